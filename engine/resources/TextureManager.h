@@ -86,6 +86,8 @@ class cTextureManager : public iResourceManager, public iThreadedFunc {
   uint64_t GetStreamPreviewsLoaded() const { return mRing.GetLoaded(kStage_Preview); }
   uint64_t GetStreamFullLoaded() const { return mRing.GetLoaded(kStage_Full); }
   uint64_t GetStreamFullFinished() const { return mRing.GetFinished(kStage_Full); }
+  // How many of the queued requests the last MarkQueuedLoadsReady let pass the memory limit.
+  uint64_t GetStreamUploadLimit() const { return mlUploadLimit; }
 
   // The body of the "TextureStream" thread.
   int RunThreadedFunc(iThread* apThread) override;

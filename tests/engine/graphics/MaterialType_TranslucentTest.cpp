@@ -777,6 +777,11 @@ TEST(TranslucentDataTest, ProgramsGoBackToTheManagerOfTheLastCompile) {
                                      eMaterialRenderMode_Illumination})
       ASSERT_NE(type.GetGpuProgram(pMat.get(), mode), nullptr) << mode;
     ASSERT_NE(type.GetGpuProgram(pAlpha.get(), eMaterialRenderMode_Diffuse), nullptr);
+    // Without a cube map there is no illumination pass, and the dissolving depth pass and mode 3
+    // never have a program: none is made for them.
+    EXPECT_EQ(type.GetGpuProgram(pAlpha.get(), eMaterialRenderMode_Illumination), nullptr);
+    for (int lMode : {1, 3})
+      EXPECT_EQ(type.GetGpuProgram(pMat.get(), static_cast<eMaterialRenderMode>(lMode)), nullptr) << lMode;
     EXPECT_EQ(device.mlLivePrograms, 4);
     type.DestroyData();
     EXPECT_EQ(device.mlLivePrograms, 0);
@@ -924,6 +929,75 @@ TEST_F(TranslucentTest, MaterialBlockHoldsEachValueAtItsOffset) {
       {84, -0.5f}, {88, 2.5f},  {92, 3.5f},  {128, 0.6f},  {132, 4},    {136, 0.3f},  {140, 6},
   };
   for (const auto& w : vWords) EXPECT_FLOAT_EQ(buffer.Float(w.mlOffset), w.mfValue) << w.mlOffset;
+}
+
+// A liquid record of the geometry pass: model and normal matrices, the colour multiplier, the fade
+// entry, then the liquid entry worked out from the renderable's amount, the renderer's clock and
+// this type's own liquid variables, then the render colour and the fog-area colour weighted by the
+// material's fog weight. The weight a file gives is held between 1e-7 and 1.
+TEST_F(TranslucentTest, LiquidRecordsCarryTheLiquidEntryFromTheTypesOwnVariables) {
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(100, 100), 0);
+  mRenderer.IncreaseTimeCount(5);
+  mRenderer.mFogAreaColor = cColor(0.5f, 0.25f, 1, 1);
+  const struct {
+    const char* msName;
+    bool mbLoop;
+    cVector2f mvFade;
+    float mfAmount;  // below -1: automatic, started at -(amount + 1)
+    float mvExpected[4];
+  } vCases[] = {
+      // t = 0.25 as set: (t / in - 1, (out - t) / in, 1 / (edge + 0.01), dryness * 2)
+      {"set", false, cVector2f(0.5f, 1), 0.25f, {0.25f / 0.5f - 1, (1 - 0.25f) / 0.5f, 1 / 0.25f, 0.6f}},
+      // t = -3 + 1 + 5 = 3
+      {"automatic", false, cVector2f(0.5f, 1), -3, {3 / 0.5f - 1, (1 - 3.0f) / 0.5f, 1 / 0.25f, 0.6f}},
+      // t = 3 mod ((0.5 + 1) * 1.1) = 1.35
+      {"looping", true, cVector2f(0.5f, 1), -3, {1.35f / 0.5f - 1, (1 - 1.35f) / 0.5f, 1 / 0.25f, 0.6f}},
+      // no fade-out: the stay lasts a million seconds past t
+      {"no fade-out", false, cVector2f(0.5f, 0), 0.25f, {0.25f / 0.5f - 1, 1000000 / 0.5f, 1 / 0.25f, 0.6f}},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    cResourceVarsObject vars;
+    vars.AddVarBool("LiquidTrickleLoopFade", c.mbLoop);
+    vars.AddVarVector2f("LiquidTrickleFadeSpeed", c.mvFade);
+    vars.AddVarFloat("LiquidTrickleEdgeSize", 0.24f);
+    vars.AddVarFloat("LiquidTrickleDryness", 0.3f);
+    vars.AddVarFloat("FogWeight", 0.5f);
+    auto pMat = Make(vars);
+    pMat->SetTexture(eMaterialTexture_Liquid, &mTex);
+    pMat->Compile();
+    ASSERT_NE(pMat->GetVariantFlags(eMaterialRenderMode_Diffuse) & T::kT_UseLiquid, 0u);
+    class cTinted : public test::cTestRenderable {
+     public:
+      using test::cTestRenderable::cTestRenderable;
+      cColor GetRenderColor() override { return cColor(0.1f, 0.2f, 0.3f, 0.4f); }
+    } object("drip", pMat.get());
+    if (c.mfAmount < -1)
+      object.UseAutomaticLiquidAmount(-(c.mfAmount + 1));
+    else
+      object.SetLiquidAmount(c.mfAmount);
+    ASSERT_EQ(object.GetLiquidAmount(), c.mfAmount);
+    test::cFlagProgram program(T::kT_UseNormals | T::kT_UseLiquid | T::kT_UseFadeColor | T::kT_UseFog);
+    // 160 + 16 liquid + 16 render colour + 16 fog.
+    ASSERT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Diffuse, &object, pMat.get(), &program, &mRenderer), 13);
+    std::vector<float> vRecord(14 * 4, -1.0f);
+    ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord.data(), &object, pMat.get(),
+                                             &program, 13, &mRenderer, false));
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(vRecord[40 + k], c.mvExpected[k], 1e-3f) << k;
+    EXPECT_EQ(std::vector<float>(vRecord.begin() + 44, vRecord.begin() + 48),
+              (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
+    EXPECT_EQ(std::vector<float>(vRecord.begin() + 48, vRecord.begin() + 52),
+              (std::vector<float>{0.25f, 0.125f, 0.5f, 0.5f}));
+    EXPECT_EQ(vRecord[52], -1.0f);
+  }
+
+  const std::pair<float, float> vWeights[] = {{0, 1e-7f}, {-2, 1e-7f}, {0.5f, 0.5f}, {1, 1}, {4, 1}};
+  for (const auto& [fFile, fHeld] : vWeights) {
+    cResourceVarsObject vars;
+    vars.AddVarFloat("FogWeight", fFile);
+    auto pMat = Make(vars);
+    EXPECT_FLOAT_EQ(mType.GetMaterialScalar(pMat.get()), fHeld) << fFile;
+  }
 }
 
 }  // namespace

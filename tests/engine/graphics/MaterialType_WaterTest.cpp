@@ -18,6 +18,7 @@
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
+#include "engine/system/String.h"
 #include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
@@ -555,6 +556,55 @@ TEST(WaterDataTest, ProgramsComeFromAndGoBackToTheSetOfTheirPass) {
     EXPECT_FALSE(type.IsDataLoaded());
   }
   type.DestroyData();
+}
+
+// Every variable a material editor offers for water: name, type, default and help text, in order.
+TEST_F(WaterTest, DeclaresEveryVariableWithItsTypeDefaultAndHelp) {
+  const tString F1 = cString::ToString(1.0f);
+  const struct {
+    const char* msName;
+    int32_t mlType;
+    tString msDefault;
+    const char* msHelp;
+  } vExpected[] = {
+      {"RefractionScale", eMaterialVarType_Float, cString::ToString(0.1f),
+       "The amount reflection and refraction is offset by ripples in water."},
+      {"FrenselBias", eMaterialVarType_Float, cString::ToString(0.2f),
+       "Bias for Fresnel term. values: 0-1. Higher means that more of reflection is seen when looking straight at "
+       "water."},
+      {"FrenselPow", eMaterialVarType_Float, cString::ToString(8.0f),
+       "The higher the 'sharper' the reflection is, meaning that it is only clearly seen at sharp angles."},
+      {"WaveSpeed", eMaterialVarType_Float, F1, "The speed of the waves."},
+      {"WaveAmplitude", eMaterialVarType_Float, F1, "The size of the waves."},
+      {"WaveFreq", eMaterialVarType_Float, F1, "The frequency of the waves."},
+      {"ReflectionFadeStart", eMaterialVarType_Float, cString::ToString(0.0f), "Where the reflection starts fading."},
+      {"ReflectionFadeEnd", eMaterialVarType_Float, cString::ToString(0.0f),
+       "Where the reflection stops fading. 0 or less means no fading."},
+      {"HasReflection", eMaterialVarType_Bool, "true", "If a reflection should be shown or not."},
+      {"OcclusionCullWorldReflection", eMaterialVarType_Bool, "true",
+       "If occlusion culling should be used on reflection."},
+      {"LargeSurface", eMaterialVarType_Bool, "true",
+       "If the water will cover a large surface and will need special sorting when rendering other transperant "
+       "objects."},
+      {"ReflectTerrain", eMaterialVarType_Bool, "false", "If reflections should show up in terrain."},
+      {"HasVertexWaves", eMaterialVarType_Bool, "true", "If the vertices are animated."},
+      {"VertexWaveSpeed", eMaterialVarType_Float, F1, "The speed of the vertex waves."},
+      {"VertexWaveAmplitude", eMaterialVarType_Float, cString::ToString(0.05f), "The size of the vertex waves."},
+      {"VertexWaveFreq", eMaterialVarType_Float, cString::ToString(3.0f), "The frequency of the vertex waves."},
+      {"FadeWhenShallowMul", eMaterialVarType_Float, cString::ToString(0.1f),
+       "This determines when the water should start fading when in shallow water. In meters."},
+      {"FadeWhenShallowPow", eMaterialVarType_Float, F1,
+       "How fast the shallow water drops off, higher means faster, lower means slower."},
+  };
+  const auto& vDecls = mType.GetVarDecls();
+  ASSERT_EQ(vDecls.size(), std::size(vExpected));
+  for (size_t i = 0; i < std::size(vExpected); ++i) {
+    SCOPED_TRACE(vExpected[i].msName);
+    EXPECT_EQ(vDecls[i].msName, vExpected[i].msName);
+    EXPECT_EQ(vDecls[i].mlType, vExpected[i].mlType);
+    EXPECT_EQ(vDecls[i].msDefaultValue, vExpected[i].msDefault);
+    EXPECT_EQ(vDecls[i].msDescription, vExpected[i].msHelp);
+  }
 }
 
 }  // namespace

@@ -388,5 +388,109 @@ TEST(PostEffectCompositeTest, LooksUpByIndexAndTypeWithinTheList) {
   EXPECT_TRUE(composite.HasActiveEffects());
 }
 
+// Run by a chain whose target is a part of the screen smaller than the input, the last effect
+// draws straight into the target with the target's share of the input as its UV extent: a target
+// of 128 x 64 over a 256 x 256 input spans UVs (0, 1 - 0.25) to (0.5, 1). In the middle of the
+// same chain it draws over the whole of its buffer again.
+TEST(PostEffectTest, TheLastEffectTakesTheChainsUvScaleForASmallerTarget) {
+  cQuadDevice device;
+  cGraphics graphics(&device, nullptr);
+  cPostEffectComposite composite(&graphics);
+  cTestTexture input(1, "input", cVector3l(256, 256, 1));
+  cRenderTarget target;
+  target.mvPos = cVector2l(0, 0);
+  target.mvSize = cVector2l(128, 64);
+  cOutputEffect first(&graphics, nullptr);
+  composite.AddPostEffect(&first, 0);
+
+  composite.Render(0, nullptr, &input, &target);
+  ASSERT_EQ(device.mlQuads, 1);
+  EXPECT_EQ(device.mvMinUV, cVector2f(0, 0.75f));
+  EXPECT_EQ(device.mvMaxUV, cVector2f(0.5f, 1));
+
+  cOutputEffect second(&graphics, nullptr);
+  composite.AddPostEffect(&second, 1);
+  composite.Render(0, nullptr, &input, &target);
+  ASSERT_EQ(device.mlQuads, 3);
+  // The last quad is the second effect's, into the target.
+  EXPECT_EQ(device.mvMinUV, cVector2f(0, 0.75f));
+  EXPECT_EQ(device.mvMaxUV, cVector2f(0.5f, 1));
+  second.SetActive(false);
+  composite.Render(0, nullptr, &input, &target);
+  EXPECT_EQ(device.mlQuads, 4);
+  EXPECT_EQ(device.mvMinUV, cVector2f(0, 0.75f));
+  first.SetDisabled(true);
+  second.SetActive(true);
+  composite.Render(0, nullptr, &input, &target);
+  EXPECT_EQ(device.mlQuads, 5);
+}
+
+// Notes what the base hands it: active changes and parameter loads, in order.
+class cNotingParams : public iPostEffectParams {
+ public:
+  explicit cNotingParams(const tString& asType, std::vector<tString>* apCalls = nullptr)
+      : iPostEffectParams(asType), mpCalls(apCalls) {}
+  void CopyTo(iPostEffectParams*) override {}
+  void LoadFrom(iPostEffectParams* apSrc) override {
+    mfValue = static_cast<cNotingParams*>(apSrc)->mfValue;
+    if (mpCalls) mpCalls->push_back("LoadFrom");
+  }
+  float mfValue = 0;
+  std::vector<tString>* mpCalls;
+};
+
+class cNotingType : public iPostEffectType {
+ public:
+  cNotingType() : iPostEffectType("Noting", nullptr, nullptr) {}
+  iPostEffect* CreatePostEffect(iPostEffectParams*) override { return nullptr; }
+  void CreateGpuPrograms() override {}
+  void DestroyGpuPrograms() override {}
+  iPostEffectParams* GetDefaultParams() override { return nullptr; }
+};
+
+class cNotingEffect : public iPostEffect {
+ public:
+  explicit cNotingEffect(iPostEffectType* apType) : iPostEffect(nullptr, nullptr, apType), mParams("Noting", &mvCalls) {}
+  void CreateBuffers() override {}
+  void DestroyBuffers() override {}
+  void OnSetActive(bool abX) override { mvCalls.push_back(abX ? "OnSetActive 1" : "OnSetActive 0"); }
+  void OnSetParams() override { mvCalls.push_back("OnSetParams"); }
+  iPostEffectParams* GetTypeSpecificParams() override { return &mParams; }
+  iTexture* RenderEffect(iTexture* apInput, iFrameBuffer*) override { return apInput; }
+  std::vector<tString> mvCalls;
+  cNotingParams mParams;
+};
+
+// A new effect is enabled and active under the base's class name; a change of the active flag
+// reaches the effect with the new value, and a block of the effect's own kind is loaded into the
+// effect's block before the effect applies it. (Which calls are skipped is held through the
+// graphics module's own test.)
+TEST(PostEffectTest, ActiveChangesAndParameterBlocksReachTheEffectWithTheirValuesInOrder) {
+  cNotingType type;
+  EXPECT_EQ(type.GetScriptableClassName(), "iPostEffectType");
+  EXPECT_EQ(type.GetName(), "Noting");
+  EXPECT_FALSE(type.GetProgramsCreated());
+  cNotingEffect effect(&type);
+  EXPECT_EQ(effect.GetScriptableClassName(), "iPostEffect");
+  EXPECT_FALSE(effect.IsDisabled());
+  EXPECT_TRUE(effect.IsActive());
+
+  effect.SetActive(false);
+  effect.SetActive(true);
+  EXPECT_EQ(effect.mvCalls, (std::vector<tString>{"OnSetActive 0", "OnSetActive 1"}));
+  // The disabled flag is the effect's own and calls nothing.
+  effect.mvCalls.clear();
+  effect.SetDisabled(true);
+  EXPECT_TRUE(effect.IsDisabled());
+  EXPECT_TRUE(effect.IsActive());
+  EXPECT_TRUE(effect.mvCalls.empty());
+
+  cNotingParams own("Noting");
+  own.mfValue = 3;
+  effect.SetParams(&own);
+  EXPECT_EQ(effect.mvCalls, (std::vector<tString>{"LoadFrom", "OnSetParams"}));
+  EXPECT_EQ(effect.mParams.mfValue, 3);
+}
+
 }  // namespace
 }  // namespace vyke

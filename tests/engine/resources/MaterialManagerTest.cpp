@@ -218,6 +218,10 @@ TEST_F(MaterialManagerTest, BrokenFilesGiveNullWithTheirMessage) {
     test::cLogCapture capture;
     EXPECT_EQ(mpManager->CreateMaterial(c.msName), nullptr) << c.msName;
     EXPECT_EQ(capture.Count(c.msMessage), 1) << c.msName;
+    // Each message carries both the graphics and the resources label, so either log filter shows it.
+    const std::string sBare = std::string(c.msMessage).substr(std::string("ERROR: ").size());
+    EXPECT_EQ(capture.LabelsContaining(sBare), std::vector<int>{eLogLabel_Graphics | eLogLabel_Resources})
+        << c.msName;
   }
   EXPECT_EQ(mpManager->GetResourceNum(), 0u);
   EXPECT_EQ(mpResources->GetTextureManager()->GetResourceNum(), 0u);
@@ -257,6 +261,28 @@ TEST_F(MaterialManagerTest, WordsOfTheFileMapToTheirValues) {
     EXPECT_EQ(capture.Count("ERROR: Invalid animation axis w\n"), 1);
   }
   for (cMaterial* p : {pGlass, pAlpha, pSolid}) mpManager->Destroy(p);
+}
+
+// A "Main" naming only its type takes every other setting's default: depth test on, blend mode
+// Add for a translucent type, the "Default" physics material, one UV cell and scaled textures;
+// a unit naming only its file repeats, without animation.
+TEST_F(MaterialManagerTest, AMainWithOnlyItsTypeTakesTheDefaults) {
+  WriteMaterial("bare.mat", R"(Type="Translucent")", R"(<Diffuse File="stone.dds" />)");
+  Start();
+  cMaterial* pMat = mpManager->CreateMaterial("bare");
+  ASSERT_NE(pMat, nullptr);
+  EXPECT_TRUE(pMat->GetDepthTest());
+  EXPECT_EQ(pMat->GetBlendMode(), eMaterialBlendMode_Add);
+  EXPECT_EQ(pMat->GetPhysicsMaterial(), "Default");
+  EXPECT_EQ(pMat->GetUvSubDivs(), cVector2l(1, 1));
+  EXPECT_FALSE(pMat->GetForceFullScaleTextures());
+  EXPECT_EQ(pMat->GetUvAnimationNum(), 0);
+  iTexture* pDiffuse = pMat->GetTexture(eMaterialTexture_Diffuse);
+  ASSERT_NE(pDiffuse, nullptr);
+  EXPECT_EQ(pDiffuse->GetWrapS(), eTextureWrap_Repeat);
+  EXPECT_EQ(pMat->GetTextureAnimation(eMaterialTexture_Diffuse), nullptr);
+  EXPECT_FALSE(pMat->HasAnimatedTextures());
+  mpManager->Destroy(pMat);
 }
 
 TEST_F(MaterialManagerTest, UnitTypeWordsChooseTheTextureKind) {
@@ -304,6 +330,25 @@ TEST_F(MaterialManagerTest, GlobalTextureSettingsReachEveryMaterial) {
   EXPECT_EQ(pFull->GetTexture(eMaterialTexture_Diffuse)->GetSizeDownScaleLevel(), 0);
   mpManager->Destroy(pA);
   mpManager->Destroy(pFull);
+}
+
+// While textures stream, the reads a new down-scale level asks for are let through the memory
+// limit: every request queued by then may upload its data at once.
+TEST_F(MaterialManagerTest, ANewDownScaleLevelLetsTheQueuedReadsPassTheMemoryLimit) {
+  WriteMaterial("plain.mat", R"(Type="SolidDiffuse")", R"(<Diffuse File="stone.dds" />)");
+  Start();
+  gbStreamTextureLoads = true;
+  cMaterial* pMat = mpManager->CreateMaterial("plain");
+  gbStreamTextureLoads = false;
+  ASSERT_NE(pMat, nullptr);
+  cTextureManager* pTextures = mpResources->GetTextureManager();
+  const uint64_t lQueued = pTextures->GetStreamRequestsQueued();
+  ASSERT_GT(lQueued, 0u);
+  ASSERT_EQ(pTextures->GetStreamUploadLimit(), 0u);
+  mpManager->SetTextureSizeDownScaleLevel(1);
+  EXPECT_GE(pTextures->GetStreamUploadLimit(), lQueued);
+  EXPECT_EQ(pTextures->GetStreamUploadLimit(), pTextures->GetStreamRequestsQueued());
+  mpManager->Destroy(pMat);
 }
 
 // A new down-scale level reaches the textures of materials that do not force full scale; of
@@ -479,6 +524,7 @@ TEST_F(MaterialManagerTest, PhysicsNamesAreReadFromTheFileWithoutLoadingTheMater
   EXPECT_EQ(log.Count("ERROR: Main child not found in '" + cString::To8Char(mFolder.Path("data/materials/headless.mat")) +
                       "'\n"),
             1);
+  EXPECT_EQ(log.LabelsContaining("Main child not found in"), std::vector<int>{eLogLabel_Graphics | eLogLabel_Resources});
   EXPECT_EQ(mpManager->GetResourceNum(), 0u);
 }
 
@@ -496,6 +542,7 @@ TEST_F(MaterialManagerTest, TexturesWithoutMipmapsAreReportedUnlessTheUnitSaysSo
   EXPECT_EQ(log.Count("ERROR: Texture '" + cString::To8Char(pTexture->GetFullPath()) +
                       "' for material 'flat.mat' lacks MipMaps\n"),
             1);
+  EXPECT_EQ(log.LabelsContaining("lacks MipMaps"), std::vector<int>{eLogLabel_Graphics | eLogLabel_Resources});
   log.Clear();
   cMaterial* pOk = mpManager->CreateMaterial("flat_ok");
   ASSERT_NE(pOk, nullptr);
@@ -578,6 +625,44 @@ TEST_F(MaterialManagerTest, BlankTypesAndDisabledNormalMapsAndPreloadedDocuments
   mpManager->ClearPreloadedDocuments();
   EXPECT_EQ(mpManager->FindPreloadedDocument(sDisk), nullptr);
   mpManager->Destroy(pDisk);
+}
+
+// With normal maps switched off every normal-map slot of either type's list holds the flat core
+// map, the liquid map included, while the slots holding colours, heights or masks keep their files.
+TEST_F(MaterialManagerTest, EveryNormalMapSlotTakesTheFlatMapWhenNormalMapsAreOff) {
+  WriteDDS(mFolder.Path("data/textures/core_nmap.dds"));
+  WriteMaterial("solid.mat", R"(Type="SolidDiffuse")",
+                R"(<NMap File="stone.dds" /><DetailNMap File="stone.dds" /><Liquid File="stone.dds" />
+                   <DetailDiffuse File="stone.dds" /><Height File="stone.dds" /><Translucency File="stone.dds" />)");
+  WriteMaterial("cliff.mat", R"(Type="projectedUV")",
+                R"(<NMapSide File="stone.dds" /><NMapTop File="stone.dds" /><NMapBottom File="stone.dds" />
+                   <DiffuseSide File="stone.dds" /><SpecularTop File="stone.dds" />)");
+  Start();
+  mpManager->SetDisableNormalMaps(true);
+  cMaterial* pSolid = mpManager->CreateMaterial("solid");
+  cMaterial* pCliff = mpManager->CreateMaterial("cliff");
+  ASSERT_TRUE(pSolid && pCliff);
+  const struct {
+    cMaterial* mpMat;
+    eMaterialTexture mSlot;
+    const char* msFile;
+  } vCases[] = {
+      {pSolid, eMaterialTexture_NMap, "core_nmap.dds"},       {pSolid, eMaterialTexture_DetailNMap, "core_nmap.dds"},
+      {pSolid, eMaterialTexture_Liquid, "core_nmap.dds"},     {pSolid, eMaterialTexture_DetailDiffuse, "stone.dds"},
+      {pSolid, eMaterialTexture_Height, "stone.dds"},         {pSolid, eMaterialTexture_Translucency, "stone.dds"},
+      {pCliff, eMaterialTexture_NMapSide, "core_nmap.dds"},   {pCliff, eMaterialTexture_NMapTop, "core_nmap.dds"},
+      {pCliff, eMaterialTexture_NMapBottom, "core_nmap.dds"}, {pCliff, eMaterialTexture_DiffuseSide, "stone.dds"},
+      {pCliff, eMaterialTexture_SpecularTop, "stone.dds"},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(cMaterialManager::GetTextureUnitName(c.mSlot));
+    iTexture* pTexture = c.mpMat->GetTexture(c.mSlot);
+    ASSERT_NE(pTexture, nullptr);
+    EXPECT_EQ(cString::GetFileName(cString::To8Char(pTexture->GetFullPath())), c.msFile);
+  }
+  mpManager->Destroy(pSolid);
+  mpManager->Destroy(pCliff);
+  EXPECT_EQ(mpResources->GetTextureManager()->GetResourceNum(), 0u);
 }
 
 // The level set before a load reaches the textures of materials that do not force full scale;

@@ -289,8 +289,12 @@ TEST_F(ImageEffectsDrawTest, EffectsComeFromTheModuleWithTheirBuffersAndTheirBlo
   EXPECT_NE(pByName->GetTrailTexture(), nullptr);
   EXPECT_NE(pByName->GetTrailTexture(), pFromBlock->GetTrailTexture());
 
+  // Destroyed through the module, each gives its own texture back.
+  const size_t lTextures = Graphics()->GetTextureNum();
   Graphics()->DestroyPostEffect(pFromBlock);
+  EXPECT_EQ(Graphics()->GetTextureNum(), lTextures - 1);
   Graphics()->DestroyPostEffect(pByName);
+  EXPECT_EQ(Graphics()->GetTextureNum(), lTextures - 2);
 }
 TEST_F(ImageEffectsDrawTest, EffectsWhoseProgramDidNotBuildPassTheImageThrough) {
   // Types that never built their programs stand for types whose programs failed to build.
