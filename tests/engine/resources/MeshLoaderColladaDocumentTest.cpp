@@ -700,6 +700,36 @@ TEST_F(ColladaDocumentTest, BonesWithABindMatrixAreMadeLocalToTheWorldMatrixOfTh
   pD->SetBindPoseMark(1);
   cMeshLoaderCollada::MakeBonesLocal(pD, cMath::MatrixTranslate(cVector3f(1, 1, 1)));
   ExpectVec(pD->GetLocalTransform().GetTranslation(), 3, 3, 3);
+
+  // The parent's world matrix stands on the left, and a marked bone hands its bind matrix B, not
+  // its new world matrix, to its children. P = Rz(90) over E (bind T(1, 0, 0)) over F (bind
+  // T(3, 0, 0)): E becomes Rz(-90) T(1, 0, 0), at (0, -1, 0) (B Rz(-90) would leave it at
+  // (1, 0, 0)); F becomes T(-1, 0, 0) T(3, 0, 0), at (2, 0, 0) (E's world would give (-1, 3, 0)).
+  cBone* pE = skeleton.GetRootBone()->CreateChildBone("E", "E");
+  cBone* pF = pE->CreateChildBone("F", "F");
+  pE->SetTransform(cMath::MatrixTranslate(cVector3f(1, 0, 0)));
+  pF->SetTransform(cMath::MatrixTranslate(cVector3f(3, 0, 0)));
+  pE->SetBindPoseMark(1);
+  pF->SetBindPoseMark(1);
+  cMeshLoaderCollada::MakeBonesLocal(pE, cMath::MatrixRotateZ(cMath::ToRad(90)));
+  ExpectVec(pE->GetLocalTransform().GetTranslation(), 0, -1, 0);
+  ExpectVec(cMath::MatrixMul3x3(pE->GetLocalTransform(), cVector3f(1, 0, 0)), 0, -1, 0);
+  ExpectVec(pF->GetLocalTransform().GetTranslation(), 2, 0, 0);
+  ExpectVec(cMath::MatrixMul3x3(pF->GetLocalTransform(), cVector3f(1, 0, 0)), 1, 0, 0);
+}
+
+// Transform elements short of numbers use what they have: a scale of one number keeps the other
+// two at 1, a rotate without its angle turns by nothing, and neither reads past its values.
+TEST_F(ColladaDocumentTest, ShortScaleAndRotateElementsUseOnlyTheNumbersTheyHave) {
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), DaeScene("<node id=\"s\"><scale>2</scale></node>"
+                                                     "<node id=\"r\"><rotate>0 0 1</rotate><translate>1 0 0</translate>"
+                                                     "</node>"))));
+  ExpectVec(Node("s")->mvScale, 2, 1, 1);
+  EXPECT_FLOAT_EQ(Node("s")->m_mtxTransform.m[0][0], 2);
+  EXPECT_FLOAT_EQ(Node("s")->m_mtxTransform.m[1][1], 1);
+  ExpectVec(Node("r")->m_mtxTransform.GetTranslation(), 1, 0, 0);
+  ASSERT_EQ(Node("r")->mlstTransforms.size(), 2u);
+  EXPECT_EQ(Node("r")->mlstTransforms.front().mvValues.size(), 3u);
 }
 
 TEST_F(ColladaDocumentTest, MaterialsResolveThroughEffectParametersToABareImageFileName) {
