@@ -2072,4 +2072,78 @@ TEST_F(ColladaDocumentTest, EmptyTechniquesNamelessTexturesParameterCyclesAndEmp
 }
 
 }  // namespace
+
+// A bone's own turn is taken off on the right of the node's static turn and on the left of a
+// matrix key, which only shows with turns that do not commute. Bone B = Rz(90) at (1, 0, 0):
+// the node "n" turned Rx(90) with a translation channel keys Rx(90) Rz(-90), the quaternion
+// (0.5; 0.5, 0.5, -0.5); the matrix key Rx(90) at (2, 3, 4) keys Rz(-90) Rx(90), the quaternion
+// (0.5; 0.5, -0.5, -0.5), at (1, 3, 4). Without a bone, a static turn of 200 degrees about z
+// has the quaternion (cos 100; 0, 0, sin 100), kept with w above 0: (0.1736; 0, 0, -0.9848). A
+// channel of a scale element animates nothing: the keys stand at the node's pose.
+TEST_F(ColladaDocumentTest, BoneTurnsComeOffOnTheirSidesStaticTurnsKeepWPositiveAndScaleChannelsDriveNothing) {
+  const auto Anim = [](const std::string& asId, const std::string& asTarget, const std::string& asTimes,
+                       int alTimes, const std::string& asValues, int alValues) {
+    return "<animation id=\"" + asId + "\"><source id=\"" + asId + "-t\"><float_array count=\"" +
+           std::to_string(alTimes) + "\">" + asTimes + "</float_array></source><source id=\"" + asId +
+           "-v\"><float_array count=\"" + std::to_string(alValues) + "\">" + asValues +
+           "</float_array></source><sampler id=\"" + asId + "-s\"><input semantic=\"INPUT\" source=\"#" + asId +
+           "-t\"/><input semantic=\"OUTPUT\" source=\"#" + asId + "-v\"/></sampler><channel source=\"#" + asId +
+           "-s\" target=\"" + asTarget + "\"/></animation>";
+  };
+  const std::string sKey = "1 0 0 2 0 0 -1 3 0 1 0 4 0 0 0 1";  // Rx(90) at (2, 3, 4), row by row
+  const std::string sLib = "<library_animations>" + Anim("an", "n/t.X", "0 1", 2, "1 2", 2) +
+                           Anim("am", "m/x", "0", 1, sKey, 16) + Anim("aneg", "neg/t.X", "0 1", 2, "0 1", 2) +
+                           Anim("asc", "sc/s", "0 1", 2, "2 2 2 3 3 3", 6) + "</library_animations>";
+  const std::string sNodes =
+      "<node id=\"n\"><translate sid=\"t\">1 0 0</translate><rotate>1 0 0 90</rotate></node>"
+      "<node id=\"m\"><matrix sid=\"x\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix></node>"
+      "<node id=\"neg\"><translate sid=\"t\">0 0 0</translate><rotate>0 0 1 200</rotate></node>"
+      "<node id=\"sc\"><translate>1 2 3</translate><scale sid=\"s\">1 1 1</scale></node>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
+  ASSERT_EQ(mSet->mvAnimations.size(), 4u);
+
+  cSkeleton skeleton;
+  cMatrixf mtxBone = cMath::MatrixRotateZ(cMath::ToRad(90));
+  mtxBone.SetTranslation(cVector3f(1, 0, 0));
+  for (const char* sBone : {"n", "m"}) skeleton.GetRootBone()->CreateChildBone(sBone, sBone)->SetTransform(mtxBone);
+  cAnimation anim("a", u"", "a");
+  const auto ExpectQuat = [](const cQuaternion& aQ, float w, float x, float y, float z) {
+    // Key frames keep their turn to about four places.
+    EXPECT_NEAR(aQ.w, w, 1e-3f);
+    EXPECT_NEAR(aQ.v.x, x, 1e-3f);
+    EXPECT_NEAR(aQ.v.y, y, 1e-3f);
+    EXPECT_NEAR(aQ.v.z, z, 1e-3f);
+  };
+
+  cAnimationTrack* pN = mLoader.CreateAnimationTrack(&anim, &skeleton, mSet->mvAnimations[0], mSet->mScene);
+  ASSERT_NE(pN, nullptr);
+  ASSERT_EQ(pN->GetKeyFrameNum(), 2);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    ExpectVec(pN->GetKeyFrame(k)->mvTrans, static_cast<float>(k), 0, 0);
+    ExpectQuat(pN->GetKeyFrame(k)->GetRotation(), 0.5f, 0.5f, 0.5f, -0.5f);
+  }
+
+  cAnimationTrack* pM = mLoader.CreateAnimationTrack(&anim, &skeleton, mSet->mvAnimations[1], mSet->mScene);
+  ASSERT_NE(pM, nullptr);
+  ASSERT_EQ(pM->GetKeyFrameNum(), 1);
+  ExpectVec(pM->GetKeyFrame(0)->mvTrans, 1, 3, 4);
+  ExpectQuat(pM->GetKeyFrame(0)->GetRotation(), 0.5f, 0.5f, -0.5f, -0.5f);
+
+  cAnimationTrack* pNeg = mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[2], mSet->mScene);
+  ASSERT_NE(pNeg, nullptr);
+  ASSERT_EQ(pNeg->GetKeyFrameNum(), 2);
+  for (int k = 0; k < 2; ++k) ExpectQuat(pNeg->GetKeyFrame(k)->GetRotation(), 0.173648f, 0, 0, -0.984808f);
+
+  cAnimationTrack* pSc = mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[3], mSet->mScene);
+  ASSERT_NE(pSc, nullptr);
+  ASSERT_EQ(pSc->GetKeyFrameNum(), 2);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    ExpectVec(pSc->GetKeyFrame(k)->mvTrans, 1, 2, 3);
+    ExpectQuat(pSc->GetKeyFrame(k)->GetRotation(), 1, 0, 0, 0);
+  }
+  EXPECT_EQ(anim.GetTrackNum(), 4);
+}
+
 }  // namespace vyke
