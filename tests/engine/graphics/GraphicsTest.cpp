@@ -606,6 +606,12 @@ TEST_F(GraphicsInitTest, PostEffectsAreMadeByTypeNameAndIgnoreBlocksOfOtherKinds
   test::cLogCapture capture;
   EXPECT_EQ(graphics.CreatePostEffect(&unknown), nullptr);
   EXPECT_EQ(capture.Count("ERROR: Could not find post effect type NoSuchEffect\n"), 1);
+  // A type is found by its whole name as written.
+  cCountingParams lower("tonemapping"), shorter("ToneMap");
+  EXPECT_EQ(graphics.CreatePostEffect(&lower), nullptr);
+  EXPECT_EQ(graphics.CreatePostEffect(&shorter), nullptr);
+  EXPECT_EQ(graphics.CreatePostEffectFromType("TONEMAPPING"), nullptr);
+  EXPECT_EQ(capture.Count("ERROR: Could not find post effect type TONEMAPPING\n"), 1);
   iPostEffect* pToneMapping = graphics.CreatePostEffectFromType("ToneMapping");
   ASSERT_NE(pToneMapping, nullptr);
   EXPECT_EQ(pToneMapping->GetType()->GetName(), "ToneMapping");
