@@ -606,6 +606,44 @@ TEST_F(RenderFunctionsStateTest, MatricesAreSentWhenTheirPointerChangesAndThePro
   EXPECT_TRUE(cMath::MatrixIsEqual(mFunctions.GetModelViewMatrix(), frustum.GetViewMatrix(), 1e-6f));
 }
 
+// The frustum's projection goes back to the device after a flat projection, and a mirroring
+// frustum's cull flip, undone by the flat projection, comes back with it; asked again, nothing
+// changes. Without a frustum there is nothing to send, and dropping the frustum leaves the view
+// at identity, so a model matrix is the model-view matrix.
+TEST_F(RenderFunctionsStateTest, TheFrustumProjectionReturnsAfterAFlatOneWithItsCullFlip) {
+  mFunctions.SetFrustumProjection();
+  EXPECT_TRUE(mDevice.mvCalls.empty());
+
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum, 1, cMath::MatrixTranslate(cVector3f(0, 0, -10)));
+  frustum.SetInvertsCullMode(true);
+  mFunctions.InitRenderState(&frustum, &mTarget, true, false, cVector2l(0, 0), cVector2l(0, 0));
+  test::cLogCapture log;
+  mFunctions.SetFrustum(&frustum);
+  mFunctions.SetOrthoProjection(cVector2f(4, 2), -1, 1);
+  EXPECT_EQ(mFunctions.GetCullMode(), eCullMode_CounterClockwise);
+  mDevice.mvCalls.clear();
+  mDevice.mvMatrices.clear();
+  log.Clear();
+  mFunctions.SetFrustumProjection();
+  EXPECT_EQ(mDevice.mvCalls, (std::vector<tString>{"Matrix " + std::to_string(eMatrix_Projection),
+                                                   "CullMode " + std::to_string(eCullMode_Clockwise)}));
+  ASSERT_EQ(mDevice.mvMatrices.size(), 1u);
+  EXPECT_TRUE(mDevice.mvMatrices[0] == frustum.GetProjectionMatrix());
+  EXPECT_EQ(log.Count(" Inverting Cull Modes!\n"), 1);
+  EXPECT_EQ(mFunctions.GetCullMode(), eCullMode_Clockwise);
+  // The flat projection left the model-view at identity.
+  EXPECT_TRUE(cMath::MatrixIsEqual(mFunctions.GetModelViewProjectionMatrix(), frustum.GetProjectionMatrix(), 1e-6f));
+  mDevice.mvCalls.clear();
+  mFunctions.SetFrustumProjection();
+  EXPECT_TRUE(mDevice.mvCalls.empty());
+
+  mFunctions.SetFrustum(nullptr);
+  const cMatrixf mtxModel = cMath::MatrixTranslate(cVector3f(1, 2, 3));
+  mFunctions.SetModelMatrix(&mtxModel);
+  EXPECT_TRUE(cMath::MatrixIsEqual(mFunctions.GetModelViewMatrix(), mtxModel, 1e-6f));
+}
+
 TEST_F(RenderFunctionsStateTest, TextureRangesUniformRangesAndCopiesAreOneDeviceCallEach) {
   cTestTexture texture(1, "copy");
   iTexture* vTextures[4] = {};
