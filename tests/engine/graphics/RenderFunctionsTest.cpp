@@ -242,6 +242,41 @@ TEST_F(RenderFunctionsTest, FrameBuffersTakeTheTargetViewportAndAMipmappedTextur
   EXPECT_EQ(mDevice.mvCalls, (std::vector<tString>{"FrameBuffer same 0,0 -1x-1"}));
 }
 
+// Textures are unbound when the frame buffer being left holds, in any of its four colour
+// attachments, a mipmapped texture the new one does not hold in the same place: going to the
+// screen counts, the same texture in another attachment counts, a texture without mipmaps does not.
+TEST_F(RenderFunctionsTest, LeavingAMipmappedColourAttachmentUnbindsTexturesWhereverItStood) {
+  cTestTexture mipmapped(1, "mips"), plain(1, "plain");
+  plain.SetUseMipMaps(false);
+  cSizedFrameBuffer inThird("third", cVector2l(64, 64)), inFirst("first", cVector2l(64, 64));
+  cSizedFrameBuffer withPlain("plain", cVector2l(64, 64)), empty("empty", cVector2l(64, 64));
+  inThird.SetTexture2D(3, &mipmapped, 0);
+  inFirst.SetTexture2D(0, &mipmapped, 0);
+  withPlain.SetTexture2D(0, &plain, 0);
+  const struct {
+    iFrameBuffer* mpCurrent;
+    iFrameBuffer* mpNext;
+    bool mbUnbinds;
+  } vCases[] = {
+      {&inThird, nullptr, true},
+      {&inThird, &inFirst, true},
+      {&inThird, &inThird, false},
+      {&withPlain, &empty, false},
+      {nullptr, &inFirst, false},
+  };
+  for (size_t i = 0; i < std::size(vCases); ++i) {
+    SCOPED_TRACE(i);
+    mDevice.mpCurrent = vCases[i].mpCurrent;
+    mDevice.mvCalls.clear();
+    mFunctions.SetFrameBuffer(vCases[i].mpNext, false, false);
+    ASSERT_FALSE(mDevice.mvCalls.empty());
+    EXPECT_EQ(mDevice.mvCalls.size(), vCases[i].mbUnbinds ? 2u : 1u);
+    if (vCases[i].mbUnbinds) {
+      EXPECT_EQ(mDevice.mvCalls.back(), "Textures 0 16");
+    }
+  }
+}
+
 TEST_F(RenderFunctionsTest, TheClipRectangleConfinesFrameBuffersAndClearsWhileThePortionClearRestoresTheScissor) {
   // Without a clip rectangle a target short of its frame buffer is cleared through a scissor.
   mFunctions.ClearFrameBuffer(eClearFrameBufferFlag_Color, true);
