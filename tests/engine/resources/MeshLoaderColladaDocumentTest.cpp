@@ -2079,8 +2079,9 @@ TEST_F(ColladaDocumentTest, EmptyTechniquesNamelessTexturesParameterCyclesAndEmp
 // (0.5; 0.5, 0.5, -0.5); the matrix key Rx(90) at (2, 3, 4) keys Rz(-90) Rx(90), the quaternion
 // (0.5; 0.5, -0.5, -0.5), at (1, 3, 4). Without a bone, a static turn of 200 degrees about z
 // has the quaternion (cos 100; 0, 0, sin 100), kept with w above 0: (0.1736; 0, 0, -0.9848). A
-// channel of a scale element animates nothing: the keys stand at the node's pose.
-TEST_F(ColladaDocumentTest, BoneTurnsComeOffOnTheirSidesStaticTurnsKeepWPositiveAndScaleChannelsDriveNothing) {
+// channel of a scale element animates nothing: the keys stand at the node's pose. Channels short
+// of values stop at the last key their values fill.
+TEST_F(ColladaDocumentTest, BoneTurnsComeOffOnTheirSidesStaticTurnsKeepWPositiveAndScaleOrShortChannelsSetNoMoreThanTheyHave) {
   const auto Anim = [](const std::string& asId, const std::string& asTarget, const std::string& asTimes,
                        int alTimes, const std::string& asValues, int alValues) {
     return "<animation id=\"" + asId + "\"><source id=\"" + asId + "-t\"><float_array count=\"" +
@@ -2093,14 +2094,18 @@ TEST_F(ColladaDocumentTest, BoneTurnsComeOffOnTheirSidesStaticTurnsKeepWPositive
   const std::string sKey = "1 0 0 2 0 0 -1 3 0 1 0 4 0 0 0 1";  // Rx(90) at (2, 3, 4), row by row
   const std::string sLib = "<library_animations>" + Anim("an", "n/t.X", "0 1", 2, "1 2", 2) +
                            Anim("am", "m/x", "0", 1, sKey, 16) + Anim("aneg", "neg/t.X", "0 1", 2, "0 1", 2) +
-                           Anim("asc", "sc/s", "0 1", 2, "2 2 2 3 3 3", 6) + "</library_animations>";
+                           Anim("asc", "sc/s", "0 1", 2, "2 2 2 3 3 3", 6) +
+                           Anim("ashort", "short/t", "0 1", 2, "1 2 3 4", 4) +
+                           Anim("ashortm", "shortm/x", "0 1", 2, sKey + "1 0 0 0", 20) + "</library_animations>";
   const std::string sNodes =
       "<node id=\"n\"><translate sid=\"t\">1 0 0</translate><rotate>1 0 0 90</rotate></node>"
       "<node id=\"m\"><matrix sid=\"x\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix></node>"
       "<node id=\"neg\"><translate sid=\"t\">0 0 0</translate><rotate>0 0 1 200</rotate></node>"
-      "<node id=\"sc\"><translate>1 2 3</translate><scale sid=\"s\">1 1 1</scale></node>";
+      "<node id=\"sc\"><translate>1 2 3</translate><scale sid=\"s\">1 1 1</scale></node>"
+      "<node id=\"short\"><translate sid=\"t\">0 0 0</translate></node>"
+      "<node id=\"shortm\"><matrix sid=\"x\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix></node>";
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
-  ASSERT_EQ(mSet->mvAnimations.size(), 4u);
+  ASSERT_EQ(mSet->mvAnimations.size(), 6u);
 
   cSkeleton skeleton;
   cMatrixf mtxBone = cMath::MatrixRotateZ(cMath::ToRad(90));
@@ -2143,7 +2148,22 @@ TEST_F(ColladaDocumentTest, BoneTurnsComeOffOnTheirSidesStaticTurnsKeepWPositive
     ExpectVec(pSc->GetKeyFrame(k)->mvTrans, 1, 2, 3);
     ExpectQuat(pSc->GetKeyFrame(k)->GetRotation(), 1, 0, 0, 0);
   }
-  EXPECT_EQ(anim.GetTrackNum(), 4);
+
+  // Channels short of values set only the keys their values reach (three numbers a translation,
+  // sixteen a matrix); the key past them keeps its start, (0, 0, 0) and no turn.
+  cAnimationTrack* pShort = mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[4], mSet->mScene);
+  ASSERT_NE(pShort, nullptr);
+  ASSERT_EQ(pShort->GetKeyFrameNum(), 2);
+  ExpectVec(pShort->GetKeyFrame(0)->mvTrans, 1, 2, 3);
+  ExpectVec(pShort->GetKeyFrame(1)->mvTrans, 0, 0, 0);
+  cAnimationTrack* pShortM = mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[5], mSet->mScene);
+  ASSERT_NE(pShortM, nullptr);
+  ASSERT_EQ(pShortM->GetKeyFrameNum(), 2);
+  ExpectVec(pShortM->GetKeyFrame(0)->mvTrans, 2, 3, 4);
+  ExpectQuat(pShortM->GetKeyFrame(0)->GetRotation(), 0.707107f, 0.707107f, 0, 0);
+  ExpectVec(pShortM->GetKeyFrame(1)->mvTrans, 0, 0, 0);
+  ExpectQuat(pShortM->GetKeyFrame(1)->GetRotation(), 1, 0, 0, 0);
+  EXPECT_EQ(anim.GetTrackNum(), 6);
 }
 
 }  // namespace vyke
