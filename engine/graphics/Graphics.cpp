@@ -412,6 +412,8 @@ void cGraphics::DestroyHeightMap(cHeightMap* apMap) {
   delete apMap;
 }
 
+// The device makes buffers of a fixed byte size and takes no usage hint, so the size is asked for
+// in place of one.
 iGpuBufferObject* cGraphics::CreateGpuBufferObject(const tString& asName, eGpuBufferType aType, int alSize) {
   iGpuBufferObject* pBuffer = mpLowLevelGraphics ? mpLowLevelGraphics->CreateBufferObject(asName, alSize, aType)
                                                  : nullptr;

@@ -168,6 +168,17 @@ TEST_F(GraphicsInitTest, InitAddsTheCoreFoldersAndObjectsTheDeviceCannotMakeAreR
   EXPECT_EQ(graphics.GetDecalMeshGenerator()->GetMaxTriangles(), 250);
   EXPECT_EQ(graphics.GetDecalMeshGenerator()->GetVertexBuffer(), nullptr);
   EXPECT_TRUE(graphics.GetDecalMeshGenerator()->GetMaterialFile().empty());
+  EXPECT_EQ(graphics.GetDecalMeshGenerator()->GetTriangleNum(), 0);
+  // Its box starts as a unit cube at the origin along the world axes: right x, up y, forward z,
+  // so a new size of (2, 4, 6) spans 2 along x, 4 along y and 6 along z.
+  cDecalMeshGenerator* pDecals = graphics.GetDecalMeshGenerator();
+  EXPECT_EQ(pDecals->GetBoundingVolume()->GetSize(), cVector3f(1, 1, 1));
+  EXPECT_EQ(pDecals->GetBoundingVolume()->GetWorldCenter(), cVector3f(0, 0, 0));
+  pDecals->SetSize(cVector3f(2, 4, 6));
+  const cVector3f vSpan = pDecals->GetBoundingVolume()->GetSize();
+  EXPECT_NEAR(vSpan.x, 2, 1e-5f);
+  EXPECT_NEAR(vSpan.y, 4, 1e-5f);
+  EXPECT_NEAR(vSpan.z, 6, 1e-5f);
 
   // The device makes no frame buffers, depth-stencil buffers or textures.
   test::cLogCapture log;
@@ -606,6 +617,12 @@ TEST_F(GraphicsInitTest, PostEffectsAreMadeByTypeNameAndIgnoreBlocksOfOtherKinds
   test::cLogCapture capture;
   EXPECT_EQ(graphics.CreatePostEffect(&unknown), nullptr);
   EXPECT_EQ(capture.Count("ERROR: Could not find post effect type NoSuchEffect\n"), 1);
+  // A type is found by its whole name as written.
+  cCountingParams lower("tonemapping"), shorter("ToneMap");
+  EXPECT_EQ(graphics.CreatePostEffect(&lower), nullptr);
+  EXPECT_EQ(graphics.CreatePostEffect(&shorter), nullptr);
+  EXPECT_EQ(graphics.CreatePostEffectFromType("TONEMAPPING"), nullptr);
+  EXPECT_EQ(capture.Count("ERROR: Could not find post effect type TONEMAPPING\n"), 1);
   iPostEffect* pToneMapping = graphics.CreatePostEffectFromType("ToneMapping");
   ASSERT_NE(pToneMapping, nullptr);
   EXPECT_EQ(pToneMapping->GetType()->GetName(), "ToneMapping");

@@ -678,6 +678,15 @@ TEST(Material, DestroyDataGivesEverythingBackAndLeavesTheProgramsToBeFetchedAgai
   EXPECT_EQ(type.mlProgramCalls, 10);
   pMat.reset();
   EXPECT_EQ(type.mlDestroyCalls, 4);
+
+  // A material that does not own its textures keeps them in their slots through the release.
+  std::unique_ptr<cMaterial> pBorrowing(NewMaterial(&type));
+  pBorrowing->SetAutoDestroyTextures(false);
+  pBorrowing->SetTexture(eMaterialTexture_Diffuse, &tex);
+  pBorrowing->SetTexture(eMaterialTexture_Blend, &tex);
+  pBorrowing->DestroyData();
+  EXPECT_EQ(pBorrowing->GetTexture(eMaterialTexture_Diffuse), &tex);
+  EXPECT_EQ(pBorrowing->GetTexture(eMaterialTexture_Blend), &tex);
 }
 
 // The texture slots are numbered in the order the material files and the types index them, and a

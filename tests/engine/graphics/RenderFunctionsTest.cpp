@@ -242,6 +242,41 @@ TEST_F(RenderFunctionsTest, FrameBuffersTakeTheTargetViewportAndAMipmappedTextur
   EXPECT_EQ(mDevice.mvCalls, (std::vector<tString>{"FrameBuffer same 0,0 -1x-1"}));
 }
 
+// Textures are unbound when the frame buffer being left holds, in any of its four colour
+// attachments, a mipmapped texture the new one does not hold in the same place: going to the
+// screen counts, the same texture in another attachment counts, a texture without mipmaps does not.
+TEST_F(RenderFunctionsTest, LeavingAMipmappedColourAttachmentUnbindsTexturesWhereverItStood) {
+  cTestTexture mipmapped(1, "mips"), plain(1, "plain");
+  plain.SetUseMipMaps(false);
+  cSizedFrameBuffer inThird("third", cVector2l(64, 64)), inFirst("first", cVector2l(64, 64));
+  cSizedFrameBuffer withPlain("plain", cVector2l(64, 64)), empty("empty", cVector2l(64, 64));
+  inThird.SetTexture2D(3, &mipmapped, 0);
+  inFirst.SetTexture2D(0, &mipmapped, 0);
+  withPlain.SetTexture2D(0, &plain, 0);
+  const struct {
+    iFrameBuffer* mpCurrent;
+    iFrameBuffer* mpNext;
+    bool mbUnbinds;
+  } vCases[] = {
+      {&inThird, nullptr, true},
+      {&inThird, &inFirst, true},
+      {&inThird, &inThird, false},
+      {&withPlain, &empty, false},
+      {nullptr, &inFirst, false},
+  };
+  for (size_t i = 0; i < std::size(vCases); ++i) {
+    SCOPED_TRACE(i);
+    mDevice.mpCurrent = vCases[i].mpCurrent;
+    mDevice.mvCalls.clear();
+    mFunctions.SetFrameBuffer(vCases[i].mpNext, false, false);
+    ASSERT_FALSE(mDevice.mvCalls.empty());
+    EXPECT_EQ(mDevice.mvCalls.size(), vCases[i].mbUnbinds ? 2u : 1u);
+    if (vCases[i].mbUnbinds) {
+      EXPECT_EQ(mDevice.mvCalls.back(), "Textures 0 16");
+    }
+  }
+}
+
 TEST_F(RenderFunctionsTest, TheClipRectangleConfinesFrameBuffersAndClearsWhileThePortionClearRestoresTheScissor) {
   // Without a clip rectangle a target short of its frame buffer is cleared through a scissor.
   mFunctions.ClearFrameBuffer(eClearFrameBufferFlag_Color, true);
@@ -604,6 +639,44 @@ TEST_F(RenderFunctionsStateTest, MatricesAreSentWhenTheirPointerChangesAndThePro
   EXPECT_TRUE(cMath::MatrixIsEqual(mDevice.mvMatrices[0], cMath::MatrixMul(frustum.GetViewMatrix(), mtxModel), 1e-6f));
   EXPECT_TRUE(cMath::MatrixIsEqual(mDevice.mvMatrices[1], frustum.GetViewMatrix(), 1e-6f));
   EXPECT_TRUE(cMath::MatrixIsEqual(mFunctions.GetModelViewMatrix(), frustum.GetViewMatrix(), 1e-6f));
+}
+
+// The frustum's projection goes back to the device after a flat projection, and a mirroring
+// frustum's cull flip, undone by the flat projection, comes back with it; asked again, nothing
+// changes. Without a frustum there is nothing to send, and dropping the frustum leaves the view
+// at identity, so a model matrix is the model-view matrix.
+TEST_F(RenderFunctionsStateTest, TheFrustumProjectionReturnsAfterAFlatOneWithItsCullFlip) {
+  mFunctions.SetFrustumProjection();
+  EXPECT_TRUE(mDevice.mvCalls.empty());
+
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum, 1, cMath::MatrixTranslate(cVector3f(0, 0, -10)));
+  frustum.SetInvertsCullMode(true);
+  mFunctions.InitRenderState(&frustum, &mTarget, true, false, cVector2l(0, 0), cVector2l(0, 0));
+  test::cLogCapture log;
+  mFunctions.SetFrustum(&frustum);
+  mFunctions.SetOrthoProjection(cVector2f(4, 2), -1, 1);
+  EXPECT_EQ(mFunctions.GetCullMode(), eCullMode_CounterClockwise);
+  mDevice.mvCalls.clear();
+  mDevice.mvMatrices.clear();
+  log.Clear();
+  mFunctions.SetFrustumProjection();
+  EXPECT_EQ(mDevice.mvCalls, (std::vector<tString>{"Matrix " + std::to_string(eMatrix_Projection),
+                                                   "CullMode " + std::to_string(eCullMode_Clockwise)}));
+  ASSERT_EQ(mDevice.mvMatrices.size(), 1u);
+  EXPECT_TRUE(mDevice.mvMatrices[0] == frustum.GetProjectionMatrix());
+  EXPECT_EQ(log.Count(" Inverting Cull Modes!\n"), 1);
+  EXPECT_EQ(mFunctions.GetCullMode(), eCullMode_Clockwise);
+  // The flat projection left the model-view at identity.
+  EXPECT_TRUE(cMath::MatrixIsEqual(mFunctions.GetModelViewProjectionMatrix(), frustum.GetProjectionMatrix(), 1e-6f));
+  mDevice.mvCalls.clear();
+  mFunctions.SetFrustumProjection();
+  EXPECT_TRUE(mDevice.mvCalls.empty());
+
+  mFunctions.SetFrustum(nullptr);
+  const cMatrixf mtxModel = cMath::MatrixTranslate(cVector3f(1, 2, 3));
+  mFunctions.SetModelMatrix(&mtxModel);
+  EXPECT_TRUE(cMath::MatrixIsEqual(mFunctions.GetModelViewMatrix(), mtxModel, 1e-6f));
 }
 
 TEST_F(RenderFunctionsStateTest, TextureRangesUniformRangesAndCopiesAreOneDeviceCallEach) {

@@ -759,6 +759,36 @@ TEST_F(ColladaDocumentTest, BonesWithABindMatrixAreMadeLocalToTheWorldMatrixOfTh
   pD->SetBindPoseMark(1);
   cMeshLoaderCollada::MakeBonesLocal(pD, cMath::MatrixTranslate(cVector3f(1, 1, 1)));
   ExpectVec(pD->GetLocalTransform().GetTranslation(), 3, 3, 3);
+
+  // The parent's world matrix stands on the left, and a marked bone hands its bind matrix B, not
+  // its new world matrix, to its children. P = Rz(90) over E (bind T(1, 0, 0)) over F (bind
+  // T(3, 0, 0)): E becomes Rz(-90) T(1, 0, 0), at (0, -1, 0) (B Rz(-90) would leave it at
+  // (1, 0, 0)); F becomes T(-1, 0, 0) T(3, 0, 0), at (2, 0, 0) (E's world would give (-1, 3, 0)).
+  cBone* pE = skeleton.GetRootBone()->CreateChildBone("E", "E");
+  cBone* pF = pE->CreateChildBone("F", "F");
+  pE->SetTransform(cMath::MatrixTranslate(cVector3f(1, 0, 0)));
+  pF->SetTransform(cMath::MatrixTranslate(cVector3f(3, 0, 0)));
+  pE->SetBindPoseMark(1);
+  pF->SetBindPoseMark(1);
+  cMeshLoaderCollada::MakeBonesLocal(pE, cMath::MatrixRotateZ(cMath::ToRad(90)));
+  ExpectVec(pE->GetLocalTransform().GetTranslation(), 0, -1, 0);
+  ExpectVec(cMath::MatrixMul3x3(pE->GetLocalTransform(), cVector3f(1, 0, 0)), 0, -1, 0);
+  ExpectVec(pF->GetLocalTransform().GetTranslation(), 2, 0, 0);
+  ExpectVec(cMath::MatrixMul3x3(pF->GetLocalTransform(), cVector3f(1, 0, 0)), 1, 0, 0);
+}
+
+// Transform elements short of numbers use what they have: a scale of one number keeps the other
+// two at 1, a rotate without its angle turns by nothing, and neither reads past its values.
+TEST_F(ColladaDocumentTest, ShortScaleAndRotateElementsUseOnlyTheNumbersTheyHave) {
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), DaeScene("<node id=\"s\"><scale>2</scale></node>"
+                                                     "<node id=\"r\"><rotate>0 0 1</rotate><translate>1 0 0</translate>"
+                                                     "</node>"))));
+  ExpectVec(Node("s")->mvScale, 2, 1, 1);
+  EXPECT_FLOAT_EQ(Node("s")->m_mtxTransform.m[0][0], 2);
+  EXPECT_FLOAT_EQ(Node("s")->m_mtxTransform.m[1][1], 1);
+  ExpectVec(Node("r")->m_mtxTransform.GetTranslation(), 1, 0, 0);
+  ASSERT_EQ(Node("r")->mlstTransforms.size(), 2u);
+  EXPECT_EQ(Node("r")->mlstTransforms.front().mvValues.size(), 3u);
 }
 
 TEST_F(ColladaDocumentTest, MaterialsResolveThroughEffectParametersToABareImageFileName) {
@@ -2113,4 +2143,98 @@ TEST_F(ColladaDocumentTest, EmptyTechniquesNamelessTexturesParameterCyclesAndEmp
 }
 
 }  // namespace
+
+// A bone's own turn is taken off on the right of the node's static turn and on the left of a
+// matrix key, which only shows with turns that do not commute. Bone B = Rz(90) at (1, 0, 0):
+// the node "n" turned Rx(90) with a translation channel keys Rx(90) Rz(-90), the quaternion
+// (0.5; 0.5, 0.5, -0.5); the matrix key Rx(90) at (2, 3, 4) keys Rz(-90) Rx(90), the quaternion
+// (0.5; 0.5, -0.5, -0.5), at (1, 3, 4). Without a bone, a static turn of 200 degrees about z
+// has the quaternion (cos 100; 0, 0, sin 100), kept with w above 0: (0.1736; 0, 0, -0.9848). A
+// channel of a scale element animates nothing: the keys stand at the node's pose. Channels short
+// of values stop at the last key their values fill.
+TEST_F(ColladaDocumentTest, BoneTurnsComeOffOnTheirSidesStaticTurnsKeepWPositiveAndScaleOrShortChannelsSetNoMoreThanTheyHave) {
+  const auto Anim = [](const std::string& asId, const std::string& asTarget, const std::string& asTimes,
+                       int alTimes, const std::string& asValues, int alValues) {
+    return "<animation id=\"" + asId + "\"><source id=\"" + asId + "-t\"><float_array count=\"" +
+           std::to_string(alTimes) + "\">" + asTimes + "</float_array></source><source id=\"" + asId +
+           "-v\"><float_array count=\"" + std::to_string(alValues) + "\">" + asValues +
+           "</float_array></source><sampler id=\"" + asId + "-s\"><input semantic=\"INPUT\" source=\"#" + asId +
+           "-t\"/><input semantic=\"OUTPUT\" source=\"#" + asId + "-v\"/></sampler><channel source=\"#" + asId +
+           "-s\" target=\"" + asTarget + "\"/></animation>";
+  };
+  const std::string sKey = "1 0 0 2 0 0 -1 3 0 1 0 4 0 0 0 1";  // Rx(90) at (2, 3, 4), row by row
+  const std::string sLib = "<library_animations>" + Anim("an", "n/t.X", "0 1", 2, "1 2", 2) +
+                           Anim("am", "m/x", "0", 1, sKey, 16) + Anim("aneg", "neg/t.X", "0 1", 2, "0 1", 2) +
+                           Anim("asc", "sc/s", "0 1", 2, "2 2 2 3 3 3", 6) +
+                           Anim("ashort", "short/t", "0 1", 2, "1 2 3 4", 4) +
+                           Anim("ashortm", "shortm/x", "0 1", 2, sKey + "1 0 0 0", 20) + "</library_animations>";
+  const std::string sNodes =
+      "<node id=\"n\"><translate sid=\"t\">1 0 0</translate><rotate>1 0 0 90</rotate></node>"
+      "<node id=\"m\"><matrix sid=\"x\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix></node>"
+      "<node id=\"neg\"><translate sid=\"t\">0 0 0</translate><rotate>0 0 1 200</rotate></node>"
+      "<node id=\"sc\"><translate>1 2 3</translate><scale sid=\"s\">1 1 1</scale></node>"
+      "<node id=\"short\"><translate sid=\"t\">0 0 0</translate></node>"
+      "<node id=\"shortm\"><matrix sid=\"x\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix></node>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
+  ASSERT_EQ(mSet->mvAnimations.size(), 6u);
+
+  cSkeleton skeleton;
+  cMatrixf mtxBone = cMath::MatrixRotateZ(cMath::ToRad(90));
+  mtxBone.SetTranslation(cVector3f(1, 0, 0));
+  for (const char* sBone : {"n", "m"}) skeleton.GetRootBone()->CreateChildBone(sBone, sBone)->SetTransform(mtxBone);
+  cAnimation anim("a", u"", "a");
+  const auto ExpectQuat = [](const cQuaternion& aQ, float w, float x, float y, float z) {
+    // Key frames keep their turn to about four places.
+    EXPECT_NEAR(aQ.w, w, 1e-3f);
+    EXPECT_NEAR(aQ.v.x, x, 1e-3f);
+    EXPECT_NEAR(aQ.v.y, y, 1e-3f);
+    EXPECT_NEAR(aQ.v.z, z, 1e-3f);
+  };
+
+  cAnimationTrack* pN = mLoader.CreateAnimationTrack(&anim, &skeleton, mSet->mvAnimations[0], mSet->mScene);
+  ASSERT_NE(pN, nullptr);
+  ASSERT_EQ(pN->GetKeyFrameNum(), 2);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    ExpectVec(pN->GetKeyFrame(k)->mvTrans, static_cast<float>(k), 0, 0);
+    ExpectQuat(pN->GetKeyFrame(k)->GetRotation(), 0.5f, 0.5f, 0.5f, -0.5f);
+  }
+
+  cAnimationTrack* pM = mLoader.CreateAnimationTrack(&anim, &skeleton, mSet->mvAnimations[1], mSet->mScene);
+  ASSERT_NE(pM, nullptr);
+  ASSERT_EQ(pM->GetKeyFrameNum(), 1);
+  ExpectVec(pM->GetKeyFrame(0)->mvTrans, 1, 3, 4);
+  ExpectQuat(pM->GetKeyFrame(0)->GetRotation(), 0.5f, 0.5f, -0.5f, -0.5f);
+
+  cAnimationTrack* pNeg = mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[2], mSet->mScene);
+  ASSERT_NE(pNeg, nullptr);
+  ASSERT_EQ(pNeg->GetKeyFrameNum(), 2);
+  for (int k = 0; k < 2; ++k) ExpectQuat(pNeg->GetKeyFrame(k)->GetRotation(), 0.173648f, 0, 0, -0.984808f);
+
+  cAnimationTrack* pSc = mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[3], mSet->mScene);
+  ASSERT_NE(pSc, nullptr);
+  ASSERT_EQ(pSc->GetKeyFrameNum(), 2);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    ExpectVec(pSc->GetKeyFrame(k)->mvTrans, 1, 2, 3);
+    ExpectQuat(pSc->GetKeyFrame(k)->GetRotation(), 1, 0, 0, 0);
+  }
+
+  // Channels short of values set only the keys their values reach (three numbers a translation,
+  // sixteen a matrix); the key past them keeps its start, (0, 0, 0) and no turn.
+  cAnimationTrack* pShort = mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[4], mSet->mScene);
+  ASSERT_NE(pShort, nullptr);
+  ASSERT_EQ(pShort->GetKeyFrameNum(), 2);
+  ExpectVec(pShort->GetKeyFrame(0)->mvTrans, 1, 2, 3);
+  ExpectVec(pShort->GetKeyFrame(1)->mvTrans, 0, 0, 0);
+  cAnimationTrack* pShortM = mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[5], mSet->mScene);
+  ASSERT_NE(pShortM, nullptr);
+  ASSERT_EQ(pShortM->GetKeyFrameNum(), 2);
+  ExpectVec(pShortM->GetKeyFrame(0)->mvTrans, 2, 3, 4);
+  ExpectQuat(pShortM->GetKeyFrame(0)->GetRotation(), 0.707107f, 0.707107f, 0, 0);
+  ExpectVec(pShortM->GetKeyFrame(1)->mvTrans, 0, 0, 0);
+  ExpectQuat(pShortM->GetKeyFrame(1)->GetRotation(), 1, 0, 0, 0);
+  EXPECT_EQ(anim.GetTrackNum(), 6);
+}
+
 }  // namespace vyke

@@ -55,6 +55,16 @@ TEST_F(GraphicsOnDeviceTest, TempFrameBuffersAreSharedBySizeFormatAndIndexAndFre
   EXPECT_NE(pOtherIndex, pFirst);
   EXPECT_EQ(pOtherIndex->GetName(), pFirst->GetName());
 
+  // A request that differs only in the format gets its own buffer, whose texture has that format.
+  iFrameBuffer* pOtherFormat = mpGraphics->GetTempFrameBuffer(cVector2l(512, 256), ePixelFormat_RGBA16, 0);
+  ASSERT_NE(pOtherFormat, nullptr);
+  EXPECT_NE(pOtherFormat, pFirst);
+  EXPECT_EQ(pOtherFormat->GetName(), "TempBuffer512x256:" + std::to_string(static_cast<int>(ePixelFormat_RGBA16)));
+  ASSERT_NE(pOtherFormat->GetColorAttachment(0), nullptr);
+  EXPECT_EQ(static_cast<iTexture*>(pOtherFormat->GetColorAttachment(0))->GetPixelFormat(), ePixelFormat_RGBA16);
+  EXPECT_EQ(pColor->GetPixelFormat(), ePixelFormat_RGBA);
+  mpGraphics->ReleaseTempFrameBuffer(pOtherFormat);
+
   mpGraphics->ReleaseTempFrameBuffer(pFirst);
   EXPECT_EQ(mpGraphics->GetTempFrameBuffers().size(), 2u);
   mpGraphics->ReleaseTempFrameBuffer(pFirst);
@@ -78,6 +88,15 @@ TEST_F(GraphicsOnDeviceTest, DepthStencilBuffersAreMatchedByAtLeastTheAskedBitsA
   EXPECT_EQ(pBuffer->GetUserCount(), 2);
   EXPECT_EQ(mpGraphics->FindDepthStencilBuffer(cVector2l(512, 512), 24, 8), pBuffer);
   EXPECT_EQ(pBuffer->GetUserCount(), 2);
+  // More bits than the buffer holds match nothing; without looking first a new buffer is made.
+  EXPECT_EQ(mpGraphics->FindDepthStencilBuffer(cVector2l(512, 512), 32, 8), nullptr);
+  EXPECT_EQ(mpGraphics->FindDepthStencilBuffer(cVector2l(512, 512), 24, 16), nullptr);
+  iDepthStencilBuffer* pFresh = mpGraphics->CreateDepthStencilBuffer(cVector2l(512, 512), 24, 8, false);
+  ASSERT_NE(pFresh, nullptr);
+  EXPECT_NE(pFresh, pBuffer);
+  EXPECT_EQ(pFresh->GetUserCount(), 1);
+  EXPECT_EQ(pBuffer->GetUserCount(), 2);
+  mpGraphics->DestroyDepthStencilBuffer(pFresh);
 
   iDepthStencilBuffer* pOther = mpGraphics->CreateDepthStencilBuffer(cVector2l(512, 256), 16, 0, true);
   ASSERT_NE(pOther, nullptr);

@@ -270,8 +270,10 @@ TEST_F(ImageEffectsDrawTest, ImageTrailBlendsEachFrameOverTheTrail) {
 
 
 // The module makes an effect's buffers and hands it the block it was made from before giving it
-// out (the type's defaults when made by type name).
+// out (the type's defaults when made by type name). Destroying one through the module frees its
+// buffers there: the trail texture each one made leaves the module's textures with it.
 TEST_F(ImageEffectsDrawTest, EffectsComeFromTheModuleWithTheirBuffersAndTheirBlock) {
+  const size_t lTexturesBefore = Graphics()->GetTextureNum();
   cPostEffectParams_ImageTrail block;
   block.mfAmount = 0.7f;
   auto* pFromBlock = dynamic_cast<cPostEffect_ImageTrail*>(Graphics()->CreatePostEffect(&block));
@@ -290,11 +292,11 @@ TEST_F(ImageEffectsDrawTest, EffectsComeFromTheModuleWithTheirBuffersAndTheirBlo
   EXPECT_NE(pByName->GetTrailTexture(), pFromBlock->GetTrailTexture());
 
   // Destroyed through the module, each gives its own texture back.
-  const size_t lTextures = Graphics()->GetTextureNum();
+  EXPECT_EQ(Graphics()->GetTextureNum(), lTexturesBefore + 2);
   Graphics()->DestroyPostEffect(pFromBlock);
-  EXPECT_EQ(Graphics()->GetTextureNum(), lTextures - 1);
+  EXPECT_EQ(Graphics()->GetTextureNum(), lTexturesBefore + 1);
   Graphics()->DestroyPostEffect(pByName);
-  EXPECT_EQ(Graphics()->GetTextureNum(), lTextures - 2);
+  EXPECT_EQ(Graphics()->GetTextureNum(), lTexturesBefore);
 }
 TEST_F(ImageEffectsDrawTest, EffectsWhoseProgramDidNotBuildPassTheImageThrough) {
   // Types that never built their programs stand for types whose programs failed to build.
