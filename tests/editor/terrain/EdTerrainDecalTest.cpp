@@ -468,6 +468,44 @@ TEST_F(EdTerrainDecalTest, TheCreationPaneRollsSizesAngleAndCellsFromItsRanges) 
   EXPECT_EQ(pCells->GetNumValues(), 1);
 }
 
+// A reset brings every setting back: sizes (1, 1), angle 0, no randomness, detail amount
+// (1, 0, 0) unused, height-map scale 0 unused, no material; the ranges' second halves disabled
+// again. Sizes stay at 0.001 or more.
+TEST_F(EdTerrainDecalTest, TheCreationPaneResetsEverySettingAndKeepsSizesPositive) {
+  cTerrainEditSubModeDecals* pMode = MakeDecalMode();
+  ASSERT_NE(pMode, nullptr);
+  cTerrainDecalEditSubModeCreatePane* pPane = pMode->GetPane();
+  ASSERT_NE(pPane, nullptr);
+  pPane->GetMinSizeInput()->SetValue(cVector2f(0, -3), true);
+  EXPECT_EQ(pPane->GetSize(), cVector2f(0.001f, 0.001f));
+  pPane->GetMaterialInput()->SetValueString(u"tiles.mat", true);
+  pPane->GetMinSizeInput()->SetValue(cVector2f(2, 3), true);
+  pPane->GetRandomSizeInput()->SetValue(true, true);
+  pPane->GetAngleInput()->SetValue(cVector2f(30, 60), true);
+  pPane->GetRandomAngleInput()->SetValue(true, true);
+  EXPECT_TRUE(pPane->GetAngleInput()->GetInputWidget(1)->IsEnabled());
+
+  pPane->OnReset();
+  EXPECT_EQ(pPane->GetMaterialFile(), "");
+  EXPECT_EQ(pPane->GetMinSizeInput()->GetValue(), cVector2f(1, 1));
+  EXPECT_EQ(pPane->GetMaxSizeInput()->GetValue(), cVector2f(1, 1));
+  EXPECT_EQ(pPane->GetAngleInput()->GetValue(), cVector2f(0, 0));
+  EXPECT_FALSE(pPane->GetRandomSizeInput()->GetValue());
+  EXPECT_FALSE(pPane->GetRandomAngleInput()->GetValue());
+  EXPECT_FALSE(pPane->GetMaxSizeInput()->GetHandle()->IsEnabled());
+  EXPECT_FALSE(pPane->GetAngleInput()->GetInputWidget(1)->IsEnabled());
+  EXPECT_TRUE(pPane->GetAngleInput()->GetInputWidget(0)->IsEnabled());
+  EXPECT_FALSE(pPane->GetUseDetailAmount());
+  EXPECT_EQ(pPane->GetDetailAmount(), cVector3f(1, 0, 0));
+  EXPECT_FALSE(pPane->GetUseHeightMapScale());
+  EXPECT_FLOAT_EQ(pPane->GetHeightMapScale(), 0);
+  EXPECT_EQ(pPane->GetSize(), cVector2f(1, 1));
+  EXPECT_FLOAT_EQ(pPane->GetAngle(), 0);
+  EXPECT_EQ(pPane->GetSubDivInput()->GetNumValues(), 1);
+  EXPECT_EQ(pPane->GetSubDivInput()->GetSelectedUserValue(), -1);
+  EXPECT_EQ(pPane->GetSubDiv(), 0);
+}
+
 TEST_F(EdTerrainDecalTest, TheDecalSubModePlacesOneDecalPerClickAndRedoKeepsTheDropPosition) {
   cTerrainEditSubModeDecals* pMode = MakeDecalMode();
   ASSERT_NE(pMode, nullptr);
