@@ -301,6 +301,35 @@ TEST_F(cWorldTest, IdentifiersAreMovedRefusedAndRemovedWithTheirMessages) {
   pB->SetID(oldB);
 }
 
+// Assigning an id lets go of the entity's old one first and stores what the manager gives, the
+// invalid id when it refuses; setting the id an entity already has changes and logs nothing; the
+// removal errors are the scene's.
+TEST_F(cWorldTest, AssignedIdsReplaceTheOldOneAndASameIdIsKept) {
+  test::cLogCapture log;
+  cFogArea* pFog = mWorld.CreateFogArea("fog", false);
+  const tID oldID = pFog->GetID();
+  const tID manualID = mWorld.AssignEntityID(pFog, eIDSpace_Manual);
+  EXPECT_EQ(pFog->GetID(), manualID);
+  EXPECT_EQ(manualID.mlSpace, static_cast<uint32_t>(eIDSpace_Manual));
+  EXPECT_EQ(mWorld.GetEntityFromID(oldID), nullptr);
+  EXPECT_EQ(mWorld.GetFogAreaFromID(manualID), pFog);
+
+  EXPECT_EQ(mWorld.SetEntityID(pFog, manualID), manualID);
+  EXPECT_EQ(mWorld.GetFogAreaFromID(manualID), pFog);
+  EXPECT_TRUE(log.Lines().empty());
+
+  // A space the manager does not have: the old id is gone all the same and none is stored.
+  EXPECT_EQ(mWorld.AssignEntityID(pFog, static_cast<eIDSpace>(300)), tID_Invalid);
+  EXPECT_EQ(pFog->GetID(), tID_Invalid);
+  EXPECT_EQ(mWorld.GetEntityFromID(manualID), nullptr);
+  mWorld.RemoveEntityID(pFog);
+  EXPECT_EQ(log.LabelsContaining("Could not remove object fog from ID container"),
+            std::vector<int>{eLogLabel_Scene});
+  EXPECT_EQ(eLogLabel_Scene, 128);
+  mWorld.AssignEntityID(pFog, eIDSpace_Default);
+  EXPECT_EQ(mWorld.GetFogAreaFromID(pFog->GetID()), pFog);
+}
+
 TEST_F(cWorldTest, BillboardsInAGroupLeaveTheContainersAndANullGroupUngroups) {
   cBillboard* pBillboard = mWorld.CreateBillboard("b", cVector2f(2, 1), eBillboardType_Axis, "", false);
   cBillboardGroup* pGroup = mWorld.CreateBillboardGroup("g", "", false);
