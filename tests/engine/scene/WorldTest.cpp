@@ -337,6 +337,14 @@ TEST_F(cWorldTest, BillboardsInAGroupLeaveTheContainersAndANullGroupUngroups) {
   mWorld.AddBillboardToGroup(pBillboard, pGroup);
   EXPECT_FALSE(InDynamic(pBillboard));
   EXPECT_EQ(pGroup->GetBillboards().size(), 1u);
+  // Its own group again changes nothing; removing it from a group that is not its own leaves it
+  // in its group and out of the containers.
+  mWorld.AddBillboardToGroup(pBillboard, pGroup);
+  EXPECT_EQ(pGroup->GetBillboards().size(), 1u);
+  mWorld.RemoveBillboardFromGroup(pBillboard, pOther);
+  EXPECT_EQ(pBillboard->GetGroup(), pGroup);
+  EXPECT_EQ(pGroup->GetBillboards().size(), 1u);
+  EXPECT_FALSE(InDynamic(pBillboard));
   mWorld.AddBillboardToGroup(pBillboard, pOther);
   EXPECT_TRUE(pGroup->GetBillboards().empty());
   EXPECT_EQ(pBillboard->GetGroup(), pOther);
