@@ -299,6 +299,8 @@ void cWorld::GetRenderablesInAABB(std::set<iRenderable*>& asetObjects, const cVe
     return vMin.x <= avMax.x && vMax.x >= avMin.x && vMin.y <= avMax.y && vMax.y >= avMin.y && vMin.z <= avMax.z &&
            vMax.z >= avMin.z;
   };
+  // Every held object is tested on its own box rather than by walking the containers' node
+  // trees, so what is found does not depend on how a container files its objects.
   for (const iRenderableContainer* pContainer :
        {static_cast<const iRenderableContainer*>(mpContainerManager.get()),
         static_cast<const iRenderableContainer*>(mpStaticContainer.get()),

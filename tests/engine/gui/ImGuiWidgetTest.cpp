@@ -4151,5 +4151,96 @@ TEST_F(ImGuiWidgetTest, LoadDropsVariablesOutsideThePoolAndTrustsNoCounter) {
   mpImGui->End();
 }
 
+// A window given no clip flag clips its content to the content group, through either call; told
+// not to, it opens no clip area. A gauge without input draws its frame in the disabled colour as
+// well as its fill, the fill at the gauge's own depth; an overfilled gauge's texture ends at
+// its own edge (UV 1), not past it. Images and the pointer keep white corners whatever the colour
+// multiplier.
+TEST_F(ImGuiWidgetTest, WindowsClipByDefaultAndGaugesImagesAndPointersKeepTheirColours) {
+  cImGuiWindowData window;
+  window.mbUseHeader = false;
+  window.SetPadding(6, 7, 8, 5);
+  mpImGui->SetDefaultWindow(window);
+  mpImGui->SetShowMouse(false);
+  struct tWindow {
+    const char* mpWhat;
+    std::function<void()> mStart;
+    size_t mlAreas;
+  };
+  const tWindow vWindows[] = {
+      {"with data", [&] { mpImGui->DoWindowStart(u"", window, cVector3f(100, 50, 1), cVector2f(200, 150)); }, 1},
+      {"default data", [&] { mpImGui->DoWindowStart(u"", cVector3f(100, 50, 1), cVector2f(200, 150)); }, 1},
+      {"unclipped",
+       [&] { mpImGui->DoWindowStart(u"", window, cVector3f(100, 50, 1), cVector2f(200, 150), false); }, 0},
+  };
+  for (const tWindow& w : vWindows) {
+    mpImGui->Begin(kStep);
+    w.mStart();
+    mpImGui->DoWindowEnd();
+    ASSERT_EQ(mpImGui->GetClipAreas().size(), w.mlAreas) << w.mpWhat;
+    if (w.mlAreas == 1) {
+      const cImGuiClipArea& area = mpImGui->GetClipAreas()[0];
+      EXPECT_FLOAT_EQ(area.mvPos.x, 105) << w.mpWhat;
+      EXPECT_FLOAT_EQ(area.mvPos.y, 56) << w.mpWhat;
+      ExpectVec(area.mvSize, 200 - 5 - 7, 150 - 6 - 8, w.mpWhat);
+    }
+    mpImGui->End();
+  }
+
+  cImGuiGaugeData gauge;
+  gauge.mColorBase = cColor(1, 1, 1, 1);
+  gauge.mColorDisabled = cColor(0.5f, 0.25f, 1, 1);
+  mpImGui->Begin(kStep);
+  mpImGui->SetModUseInput(false);
+  mpImGui->DoGauge(gauge, 0.5f, cVector3f(10, 20, 2), cVector2f(40, 30));
+  ASSERT_EQ(GfxNum(), 10u);
+  for (size_t i = 0; i < GfxNum(); ++i) {
+    const cImGuiGfxObject& o = mpImGui->GetGfxObjects()[i];
+    EXPECT_FLOAT_EQ(o.mColor.r, 0.5f) << i;
+    EXPECT_FLOAT_EQ(o.mColor.g, 0.25f) << i;
+    EXPECT_FLOAT_EQ(o.mvPos.z, 2) << i;
+  }
+  mpImGui->End();
+
+  gauge.mbUseFrame = false;
+  gauge.mbUseFillUV = true;
+  gauge.mGfxFill.SetFile("pics/fill.tga");
+  const struct {
+    eImGuiGaugeOrientation mOrientation;
+    float mfFill, u, v;
+  } vFills[] = {{eImGuiGaugeOrientation_Hori, 1.5f, 1, 1},
+                {eImGuiGaugeOrientation_Hori, 0.25f, 0.25f, 1},
+                {eImGuiGaugeOrientation_Vert, 4, 1, 1}};
+  for (const auto& c : vFills) {
+    gauge.mOrientation = c.mOrientation;
+    mpImGui->Begin(kStep);
+    mpImGui->DoGauge(gauge, c.mfFill, cVector3f(10, 20, 0), cVector2f(40, 30));
+    ASSERT_EQ(GfxNum(), 1u) << c.mfFill;
+    ExpectVec(LastGfx().mvUVMax, c.u, c.v, "fill uv max");
+    mpImGui->End();
+  }
+
+  mpImGui->SetShowMouse(true);
+  MouseAt(30, 40);
+  mpImGui->Begin(kStep);
+  mpImGui->SetModColorMul(cColor(0.5f, 0.25f, 0.75f, 0.5f));
+  mpImGui->DoImage(cImGuiGfx("pics/c46.tga"), cVector3f(5, 5, 0));
+  const cImGuiGfxObject image = LastGfx();
+  mpImGui->DoMouse(cImGuiGfx("pics/c46.tga"));
+  const cImGuiGfxObject pointer = LastGfx();
+  mpImGui->End();
+  for (const cImGuiGfxObject* p : {&image, &pointer}) {
+    for (const cColor& c : p->mvCornerColors) {
+      EXPECT_FLOAT_EQ(c.r, 1);
+      EXPECT_FLOAT_EQ(c.g, 1);
+      EXPECT_FLOAT_EQ(c.b, 1);
+      EXPECT_FLOAT_EQ(c.a, 1);
+    }
+  }
+  EXPECT_FLOAT_EQ(image.mColor.g, 0.25f);
+  EXPECT_FLOAT_EQ(pointer.mColor.g, 1);
+  EXPECT_FLOAT_EQ(pointer.mColor.a, 1);
+}
+
 }  // namespace
 }  // namespace vyke

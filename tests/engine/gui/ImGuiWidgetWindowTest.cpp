@@ -274,6 +274,39 @@ TEST_F(ImGuiWidgetWindowTest, GaugesFillTheirShare) {
                "gauge");
 }
 
+// A gauge with its frame: the frame (no picture, white) covers the whole rectangle, padding and
+// unfilled part included. The fill lies at the frame's own depth, where the set orders the two by
+// their pictures, so the probes keep off the filled part (across from x 15 to 60, up from y 112.5
+// to 135).
+TEST_F(ImGuiWidgetWindowTest, GaugeFramesCoverTheirWholeRectangle) {
+  WritePicture("gaugegreen.tga", 4, 4, cColor(0, 1, 0, 1), cColor(0, 1, 0, 1), 4);
+  AddFolder();
+  cImGuiGaugeData data;
+  data.mvPadding = cVector2f(5, 5);
+  data.mGfxFill.SetFile("gaugegreen.tga");
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(1.0f / 60);
+  mpImGui->DoGauge(data, 0.5f, cVector3f(10, 40, 1), cVector2f(100, 20));
+  data.mOrientation = eImGuiGaugeOrientation_Vert;
+  mpImGui->DoGauge(data, 0.25f, cVector3f(130, 40, 1), cVector2f(20, 100));
+  mpImGui->End();
+  Present();
+  ExpectProbes({{11, 41, kWhite},
+                {13, 50, kWhite},
+                {62, 50, kWhite},
+                {103, 50, kWhite},
+                {108, 58, kWhite},
+                {112, 50, kBlue},
+                {50, 62, kBlue},
+                {131, 41, kWhite},
+                {140, 100, kWhite},
+                {140, 137, kWhite},
+                {148, 120, kWhite},
+                {140, 142, kBlue},
+                {128, 90, kBlue}},
+               "gauge frame");
+}
+
 // A half-full gauge whose fill picture is red on its left half and green on its right: with the
 // fill UV the 50 filled pixels show the left half of the picture, red only; without it the whole
 // picture is squeezed into them, red then green.

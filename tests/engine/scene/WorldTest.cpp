@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -104,6 +105,103 @@ TEST_F(cWorldTest, EntitiesAreListedByKindAndFoundByNameAndTypedID) {
   pIt->Release();
 }
 
+// Each kind is found by its name (the first of that name) and by its own id; an id of another
+// kind, or an id whose entity was destroyed and whose slot a newer entity of the same kind took,
+// finds nothing.
+TEST_F(cWorldTest, EveryKindIsFoundByNameAndByItsOwnIdOnly) {
+  struct tKind {
+    const char* mpWhat;
+    std::function<iEntity3D*(const tString&)> mCreate;
+    std::function<iEntity3D*(const tString&)> mByName;
+    std::function<iEntity3D*(const tID&)> mByID;
+  };
+  cWorld& w = mWorld;
+  const tKind vKinds[] = {
+      {"lens flare", [&](const tString& s) { return w.CreateLensFlare(s, cVector2f(1, 1), "", false); },
+       [&](const tString& s) { return w.GetLensFlare(s); }, [&](const tID& id) { return w.GetLensFlareFromID(id); }},
+      {"billboard group", [&](const tString& s) { return w.CreateBillboardGroup(s, "", false); },
+       [&](const tString& s) { return w.GetBillboardGroup(s); },
+       [&](const tID& id) { return w.GetBillboardGroupFromID(id); }},
+      {"cloth", [&](const tString& s) { return w.CreateClothEntity(s, nullptr); },
+       [&](const tString& s) { return w.GetClothEntity(s); }, [&](const tID& id) { return w.GetClothEntityFromID(id); }},
+      {"gui set entity", [&](const tString& s) { return w.CreateGuiSetEntity(s, nullptr, false); },
+       [&](const tString& s) { return w.GetGuiSetEntity(s); },
+       [&](const tID& id) { return w.GetGuiSetEntityFromID(id); }},
+      {"force field", [&](const tString& s) { return w.CreateForceField(s, false, false); },
+       [&](const tString& s) { return w.GetForceField(s); }, [&](const tID& id) { return w.GetForceFieldFromID(id); }},
+      {"dynamic mesh", [&](const tString& s) { return w.CreateMeshEntity(s, &mMesh, false); },
+       [&](const tString& s) { return w.GetDynamicMeshEntity(s); },
+       [&](const tID& id) { return w.GetMeshEntityFromID(id); }},
+      {"spot light", [&](const tString& s) { return w.CreateLightSpot(s, "", false); },
+       [&](const tString& s) { return w.GetLight(s); }, [&](const tID& id) { return w.GetLightFromID(id); }},
+      {"box light", [&](const tString& s) { return w.CreateLightBox(s, false); },
+       [&](const tString& s) { return w.GetLight(s); }, [&](const tID& id) { return w.GetLightFromID(id); }},
+      {"3D rope", [&](const tString& s) { return w.CreateRopeEntity(s, eRopeType_3D, nullptr, 8); },
+       [&](const tString& s) { return w.GetRopeEntity(s); }, [&](const tID& id) { return w.GetRopeEntityFromID(id); }},
+      {"billboard", [&](const tString& s) { return w.CreateBillboard(s, cVector2f(1, 1), eBillboardType_Point, "", false); },
+       [&](const tString& s) { return w.GetBillboard(s); }, [&](const tID& id) { return w.GetBillboardFromID(id); }},
+  };
+  // Ids of other kinds: a fog area's for every kind, a billboard's for all but the billboards.
+  cFogArea* pOther = mWorld.CreateFogArea("other", false);
+  cBillboard* pBillboard = mWorld.CreateBillboard("bb", cVector2f(1, 1), eBillboardType_Point, "", false);
+  for (const tKind& k : vKinds) {
+    iEntity3D* pFirst = k.mCreate("twin");
+    iEntity3D* pSecond = k.mCreate("twin");
+    ASSERT_NE(pFirst, nullptr) << k.mpWhat;
+    ASSERT_NE(pFirst->GetID(), tID_Invalid) << k.mpWhat;
+    EXPECT_EQ(k.mByName("twin"), pFirst) << k.mpWhat;
+    EXPECT_EQ(k.mByName("Twin"), nullptr) << k.mpWhat;
+    EXPECT_EQ(k.mByID(pSecond->GetID()), pSecond) << k.mpWhat;
+    EXPECT_EQ(k.mByID(pOther->GetID()), nullptr) << k.mpWhat;
+    if (k.mpWhat != tString("billboard")) {
+      EXPECT_EQ(k.mByID(pBillboard->GetID()), nullptr) << k.mpWhat;
+    }
+    EXPECT_EQ(k.mByID(tID_Invalid), nullptr) << k.mpWhat;
+
+    const tID staleID = pFirst->GetID();
+    mWorld.DestroyEntity(pFirst);
+    EXPECT_EQ(k.mByName("twin"), pSecond) << k.mpWhat;
+    iEntity3D* pNewer = k.mCreate("newer");
+    EXPECT_EQ(k.mByID(staleID), nullptr) << k.mpWhat;
+    EXPECT_EQ(mWorld.GetEntityFromID(staleID), nullptr) << k.mpWhat;
+    EXPECT_EQ(k.mByID(pNewer->GetID()), pNewer) << k.mpWhat;
+    mWorld.DestroyEntity(pSecond);
+    mWorld.DestroyEntity(pNewer);
+    EXPECT_EQ(k.mByName("twin"), nullptr) << k.mpWhat;
+  }
+}
+
+// A new world: active, not heard, its sun and environment particles and terrain off, no size,
+// new entities in the default space, an unnamed root node, four jobs of each kind without
+// workers, no physics world, no sort or occlusion planes, and its static and dynamic containers
+// in place of a manager.
+TEST_F(cWorldTest, ANewWorldStartsWithItsInitialSettings) {
+  EXPECT_EQ(mWorld.GetScriptableClassName(), "cWorld");
+  EXPECT_EQ(mWorld.GetName(), "test");
+  EXPECT_TRUE(mWorld.GetFileName().empty());
+  EXPECT_TRUE(mWorld.IsActive());
+  EXPECT_FALSE(mWorld.IsAudible());
+  EXPECT_FALSE(mWorld.GetDirectionalLightActive());
+  EXPECT_FALSE(mWorld.GetEnvParticlesActive());
+  EXPECT_FALSE(mWorld.GetTerrainActive());
+  EXPECT_EQ(mWorld.GetTerrain(), nullptr);
+  EXPECT_EQ(mWorld.GetWorldSize(), cVector3f(0, 0, 0));
+  EXPECT_EQ(mWorld.GetCurrentIDSpace(), eIDSpace_Default);
+  ASSERT_NE(mWorld.GetRootNode(), nullptr);
+  EXPECT_EQ(mWorld.GetRootNode()->GetName(), "");
+  EXPECT_EQ(mWorld.GetJobCount(), 4);
+  EXPECT_EQ(mWorld.GetPhysicsWorld(), nullptr);
+  EXPECT_EQ(mWorld.GetSortPlaneNum(), 0);
+  EXPECT_EQ(mWorld.GetOcclusionPlaneBuffer(), nullptr);
+  EXPECT_EQ(mWorld.GetEnvironmentParticleNum(), 0);
+  EXPECT_NE(mWorld.GetDetailMeshes(), nullptr);
+  EXPECT_EQ(mWorld.GetContainerManager(), nullptr);
+  EXPECT_NE(mWorld.GetRenderableContainer(eWorldContainerType_Static), nullptr);
+  EXPECT_NE(mWorld.GetRenderableContainer(eWorldContainerType_Dynamic), nullptr);
+  EXPECT_EQ(mWorld.GetIDManager()->GetSlotNum(eIDSpace_Default), 0);
+  EXPECT_TRUE(mWorld.GetLights().empty());
+}
+
 TEST_F(cWorldTest, IteratorsWalkIndependentlyAndGoWithTheirLastRelease) {
   cForceField* pA = mWorld.CreateForceField("a", false, false);
   cForceField* pB = mWorld.CreateForceField("b", false, false);
@@ -203,6 +301,35 @@ TEST_F(cWorldTest, IdentifiersAreMovedRefusedAndRemovedWithTheirMessages) {
   pB->SetID(oldB);
 }
 
+// Assigning an id lets go of the entity's old one first and stores what the manager gives, the
+// invalid id when it refuses; setting the id an entity already has changes and logs nothing; the
+// removal errors are the scene's.
+TEST_F(cWorldTest, AssignedIdsReplaceTheOldOneAndASameIdIsKept) {
+  test::cLogCapture log;
+  cFogArea* pFog = mWorld.CreateFogArea("fog", false);
+  const tID oldID = pFog->GetID();
+  const tID manualID = mWorld.AssignEntityID(pFog, eIDSpace_Manual);
+  EXPECT_EQ(pFog->GetID(), manualID);
+  EXPECT_EQ(manualID.mlSpace, static_cast<uint32_t>(eIDSpace_Manual));
+  EXPECT_EQ(mWorld.GetEntityFromID(oldID), nullptr);
+  EXPECT_EQ(mWorld.GetFogAreaFromID(manualID), pFog);
+
+  EXPECT_EQ(mWorld.SetEntityID(pFog, manualID), manualID);
+  EXPECT_EQ(mWorld.GetFogAreaFromID(manualID), pFog);
+  EXPECT_TRUE(log.Lines().empty());
+
+  // A space the manager does not have: the old id is gone all the same and none is stored.
+  EXPECT_EQ(mWorld.AssignEntityID(pFog, static_cast<eIDSpace>(300)), tID_Invalid);
+  EXPECT_EQ(pFog->GetID(), tID_Invalid);
+  EXPECT_EQ(mWorld.GetEntityFromID(manualID), nullptr);
+  mWorld.RemoveEntityID(pFog);
+  EXPECT_EQ(log.LabelsContaining("Could not remove object fog from ID container"),
+            std::vector<int>{eLogLabel_Scene});
+  EXPECT_EQ(eLogLabel_Scene, 128);
+  mWorld.AssignEntityID(pFog, eIDSpace_Default);
+  EXPECT_EQ(mWorld.GetFogAreaFromID(pFog->GetID()), pFog);
+}
+
 TEST_F(cWorldTest, BillboardsInAGroupLeaveTheContainersAndANullGroupUngroups) {
   cBillboard* pBillboard = mWorld.CreateBillboard("b", cVector2f(2, 1), eBillboardType_Axis, "", false);
   cBillboardGroup* pGroup = mWorld.CreateBillboardGroup("g", "", false);
@@ -210,6 +337,14 @@ TEST_F(cWorldTest, BillboardsInAGroupLeaveTheContainersAndANullGroupUngroups) {
   mWorld.AddBillboardToGroup(pBillboard, pGroup);
   EXPECT_FALSE(InDynamic(pBillboard));
   EXPECT_EQ(pGroup->GetBillboards().size(), 1u);
+  // Its own group again changes nothing; removing it from a group that is not its own leaves it
+  // in its group and out of the containers.
+  mWorld.AddBillboardToGroup(pBillboard, pGroup);
+  EXPECT_EQ(pGroup->GetBillboards().size(), 1u);
+  mWorld.RemoveBillboardFromGroup(pBillboard, pOther);
+  EXPECT_EQ(pBillboard->GetGroup(), pGroup);
+  EXPECT_EQ(pGroup->GetBillboards().size(), 1u);
+  EXPECT_FALSE(InDynamic(pBillboard));
   mWorld.AddBillboardToGroup(pBillboard, pOther);
   EXPECT_TRUE(pGroup->GetBillboards().empty());
   EXPECT_EQ(pBillboard->GetGroup(), pOther);

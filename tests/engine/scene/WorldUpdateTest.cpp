@@ -146,6 +146,16 @@ TEST(WorldUpdate, SoundsWaitingToRestartSleepSixtyUpdatesAndWakeOnePerUpdate) {
   EXPECT_EQ(pFirst->GetRestartTime(), 61u);
   EXPECT_TRUE(pWorld->IsValid(pFirst));
   EXPECT_EQ(pWorld->GetSoundEntity("second"), pSecond);
+  // Sleeping sounds are found by creation id and id, and still exist; a name is looked up among
+  // the updated sounds first, so a later sound of the same name that is updated hides a sleeper.
+  EXPECT_EQ(pWorld->GetSoundEntityFromCreationID(pSecond->GetCreationID()), pSecond);
+  EXPECT_TRUE(pWorld->SoundEntityExists(pFirst, pFirst->GetCreationID()));
+  EXPECT_FALSE(pWorld->SoundEntityExists(pFirst, pSecond->GetCreationID()));
+  EXPECT_EQ(pWorld->GetSoundEntityFromID(pSecond->GetID()), pSecond);
+  cSoundEntity* pAwakeTwin = pWorld->CreateSoundEntity("second", "second.ogg", false);
+  EXPECT_EQ(pWorld->GetSoundEntity("second"), pAwakeTwin);
+  pWorld->DestroySoundEntity(pAwakeTwin);
+  EXPECT_EQ(pWorld->GetSoundEntity("second"), pSecond);
 
   pFirst->SetRestart(false);
   pSecond->SetRestart(false);

@@ -283,6 +283,32 @@ TEST_F(ScriptApiFrameTest, FreeMethodsAndOperatorsTakeTheObjectWhereTheirFlagSay
   EXPECT_TRUE(gvLog.empty());
 }
 
+// A module's start hands over the back end only: the type the previous module left current and
+// the prefix it left set carry on into the next, so its members and functions land where the
+// earlier module's would.
+TEST_F(ScriptApiFrameTest, ANewModuleGoesOnWithTheCurrentTypeAndPrefixLeftBehind) {
+  RegisterType("cEvent", 0, 0, 0);
+  cScriptClassInfo* pInfo = GetCurrentScriptClassInfo();
+  ASSERT_NE(pInfo, nullptr);
+  SetGlobalFunctionPrefix("cTest");
+  BeginScriptRegistration(mpScript.get());
+  EXPECT_EQ(GetCurrentScriptTypeName(), "cEvent");
+  EXPECT_EQ(GetCurrentScriptClassInfo(), pInfo);
+  RegisterMethodObj("int HundredsLessLast(int)", ScriptFunction(&EventHundredsLessLast), true);
+  EXPECT_EQ(ScriptRegistrationManifest().back(), "method cEvent int HundredsLessLast(int)");
+  RegisterGlobalFunction("cEvent@ GetTestEvent()", ScriptFunction(&GetTestEvent));
+  EXPECT_EQ(ScriptRegistrationManifest().back(), "function cEvent@ cTest_GetTestEvent()");
+  SetGlobalFunctionPrefix("");
+  ASSERT_TRUE(gvLog.empty()) << gvLog.front().msText;
+
+  gpEvent = new cEvent("greeting", 4, nullptr);
+  asIScriptModule* pModule = Build("int Run() { return cTest_GetTestEvent().HundredsLessLast(3); }");
+  ASSERT_NE(pModule, nullptr) << mpScript->GetMessageBuffer();
+  EXPECT_EQ(Run(pModule, "int Run()"), 397);
+  gpEvent->Release();
+  gpEvent = nullptr;
+}
+
 cAINode* gpNode = nullptr;
 cAINode* GetTestNode() { return gpNode; }
 
