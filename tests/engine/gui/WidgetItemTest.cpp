@@ -74,6 +74,31 @@ TEST(WidgetItemTest, OutOfRangeLookUpsGiveNullOrTheEmptyText) {
   EXPECT_EQ(pItem->GetProperty(-1), nullptr);
 }
 
+// A new item: selectable, not selected, no properties, user value 0 and no user data; its text
+// can be replaced and a text property keeps its text.
+TEST(WidgetItemTest, ANewItemsFieldsAndItsTextAndProperties) {
+  cRecordingContainer container;
+  cWidgetItem* pItem = container.AddItem(u"row");
+  EXPECT_EQ(pItem->GetScriptableClassName(), "cWidgetItem");
+  EXPECT_TRUE(pItem->IsSelectable());
+  EXPECT_FALSE(pItem->IsSelected());
+  EXPECT_EQ(pItem->GetPropertyNum(), 0);
+  EXPECT_EQ(pItem->GetUserValue(), 0);
+  EXPECT_EQ(pItem->GetUserData(), nullptr);
+  int lObject = 0;
+  pItem->SetUserValue(-4);
+  pItem->SetUserData(&lObject);
+  EXPECT_EQ(pItem->GetUserValue(), -4);
+  EXPECT_EQ(pItem->GetUserData(), &lObject);
+  pItem->SetText(u"renamed");
+  EXPECT_EQ(container.GetItemText(0), u"renamed");
+  pItem->AddProperty(u"4 KB");
+  ASSERT_EQ(pItem->GetPropertyNum(), 1);
+  EXPECT_EQ(pItem->GetProperty(0)->mlKind, cWidgetItemProperty::eKind_Text);
+  EXPECT_EQ(pItem->GetProperty(0)->msText, u"4 KB");
+  EXPECT_EQ(pItem->GetProperty(0)->mpGraphic, nullptr);
+}
+
 TEST(WidgetItemTest, DestroyingTheContainerRunsNoLayout) {
   auto* pContainer = new cRecordingContainer();
   pContainer->AddItem(u"a");
