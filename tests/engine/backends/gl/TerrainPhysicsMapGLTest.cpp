@@ -73,10 +73,49 @@ TEST(TerrainPhysicsMapGLTest, EachTexelTakesTheSlotThatDominatesItsWeights) {
       const int lExpected = x == 3 ? lGrass : y < 2 ? lRock : y == 2 ? lMud : 0;
       EXPECT_EQ(vMap[static_cast<size_t>(y * 4 + x)], lExpected) << x << "," << y;
     }
+
+  // A second layer overrides the first where one of its slots claims the texel: its rock slot
+  // (alpha) takes row 3. The run's own texture and frame buffer are gone afterwards; the
+  // messages carry the category 34.
+  std::vector<unsigned char> vSecond(16 * 4, 0);
+  for (int x = 0; x < 4; ++x) vSecond[static_cast<size_t>((3 * 4 + x) * 4 + 3)] = 255;
+  iTexture* pSecondWeights = device.mpGraphics->CreateTexture("weights2", eTextureType_2D, eTextureUsage_Normal);
+  ASSERT_NE(pSecondWeights, nullptr);
+  pSecondWeights->SetUseMipMaps(false);
+  ASSERT_TRUE(pSecondWeights->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vSecond.data()));
+  pSecondWeights->SetFilter(eTextureFilter_Nearest);
+  cTerrainBlendLayer* pSecondLayer = terrain.CreateBlendLayer();
+  pSecondLayer->mpWeightTexture = pSecondWeights;
+  pSecondLayer->mvMaterials = {nullptr, nullptr, nullptr, pRock.get()};
+  const size_t lTextures = device.mpGraphics->GetTextureNum();
+  {
+    test::cLogCapture log;
+    terrain.GeneratePhysicsMaterialMap(vMap.data(), cVector2l(4, 4), &world);
+    EXPECT_EQ(log.LabelsContaining("for terrain layer 2 material"), std::vector<int>{34});
+  }
+  EXPECT_EQ(device.mpGraphics->GetTextureNum(), lTextures);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const int lExpected = y == 3 ? lRock : x == 3 ? lGrass : y < 2 ? lRock : lMud;
+      EXPECT_EQ(vMap[static_cast<size_t>(y * 4 + x)], lExpected) << "two layers " << x << "," << y;
+    }
+  // Without a physics world no name is found, "Default" neither: each slot says so with its number.
+  {
+    test::cLogCapture log;
+    terrain.GeneratePhysicsMaterialMap(vMap.data(), cVector2l(4, 4), nullptr);
+    EXPECT_EQ(log.Count("ERROR: Could not load physics material 'Rock' for terrain layer 0 material! Using 'Default'\n"), 1);
+    EXPECT_EQ(log.Count("ERROR: Could not load physics material 'Default' for terrain layer 0 material!\n"), 1);
+    EXPECT_EQ(log.Count("ERROR: Could not load physics material 'Default' for terrain layer 3 material!\n"), 1);
+  }
+  EXPECT_EQ(vMap, std::vector<unsigned char>(16, 0));
+
   terrain.mpBaseMaterial = nullptr;
   pLayer->mpWeightTexture = nullptr;
   pLayer->mvMaterials = {};
+  pSecondLayer->mpWeightTexture = nullptr;
+  pSecondLayer->mvMaterials = {};
   device.mpGraphics->DestroyTexture(pWeights);
+  device.mpGraphics->DestroyTexture(pSecondWeights);
 }
 
 }  // namespace
