@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "app/MapwrCreatorModes.h"
 #include "editor/editmodes/EdEditModeSelect.h"
 #include "editor/framework/EdInputNumber.h"
@@ -12,6 +14,7 @@
 #include "editor/world/EdObjExposureArea.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdSelection.h"
+#include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetTab.h"
 #include "engine/gui/WidgetTabFrame.h"
@@ -58,6 +61,21 @@ TEST_F(MapwrightExposureAreaPaneTest, PaneEditsAreHeldToTheirBoundsAndUndoneInTh
   ASSERT_NE(pTab, nullptr);
   pPane->GetTabFrame()->SetFocusedTab(pTab);
   Frame({});
+  // The "Exposure" tab stacks its three inputs from (10, 10), each right below the last.
+  float fY = 10;
+  const std::pair<cEdInputNumber*, const char16_t*> vRows[] = {{pPane->GetExposureInput(), u"Exposure"},
+                                                               {pPane->GetWhitePointInput(), u"WhitePoint"},
+                                                               {pPane->GetTransitionTimeInput(), u"Transition Time"}};
+  for (const auto& [pInput, sLabel] : vRows) {
+    ASSERT_NE(pInput, nullptr);
+    EXPECT_EQ(pInput->GetLabelWidget()->GetText(), sLabel);
+    bool bInTab = false;
+    for (iWidget* pUp = pInput->GetHandle()->GetParent(); pUp; pUp = pUp->GetParent()) bInTab = bInTab || pUp == pTab;
+    EXPECT_TRUE(bInTab);
+    EXPECT_FLOAT_EQ(pInput->GetHandle()->GetLocalPosition().x, 10);
+    EXPECT_FLOAT_EQ(pInput->GetHandle()->GetLocalPosition().y, fY) << cString::To8Char(sLabel);
+    fY = pInput->GetHandle()->GetLocalPosition().y + pInput->GetHandle()->GetSize().y;
+  }
 
   struct cCase {
     cEdInputNumber* mpInput;
