@@ -345,6 +345,14 @@ class iPhysicsWorld : public iScriptableBaseClass {
   void SetCompiled(bool abX) { mbCompiled = abX; }
   bool IsCompiled() const { return mbCompiled; }
 
+  // The first object of that name (or unique id), else null.
+  iPhysicsBody* GetBody(const tString& asName) const;
+  iPhysicsJoint* GetJoint(const tString& asName) const;
+  iPhysicsRope* GetRope(const tString& asName) const;
+  iPhysicsCloth* GetCloth(const tString& asName) const;
+  iPhysicsRope* GetRopeFromUniqueID(int alID) const;
+  iPhysicsCloth* GetClothFromUniqueID(int alID) const;
+  bool JointExists(const iPhysicsJoint* apJoint) const;
   const tPhysicsBodyList& GetBodies() const { return mlstBodies; }
   const tPhysicsJointList& GetJoints() const { return mlstJoints; }
   // New iterators over the live lists, with one reference the caller releases.

@@ -74,42 +74,13 @@ iCollideShape* CompoundShape(void* apShapes, iPhysicsWorld* apThis) {
 }
 
 // ---- Lookups by name and id; null when nothing matches ----
-template <class T, class tList>
-T* ByName(const tList& alstItems, const tString& asName) {
-  for (auto* pItem : alstItems) {
-    if (pItem->GetName() == asName) return pItem;
-  }
-  return nullptr;
-}
-template <class T, class tList>
-T* ByUniqueID(const tList& alstItems, int alID) {
-  for (auto* pItem : alstItems) {
-    if (pItem->GetUniqueID() == alID) return pItem;
-  }
-  return nullptr;
-}
-iPhysicsJoint* JointByName(const tString& asName, iPhysicsWorld* apThis) {
-  return ByName<iPhysicsJoint>(apThis->GetJoints(), asName);
-}
-bool JointExists(iPhysicsJoint* apJoint, iPhysicsWorld* apThis) {
-  for (iPhysicsJoint* pJoint : apThis->GetJoints()) {
-    if (pJoint == apJoint) return true;
-  }
-  return false;
-}
-iPhysicsBody* BodyByName(const tString& asName, iPhysicsWorld* apThis) {
-  return ByName<iPhysicsBody>(apThis->GetBodies(), asName);
-}
-iPhysicsRope* RopeByName(const tString& asName, iPhysicsWorld* apThis) {
-  return ByName<iPhysicsRope>(apThis->GetRopes(), asName);
-}
-iPhysicsRope* RopeByUniqueID(int alID, iPhysicsWorld* apThis) { return ByUniqueID<iPhysicsRope>(apThis->GetRopes(), alID); }
-iPhysicsCloth* ClothByName(const tString& asName, iPhysicsWorld* apThis) {
-  return ByName<iPhysicsCloth>(apThis->GetCloths(), asName);
-}
-iPhysicsCloth* ClothByUniqueID(int alID, iPhysicsWorld* apThis) {
-  return ByUniqueID<iPhysicsCloth>(apThis->GetCloths(), alID);
-}
+iPhysicsJoint* JointByName(const tString& asName, iPhysicsWorld* apThis) { return apThis->GetJoint(asName); }
+bool JointExists(iPhysicsJoint* apJoint, iPhysicsWorld* apThis) { return apThis->JointExists(apJoint); }
+iPhysicsBody* BodyByName(const tString& asName, iPhysicsWorld* apThis) { return apThis->GetBody(asName); }
+iPhysicsRope* RopeByName(const tString& asName, iPhysicsWorld* apThis) { return apThis->GetRope(asName); }
+iPhysicsRope* RopeByUniqueID(int alID, iPhysicsWorld* apThis) { return apThis->GetRopeFromUniqueID(alID); }
+iPhysicsCloth* ClothByName(const tString& asName, iPhysicsWorld* apThis) { return apThis->GetCloth(asName); }
+iPhysicsCloth* ClothByUniqueID(int alID, iPhysicsWorld* apThis) { return apThis->GetClothFromUniqueID(alID); }
 
 // ---- Creation by id ----
 template <class J, J* (iPhysicsWorld::*tCreate)(const tString&, const cVector3f&, const cVector3f&, iPhysicsBody*,
