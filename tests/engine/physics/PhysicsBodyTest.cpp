@@ -10,6 +10,9 @@
 #include <numbers>
 
 #include "engine/system/Math.h"
+#include "engine/scene/World.h"
+#include "engine/sound/SoundEntity.h"
+#include "tests/support/PhysicsSoundWorld.h"
 #include "tests/support/TestPhysics.h"
 
 namespace vyke {
@@ -255,6 +258,44 @@ TEST(PhysicsBodyTest, ABodyStaysInTheUpdateSetWhileItMovesScrapesOrHasAStaticMov
     EXPECT_EQ(body.IsStillActive(), c.mbStays);
     EXPECT_FALSE(body.GetScraping());
     EXPECT_FALSE(body.GetCollidedThisStep());
+  }
+}
+
+// A body that goes destroys its scrape and roll sounds in the scene world, and only forgets one
+// the scene world already destroyed; while its physics world goes, the scene world keeps them.
+TEST(PhysicsBodySoundsTest, ABodyThatGoesTakesItsSoundsWithItUnlessItsWorldIsGoing) {
+  test::cPhysicsSoundWorld sounds;
+  sounds.mBed.WriteConstant("loop.wav", 0.5f, 44100);
+  sounds.Start();
+  cWorld* pWorld = sounds.mpWorld.get();
+  for (const bool bWorldGoing : {false, true}) {
+    SCOPED_TRACE(bWorldGoing ? "the physics world goes" : "the body goes");
+    if (bWorldGoing) sounds.mPhysicsWorld.SetBeingDestroyed();
+    test::cEffectBody body(&sounds.mPhysicsWorld, 1);
+    test::cEffectBody stale(&sounds.mPhysicsWorld, 1, "stale");
+    cSoundEntity* pScrape = pWorld->CreateSoundEntity("Scrape", "loop.wav", true);
+    cSoundEntity* pRoll = pWorld->CreateSoundEntity("Roll", "loop.wav", true);
+    cSoundEntity* pGone = pWorld->CreateSoundEntity("Gone", "loop.wav", true);
+    ASSERT_NE(pScrape, nullptr);
+    ASSERT_NE(pRoll, nullptr);
+    ASSERT_NE(pGone, nullptr);
+    const int lScrape = pScrape->GetCreationID(), lRoll = pRoll->GetCreationID();
+    body.SetScrapeSoundEntity(pScrape);
+    body.SetRollSoundEntity(pRoll);
+    EXPECT_EQ(body.GetScrapeSoundEntityID(), lScrape);
+    EXPECT_EQ(body.GetRollSoundEntityID(), lRoll);
+    stale.SetRollSoundEntity(pGone);
+    pWorld->DestroySoundEntity(pGone);
+
+    body.Destroy();
+    stale.Destroy();
+    EXPECT_EQ(pWorld->SoundEntityExists(pScrape, lScrape), bWorldGoing);
+    EXPECT_EQ(pWorld->SoundEntityExists(pRoll, lRoll), bWorldGoing);
+    EXPECT_EQ(sounds.Count("Gone"), 0);
+    EXPECT_EQ(body.GetScrapeSoundEntity(), nullptr);
+    EXPECT_EQ(body.GetRollSoundEntity(), nullptr);
+    EXPECT_EQ(stale.GetRollSoundEntity(), nullptr);
+    EXPECT_EQ(stale.GetRollSoundEntityID(), -1);
   }
 }
 

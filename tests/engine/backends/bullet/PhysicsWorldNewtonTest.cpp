@@ -150,6 +150,56 @@ TEST_F(PhysicsWorldNewtonTest, IdsTakeTheirSpaceFromCompilationAndGoStaleWithThe
   EXPECT_EQ(mpWorld->GetBodies().size(), 1u);
 }
 
+// Bodies and joints are found by name (the first of that name), walked in creation order, and a
+// joint is known while the world holds it.
+TEST_F(PhysicsWorldNewtonTest, BodiesAndJointsAreFoundByNameWalkedInOrderAndKnownWhileHeld) {
+  iPhysicsBody* pFirst = Box("crate", 1);
+  iPhysicsBody* pSecond = Box("crate", 1);
+  iPhysicsBody* pBarrel = Box("barrel", 1);
+  iPhysicsJoint* pBall = mpWorld->CreateJointBall("rope", cVector3f(0, 0, 0), cVector3f(0, 1, 0), pFirst, pBarrel);
+  iPhysicsJoint* pOther = mpWorld->CreateJointBall("rope", cVector3f(0, 0, 0), cVector3f(0, 1, 0), pSecond, pBarrel);
+  EXPECT_EQ(mpWorld->GetBody("crate"), pFirst);
+  EXPECT_EQ(mpWorld->GetBody("barrel"), pBarrel);
+  EXPECT_EQ(mpWorld->GetBody("Crate"), nullptr);
+  EXPECT_EQ(mpWorld->GetJoint("rope"), pBall);
+  EXPECT_EQ(mpWorld->GetJoint("chain"), nullptr);
+  EXPECT_EQ(mpWorld->GetRope("rope"), nullptr);
+  EXPECT_EQ(mpWorld->GetCloth("rope"), nullptr);
+  EXPECT_EQ(mpWorld->GetRopeFromUniqueID(0), nullptr);
+  EXPECT_EQ(mpWorld->GetClothFromUniqueID(0), nullptr);
+
+  cPhysicsBodyIterator* pBodies = mpWorld->GetBodyIterator();
+  std::vector<iPhysicsBody*> vWalked;
+  while (pBodies->HasNext()) vWalked.push_back(pBodies->Next());
+  pBodies->Release();
+  EXPECT_EQ(vWalked, (std::vector<iPhysicsBody*>{pFirst, pSecond, pBarrel}));
+  cPhysicsJointIterator* pJoints = mpWorld->GetJointIterator();
+  std::vector<iPhysicsJoint*> vJoints;
+  while (pJoints->HasNext()) vJoints.push_back(pJoints->Next());
+  pJoints->Release();
+  EXPECT_EQ(vJoints, (std::vector<iPhysicsJoint*>{pBall, pOther}));
+
+  EXPECT_TRUE(mpWorld->JointExists(pBall));
+  mpWorld->DestroyJoint(pBall);
+  EXPECT_FALSE(mpWorld->JointExists(pBall));
+  EXPECT_EQ(mpWorld->GetJoint("rope"), pOther);
+  EXPECT_FALSE(mpWorld->JointExists(nullptr));
+}
+
+// A material's name keeps the first material made with it; ids past either end find none.
+TEST_F(PhysicsWorldNewtonTest, AMaterialNameKeepsTheFirstMaterialOfThatName) {
+  iPhysicsMaterial* pFirst = mpWorld->CreateMaterial("Rock");
+  iPhysicsMaterial* pSecond = mpWorld->CreateMaterial("Rock");
+  ASSERT_NE(pFirst, nullptr);
+  ASSERT_NE(pSecond, nullptr);
+  EXPECT_EQ(mpWorld->GetMaterialFromName("Rock"), pFirst);
+  EXPECT_EQ(mpWorld->GetMaterialFromId(pSecond->GetId()), pSecond) << "the later one is still found by its id";
+  EXPECT_EQ(mpWorld->GetMaterialFromName("rock"), nullptr);
+  EXPECT_EQ(mpWorld->GetMaterialFromId(-1), nullptr);
+  EXPECT_EQ(mpWorld->GetMaterialFromId(mpWorld->GetMaterialNum()), nullptr);
+  EXPECT_EQ(Box("b", 1)->GetMaterial(), mpWorld->GetMaterialFromId(0)) << "a new body takes the default material";
+}
+
 // A loaded body or joint takes the id it was saved with; the id it had goes stale, and the
 // manager's next unique number moves past the stored one. A slot that holds another object refuses.
 TEST_F(PhysicsWorldNewtonTest, ALoadedBodyOrJointTakesItsStoredIdUnlessItsSlotIsTaken) {
