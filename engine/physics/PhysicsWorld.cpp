@@ -176,6 +176,36 @@ bool iPhysicsWorld::JointExists(const iPhysicsJoint* apJoint) const {
   return std::find(mlstJoints.begin(), mlstJoints.end(), apJoint) != mlstJoints.end();
 }
 
+// ---- Creation by id ----
+
+tID iPhysicsWorld::CreateBodyID(const tString& asName, iCollideShape* apShape, float afMass) {
+  iPhysicsBody* pBody = CreateBody(asName, apShape, afMass);
+  return pBody ? pBody->GetID() : tID_Invalid;
+}
+
+tID iPhysicsWorld::CreateJointBallID(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
+                                     iPhysicsBody* apParent, iPhysicsBody* apChild) {
+  iPhysicsJoint* pJoint = CreateJointBall(asName, avPivot, avPin, apParent, apChild);
+  return pJoint ? pJoint->GetID() : tID_Invalid;
+}
+
+tID iPhysicsWorld::CreateJointHingeID(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
+                                      iPhysicsBody* apParent, iPhysicsBody* apChild) {
+  iPhysicsJoint* pJoint = CreateJointHinge(asName, avPivot, avPin, apParent, apChild);
+  return pJoint ? pJoint->GetID() : tID_Invalid;
+}
+
+tID iPhysicsWorld::CreateJointSliderID(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
+                                       iPhysicsBody* apParent, iPhysicsBody* apChild) {
+  iPhysicsJoint* pJoint = CreateJointSlider(asName, avPivot, avPin, apParent, apChild);
+  return pJoint ? pJoint->GetID() : tID_Invalid;
+}
+
+tID iPhysicsWorld::CreateCharacterBodyID(const tString& asName, const cVector3f& avSize) {
+  iCharacterBody* pCharacter = CreateCharacterBody(asName, avSize);
+  return pCharacter ? pCharacter->GetID() : tID_Invalid;
+}
+
 // ---- Destruction ----
 
 void iPhysicsWorld::TearDownBody(iPhysicsBody* apBody) {

@@ -82,23 +82,6 @@ iPhysicsRope* RopeByUniqueID(int alID, iPhysicsWorld* apThis) { return apThis->G
 iPhysicsCloth* ClothByName(const tString& asName, iPhysicsWorld* apThis) { return apThis->GetCloth(asName); }
 iPhysicsCloth* ClothByUniqueID(int alID, iPhysicsWorld* apThis) { return apThis->GetClothFromUniqueID(alID); }
 
-// ---- Creation by id ----
-template <class J, J* (iPhysicsWorld::*tCreate)(const tString&, const cVector3f&, const cVector3f&, iPhysicsBody*,
-                                                   iPhysicsBody*)>
-tID JointID(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin, iPhysicsBody* apParent,
-            iPhysicsBody* apChild, iPhysicsWorld* apThis) {
-  J* pJoint = (apThis->*tCreate)(asName, avPivot, avPin, apParent, apChild);
-  return pJoint ? pJoint->GetID() : tID_Invalid;
-}
-tID BodyID(const tString& asName, iCollideShape* apShape, float afMass, iPhysicsWorld* apThis) {
-  iPhysicsBody* pBody = apThis->CreateBody(asName, apShape, afMass);
-  return pBody ? pBody->GetID() : tID_Invalid;
-}
-tID CharacterBodyID(const tString& asName, const cVector3f& avSize, iPhysicsWorld* apThis) {
-  iCharacterBody* pBody = apThis->CreateCharacterBody(asName, avSize);
-  return pBody ? pBody->GetID() : tID_Invalid;
-}
-
 // The bodies found replace the array's handles, in the world's order.
 void BodiesInAABB(const cVector3f& avMin, const cVector3f& avMax, void* apBodies, iPhysicsWorld* apThis) {
   const cScriptArrayFuncs& funcs = GetScriptArrayFuncs();
@@ -223,12 +206,12 @@ void RegisterPhysicsWorldScriptApi() {
   PhysicsMethod(tString("iPhysicsJointBall@ CreateJointBall") + kJointArgs, ScriptMethod(&W::CreateJointBall));
   PhysicsMethod(tString("iPhysicsJointHinge@ CreateJointHinge") + kJointArgs, ScriptMethod(&W::CreateJointHinge));
   PhysicsMethod(tString("iPhysicsJointSlider@ CreateJointSlider") + kJointArgs, ScriptMethod(&W::CreateJointSlider));
-  PhysicsMethodObj(tString("tID CreateJointBallID") + kJointArgs,
-                   ScriptFunction(&JointID<iPhysicsJointBall, &W::CreateJointBall>));
-  PhysicsMethodObj(tString("tID CreateJointHingeID") + kJointArgs,
-                   ScriptFunction(&JointID<iPhysicsJointHinge, &W::CreateJointHinge>));
-  PhysicsMethodObj(tString("tID CreateJointSliderID") + kJointArgs,
-                   ScriptFunction(&JointID<iPhysicsJointSlider, &W::CreateJointSlider>));
+  PhysicsMethod(tString("tID CreateJointBallID") + kJointArgs,
+                ScriptMethod(&W::CreateJointBallID));
+  PhysicsMethod(tString("tID CreateJointHingeID") + kJointArgs,
+                ScriptMethod(&W::CreateJointHingeID));
+  PhysicsMethod(tString("tID CreateJointSliderID") + kJointArgs,
+                ScriptMethod(&W::CreateJointSliderID));
   PhysicsMethod("void DestroyJoint(iPhysicsJoint@ apJoint)", ScriptMethod(&W::DestroyJoint));
   PhysicsMethodObj("iPhysicsJoint @GetJoint(const tString &in asName)", ScriptFunction(&JointByName));
   PhysicsMethodObj("bool JointExists(iPhysicsJoint@ apJoint)", ScriptFunction(&JointExists));
@@ -239,14 +222,14 @@ void RegisterPhysicsWorldScriptApi() {
 
   PhysicsMethod("iPhysicsBody@ CreateBody(const tString &in asName,iCollideShape @apShape, float afMass)",
                 ScriptMethod(&W::CreateBody));
-  PhysicsMethodObj("tID CreateBodyID(const tString &in asName,iCollideShape @apShape, float afMass)",
-                   ScriptFunction(&BodyID));
+  PhysicsMethod("tID CreateBodyID(const tString &in asName,iCollideShape @apShape, float afMass)",
+                ScriptMethod(&W::CreateBodyID));
   PhysicsMethod("void DestroyBody(iPhysicsBody@ apBody)", ScriptMethod(&W::DestroyBody));
   PhysicsMethodObj("iPhysicsBody @GetBody(const tString &in asName)", ScriptFunction(&BodyByName));
   PhysicsMethod("iCharacterBody @CreateCharacterBody(const tString &in asName, const cVector3f &in avSize)",
                 ScriptMethod(&W::CreateCharacterBody));
-  PhysicsMethodObj("tID CreateCharacterBodyID(const tString &in asName, const cVector3f &in avSize)",
-                   ScriptFunction(&CharacterBodyID));
+  PhysicsMethod("tID CreateCharacterBodyID(const tString &in asName, const cVector3f &in avSize)",
+                ScriptMethod(&W::CreateCharacterBodyID));
   PhysicsMethod("void DestroyCharacterBody(iCharacterBody@ apBody)", ScriptMethod(&W::DestroyCharacterBody));
   PhysicsMethod("iCharacterBody @GetCharacterBody(const tString &in asName)", ScriptMethod(&W::GetCharacterBody));
   PhysicsMethodObj("void GetBodiesInAABB(const cVector3f&in avMin, const cVector3f&in avMax, array<iPhysicsBody@> "

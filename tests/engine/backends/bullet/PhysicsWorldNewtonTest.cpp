@@ -184,6 +184,22 @@ TEST_F(PhysicsWorldNewtonTest, BodiesAndJointsAreFoundByNameWalkedInOrderAndKnow
   EXPECT_FALSE(mpWorld->JointExists(pBall));
   EXPECT_EQ(mpWorld->GetJoint("rope"), pOther);
   EXPECT_FALSE(mpWorld->JointExists(nullptr));
+
+  // Made by id: the id finds what was made; a factory that makes nothing gives tID_Invalid.
+  const tID body = mpWorld->CreateBodyID("byId", mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr), 1);
+  EXPECT_EQ(mpWorld->GetPhysicsBodyFromID(body), mpWorld->GetBody("byId"));
+  const tID ball = mpWorld->CreateJointBallID("byId", cVector3f(0, 0, 0), cVector3f(0, 1, 0), pFirst, pSecond);
+  EXPECT_EQ(mpWorld->GetPhysicsJointFromID(ball), mpWorld->GetJoint("byId"));
+  const tID hinge = mpWorld->CreateJointHingeID("hinge", cVector3f(0, 0, 0), cVector3f(0, 1, 0), pFirst, pSecond);
+  EXPECT_EQ(mpWorld->GetPhysicsJointFromID(hinge), mpWorld->GetJoint("hinge"));
+  const tID slider = mpWorld->CreateJointSliderID("slider", cVector3f(0, 0, 0), cVector3f(0, 1, 0), pFirst, pSecond);
+  EXPECT_EQ(mpWorld->GetPhysicsJointFromID(slider), mpWorld->GetJoint("slider"));
+  const tID character = mpWorld->CreateCharacterBodyID("walker", cVector3f(1, 2, 1));
+  EXPECT_EQ(mpWorld->GetCharacterBodyFromID(character), mpWorld->GetCharacterBody("walker"));
+  for (const tID& id : {body, ball, hinge, slider, character}) EXPECT_NE(id, tID_Invalid);
+  test::cLogCapture log;
+  EXPECT_EQ(mpWorld->CreateBodyID("none", nullptr, 1), tID_Invalid);
+  EXPECT_EQ(log.Count("ERROR: Body 'none' is not made: it has no shape\n"), 1);
 }
 
 // A material's name keeps the first material made with it; ids past either end find none.
