@@ -202,6 +202,28 @@ TEST_F(PhysicsWorldNewtonTest, BodiesAndJointsAreFoundByNameWalkedInOrderAndKnow
   EXPECT_EQ(log.Count("ERROR: Body 'none' is not made: it has no shape\n"), 1);
 }
 
+// A body that goes lets go of its joints: a joint left with no body goes with it, one that still
+// has its other body stays, with this side empty.
+TEST_F(PhysicsWorldNewtonTest, ABodyThatGoesTakesTheJointsItWasTheOnlyBodyOf) {
+  iPhysicsBody* pFrame = Box("frame", 0);
+  iPhysicsBody* pDoor = Box("door", 1);
+  iPhysicsJoint* pHinge = mpWorld->CreateJointHinge("hinge", cVector3f(0, 0, 0), cVector3f(0, 1, 0), pFrame, pDoor);
+  iPhysicsJoint* pToWorld = mpWorld->CreateJointBall("pin", cVector3f(0, 0, 0), cVector3f(0, 1, 0), nullptr, pDoor);
+  ASSERT_EQ(pDoor->GetJointNum(), 2);
+  const tID pin = pToWorld->GetID();
+  test::cLogCapture log;
+  mpWorld->DestroyBody(pDoor);
+  EXPECT_FALSE(mpWorld->JointExists(pToWorld));
+  EXPECT_EQ(mpWorld->GetPhysicsJointFromID(pin), nullptr);
+  ASSERT_TRUE(mpWorld->JointExists(pHinge));
+  EXPECT_EQ(pHinge->GetChildBody(), nullptr);
+  EXPECT_EQ(pHinge->GetParentBody(), pFrame);
+  EXPECT_EQ(pFrame->GetJointNum(), 1);
+  mpWorld->DestroyBody(pFrame);
+  EXPECT_TRUE(mpWorld->GetJoints().empty());
+  EXPECT_EQ(log.CountContaining("Could not remove"), 0);
+}
+
 // A material's name keeps the first material made with it; ids past either end find none.
 TEST_F(PhysicsWorldNewtonTest, AMaterialNameKeepsTheFirstMaterialOfThatName) {
   iPhysicsMaterial* pFirst = mpWorld->CreateMaterial("Rock");
