@@ -208,6 +208,15 @@ class iPhysicsBody : public iEntity3D {
   virtual void SetLinearDamping(float afX) { mfLinearDamping = afX; }
   bool GetGravity() const { return mbGravity; }
   virtual void SetGravity(bool abX) { mbGravity = abX; }
+  float GetBuoyancyDensity() const { return mBuoyancy.mfDensity; }
+  void SetBuoyancyDensity(float afX) { mBuoyancy.mfDensity = afX; }
+  float GetBuoyancyLinearViscosity() const { return mBuoyancy.mfLinearViscosity; }
+  void SetBuoyancyLinearViscosity(float afX) { mBuoyancy.mfLinearViscosity = afX; }
+  float GetBuoyancyAngularViscosity() const { return mBuoyancy.mfAngularViscosity; }
+  void SetBuoyancyAngularViscosity(float afX) { mBuoyancy.mfAngularViscosity = afX; }
+  // The water's plane.
+  const cPlanef& GetBuoyancySurface() const { return mBuoyancy.mSurface; }
+  void SetBuoyancySurface(const cPlanef& aX) { mBuoyancy.mSurface = aX; }
   float GetBuoyancyDensityMul() const { return mfBuoyancyDensityMul; }
   void SetBuoyancyDensityMul(float afX) {
     mfBuoyancyDensityMul = afX;

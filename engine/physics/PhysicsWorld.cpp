@@ -141,6 +141,71 @@ void iPhysicsWorld::SetJointID(iPhysicsJoint* apJoint, uint32_t alSpace, uint32_
   apJoint->SetID(wanted);
 }
 
+// ---- Lookups ----
+
+namespace {
+template <class T, class tList>
+T* FirstNamed(const tList& alstItems, const tString& asName) {
+  for (auto* pItem : alstItems)
+    if (pItem->GetName() == asName) return pItem;
+  return nullptr;
+}
+template <class T, class tList>
+T* FirstWithUniqueID(const tList& alstItems, int alID) {
+  for (auto* pItem : alstItems)
+    if (pItem->GetUniqueID() == alID) return pItem;
+  return nullptr;
+}
+}  // namespace
+
+iPhysicsBody* iPhysicsWorld::GetBody(const tString& asName) const { return FirstNamed<iPhysicsBody>(mlstBodies, asName); }
+iPhysicsJoint* iPhysicsWorld::GetJoint(const tString& asName) const {
+  return FirstNamed<iPhysicsJoint>(mlstJoints, asName);
+}
+iPhysicsRope* iPhysicsWorld::GetRope(const tString& asName) const { return FirstNamed<iPhysicsRope>(mlstRopes, asName); }
+iPhysicsCloth* iPhysicsWorld::GetCloth(const tString& asName) const {
+  return FirstNamed<iPhysicsCloth>(mlstCloths, asName);
+}
+iPhysicsRope* iPhysicsWorld::GetRopeFromUniqueID(int alID) const {
+  return FirstWithUniqueID<iPhysicsRope>(mlstRopes, alID);
+}
+iPhysicsCloth* iPhysicsWorld::GetClothFromUniqueID(int alID) const {
+  return FirstWithUniqueID<iPhysicsCloth>(mlstCloths, alID);
+}
+bool iPhysicsWorld::JointExists(const iPhysicsJoint* apJoint) const {
+  return std::find(mlstJoints.begin(), mlstJoints.end(), apJoint) != mlstJoints.end();
+}
+
+// ---- Creation by id ----
+
+tID iPhysicsWorld::CreateBodyID(const tString& asName, iCollideShape* apShape, float afMass) {
+  iPhysicsBody* pBody = CreateBody(asName, apShape, afMass);
+  return pBody ? pBody->GetID() : tID_Invalid;
+}
+
+tID iPhysicsWorld::CreateJointBallID(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
+                                     iPhysicsBody* apParent, iPhysicsBody* apChild) {
+  iPhysicsJoint* pJoint = CreateJointBall(asName, avPivot, avPin, apParent, apChild);
+  return pJoint ? pJoint->GetID() : tID_Invalid;
+}
+
+tID iPhysicsWorld::CreateJointHingeID(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
+                                      iPhysicsBody* apParent, iPhysicsBody* apChild) {
+  iPhysicsJoint* pJoint = CreateJointHinge(asName, avPivot, avPin, apParent, apChild);
+  return pJoint ? pJoint->GetID() : tID_Invalid;
+}
+
+tID iPhysicsWorld::CreateJointSliderID(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
+                                       iPhysicsBody* apParent, iPhysicsBody* apChild) {
+  iPhysicsJoint* pJoint = CreateJointSlider(asName, avPivot, avPin, apParent, apChild);
+  return pJoint ? pJoint->GetID() : tID_Invalid;
+}
+
+tID iPhysicsWorld::CreateCharacterBodyID(const tString& asName, const cVector3f& avSize) {
+  iCharacterBody* pCharacter = CreateCharacterBody(asName, avSize);
+  return pCharacter ? pCharacter->GetID() : tID_Invalid;
+}
+
 // ---- Destruction ----
 
 void iPhysicsWorld::TearDownBody(iPhysicsBody* apBody) {

@@ -345,6 +345,23 @@ class iPhysicsWorld : public iScriptableBaseClass {
   void SetCompiled(bool abX) { mbCompiled = abX; }
   bool IsCompiled() const { return mbCompiled; }
 
+  // The factories above, returning the new object's id (tID_Invalid when none was made).
+  tID CreateBodyID(const tString& asName, iCollideShape* apShape, float afMass);
+  tID CreateJointBallID(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
+                        iPhysicsBody* apParent, iPhysicsBody* apChild);
+  tID CreateJointHingeID(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
+                         iPhysicsBody* apParent, iPhysicsBody* apChild);
+  tID CreateJointSliderID(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
+                          iPhysicsBody* apParent, iPhysicsBody* apChild);
+  tID CreateCharacterBodyID(const tString& asName, const cVector3f& avSize);
+  // The first object of that name (or unique id), else null.
+  iPhysicsBody* GetBody(const tString& asName) const;
+  iPhysicsJoint* GetJoint(const tString& asName) const;
+  iPhysicsRope* GetRope(const tString& asName) const;
+  iPhysicsCloth* GetCloth(const tString& asName) const;
+  iPhysicsRope* GetRopeFromUniqueID(int alID) const;
+  iPhysicsCloth* GetClothFromUniqueID(int alID) const;
+  bool JointExists(const iPhysicsJoint* apJoint) const;
   const tPhysicsBodyList& GetBodies() const { return mlstBodies; }
   const tPhysicsJointList& GetJoints() const { return mlstJoints; }
   // New iterators over the live lists, with one reference the caller releases.

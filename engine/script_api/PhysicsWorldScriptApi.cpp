@@ -74,59 +74,13 @@ iCollideShape* CompoundShape(void* apShapes, iPhysicsWorld* apThis) {
 }
 
 // ---- Lookups by name and id; null when nothing matches ----
-template <class T, class tList>
-T* ByName(const tList& alstItems, const tString& asName) {
-  for (auto* pItem : alstItems) {
-    if (pItem->GetName() == asName) return pItem;
-  }
-  return nullptr;
-}
-template <class T, class tList>
-T* ByUniqueID(const tList& alstItems, int alID) {
-  for (auto* pItem : alstItems) {
-    if (pItem->GetUniqueID() == alID) return pItem;
-  }
-  return nullptr;
-}
-iPhysicsJoint* JointByName(const tString& asName, iPhysicsWorld* apThis) {
-  return ByName<iPhysicsJoint>(apThis->GetJoints(), asName);
-}
-bool JointExists(iPhysicsJoint* apJoint, iPhysicsWorld* apThis) {
-  for (iPhysicsJoint* pJoint : apThis->GetJoints()) {
-    if (pJoint == apJoint) return true;
-  }
-  return false;
-}
-iPhysicsBody* BodyByName(const tString& asName, iPhysicsWorld* apThis) {
-  return ByName<iPhysicsBody>(apThis->GetBodies(), asName);
-}
-iPhysicsRope* RopeByName(const tString& asName, iPhysicsWorld* apThis) {
-  return ByName<iPhysicsRope>(apThis->GetRopes(), asName);
-}
-iPhysicsRope* RopeByUniqueID(int alID, iPhysicsWorld* apThis) { return ByUniqueID<iPhysicsRope>(apThis->GetRopes(), alID); }
-iPhysicsCloth* ClothByName(const tString& asName, iPhysicsWorld* apThis) {
-  return ByName<iPhysicsCloth>(apThis->GetCloths(), asName);
-}
-iPhysicsCloth* ClothByUniqueID(int alID, iPhysicsWorld* apThis) {
-  return ByUniqueID<iPhysicsCloth>(apThis->GetCloths(), alID);
-}
-
-// ---- Creation by id ----
-template <class J, J* (iPhysicsWorld::*tCreate)(const tString&, const cVector3f&, const cVector3f&, iPhysicsBody*,
-                                                   iPhysicsBody*)>
-tID JointID(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin, iPhysicsBody* apParent,
-            iPhysicsBody* apChild, iPhysicsWorld* apThis) {
-  J* pJoint = (apThis->*tCreate)(asName, avPivot, avPin, apParent, apChild);
-  return pJoint ? pJoint->GetID() : tID_Invalid;
-}
-tID BodyID(const tString& asName, iCollideShape* apShape, float afMass, iPhysicsWorld* apThis) {
-  iPhysicsBody* pBody = apThis->CreateBody(asName, apShape, afMass);
-  return pBody ? pBody->GetID() : tID_Invalid;
-}
-tID CharacterBodyID(const tString& asName, const cVector3f& avSize, iPhysicsWorld* apThis) {
-  iCharacterBody* pBody = apThis->CreateCharacterBody(asName, avSize);
-  return pBody ? pBody->GetID() : tID_Invalid;
-}
+iPhysicsJoint* JointByName(const tString& asName, iPhysicsWorld* apThis) { return apThis->GetJoint(asName); }
+bool JointExists(iPhysicsJoint* apJoint, iPhysicsWorld* apThis) { return apThis->JointExists(apJoint); }
+iPhysicsBody* BodyByName(const tString& asName, iPhysicsWorld* apThis) { return apThis->GetBody(asName); }
+iPhysicsRope* RopeByName(const tString& asName, iPhysicsWorld* apThis) { return apThis->GetRope(asName); }
+iPhysicsRope* RopeByUniqueID(int alID, iPhysicsWorld* apThis) { return apThis->GetRopeFromUniqueID(alID); }
+iPhysicsCloth* ClothByName(const tString& asName, iPhysicsWorld* apThis) { return apThis->GetCloth(asName); }
+iPhysicsCloth* ClothByUniqueID(int alID, iPhysicsWorld* apThis) { return apThis->GetClothFromUniqueID(alID); }
 
 // The bodies found replace the array's handles, in the world's order.
 void BodiesInAABB(const cVector3f& avMin, const cVector3f& avMax, void* apBodies, iPhysicsWorld* apThis) {
@@ -252,12 +206,12 @@ void RegisterPhysicsWorldScriptApi() {
   PhysicsMethod(tString("iPhysicsJointBall@ CreateJointBall") + kJointArgs, ScriptMethod(&W::CreateJointBall));
   PhysicsMethod(tString("iPhysicsJointHinge@ CreateJointHinge") + kJointArgs, ScriptMethod(&W::CreateJointHinge));
   PhysicsMethod(tString("iPhysicsJointSlider@ CreateJointSlider") + kJointArgs, ScriptMethod(&W::CreateJointSlider));
-  PhysicsMethodObj(tString("tID CreateJointBallID") + kJointArgs,
-                   ScriptFunction(&JointID<iPhysicsJointBall, &W::CreateJointBall>));
-  PhysicsMethodObj(tString("tID CreateJointHingeID") + kJointArgs,
-                   ScriptFunction(&JointID<iPhysicsJointHinge, &W::CreateJointHinge>));
-  PhysicsMethodObj(tString("tID CreateJointSliderID") + kJointArgs,
-                   ScriptFunction(&JointID<iPhysicsJointSlider, &W::CreateJointSlider>));
+  PhysicsMethod(tString("tID CreateJointBallID") + kJointArgs,
+                ScriptMethod(&W::CreateJointBallID));
+  PhysicsMethod(tString("tID CreateJointHingeID") + kJointArgs,
+                ScriptMethod(&W::CreateJointHingeID));
+  PhysicsMethod(tString("tID CreateJointSliderID") + kJointArgs,
+                ScriptMethod(&W::CreateJointSliderID));
   PhysicsMethod("void DestroyJoint(iPhysicsJoint@ apJoint)", ScriptMethod(&W::DestroyJoint));
   PhysicsMethodObj("iPhysicsJoint @GetJoint(const tString &in asName)", ScriptFunction(&JointByName));
   PhysicsMethodObj("bool JointExists(iPhysicsJoint@ apJoint)", ScriptFunction(&JointExists));
@@ -268,14 +222,14 @@ void RegisterPhysicsWorldScriptApi() {
 
   PhysicsMethod("iPhysicsBody@ CreateBody(const tString &in asName,iCollideShape @apShape, float afMass)",
                 ScriptMethod(&W::CreateBody));
-  PhysicsMethodObj("tID CreateBodyID(const tString &in asName,iCollideShape @apShape, float afMass)",
-                   ScriptFunction(&BodyID));
+  PhysicsMethod("tID CreateBodyID(const tString &in asName,iCollideShape @apShape, float afMass)",
+                ScriptMethod(&W::CreateBodyID));
   PhysicsMethod("void DestroyBody(iPhysicsBody@ apBody)", ScriptMethod(&W::DestroyBody));
   PhysicsMethodObj("iPhysicsBody @GetBody(const tString &in asName)", ScriptFunction(&BodyByName));
   PhysicsMethod("iCharacterBody @CreateCharacterBody(const tString &in asName, const cVector3f &in avSize)",
                 ScriptMethod(&W::CreateCharacterBody));
-  PhysicsMethodObj("tID CreateCharacterBodyID(const tString &in asName, const cVector3f &in avSize)",
-                   ScriptFunction(&CharacterBodyID));
+  PhysicsMethod("tID CreateCharacterBodyID(const tString &in asName, const cVector3f &in avSize)",
+                ScriptMethod(&W::CreateCharacterBodyID));
   PhysicsMethod("void DestroyCharacterBody(iCharacterBody@ apBody)", ScriptMethod(&W::DestroyCharacterBody));
   PhysicsMethod("iCharacterBody @GetCharacterBody(const tString &in asName)", ScriptMethod(&W::GetCharacterBody));
   PhysicsMethodObj("void GetBodiesInAABB(const cVector3f&in avMin, const cVector3f&in avMax, array<iPhysicsBody@> "

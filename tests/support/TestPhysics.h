@@ -65,6 +65,7 @@ class cTestPhysicsWorld : public iPhysicsWorld {
  public:
   explicit cTestPhysicsWorld(int* apDeleted = nullptr) : mpDeleted(apDeleted) { CreateMaterial("Default"); }
   using iPhysicsWorld::AddController;
+  using iPhysicsWorld::SetBeingDestroyed;
   ~cTestPhysicsWorld() override {
     if (mpDeleted) ++*mpDeleted;
   }

@@ -170,6 +170,33 @@ TEST_F(CharacterBodyTest, TheWorldListsCharactersByIdAndNameAndDestroysThemWithT
   EXPECT_TRUE(mpWorld->GetBodies().empty());
 }
 
+// A character whose id the world no longer holds is still destroyed, with a line that tells
+// whether it had no id or which id was not found.
+TEST_F(CharacterBodyTest, DestroyingACharacterWhoseIdIsNotHeldLogsTheIdAndStillDestroysIt) {
+  struct cCase {
+    tID mID;
+    const char* msLine;
+  };
+  const cCase vCases[] = {
+      {tID_Invalid,
+       "ERROR: Could not remove character body c from ID container, it has already been deleted or has never been "
+       "added to it\n"},
+      {tID(1, 70000, 3),
+       "ERROR: Could not remove character body c from ID container with id (space, inner, location) (1, 70000, 3)\n"},
+  };
+  for (const cCase& c : vCases) {
+    iCharacterBody* pCharacter = mpWorld->CreateCharacterBody("c", cVector3f(1, 2, 1));
+    pCharacter->SetID(c.mID);
+    test::cLogCapture log;
+    mpWorld->DestroyCharacterBody(pCharacter);
+    EXPECT_EQ(log.Count(c.msLine), 1) << c.msLine;
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(mpWorld->GetCharacterBodies().empty());
+    EXPECT_TRUE(mpWorld->GetBodies().empty()) << "its body went with it";
+    mpWorld->DestroyDynamicObjects();
+  }
+}
+
 TEST_F(CharacterBodyTest, FitTestsAndRaysSeeTheWorldButNotCharacters) {
   Box(cVector3f(10, 1, 10), cVector3f(0, -0.5f, 0));  // top at 0
   iPhysicsBody* pGhost = Box(cVector3f(2, 1, 2), cVector3f(0, 3.5f, 0));

@@ -1,11 +1,18 @@
 // The body's own rules, on a body without a solver: the collide switches tell the back end, the
-// torque of a force about the mass centre, and the buoyancy switch.
+// torque of a force about the mass centre, the buoyancy switch, a new body's settings, and the
+// bookkeeping of the world's step (static moves, velocity resets, staying in the update set).
 
 #include "engine/physics/PhysicsBody.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 #include "engine/system/Math.h"
+#include "engine/scene/World.h"
+#include "engine/sound/SoundEntity.h"
+#include "tests/support/PhysicsSoundWorld.h"
 #include "tests/support/TestPhysics.h"
 
 namespace vyke {
@@ -66,6 +73,230 @@ TEST(PhysicsBodyTest, SwitchingBuoyancyWakesOnceAndForgetsTheLastVelocities) {
   body.SetBuoyancyDensityMul(0.5f);
   EXPECT_FLOAT_EQ(body.GetBuoyancyDensityMul(), 0.5f);
   EXPECT_TRUE(body.mBuoyancy.mbNoPreviousVelocities);
+}
+
+// A body whose velocities read back, as the solver's do.
+class cMovingBody : public test::cTestPhysicsBody {
+ public:
+  explicit cMovingBody(float afMass) : cTestPhysicsBody(afMass) {}
+  cVector3f GetLinearVelocity() const override { return mvLinearVelocity; }
+  cVector3f GetAngularVelocity() const override { return mvAngularVelocity; }
+};
+
+void ExpectNear(const cVector3f& avGot, const cVector3f& avWanted) {
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(avGot[i], avWanted[i], 1e-5f) << "component " << i;
+}
+
+TEST(PhysicsBodyTest, ANewBodyHasTheSettingsOfABodyNobodyTouched) {
+  test::cTestPhysicsBody body(1);
+  EXPECT_EQ(body.GetScriptableClassName(), "iPhysicsBody");
+  EXPECT_EQ(body.GetEntityType(), eEntityType_PhysicsBody);
+  EXPECT_EQ(static_cast<int>(eEntityType_PhysicsBody), 20);
+  EXPECT_EQ(body.GetID(), tID_Invalid);
+  EXPECT_EQ(body.GetJointNum(), 0);
+  EXPECT_EQ(body.GetJoint(0), nullptr) << "no joints: null";
+  EXPECT_EQ(body.GetCollideFlags(), 0xFFFFFFFFu);
+  const struct {
+    const char* msWhat;
+    bool mbGot, mbWanted;
+  } vFlags[] = {
+      {"collide", body.GetCollide(), true},
+      {"collide character", body.GetCollideCharacter(), true},
+      {"collide rag doll", body.GetCollideRagDoll(), true},
+      {"surface effects", body.GetUseSurfaceEffects(), true},
+      {"blocks light", body.GetBlocksLight(), true},
+      {"blocks sound", body.GetBlocksSound(), false},
+      {"pushed by character gravity", body.GetPushedByCharacterGravity(), true},
+      {"gravity can attach character", body.GetGravityCanAttachCharacter(), true},
+      {"gravity attachment rotation", body.GetGravityAttachmentRotation(), true},
+      {"gravity attachment velocity", body.GetGravityAttachmentVelocity(), true},
+      {"volatile", body.IsVolatile(), false},
+      {"static", body.IsStatic(), false},
+      {"character", body.IsCharacter(), false},
+      {"rag doll", body.IsRagDoll(), false},
+      {"no gravity under water", body.GetNoGravityWhenUnderwater(), false},
+      {"under water", body.GetIsUnderwater(), false},
+      {"buoyancy active", body.GetBuoyancyActive(), false},
+      {"static move pending", body.GetStaticMovePending(), false},
+      {"in update set", body.GetIsInUpdateSet(), false},
+      {"scraping", body.GetScraping(), false},
+      {"collided this step", body.GetCollidedThisStep(), false},
+  };
+  for (const auto& f : vFlags) EXPECT_EQ(f.mbGot, f.mbWanted) << f.msWhat;
+  EXPECT_EQ(body.GetGravityAttachmentVelocityAxes(), eVelocityAxes_XYZ);
+  EXPECT_EQ(static_cast<int>(eVelocityAxes_XZ), 0);
+  EXPECT_EQ(static_cast<int>(eVelocityAxes_Y), 1);
+  EXPECT_EQ(static_cast<int>(eVelocityAxes_XYZ), 2);
+  EXPECT_EQ(body.GetPushStrength(), 0);
+  EXPECT_EQ(body.GetMassMulApplied(), 1.0f);
+  EXPECT_EQ(body.GetBuoyancyDensityMul(), 1.0f);
+  EXPECT_EQ(body.GetBuoyancyDensity(), 1.0f);
+  EXPECT_EQ(body.GetBuoyancyLinearViscosity(), 1.0f);
+  EXPECT_EQ(body.GetBuoyancyAngularViscosity(), 1.0f);
+  const cPlanef surface = body.GetBuoyancySurface();
+  EXPECT_EQ(cVector3f(surface.a, surface.b, surface.c), cVector3f(0, 0, 0));
+  EXPECT_EQ(surface.d, 0.0f);
+  EXPECT_EQ(body.GetScrapeSoundEntity(), nullptr);
+  EXPECT_EQ(body.GetScrapeSoundEntityID(), -1);
+  EXPECT_EQ(body.GetRollSoundEntity(), nullptr);
+  EXPECT_EQ(body.GetRollSoundEntityID(), -1);
+  EXPECT_EQ(body.GetScrapeStopCountdown(), 0);
+  EXPECT_EQ(body.GetScrapeBody(), nullptr);
+  EXPECT_EQ(body.GetCharacterBody(), nullptr);
+}
+
+// The velocity of a point of the body: v + w x r, with r from the (turned) mass centre.
+TEST(PhysicsBodyTest, TheVelocityAtAPointAddsTheTurnAboutTheMassCentre) {
+  class cCentredBody : public cMovingBody {
+   public:
+    cCentredBody() : cMovingBody(1) {}
+    cVector3f GetMassCenter() const override { return mvCentre; }
+    cVector3f mvCentre = cVector3f(0, 0, 0);
+  } body;
+  body.SetPosition(cVector3f(1, 0, 0));
+  body.mvLinearVelocity = cVector3f(0, 0, 1);
+  body.mvAngularVelocity = cVector3f(0, 0, 2);
+  // r = (1,3,0) - (1,0,0) = (0,3,0); (0,0,2) x (0,3,0) = (-6,0,0).
+  ExpectNear(body.GetVelocityAtPosition(cVector3f(1, 3, 0)), cVector3f(-6, 0, 1));
+  // Turned a quarter about z, a mass centre (1,0,0) lies at (0,1,0) from the position: r = (0,2,0),
+  // (0,0,2) x (0,2,0) = (-4,0,0).
+  cMatrixf mtx = cMath::MatrixRotateZ(std::numbers::pi_v<float> / 2);
+  mtx.SetTranslation(cVector3f(1, 0, 0));
+  body.SetMatrix(mtx);
+  body.mvCentre = cVector3f(1, 0, 0);
+  ExpectNear(body.GetVelocityAtPosition(cVector3f(1, 3, 0)), cVector3f(-4, 0, 1));
+}
+
+// A static angular move turns the body about the world's axes on top of the turn it has, and a
+// linear one in the same step moves it; the step after, it rests and may leave the update set.
+TEST(PhysicsBodyTest, AStaticTurnIsAppliedInWorldAxesOnTopOfTheBodysTurn) {
+  const float kQuarter = std::numbers::pi_v<float> / 2;
+  cMovingBody body(0);
+  cMatrixf mtxStart = cMath::MatrixRotateX(kQuarter);
+  mtxStart.SetTranslation(cVector3f(0, 5, 0));
+  body.SetMatrix(mtxStart);
+  body.StaticAngularMove(cVector3f(0, 0, kQuarter / 2));
+  body.StaticAngularMove(cVector3f(0, 0, kQuarter / 2));
+  body.StaticLinearMove(cVector3f(0, 0, 3));
+  ASSERT_TRUE(body.GetStaticMovePending());
+  const float dt = 0.5f;
+  body.UpdateBeforeSimulate(dt);
+  ExpectNear(body.mvAngularVelocity, cVector3f(0, 0, kQuarter));
+  ExpectNear(body.mvLinearVelocity, cVector3f(0, 0, 3));
+  EXPECT_TRUE(body.IsStillActive());
+  body.UpdateAfterSimulate(dt);
+  // R' = Rz(quarter * dt) x Rx(quarter): the world z turn comes after the body's own.
+  const cMatrixf mtxWanted = cMath::MatrixMul(cMath::MatrixRotateZ(kQuarter * dt), cMath::MatrixRotateX(kQuarter));
+  for (const cVector3f& v : {cVector3f(1, 0, 0), cVector3f(0, 1, 0), cVector3f(0, 0, 1)})
+    ExpectNear(cMath::MatrixMul3x3(body.GetLocalMatrix(), v), cMath::MatrixMul3x3(mtxWanted, v));
+  ExpectNear(body.GetLocalPosition(), cVector3f(0, 5, 1.5f));
+
+  // Nothing asked in the next step: velocities zero, pending clear, the body may leave the set.
+  body.UpdateBeforeSimulate(dt);
+  EXPECT_FALSE(body.GetStaticMovePending());
+  EXPECT_EQ(body.mvLinearVelocity, cVector3f(0, 0, 0));
+  EXPECT_EQ(body.mvAngularVelocity, cVector3f(0, 0, 0));
+  EXPECT_FALSE(body.IsStillActive());
+  const cMatrixf mtxBefore = body.GetLocalMatrix();
+  body.UpdateAfterSimulate(dt);
+  EXPECT_EQ(body.GetLocalMatrix(), mtxBefore);
+
+  // Without a pending move the matrix is left alone; with one it is set.
+  cMatrixf mtxElsewhere = cMatrixf_Identity;
+  mtxElsewhere.SetTranslation(cVector3f(9, 9, 9));
+  body.SetMatrixIfActive(mtxElsewhere);
+  EXPECT_EQ(body.GetLocalMatrix(), mtxBefore);
+  body.StaticLinearMove(cVector3f(0, 0, 0));
+  body.SetMatrixIfActive(mtxElsewhere);
+  EXPECT_EQ(body.GetLocalPosition(), cVector3f(9, 9, 9));
+
+  // A body with mass ignores both moves.
+  cMovingBody heavy(1);
+  heavy.StaticAngularMove(cVector3f(1, 0, 0));
+  heavy.StaticLinearMove(cVector3f(1, 0, 0));
+  EXPECT_FALSE(heavy.GetStaticMovePending());
+}
+
+// A reset asked for (a joint's limit put the body to sleep) zeroes both velocities in the next
+// step after the solver, once.
+TEST(PhysicsBodyTest, AResetOfTheVelocitiesIsDoneByTheNextStepOnce) {
+  cMovingBody body(1);
+  body.mvLinearVelocity = cVector3f(1, 2, 3);
+  body.mvAngularVelocity = cVector3f(4, 5, 6);
+  body.SetResetVelocities(true);
+  body.UpdateAfterSimulate(0.1f);
+  EXPECT_EQ(body.mvLinearVelocity, cVector3f(0, 0, 0));
+  EXPECT_EQ(body.mvAngularVelocity, cVector3f(0, 0, 0));
+  body.mvLinearVelocity = cVector3f(1, 2, 3);
+  body.UpdateAfterSimulate(0.1f);
+  EXPECT_EQ(body.mvLinearVelocity, cVector3f(1, 2, 3)) << "the reset was used up";
+}
+
+// Whether a body stays in the world's update set, and the step's flags it clears.
+TEST(PhysicsBodyTest, ABodyStaysInTheUpdateSetWhileItMovesScrapesOrHasAStaticMove) {
+  struct cCase {
+    float mfMass;
+    bool mbEnabled, mbScraping, mbPending, mbStays;
+  };
+  const cCase vCases[] = {
+      {1, true, false, false, true},   // a woken body with mass
+      {1, false, false, false, false},  // asleep
+      {1, false, true, false, true},   // scraping
+      {0, false, false, true, true},   // a static move pending
+      {0, true, false, false, false},  // static, nothing pending
+      {1, false, false, true, false},  // a body with mass cannot have a static move
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(testing::Message() << "mass " << c.mfMass << " enabled " << c.mbEnabled << " scraping "
+                                    << c.mbScraping << " pending " << c.mbPending);
+    cMovingBody body(c.mfMass);
+    body.mbEnabled = c.mbEnabled;
+    body.SetScraping(c.mbScraping);
+    if (c.mbPending) body.StaticLinearMove(cVector3f(1, 0, 0));
+    body.OnCollide(nullptr, nullptr);
+    ASSERT_TRUE(body.GetCollidedThisStep());
+    EXPECT_EQ(body.IsStillActive(), c.mbStays);
+    EXPECT_FALSE(body.GetScraping());
+    EXPECT_FALSE(body.GetCollidedThisStep());
+  }
+}
+
+// A body that goes destroys its scrape and roll sounds in the scene world, and only forgets one
+// the scene world already destroyed; while its physics world goes, the scene world keeps them.
+TEST(PhysicsBodySoundsTest, ABodyThatGoesTakesItsSoundsWithItUnlessItsWorldIsGoing) {
+  test::cPhysicsSoundWorld sounds;
+  sounds.mBed.WriteConstant("loop.wav", 0.5f, 44100);
+  sounds.Start();
+  cWorld* pWorld = sounds.mpWorld.get();
+  for (const bool bWorldGoing : {false, true}) {
+    SCOPED_TRACE(bWorldGoing ? "the physics world goes" : "the body goes");
+    if (bWorldGoing) sounds.mPhysicsWorld.SetBeingDestroyed();
+    test::cEffectBody body(&sounds.mPhysicsWorld, 1);
+    test::cEffectBody stale(&sounds.mPhysicsWorld, 1, "stale");
+    cSoundEntity* pScrape = pWorld->CreateSoundEntity("Scrape", "loop.wav", true);
+    cSoundEntity* pRoll = pWorld->CreateSoundEntity("Roll", "loop.wav", true);
+    cSoundEntity* pGone = pWorld->CreateSoundEntity("Gone", "loop.wav", true);
+    ASSERT_NE(pScrape, nullptr);
+    ASSERT_NE(pRoll, nullptr);
+    ASSERT_NE(pGone, nullptr);
+    const int lScrape = pScrape->GetCreationID(), lRoll = pRoll->GetCreationID();
+    body.SetScrapeSoundEntity(pScrape);
+    body.SetRollSoundEntity(pRoll);
+    EXPECT_EQ(body.GetScrapeSoundEntityID(), lScrape);
+    EXPECT_EQ(body.GetRollSoundEntityID(), lRoll);
+    stale.SetRollSoundEntity(pGone);
+    pWorld->DestroySoundEntity(pGone);
+
+    body.Destroy();
+    stale.Destroy();
+    EXPECT_EQ(pWorld->SoundEntityExists(pScrape, lScrape), bWorldGoing);
+    EXPECT_EQ(pWorld->SoundEntityExists(pRoll, lRoll), bWorldGoing);
+    EXPECT_EQ(sounds.Count("Gone"), 0);
+    EXPECT_EQ(body.GetScrapeSoundEntity(), nullptr);
+    EXPECT_EQ(body.GetRollSoundEntity(), nullptr);
+    EXPECT_EQ(stale.GetRollSoundEntity(), nullptr);
+    EXPECT_EQ(stale.GetRollSoundEntityID(), -1);
+  }
 }
 
 }  // namespace

@@ -16,7 +16,9 @@
 #include "engine/backends/bullet/PhysicsBodyNewton.h"
 #include "engine/backends/bullet/PhysicsMaterialNewton.h"
 #include "engine/backends/bullet/PhysicsWorldNewton.h"
+#include "engine/physics/CharacterBody.h"
 #include "engine/physics/CollideData.h"
+#include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/PhysicsRayCallback.h"
 #include "engine/scene/HeightMap.h"
 #include "engine/system/BinaryBuffer.h"
@@ -146,6 +148,203 @@ TEST_F(PhysicsWorldNewtonTest, IdsTakeTheirSpaceFromCompilationAndGoStaleWithThe
   mpWorld->DestroyBody(pReuser);
   mpWorld->DestroyBody(pReuser);  // no longer in the list: nothing happens
   EXPECT_EQ(mpWorld->GetBodies().size(), 1u);
+}
+
+// Bodies and joints are found by name (the first of that name), walked in creation order, and a
+// joint is known while the world holds it.
+TEST_F(PhysicsWorldNewtonTest, BodiesAndJointsAreFoundByNameWalkedInOrderAndKnownWhileHeld) {
+  iPhysicsBody* pFirst = Box("crate", 1);
+  iPhysicsBody* pSecond = Box("crate", 1);
+  iPhysicsBody* pBarrel = Box("barrel", 1);
+  iPhysicsJoint* pBall = mpWorld->CreateJointBall("rope", cVector3f(0, 0, 0), cVector3f(0, 1, 0), pFirst, pBarrel);
+  iPhysicsJoint* pOther = mpWorld->CreateJointBall("rope", cVector3f(0, 0, 0), cVector3f(0, 1, 0), pSecond, pBarrel);
+  EXPECT_EQ(mpWorld->GetBody("crate"), pFirst);
+  EXPECT_EQ(mpWorld->GetBody("barrel"), pBarrel);
+  EXPECT_EQ(mpWorld->GetBody("Crate"), nullptr);
+  EXPECT_EQ(mpWorld->GetJoint("rope"), pBall);
+  EXPECT_EQ(mpWorld->GetJoint("chain"), nullptr);
+  EXPECT_EQ(mpWorld->GetRope("rope"), nullptr);
+  EXPECT_EQ(mpWorld->GetCloth("rope"), nullptr);
+  EXPECT_EQ(mpWorld->GetRopeFromUniqueID(0), nullptr);
+  EXPECT_EQ(mpWorld->GetClothFromUniqueID(0), nullptr);
+
+  cPhysicsBodyIterator* pBodies = mpWorld->GetBodyIterator();
+  std::vector<iPhysicsBody*> vWalked;
+  while (pBodies->HasNext()) vWalked.push_back(pBodies->Next());
+  pBodies->Release();
+  EXPECT_EQ(vWalked, (std::vector<iPhysicsBody*>{pFirst, pSecond, pBarrel}));
+  cPhysicsJointIterator* pJoints = mpWorld->GetJointIterator();
+  std::vector<iPhysicsJoint*> vJoints;
+  while (pJoints->HasNext()) vJoints.push_back(pJoints->Next());
+  pJoints->Release();
+  EXPECT_EQ(vJoints, (std::vector<iPhysicsJoint*>{pBall, pOther}));
+
+  EXPECT_TRUE(mpWorld->JointExists(pBall));
+  mpWorld->DestroyJoint(pBall);
+  EXPECT_FALSE(mpWorld->JointExists(pBall));
+  EXPECT_EQ(mpWorld->GetJoint("rope"), pOther);
+  EXPECT_FALSE(mpWorld->JointExists(nullptr));
+
+  // Made by id: the id finds what was made; a factory that makes nothing gives tID_Invalid.
+  const tID body = mpWorld->CreateBodyID("byId", mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr), 1);
+  EXPECT_EQ(mpWorld->GetPhysicsBodyFromID(body), mpWorld->GetBody("byId"));
+  const tID ball = mpWorld->CreateJointBallID("byId", cVector3f(0, 0, 0), cVector3f(0, 1, 0), pFirst, pSecond);
+  EXPECT_EQ(mpWorld->GetPhysicsJointFromID(ball), mpWorld->GetJoint("byId"));
+  const tID hinge = mpWorld->CreateJointHingeID("hinge", cVector3f(0, 0, 0), cVector3f(0, 1, 0), pFirst, pSecond);
+  EXPECT_EQ(mpWorld->GetPhysicsJointFromID(hinge), mpWorld->GetJoint("hinge"));
+  const tID slider = mpWorld->CreateJointSliderID("slider", cVector3f(0, 0, 0), cVector3f(0, 1, 0), pFirst, pSecond);
+  EXPECT_EQ(mpWorld->GetPhysicsJointFromID(slider), mpWorld->GetJoint("slider"));
+  const tID character = mpWorld->CreateCharacterBodyID("walker", cVector3f(1, 2, 1));
+  EXPECT_EQ(mpWorld->GetCharacterBodyFromID(character), mpWorld->GetCharacterBody("walker"));
+  for (const tID& id : {body, ball, hinge, slider, character}) EXPECT_NE(id, tID_Invalid);
+  test::cLogCapture log;
+  EXPECT_EQ(mpWorld->CreateBodyID("none", nullptr, 1), tID_Invalid);
+  EXPECT_EQ(log.Count("ERROR: Body 'none' is not made: it has no shape\n"), 1);
+}
+
+// A body that goes lets go of its joints: a joint left with no body goes with it, one that still
+// has its other body stays, with this side empty.
+TEST_F(PhysicsWorldNewtonTest, ABodyThatGoesTakesTheJointsItWasTheOnlyBodyOf) {
+  iPhysicsBody* pFrame = Box("frame", 0);
+  iPhysicsBody* pDoor = Box("door", 1);
+  iPhysicsJoint* pHinge = mpWorld->CreateJointHinge("hinge", cVector3f(0, 0, 0), cVector3f(0, 1, 0), pFrame, pDoor);
+  iPhysicsJoint* pToWorld = mpWorld->CreateJointBall("pin", cVector3f(0, 0, 0), cVector3f(0, 1, 0), nullptr, pDoor);
+  ASSERT_EQ(pDoor->GetJointNum(), 2);
+  const tID pin = pToWorld->GetID();
+  test::cLogCapture log;
+  mpWorld->DestroyBody(pDoor);
+  EXPECT_FALSE(mpWorld->JointExists(pToWorld));
+  EXPECT_EQ(mpWorld->GetPhysicsJointFromID(pin), nullptr);
+  ASSERT_TRUE(mpWorld->JointExists(pHinge));
+  EXPECT_EQ(pHinge->GetChildBody(), nullptr);
+  EXPECT_EQ(pHinge->GetParentBody(), pFrame);
+  EXPECT_EQ(pFrame->GetJointNum(), 1);
+  mpWorld->DestroyBody(pFrame);
+  EXPECT_TRUE(mpWorld->GetJoints().empty());
+  EXPECT_EQ(log.CountContaining("Could not remove"), 0);
+}
+
+// A material's name keeps the first material made with it; ids past either end find none.
+TEST_F(PhysicsWorldNewtonTest, AMaterialNameKeepsTheFirstMaterialOfThatName) {
+  iPhysicsMaterial* pFirst = mpWorld->CreateMaterial("Rock");
+  iPhysicsMaterial* pSecond = mpWorld->CreateMaterial("Rock");
+  ASSERT_NE(pFirst, nullptr);
+  ASSERT_NE(pSecond, nullptr);
+  EXPECT_EQ(mpWorld->GetMaterialFromName("Rock"), pFirst);
+  EXPECT_EQ(mpWorld->GetMaterialFromId(pSecond->GetId()), pSecond) << "the later one is still found by its id";
+  EXPECT_EQ(mpWorld->GetMaterialFromName("rock"), nullptr);
+  EXPECT_EQ(mpWorld->GetMaterialFromId(-1), nullptr);
+  EXPECT_EQ(mpWorld->GetMaterialFromId(mpWorld->GetMaterialNum()), nullptr);
+  EXPECT_EQ(Box("b", 1)->GetMaterial(), mpWorld->GetMaterialFromId(0)) << "a new body takes the default material";
+}
+
+// A loaded body or joint takes the id it was saved with; the id it had goes stale, and the
+// manager's next unique number moves past the stored one. A slot that holds another object refuses.
+TEST_F(PhysicsWorldNewtonTest, ALoadedBodyOrJointTakesItsStoredIdUnlessItsSlotIsTaken) {
+  iPhysicsBody* pCrate = Box("crate", 1);
+  iPhysicsBody* pBarrel = Box("barrel", 1);
+  auto* pBall = mpWorld->CreateJointBall("ball", cVector3f(0, 0, 0), cVector3f(0, 1, 0), pCrate, pBarrel);
+  ASSERT_NE(pBall, nullptr);
+  // Above every random start, so the next unique number has to follow it.
+  const uint32_t lStored = 17300000;
+  struct cCase {
+    const char* msWhat;
+    std::function<tID()> mGetID;
+    std::function<void(uint32_t, uint32_t, uint32_t)> mSetID;
+    std::function<const void*(const tID&)> mLookup;
+    const void* mpObject;
+    std::function<tID()> mNewID;
+  };
+  iPhysicsBody* pNewBody = nullptr;
+  iPhysicsJoint* pNewJoint = nullptr;
+  const cCase vCases[] = {
+      {"body", [&] { return pCrate->GetID(); }, [&](uint32_t s, uint32_t u, uint32_t l) { mpWorld->SetBodyID(pCrate, s, u, l); },
+       [&](const tID& id) -> const void* { return mpWorld->GetPhysicsBodyFromID(id); }, pCrate,
+       [&] { return (pNewBody = Box("later", 1))->GetID(); }},
+      {"joint", [&] { return pBall->GetID(); }, [&](uint32_t s, uint32_t u, uint32_t l) { mpWorld->SetJointID(pBall, s, u, l); },
+       [&](const tID& id) -> const void* { return mpWorld->GetPhysicsJointFromID(id); }, pBall,
+       [&] {
+         pNewJoint = mpWorld->CreateJointBall("later", cVector3f(0, 0, 0), cVector3f(0, 1, 0), pCrate, pBarrel);
+         return pNewJoint->GetID();
+       }},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msWhat);
+    const tID old = c.mGetID();
+    c.mSetID(1, lStored, 5);
+    EXPECT_EQ(c.mGetID(), tID(1, lStored, 5));
+    EXPECT_EQ(c.mLookup(tID(1, lStored, 5)), c.mpObject);
+    EXPECT_EQ(c.mLookup(old), nullptr) << "the id it had is given up";
+    c.mSetID(1, lStored, 5);  // the id it has: nothing changes
+    EXPECT_EQ(c.mLookup(tID(1, lStored, 5)), c.mpObject);
+
+    mpWorld->SetCompiled(true);
+    const tID later = c.mNewID();
+    mpWorld->SetCompiled(false);
+    EXPECT_EQ(later.mlSpace, 1u);
+    EXPECT_EQ(later.mlCheck, lStored + 1) << "the next unique number follows the stored one";
+    // The later object's slot is taken: the wanted id is refused and the object keeps its own.
+    c.mSetID(1, lStored + 7, later.mlIndex);
+    EXPECT_EQ(c.mGetID(), tID(1, lStored, 5));
+    EXPECT_EQ(c.mLookup(tID(1, lStored, 5)), c.mpObject);
+    EXPECT_NE(c.mLookup(later), c.mpObject);
+  }
+  EXPECT_EQ(mpWorld->GetPhysicsBodyFromID(pNewBody->GetID()), pNewBody);
+  EXPECT_EQ(mpWorld->GetPhysicsJointFromID(pNewJoint->GetID()), pNewJoint);
+}
+
+// The reload cleanups of a map. The static geometry goes (a height field stays: the terrain keeps
+// its own); then the entities: every joint, every character and every body that is not static
+// geometry. Each tears its objects down with their ids, and each clears compilation.
+TEST_F(PhysicsWorldNewtonTest, TheMapCleanupsTearDownTheirObjectsWithTheirIdsAndClearCompilation) {
+  cHeightMap map;
+  map.SetSize(cVector2l(2, 2));
+  map.Fill(0);
+  const std::vector<unsigned char> vMaterials(4, 0);
+  cVector3f vOffset;
+  iPhysicsBody* pField = mpWorld->CreateBody("field", mpWorld->CreateHeightMapShape(&map, 1, 1, vMaterials, vOffset), 0);
+  pField->SetIsStatic(true);
+  iPhysicsBody* pWall = Box("wall", 0);
+  pWall->SetIsStatic(true);
+  pWall->StaticLinearMove(cVector3f(1, 0, 0));  // in the update set when it goes
+  iPhysicsBody* pDoor = Box("door", 1);
+  iPhysicsBody* pFrame = Box("frame", 0);  // without mass, but no static geometry
+  auto* pHinge = mpWorld->CreateJointBall("hinge", cVector3f(0, 0, 0), cVector3f(0, 1, 0), pFrame, pDoor);
+  iCharacterBody* pPlayer = mpWorld->CreateCharacterBody("player", cVector3f(1, 2, 1));
+  ASSERT_NE(pHinge, nullptr);
+  ASSERT_NE(pPlayer, nullptr);
+  const tID wall = pWall->GetID(), door = pDoor->GetID(), hinge = pHinge->GetID(), player = pPlayer->GetID();
+  ASSERT_TRUE(pWall->GetIsInUpdateSet());
+  test::cLogCapture log;
+
+  mpWorld->SetCompiled(true);
+  mpWorld->DestroyStaticBodies(nullptr);
+  EXPECT_FALSE(mpWorld->IsCompiled());
+  EXPECT_EQ(mpWorld->GetBody("wall"), nullptr);
+  EXPECT_EQ(mpWorld->GetPhysicsBodyFromID(wall), nullptr);
+  EXPECT_EQ(mpWorld->GetUpdateSet().size(), 0u);
+  EXPECT_EQ(mpWorld->GetBody("field"), pField);
+  EXPECT_EQ(mpWorld->GetBody("door"), pDoor);
+  EXPECT_EQ(mpWorld->GetBody("frame"), pFrame);
+  EXPECT_EQ(mpWorld->GetPhysicsJointFromID(hinge), pHinge);
+
+  mpWorld->SetCompiled(true);
+  mpWorld->DestroyDynamicObjects();
+  EXPECT_FALSE(mpWorld->IsCompiled());
+  EXPECT_TRUE(mpWorld->GetJoints().empty());
+  EXPECT_TRUE(mpWorld->GetJointUpdateSet().empty());
+  EXPECT_EQ(mpWorld->GetPhysicsJointFromID(hinge), nullptr);
+  EXPECT_TRUE(mpWorld->GetCharacterBodies().empty());
+  EXPECT_EQ(mpWorld->GetCharacterBodyFromID(player), nullptr);
+  EXPECT_EQ(mpWorld->GetPhysicsBodyFromID(door), nullptr);
+  std::vector<tString> vLeft;
+  for (iPhysicsBody* pBody : mpWorld->GetBodies()) vLeft.push_back(pBody->GetName());
+  EXPECT_EQ(vLeft, (std::vector<tString>{"field"})) << "a character's bodies and the frame went with the entities";
+  EXPECT_EQ(mpWorld->GetPhysicsBodyFromID(pField->GetID()), pField);
+  EXPECT_EQ(log.CountContaining("Could not remove"), 0);
+
+  // Not compiled again: the next map's objects take the loaded space.
+  EXPECT_EQ(Box("next", 1)->GetID().mlSpace, 0u);
 }
 
 TEST_F(PhysicsWorldNewtonTest, TheSeventeenthBodyGrowsTheSlotsBySixteenFromTheTopDown) {
@@ -611,6 +810,95 @@ TEST_F(PhysicsWorldNewtonTest, AShapeTestKeepsTheLargestPushPerAxisOfAllBodies) 
   EXPECT_EQ(mLibrary.mlCollideCalls, 0);
 }
 
+// Which bodies of the box a shape test against the world passes over, and what a test that
+// touches tells its callback. A body passed over is never tested against the shape.
+TEST_F(PhysicsWorldNewtonTest, AShapeTestAgainstTheWorldSkipsTheBodiesItsArgumentsRuleOut) {
+  struct cArgs {
+    bool mbSkipThis = false, mbSkipStatic = false, mbIsCharacter = false, mbCollideCharacter = true;
+    int mlMinPush = 0, mlFlags = -1;
+  };
+  struct cCase {
+    const char* msWhat;
+    float mfMass;
+    std::function<void(iPhysicsBody*)> mSetUp;
+    cArgs mArgs;
+    bool mbTested;
+  };
+  auto noSetUp = [](iPhysicsBody*) {};
+  auto character = [](iPhysicsBody* b) { b->SetIsCharacter(true); };
+  const cCase vCases[] = {
+      {"plain", 1, noSetUp, {}, true},
+      {"inactive", 1, [](iPhysicsBody* b) { b->SetActive(false); }, {}, false},
+      {"a character's body, characters not asked for", 1, character, {.mbCollideCharacter = false}, false},
+      {"a character's body, characters asked for", 1, character, {}, true},
+      {"the body to skip", 1, noSetUp, {.mbSkipThis = true}, false},
+      {"static, statics skipped", 0, noSetUp, {.mbSkipStatic = true}, false},
+      {"a massless character's body, statics skipped", 0, character, {.mbSkipStatic = true}, true},
+      {"with mass, statics skipped", 1, noSetUp, {.mbSkipStatic = true}, true},
+      {"a character's test, the body refuses characters", 1,
+       [](iPhysicsBody* b) { b->SetCollideCharacter(false); }, {.mbIsCharacter = true}, false},
+      {"a character's test, the body does not collide", 1, [](iPhysicsBody* b) { b->SetCollide(false); },
+       {.mbIsCharacter = true}, true},
+      {"not colliding", 1, [](iPhysicsBody* b) { b->SetCollide(false); }, {}, false},
+      {"not colliding, but a character's body", 1,
+       [](iPhysicsBody* b) {
+         b->SetCollide(false);
+         b->SetIsCharacter(true);
+       },
+       {}, true},
+      {"pushed harder than it resists", 1, [](iPhysicsBody* b) { b->SetPushStrength(1); }, {.mlMinPush = 2}, false},
+      {"pushed as hard as it resists", 1, [](iPhysicsBody* b) { b->SetPushStrength(1); }, {.mlMinPush = 1}, true},
+      {"no flag in common", 1, [](iPhysicsBody* b) { b->SetCollideFlags(0x1u); }, {.mlFlags = 0x2}, false},
+      {"a flag in common", 1, [](iPhysicsBody* b) { b->SetCollideFlags(0x1u); }, {.mlFlags = 0x3}, true},
+  };
+  iCollideShape* pProbe = mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr);
+  const cMatrixf mtxProbe = cMath::MatrixTranslate(cVector3f(-1, 0, 0));
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msWhat);
+    iPhysicsBody* pBody = Box("b", c.mfMass);
+    c.mSetUp(pBody);
+    mLibrary.mvCollideScript = {{0.25f, -1, 0, 0}};
+    mLibrary.mlCollideCalls = 0;
+    cVector3f vPush(9, 9, 9);
+    const bool bTouched = mpWorld->CheckShapeWorldCollision(
+        &vPush, pProbe, mtxProbe, c.mArgs.mbSkipThis ? pBody : nullptr, c.mArgs.mbSkipStatic, c.mArgs.mbIsCharacter,
+        nullptr, c.mArgs.mbCollideCharacter, c.mArgs.mlMinPush, c.mArgs.mlFlags, 0);
+    EXPECT_EQ(bTouched, c.mbTested);
+    EXPECT_EQ(mLibrary.mlCollideCalls, c.mbTested ? 1 : 0);
+    EXPECT_EQ(vPush, c.mbTested ? cVector3f(-0.25f, 0, 0) : cVector3f(0, 0, 0)) << "the push starts at zero";
+    pBody->SetIsCharacter(false);
+    mpWorld->DestroyBody(pBody);
+  }
+
+  // The callback hears of every touching body, with its points; a point whose normal is not a
+  // number pushes nothing. Without a push vector the callback is not called.
+  struct cHeard : iPhysicsWorldCollisionCallback {
+    void OnCollide(iPhysicsBody* apBody, cCollideData* apData) override {
+      vBodies.push_back(apBody);
+      vPoints.push_back(apData->GetPointNum());
+    }
+    std::vector<iPhysicsBody*> vBodies;
+    std::vector<int> vPoints;
+  } heard;
+  iPhysicsBody* pA = Box("a", 1);
+  iPhysicsBody* pB = Box("b", 1);
+  mLibrary.mvCollideScript = {{0.25f, std::nanf(""), 0, 0}, {0.5f, 0, -1, 0}};
+  cVector3f vPush;
+  EXPECT_TRUE(mpWorld->CheckShapeWorldCollision(&vPush, pProbe, mtxProbe, nullptr, false, false, &heard, true, 0, -1, 0));
+  EXPECT_EQ(vPush.x, 0.0f) << "the point without a normal pushes nothing";
+  EXPECT_NE(vPush.y, 0.0f);
+  std::vector<iPhysicsBody*> vBoth = heard.vBodies;
+  std::sort(vBoth.begin(), vBoth.end());
+  std::vector<iPhysicsBody*> vWanted = {pA, pB};
+  std::sort(vWanted.begin(), vWanted.end());
+  EXPECT_EQ(vBoth, vWanted);
+  EXPECT_EQ(heard.vPoints, (std::vector<int>{1, 1}));
+  heard.vBodies.clear();
+  mLibrary.mvCollideScript = {{0.25f, -1, 0, 0}, {0.5f, 0, -1, 0}};
+  EXPECT_TRUE(mpWorld->CheckShapeWorldCollision(nullptr, pProbe, mtxProbe, nullptr, false, false, &heard, true, 0, -1, 0));
+  EXPECT_TRUE(heard.vBodies.empty());
+}
+
 TEST_F(PhysicsWorldNewtonTest, ShapeTestsCopyTheirPointsTurnNormalsToShapeAAndWalkCompoundPairs) {
   iCollideShape* pBox = mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr);
   iCollideShape* pOther = mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr);
@@ -838,6 +1126,44 @@ TEST_F(PhysicsWorldNewtonTest, ASaveWithoutMassLoadsAStaticBody) {
   pOther->SaveScriptableVars(&saved, tMemberVarInfoList(), 0);
   pBody->LoadScriptableVars(&saved, tMemberVarInfoList(), 0);
   EXPECT_EQ(pBody->GetMass(), 4);
+}
+
+// The solver's values are saved by name and handed back to the solver on a load; a frozen body
+// comes back frozen.
+TEST_F(PhysicsWorldNewtonTest, TheSolversNamedValuesOfASavedBodyComeBackOnALoad) {
+  iPhysicsBody* pSaved = Box("saved", 2);
+  pSaved->SetLinearVelocity(cVector3f(1, 2, 3));
+  pSaved->SetAngularVelocity(cVector3f(0.5f, -1, 0.25f));
+  pSaved->SetGravity(false);
+  pSaved->SetMaxLinearSpeed(7);
+  pSaved->SetMaxAngularSpeed(3);
+  pSaved->SetLinearDamping(0.3f);
+  pSaved->SetAngularDamping(0.4f);
+  pSaved->Freeze();
+  cSavedClassData data("saved", "iPhysicsBody", 0, "");
+  pSaved->SaveScriptableVars(&data, tMemberVarInfoList(), 0);
+
+  iPhysicsBody* pLoaded = Box("loaded", 1);
+  ASSERT_TRUE(pLoaded->GetGravity());
+  ASSERT_FALSE(pLoaded->GetFrozen());
+  pLoaded->LoadScriptableVars(&data, tMemberVarInfoList(), 0);
+  EXPECT_EQ(pLoaded->GetMass(), 2);
+  EXPECT_EQ(pLoaded->GetLinearVelocity(), cVector3f(1, 2, 3));
+  EXPECT_EQ(pLoaded->GetAngularVelocity(), cVector3f(0.5f, -1, 0.25f));
+  EXPECT_FALSE(pLoaded->GetGravity());
+  EXPECT_FLOAT_EQ(pLoaded->GetMaxLinearSpeed(), 7);
+  EXPECT_FLOAT_EQ(pLoaded->GetMaxAngularSpeed(), 3);
+  EXPECT_FLOAT_EQ(pLoaded->GetLinearDamping(), 0.3f);
+  EXPECT_FLOAT_EQ(pLoaded->GetAngularDamping(), 0.4f);
+  EXPECT_TRUE(pLoaded->GetFrozen());
+
+  // A body saved with its defaults gives them back over the loaded ones.
+  cSavedClassData plain("o", "iPhysicsBody", 0, "");
+  Box("o", 1)->SaveScriptableVars(&plain, tMemberVarInfoList(), 0);
+  pLoaded->LoadScriptableVars(&plain, tMemberVarInfoList(), 0);
+  EXPECT_TRUE(pLoaded->GetGravity());
+  EXPECT_EQ(pLoaded->GetLinearVelocity(), cVector3f(0, 0, 0));
+  EXPECT_FALSE(pLoaded->GetFrozen()) << "a frozen body is woken by a load saved awake";
 }
 
 // The flags, the applied mass multiplier and the water of a body survive its save and load
