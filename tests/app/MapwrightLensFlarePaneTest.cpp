@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <vector>
 #include <string>
 
 #include "editor/framework/EdInputColor.h"
@@ -91,6 +92,10 @@ TEST_F(MapwrightLensFlarePaneTest, EveryFlareBoxSetsItsOwnPropertyAndShowsItBack
   ASSERT_NE(mpFlare, nullptr);
   auto* pPane = Select<cEdEditPaneLensFlare>(mpFlare);
   ASSERT_NE(pPane, nullptr);
+  // The three tabs after "General", in their order.
+  std::vector<tWString> vTabs;
+  for (int i = 0; i < pPane->GetTabFrame()->GetTabNum(); ++i) vTabs.push_back(pPane->GetTabFrame()->GetTab(i)->GetText());
+  EXPECT_EQ(vTabs, (std::vector<tWString>{u"General", u"Flare Types", u"Flare Params"}));
   const float kPi = std::numbers::pi_v<float>;
   enum eKind { eFloat, eVec2, eVec3 };
   struct {
@@ -145,10 +150,12 @@ TEST_F(MapwrightLensFlarePaneTest, EveryFlareBoxSetsItsOwnPropertyAndShowsItBack
     const char16_t* msTab;
     const char16_t* msLabel;
     int mlId;
-  } vSwitches[] = {{u"Flare Types", u"Halo active", cTypeLensFlare::eProp_SubType + 1},
+  } vSwitches[] = {{u"Flare Types", u"Anamorphic active", cTypeLensFlare::eProp_SubType + 0},
+                   {u"Flare Types", u"Halo active", cTypeLensFlare::eProp_SubType + 1},
                    {u"Flare Types", u"MultiIris active", cTypeLensFlare::eProp_SubType + 2},
                    {u"Flare Params", u"Shrink when occluded", cTypeLensFlare::eProp_ShrinkWhenOccluded},
-                   {u"Flare Params", u"Use parent mesh for occlusion", cTypeLensFlare::eProp_UseParentMeshForOcclusion}};
+                   {u"Flare Params", u"Use parent mesh for occlusion", cTypeLensFlare::eProp_UseParentMeshForOcclusion},
+                   {u"Flare Params", u"Mul Glare with MultiIris", cTypeLensFlare::eProp_MulMultiIrisWithGlare}};
   for (const auto& c : vSwitches) {
     SCOPED_TRACE(cString::To8Char(c.msLabel));
     auto* pBox = Input<cEdInputBool>(pPane, c.msLabel);
