@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
-#include <vector>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/framework/EdInputColor.h"
 #include "editor/framework/EdInputNumber.h"
@@ -185,6 +186,63 @@ TEST_F(MapwrightLensFlarePaneTest, EveryFlareBoxSetsItsOwnPropertyAndShowsItBack
   auto* pHaloColor = Input<cEdInputColor>(pPane, u"Halo color");
   ASSERT_NE(pHaloColor, nullptr);
   EXPECT_EQ(pHaloColor->GetValue(), cColor(0.25f, 0.5f, 0.75f, 1));
+}
+
+// "Flare Params" stacks from (5, 22): the seed button a full row wide less 10 and 20 high, 5
+// below it "Brightness", 5 below that the groups; 4 between the inputs of a group, 10 after it.
+// "Flare Types" stacks its blocks from (5, 22): 4 within a block, 10 after its size.
+TEST_F(MapwrightLensFlarePaneTest, TheFlareTabsStackTheirInputsByTheirSpacings) {
+  mpFlare = Make<cEdObjLensFlare>(u"LensFlare", u"Sun");
+  ASSERT_NE(mpFlare, nullptr);
+  auto* pPane = Select<cEdEditPaneLensFlare>(mpFlare);
+  ASSERT_NE(pPane, nullptr);
+  cWidgetButton* pSeed = pPane->GetSeedButton();
+  ASSERT_NE(pSeed, nullptr);
+  EXPECT_EQ(pSeed->GetText(), u"Change MultiIris seed");
+  EXPECT_FLOAT_EQ(pSeed->GetLocalPosition().x, 5);
+  EXPECT_FLOAT_EQ(pSeed->GetLocalPosition().y, 22);
+  EXPECT_FLOAT_EQ(pSeed->GetSize().y, 20);
+  EXPECT_FLOAT_EQ(pSeed->GetSize().x, pPane->GetTabFrame()->GetTab(u"Flare Params")->GetSize().x - 10);
+
+  auto Stack = [&](float afTop, const std::vector<std::pair<const char16_t*, float>>& avRows) {
+    float fBottom = afTop;
+    for (const auto& [sLabel, fGap] : avRows) {
+      SCOPED_TRACE(cString::To8Char(sLabel));
+      iEdInput* pInput = Input<iEdInput>(pPane, sLabel);
+      ASSERT_NE(pInput, nullptr);
+      EXPECT_FLOAT_EQ(pInput->GetHandle()->GetLocalPosition().x, 5);
+      EXPECT_FLOAT_EQ(pInput->GetHandle()->GetLocalPosition().y, fBottom + fGap);
+      fBottom = pInput->GetHandle()->GetLocalPosition().y + pInput->GetHandle()->GetSize().y;
+    }
+  };
+  Stack(22 + 20, {{u"Brightness", 5},
+                  {u"MultiIris count", 5},
+                  {u"MultiIris texture atlas grid", 4},
+                  {u"Use parent mesh for occlusion", 10},
+                  {u"Shrink when occluded", 4},
+                  {u"Mul Glare with MultiIris", 4},
+                  {u"Max Range", 10},
+                  {u"Min Range", 4},
+                  {u"InnerFOV", 10},
+                  {u"OuterFOV", 4},
+                  {u"Glare brightness", 10},
+                  {u"Glare FOV", 4},
+                  {u"Glare StareAt", 4},
+                  {u"Glare Range", 4},
+                  {u"Source size", 10},
+                  {u"Size change based on distance(%)", 10}});
+  Stack(22, {{u"Anamorphic active", 0},
+             {u"Anamorphic material", 4},
+             {u"Anamorphic color", 4},
+             {u"Anamorphic size", 4},
+             {u"Halo active", 10},
+             {u"Halo material", 4},
+             {u"Halo color", 4},
+             {u"Halo size", 4},
+             {u"MultiIris active", 10},
+             {u"MultiIris material", 4},
+             {u"MultiIris color", 4},
+             {u"MultiIris size", 4}});
 }
 
 }  // namespace
