@@ -146,6 +146,26 @@ TEST_F(ImageManagerTest, FailuresAreReportedAndLeaveNothingBehind) {
   mpManager->Destroy(pButton);
 }
 
+// A file that is there but holds no picture the loaders read is refused with the path; every
+// error line carries the graphics and resources labels; the manager's end says it is done.
+TEST_F(ImageManagerTest, AFileThatIsNoPictureIsRefusedWithItsPathAndTheLinesCarryTheirLabels) {
+  const tWString sBad = mFolder.Write("bad/broken.tga", "this is no picture");
+  mpResources->AddResourceDir(mFolder.Path("bad"), false);
+  test::cLogCapture log;
+  EXPECT_EQ(mpManager->CreateImage("broken.tga"), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Imagemanager Couldn't load bitmap '" + cString::To8Char(sBad) + "'\n"), 1);
+  EXPECT_EQ(mpManager->GetFrameNum(), 0);
+  EXPECT_EQ(mpManager->CreateImage("missing.tga"), nullptr);
+  const int lLabels = eLogLabel_Graphics | eLogLabel_Resources;
+  for (const char* sPart : {"Imagemanager Couldn't load bitmap", "Couldn't load image 'missing.tga'"})
+    for (int lLabel : log.LabelsContaining(sPart)) EXPECT_EQ(lLabel, lLabels) << sPart;
+  EXPECT_FALSE(log.LabelsContaining("Couldn't load image 'missing.tga'").empty());
+
+  log.Clear();
+  mpResources.reset();
+  EXPECT_EQ(log.Count(" Done with images\n"), 1);
+}
+
 TEST_F(ImageManagerTest, OutsideTexturesGetTheirOwnHandles) {
   cFrameSubImage* pImage = mpManager->CreateImage("button.tga");
   ASSERT_NE(pImage, nullptr);
