@@ -74,6 +74,7 @@ TEST_F(PrepParserTest, Conditions_BindLeftToRightAndTakeOneBlockOfAChain) {
       {"@ifdef zz\nA\n@else\nD\n@endif\n", "D\n"},
       {"@ifdef zz\n@ifdef a\nA\n@else\nB\n@endif\n@define q 1\n$nope\n@else\nE\n@ifdef q\nQ\n@endif\n@endif\n", "E\n"},
       {"@ifdef a\nopen $b", "open 2"},
+      {"x\n@ifdef zz\nhidden $b\n@define q 1\n$nope", "x\n"},
       {"@ifdef a\n@define q 5\n@endif\n$q", "5"},
       // An operator is a word of its own; a second define replaces the value.
       {"@ifdef a&&b\nY\n@endif\nN", "N"},
@@ -179,6 +180,15 @@ TEST_F(PrepParserTest, Errors_AreLoggedWithTheirRowAndFailOrCarryOnAsTheyShould)
   EXPECT_EQ(sOut, "X\nY");
   EXPECT_EQ(capture.Count("ERROR: Parser failed: Keyword define at row 2 does not meet syntax: '@define var value'!\n"), 1);
   EXPECT_EQ(capture.Lines().size(), 1u);
+
+  // So does a nested chain whose condition fails: the block goes on from the operator it stopped on.
+  test::cLogCapture nested;
+  sOut.clear();
+  EXPECT_TRUE(mParser.Parse("@ifdef a\n@ifdef && a\nX\n@endif\nY", sOut, &vars, tWString()));
+  EXPECT_EQ(sOut, "1X\nY");
+  ASSERT_EQ(nested.Lines().size(), 2u);
+  EXPECT_EQ(nested.Lines()[0], "ERROR: Parser failed: Invalid symbol type 2 at row 2!\n");
+  EXPECT_EQ(nested.Lines()[1], "ERROR: Parser failed: Unexpected operator on row 2!\n");
 }
 
 // A symbol of a type no token makes.

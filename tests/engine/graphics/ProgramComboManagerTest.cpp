@@ -33,6 +33,7 @@ class ProgramComboManagerTest : public ::testing::Test {
     mFolder.Write("nolink_f.vksl", "NOLINK\n");
     mFolder.Write("c.vksl", "C\n@ifdef Tess\n+Tess\n@endif\n");
     mFolder.Write("e.vksl", "E\n@ifdef Tess\n+Tess\n@endif\n");
+    mFolder.Write("many_v.vksl", "M\n@ifdef F31\n+F31\n@endif\n@ifdef F32\n+F32\n@endif\n");
     mResources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     mResources.AddResourceDir(mFolder.Path(), false);
     mManager.SetupProgramSet(0, "Test", "v.vksl", "f.vksl", kvFlags, 3, nullptr);
@@ -277,6 +278,11 @@ TEST_F(ProgramComboManagerTest, SetDefinitionsKeepEarlierDefinesAndOnlyTheFirst3
   const tString sName = mManager.GetGeneratedProgramName(2, 0xFFFFFFFFu);
   EXPECT_EQ(sName.substr(sName.size() - 4), "_F31");
   EXPECT_EQ(sName.find("F32"), tString::npos);
+  mManager.SetupProgramSet(3, "ManyShaders", "many_v.vksl", "f.vksl", vMany.data(), 33, nullptr);
+  iGpuProgram* pAll = mManager.GenerateProgram(3, 0xFFFFFFFFu);
+  ASSERT_NE(pAll, nullptr);
+  EXPECT_EQ(Text(pAll->GetShader(eGpuShaderType_Vertex)), "M\n+F31\n");
+  EXPECT_EQ(pAll->GetShader(eGpuShaderType_Vertex)->GetVariantKey(), 0xFFFFFFFFu);
 }
 
 TEST_F(ProgramComboManagerTest, DestroyAllEmptiesVariablesAndManagedListsAndDestroyShaderDropsEveryEntry) {
@@ -388,6 +394,31 @@ TEST_F(ProgramComboManagerTest, ProgramsGiveTheirShadersBackOnlyWhenTheCallerOwn
   delete pOwn;
   delete pLoose;
   EXPECT_EQ(mDevice.mlLivePrograms, 0);
+}
+
+// A managed fixed program that fails takes its shaders off the managed list as it gives them back:
+// a later DestroyAll must not give them back a second time. The caller's own loads of the same
+// files keep their users throughout.
+TEST_F(ProgramComboManagerTest, AFailedManagedFixedProgramLeavesNothingForDestroyAll) {
+  iGpuShader* pVtx = mManager.LoadShader("v.vksl", eGpuShaderType_Vertex, nullptr, false);
+  iGpuShader* pBadFrag = mManager.LoadShader("nolink_f.vksl", eGpuShaderType_Fragment, nullptr, false);
+  ASSERT_TRUE(pVtx && pBadFrag);
+  ASSERT_EQ(pVtx->GetUserCount(), 1u);
+  {
+    test::cLogCapture capture;
+    EXPECT_EQ(mManager.CreateProgramFromShaders("NoLink", "v.vksl", "nolink_f.vksl", nullptr, true), nullptr);
+    EXPECT_EQ(capture.Count("ERROR: Could not link material 'Mgr' program NoLink!\n"), 1);
+    EXPECT_EQ(mManager.CreateProgramFromShaders("NoFrag", "v.vksl", "missing.vksl", nullptr, true), nullptr);
+    EXPECT_EQ(capture.Count("ERROR: Could not load program manager 'Mgr' shader 'missing.vksl'\n"), 1);
+  }
+  EXPECT_EQ(pVtx->GetUserCount(), 1u);
+  EXPECT_EQ(pBadFrag->GetUserCount(), 1u);
+  EXPECT_EQ(mDevice.mlLivePrograms, 0);
+  mManager.DestroyAll();
+  EXPECT_EQ(pVtx->GetUserCount(), 1u);
+  EXPECT_EQ(pBadFrag->GetUserCount(), 1u);
+  mManager.DestroyShader(pVtx);
+  mManager.DestroyShader(pBadFrag);
 }
 
 // A manager's deletion destroys what it generated and manages, like DestroyAll.

@@ -1062,6 +1062,27 @@ TEST_F(RendererDeferredDrawTest, FogRecordsWithoutASettingsBufferBindNoBufferAtO
 
 // Over a black lit image, a red fog from 0 to 10 units with falloff 1 leaves the share of its
 // colour that the distance to the surface gives.
+// A renderer whose noise and dissolve textures were not found.
+class cRendererWithoutTextures : public cRendererDeferred {
+ public:
+  using cRendererDeferred::cRendererDeferred;
+  bool LoadData() override {
+    if (!cRendererDeferred::LoadData()) return false;
+    std::swap(mpNoiseTexture, mpMissingNoise);
+    std::swap(mpDissolveArrayTexture, mpMissingDissolve);
+    return true;
+  }
+  void DestroyData() override {
+    std::swap(mpNoiseTexture, mpMissingNoise);
+    std::swap(mpDissolveArrayTexture, mpMissingDissolve);
+    cRendererDeferred::DestroyData();
+  }
+  iTexture* mpMissingNoise = nullptr;
+  iTexture* mpMissingDissolve = nullptr;
+};
+
+// Also when the noise and dissolve files are missing: their units are bound with no texture and
+// the cube and the fog draw as before.
 TEST_F(RendererDeferredDrawTest, FullScreenFogAddsItsColourByDistance) {
   cCubeScene scene(this, Device());
   mpWorld->SetFogActive(true);
@@ -1070,20 +1091,28 @@ TEST_F(RendererDeferredDrawTest, FullScreenFogAddsItsColourByDistance) {
   mpWorld->SetFogFalloffExp(1);
   mpWorld->SetFogColor(cColor(1, 0, 0, 1));
   mpWorld->SetFogBrightness(1);
-  cRendererDeferred* pRenderer = Main();
-  RenderFrame(pRenderer);
-  iTexture* pAccum = pRenderer->GetAccumulationTextureOfKind(0);
-  const std::vector<cTexel> vAccum = ReadTexture(pAccum);
-  const float fTan = std::tan(cMath::ToRad(kFov) * 0.5f), fAspect = static_cast<float>(kWidth) / kHeight;
-  for (const auto& [lX, lY] : {std::pair{80, 60}, std::pair{84, 57}}) {
-    const float fX = ((lX + 0.5f) / (kWidth * 0.5f) - 1) * fTan * fAspect;
-    const float fY = ((lY + 0.5f) / (kHeight * 0.5f) - 1) * fTan;
-    const float fDistance = 4.5f * std::sqrt(1 + fX * fX + fY * fY);
-    const cTexel& texel = vAccum[static_cast<size_t>(lY * kWidth + lX)];
-    EXPECT_NEAR(texel.v[0], fDistance / 10, 0.005f) << lX << "," << lY;
-    EXPECT_NEAR(texel.v[1], 0, 1e-3f);
-    EXPECT_NEAR(texel.v[2], 0, 1e-3f);
+  cRendererWithoutTextures withoutTextures(Graphics(), Resources(), nullptr);
+  ASSERT_TRUE(withoutTextures.LoadData());
+  ASSERT_TRUE(withoutTextures.LoadRendererData());
+  ASSERT_NE(withoutTextures.mpMissingNoise, nullptr);
+  ASSERT_NE(withoutTextures.mpMissingDissolve, nullptr);
+  for (cRendererDeferred* pRenderer : {Main(), static_cast<cRendererDeferred*>(&withoutTextures)}) {
+    SCOPED_TRACE(pRenderer == Main() ? "main renderer" : "without noise and dissolve textures");
+    RenderFrame(pRenderer);
+    iTexture* pAccum = pRenderer->GetAccumulationTextureOfKind(0);
+    const std::vector<cTexel> vAccum = ReadTexture(pAccum);
+    const float fTan = std::tan(cMath::ToRad(kFov) * 0.5f), fAspect = static_cast<float>(kWidth) / kHeight;
+    for (const auto& [lX, lY] : {std::pair{80, 60}, std::pair{84, 57}}) {
+      const float fX = ((lX + 0.5f) / (kWidth * 0.5f) - 1) * fTan * fAspect;
+      const float fY = ((lY + 0.5f) / (kHeight * 0.5f) - 1) * fTan;
+      const float fDistance = 4.5f * std::sqrt(1 + fX * fX + fY * fY);
+      const cTexel& texel = vAccum[static_cast<size_t>(lY * kWidth + lX)];
+      EXPECT_NEAR(texel.v[0], fDistance / 10, 0.005f) << lX << "," << lY;
+      EXPECT_NEAR(texel.v[1], 0, 1e-3f);
+      EXPECT_NEAR(texel.v[2], 0, 1e-3f);
+    }
   }
+  withoutTextures.DestroyData();
   mpWorld->SetFogActive(false);
 }
 

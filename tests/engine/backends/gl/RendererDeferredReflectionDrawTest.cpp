@@ -412,6 +412,10 @@ TEST_F(RendererReflectionDrawTest, FrameLoggingTellsTheReflectionAndTheClearing)
     EXPECT_EQ(log.Count("\n==============================\n= BEGIN RENDER REFLECTION\n==============================\n\n"), 1);
     EXPECT_EQ(log.Count("\n==============================\n= END RENDER REFLECTION\n==============================\n\n"), 1);
     EXPECT_EQ(log.CountContaining("Clear reflection"), 0);
+    // The nested frame runs the passes too, but only the outer one copies its image to the target:
+    // a reflection's image stays in its own texture.
+    EXPECT_EQ(log.Count("----------\n -- Start Rendering GBuffer:\n----------\n"), 2);
+    EXPECT_EQ(log.Count("----------\n -- Start Rendering CopyToFrameBuffer:\n----------\n"), 1);
   }
   mSettings.mbRenderWorldReflection = false;
   {
