@@ -338,6 +338,11 @@ TEST_F(ColladaDocumentTest, ZUpGeometryIsTurnedAndItsTrianglesAreWoundTheOtherWa
     ASSERT_NE(pData, nullptr);
     for (int c = 0; c < e.mlNum; ++c) EXPECT_FLOAT_EQ(pData[c], e.mvFirst[c]) << e.mType << " " << c;
   }
+  // Every vertex in its order: the three turned positions, each with 1 as its fourth component.
+  const float vPositions[3][4] = {{-1, 3, 2, 1}, {0, 0, 0, 1}, {-1, 0, 0, 1}};
+  const float* pPositions = pBuffer->GetFloatArray(eVertexBufferElement_Position);
+  for (int i = 0; i < 3; ++i)
+    for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(pPositions[4 * i + c], vPositions[i][c]) << i << " " << c;
   ASSERT_EQ(pBuffer->GetElementNum(eVertexBufferElement_Tangent), 4);
   const float* pTangents = pBuffer->GetFloatArray(eVertexBufferElement_Tangent);
   ASSERT_NE(pTangents, nullptr);
