@@ -115,7 +115,10 @@ cFrameSubImage* cImageManager::PlaceBitmap(cBitmap* apBitmap, const tWString& as
   for (cFrameBitmap* pFrame : mlstBitmapFrames) {
     bool bPlaced = false;
     cFrameSubImage* pImage = pFrame->AddBitmap(apBitmap, asFullPath, nullptr, &bPlaced);
-    if (pImage == nullptr && pFrame->GetPicCount() > 1) {
+    // A page is repacked when it holds more than one image, and also when more than one image was
+    // placed since its last repack: images that went since then, with no update in between, still
+    // take their room until a repack.
+    if (pImage == nullptr && (pFrame->GetPicCount() > 1 || pFrame->GetAddedSinceReorganize() > 1)) {
       pFrame->Reorganize();
       pImage = pFrame->AddBitmap(apBitmap, asFullPath, nullptr, &bPlaced);
     }

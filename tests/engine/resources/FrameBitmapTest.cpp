@@ -431,7 +431,11 @@ TEST(FrameBitmapRepackTest, AFailedLargestFirstRepackFallsBackToTheEarlierOrder)
       ASSERT_TRUE(bPlaced);
     }
     std::vector<int> vVersions;
-    for (const auto& pSub : vSubs) vVersions.push_back(pSub->GetUVVersion());
+    std::vector<cVector3f> vOldTex;  // bottom-right corner
+    for (const auto& pSub : vSubs) {
+      vVersions.push_back(pSub->GetUVVersion());
+      vOldTex.push_back(pSub->GetVertexVec()[2].mvTex);
+    }
     vSubs.erase(vSubs.begin());
     test::cLogCapture log;
     vSubs[0]->Update();
@@ -448,6 +452,7 @@ TEST(FrameBitmapRepackTest, AFailedLargestFirstRepackFallsBackToTheEarlierOrder)
         // Not shown any more: no record, and its coordinates are not recomputed.
         EXPECT_EQ(pSub->GetRect(), nullptr) << i;
         EXPECT_EQ(pSub->GetUVVersion(), vVersions[i + 1]) << i;
+        EXPECT_EQ(pSub->GetVertexVec()[2].mvTex, vOldTex[i + 1]) << i;
         continue;
       }
       ASSERT_NE(pSub->GetRect(), nullptr) << i;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -164,6 +165,57 @@ TEST_F(ImageManagerTest, AFileThatIsNoPictureIsRefusedWithItsPathAndTheLinesCarr
   log.Clear();
   mpResources.reset();
   EXPECT_EQ(log.Count(" Done with images\n"), 1);
+}
+
+// An image that finds no room on a page makes the page repack when more than one image was placed
+// on it since its last repack, though only one is left: the room of the one that went is used
+// again. A page that is full even so leaves the image to a new page, its own images in place.
+TEST_F(ImageManagerTest, AFullPageIsRepackedBeforeANewPageIsOpened) {
+  WriteImage("big/upper.tga", 1020, 300);
+  WriteImage("big/lower.tga", 1020, 300);
+  WriteImage("big/tall.tga", 1020, 500);
+  WriteImage("big/tall2.tga", 1020, 500);
+  mpResources->AddResourceDir(mFolder.Path("big"), false);
+  cFrameSubImage* pUpper = mpManager->CreateImage("upper.tga");
+  cFrameSubImage* pLower = mpManager->CreateImage("lower.tga");
+  ASSERT_TRUE(pUpper && pLower);
+  ASSERT_NE(pLower->GetRect(), nullptr);
+  EXPECT_EQ((std::array<int, 2>{pLower->GetRect()->x, pLower->GetRect()->y}), (std::array<int, 2>{1, 303}));
+  mpManager->Destroy(pUpper);
+  ASSERT_EQ(mpManager->GetFrameNum(), 1);
+  cFrameBitmap* pPage = pLower->GetFrameBitmap();
+  ASSERT_NE(pPage, nullptr);
+  EXPECT_EQ(pPage->GetPicCount(), 1);
+
+  // 1022 x 502 with its border: only the 420 rows below the two images are free until the repack.
+  cFrameSubImage* pTall = mpManager->CreateImage("tall.tga");
+  ASSERT_NE(pTall, nullptr);
+  EXPECT_EQ(mpManager->GetFrameNum(), 1);
+  EXPECT_EQ(pTall->GetFrameBitmap(), pPage);
+  EXPECT_EQ(pPage->GetRects().size(), 2u);
+  ASSERT_TRUE(pLower->GetRect() && pTall->GetRect());
+  EXPECT_EQ((std::array<int, 2>{pLower->GetRect()->x, pLower->GetRect()->y}), (std::array<int, 2>{1, 1}));
+  EXPECT_EQ((std::array<int, 2>{pTall->GetRect()->x, pTall->GetRect()->y}), (std::array<int, 2>{1, 303}));
+  // The page's next update runs the repack the destroyed image asked for, the larger image first,
+  // and the coordinates follow.
+  pLower->Update();
+  EXPECT_EQ((std::array<int, 2>{pTall->GetRect()->y, pLower->GetRect()->y}), (std::array<int, 2>{1, 503}));
+  EXPECT_NEAR(pLower->GetVertexVec()[0].mvTex.y, 503.0f / 1024 + 0.001f, 1e-6f);
+
+  // 220 rows are left: the page holds two images and repacks, and still has no room, so the next
+  // tall image goes to a new page.
+  cFrameSubImage* pTall2 = mpManager->CreateImage("tall2.tga");
+  ASSERT_NE(pTall2, nullptr);
+  EXPECT_EQ(mpManager->GetFrameNum(), 2);
+  EXPECT_NE(pTall2->GetFrameBitmap(), pPage);
+  ASSERT_NE(pTall2->GetRect(), nullptr);
+  EXPECT_EQ((std::array<int, 2>{pTall2->GetRect()->x, pTall2->GetRect()->y}), (std::array<int, 2>{1, 1}));
+  EXPECT_EQ((std::array<int, 2>{pTall->GetRect()->y, pLower->GetRect()->y}), (std::array<int, 2>{1, 503}));
+  EXPECT_EQ(pPage->GetRects().size(), 2u);
+  mpManager->Destroy(pTall2);
+  mpManager->Destroy(pTall);
+  mpManager->Destroy(pLower);
+  EXPECT_EQ(mpManager->GetFrameNum(), 0);
 }
 
 TEST_F(ImageManagerTest, OutsideTexturesGetTheirOwnHandles) {

@@ -291,7 +291,9 @@ TEST_F(ColladaDocumentTest, LightsAreReadBeforeTheSceneAndALibraryGoesToTheFirst
 TEST_F(ColladaDocumentTest, ZUpGeometryIsTurnedAndItsTrianglesAreWoundTheOtherWay) {
   const std::string sGeom = DaeGeometry("tri", "1 2 3 0 0 0 1 0 0", 3, "0 0 1", 1, "0.25 0.75 0 0 1 0", 3,
                                         DaeTriangles("tri", "0 0 0 1 0 1 2 0 2"));
-  ASSERT_TRUE(Parse(DaeDocument(DaeAsset("Z_UP"), "<library_geometries>" + sGeom + "</library_geometries>")));
+  // The document's unit is not applied to the geometry: its positions stay as written, only turned.
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset("Z_UP", "<unit meter=\"0.01\"/>"),
+                                "<library_geometries>" + sGeom + "</library_geometries>")));
   ASSERT_EQ(mSet->mvGeometries.size(), 1u);
   const cColladaGeometry& geom = mSet->mvGeometries[0];
   EXPECT_EQ(geom.msName, "tri");
@@ -299,8 +301,13 @@ TEST_F(ColladaDocumentTest, ZUpGeometryIsTurnedAndItsTrianglesAreWoundTheOtherWa
   ExpectVec(geom.mvVertexVec[0].pos, -1, 3, 2);
   ExpectVec(geom.mvVertexVec[0].norm, 0, 1, 0);
   ExpectVec(geom.mvVertexVec[0].tex, 0.25f, 0.25f, 0);
+  ExpectVec(geom.mvVertexVec[1].pos, 0, 0, 0);
+  ExpectVec(geom.mvVertexVec[2].pos, -1, 0, 0);
   EXPECT_EQ(geom.mvTangents.size(), 12u);
-  EXPECT_TRUE(geom.mvArrays[0].mvArray.empty());
+  // Once the vertices are built, the corners and the values of every source array are let go.
+  EXPECT_TRUE(geom.mvIndices.empty());
+  ASSERT_EQ(geom.mvArrays.size(), 3u);
+  for (const cColladaVtxArray& array : geom.mvArrays) EXPECT_TRUE(array.mvArray.empty()) << array.msId;
 
   std::unique_ptr<iVertexBuffer> pBuffer(mLoader.CreateVertexBuffer(geom, eVertexBufferUsage_Static));
   ASSERT_NE(pBuffer, nullptr);
@@ -331,6 +338,11 @@ TEST_F(ColladaDocumentTest, ZUpGeometryIsTurnedAndItsTrianglesAreWoundTheOtherWa
     ASSERT_NE(pData, nullptr);
     for (int c = 0; c < e.mlNum; ++c) EXPECT_FLOAT_EQ(pData[c], e.mvFirst[c]) << e.mType << " " << c;
   }
+  // Every vertex in its order: the three turned positions, each with 1 as its fourth component.
+  const float vPositions[3][4] = {{-1, 3, 2, 1}, {0, 0, 0, 1}, {-1, 0, 0, 1}};
+  const float* pPositions = pBuffer->GetFloatArray(eVertexBufferElement_Position);
+  for (int i = 0; i < 3; ++i)
+    for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(pPositions[4 * i + c], vPositions[i][c]) << i << " " << c;
   ASSERT_EQ(pBuffer->GetElementNum(eVertexBufferElement_Tangent), 4);
   const float* pTangents = pBuffer->GetFloatArray(eVertexBufferElement_Tangent);
   ASSERT_NE(pTangents, nullptr);
