@@ -128,6 +128,8 @@ TEST_F(GroupWindowTest, TheWindowIsLaidOutByItsNumbers) {
   EXPECT_EQ(pWindow->GetMemberList()->GetLocalPosition().y, 50);
   EXPECT_EQ(pWindow->GetMemberList()->GetSize(), cVector2f(340, 340));
   EXPECT_TRUE(pWindow->GetMemberList()->GetAllowMultiSelection());
+  EXPECT_EQ(pWindow->GetGroupList()->GetDefaultFontSize(), cVector2f(kEdInputFontSize));
+  EXPECT_EQ(pWindow->GetMemberList()->GetDefaultFontSize(), cVector2f(kEdInputFontSize));
   EXPECT_EQ(pWindow->GetNameInput()->GetHandle()->GetLocalPosition().x, 10);
   EXPECT_EQ(pWindow->GetNameInput()->GetHandle()->GetLocalPosition().y, 420);
   iWidget* pName = pWindow->GetNameInput()->GetHandle();
@@ -142,6 +144,8 @@ TEST_F(GroupWindowTest, TheWindowIsLaidOutByItsNumbers) {
       bLabel = true;
       EXPECT_EQ(pChild->GetLocalPosition().x, 10);
       EXPECT_EQ(pChild->GetLocalPosition().y, 400);
+      EXPECT_EQ(pChild->GetSize(), cVector2f(0, 0));
+      EXPECT_EQ(pChild->GetDefaultFontSize(), cVector2f(kEdInputFontSize));
     }
   EXPECT_TRUE(bLabel);
 
@@ -302,6 +306,69 @@ TEST_F(GroupWindowTest, APickedGroupShowsItsNameAndVisibilityWhichCannotBeTypedO
   Use(pWindow, u"Select objects in group");
   ASSERT_EQ(UndoSteps(), lSteps + 1);
   EXPECT_EQ(mpEditor->GetActionHandler()->GetCurrentContext()->GetLastUndo()->GetName(), u"Select objects");
+}
+
+// A rebuilt groups list picks again the group that was picked, wherever its row went; a group
+// with fewer members clamps the members list's cursor; only the members the Select mode holds
+// show picked.
+TEST_F(GroupWindowTest, RefreshesKeepThePickedGroupTheCursorAndOnlyTheSelectedMembers) {
+  iEdScnObject* pA = MakeCube(1);
+  iEdScnObject* pB = MakeCube(2);
+  iEdScnObject* pC = MakeCube(3);
+  iEdScnObject* pD = MakeCube(4);
+  ASSERT_TRUE(pA && pB && pC && pD);
+  for (int i = 0; i < 3; ++i) mpEditor->AddAction(mpMap->CreateActionAddGroup());
+  ASSERT_EQ(mpMap->GetGroups().size(), 3u);
+  cEdObjectGroup* pFirst = mpMap->GetGroups()[0].get();
+  cEdObjectGroup* pSecond = mpMap->GetGroups()[1].get();
+  cEdObjectGroup* pThird = mpMap->GetGroups()[2].get();
+  pSecond->AddObject(pA);
+  pSecond->AddObject(pB);
+  pSecond->AddObject(pC);
+  pThird->AddObject(pD);
+  mpEditor->AddAction(mpSelect->GetSelection()->CreateSelectObjectsAction({pB}));
+  for (int i = 0; i < 3; ++i) Frame();
+
+  cEdWindowGroup* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  cWidgetListBox* pGroups = pWindow->GetGroupList();
+  cWidgetListBox* pMembers = pWindow->GetMemberList();
+  pGroups->SetSelectedItem(2, false, true);
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(pWindow->GetPickedGroup(), pSecond);
+  ASSERT_EQ(Rows(pMembers), (std::vector<std::string>{"Crate1", "Crate2", "Crate3"}));
+  // Only Crate2 is selected.
+  ASSERT_EQ(pMembers->GetMultiSelectedItemNum(), 1);
+  EXPECT_EQ(pMembers->GetMultiSelectedItem(0), 1);
+
+  // The first group goes: the picked one moves up a row and stays picked.
+  mpEditor->AddAction(mpMap->CreateActionDeleteGroup(pFirst->GetID()));
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(Rows(pGroups).size(), 3u);
+  EXPECT_EQ(pGroups->GetSelectedItem(), 1);
+  EXPECT_EQ(pGroups->GetMultiSelectedItemNum(), 1);
+  EXPECT_EQ(pWindow->GetPickedGroup(), pSecond);
+  EXPECT_EQ(Rows(pMembers), (std::vector<std::string>{"Crate1", "Crate2", "Crate3"}));
+  EXPECT_EQ(pMembers->GetMultiSelectedItemNum(), 1);
+
+  // The cursor stays where it was over a rebuild, clamped to a shorter list.
+  pMembers->SetCurrentItem(1, false);
+  Use(pWindow, u"Select objects in group");
+  EXPECT_EQ(Selected(), (std::list<iEdScnObject*>{pB, pA, pC}));
+  pWindow->RequestRefresh();
+  Pass();
+  EXPECT_EQ(pMembers->GetMultiSelectedItemNum(), 3);
+  mpEditor->AddAction(mpMap->CreateActionAddGroup());
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(pWindow->GetPickedGroup(), pSecond);
+  EXPECT_EQ(pMembers->GetCurrentItem(), 1);
+  pMembers->SetCurrentItem(2, false);
+  pGroups->SetSelectedItem(2, false, true);
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(pWindow->GetPickedGroup(), pThird);
+  EXPECT_EQ(Rows(pMembers), std::vector<std::string>{"Crate4"});
+  EXPECT_EQ(pMembers->GetCurrentItem(), 0);
+  EXPECT_EQ(pMembers->GetMultiSelectedItemNum(), 0);
 }
 
 }  // namespace
