@@ -188,12 +188,21 @@ TEST_F(GuiPopUpMessageBoxTest, TheCaptionCanSetTheWidthAndTheFirstButtonGivesZer
   EXPECT_EQ(pBox->GetButton(1)->GetLocalPosition(), cVector3f(145 + 10, 60, 1));
   EXPECT_EQ(mpSet->GetFocusedWidget(), pBox->GetButton(0));
   EXPECT_EQ(mpSet->GetDefaultFocusNavWidget(), pBox->GetButton(0));
+  // Plain, unnamed buttons and label inside the box's window, gone with the box.
+  std::vector<iWidget*> vParts = {pBox->GetButton(0), pBox->GetButton(1), pBox->GetLabel()};
+  for (iWidget* pPart : vParts) {
+    EXPECT_EQ(pPart->GetParent(), pBox->GetWindow());
+    EXPECT_EQ(pPart->GetName(), "");
+  }
+  EXPECT_FALSE(pBox->GetButton(0)->IsToggleable());
+  EXPECT_FALSE(pBox->GetButton(1)->IsToggleable());
   Shot();
   ClickAt(pBox->GetButton(0)->GetGlobalPosition());
   EXPECT_EQ(mResults.mlCount, 1);
   EXPECT_EQ(mResults.mLastData.mlVal, 0);
   Shot();
   EXPECT_EQ(mpSet->GetPopUpCount(), 0);
+  for (iWidget* pPart : vParts) EXPECT_FALSE(mpSet->IsValidWidget(pPart));
 
   cGuiPopUpMessageBox* pSilent = mpSet->CreatePopUpMessageBox(u"Note", u"Done.", u"OK", u"", nullptr, nullptr);
   EXPECT_EQ(pSilent->GetButton(1), nullptr);
