@@ -371,5 +371,36 @@ TEST_F(GroupWindowTest, RefreshesKeepThePickedGroupTheCursorAndOnlyTheSelectedMe
   EXPECT_EQ(pMembers->GetMultiSelectedItemNum(), 0);
 }
 
+// Objects coming into and leaving the map rebuild the members list: a deleted member leaves it at
+// the next refresh (its row would otherwise carry a gone object), a new object put in the picked
+// group shows there.
+TEST_F(GroupWindowTest, MembersFollowObjectsAddedToAndDeletedFromTheMap) {
+  iEdScnObject* pA = MakeCube(1);
+  iEdScnObject* pB = MakeCube(2);
+  ASSERT_TRUE(pA && pB);
+  mpEditor->AddAction(mpMap->CreateActionAddGroup());
+  ASSERT_EQ(mpMap->GetGroups().size(), 1u);
+  cEdObjectGroup* pGroup = mpMap->GetGroups().front().get();
+  pGroup->AddObject(pA);
+  pGroup->AddObject(pB);
+  cEdWindowGroup* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  pWindow->GetGroupList()->SetSelectedItem(1, false, true);
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(Rows(pWindow->GetMemberList()), (std::vector<std::string>{"Crate1", "Crate2"}));
+
+  mpEditor->AddAction(mpSelect->GetSelection()->CreateSelectObjectsAction({pA}));
+  mpEditor->AddAction(mpSelect->GetSelection()->CreateDeleteObjectsAction());
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(Rows(pWindow->GetMemberList()), std::vector<std::string>{"Crate2"});
+  EXPECT_EQ(pWindow->GetMemberList()->GetMultiSelectedItemNum(), 0);
+
+  iEdScnObject* pC = MakeCube(3);
+  ASSERT_NE(pC, nullptr);
+  pGroup->AddObject(pC);
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(Rows(pWindow->GetMemberList()), (std::vector<std::string>{"Crate2", "Crate3"}));
+}
+
 }  // namespace
 }  // namespace vyke
