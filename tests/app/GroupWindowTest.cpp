@@ -28,6 +28,7 @@
 #include "editor/map/VykeMap.h"
 #include "editor/world/EdSelection.h"
 #include "engine/gui/GuiSkin.h"
+#include "engine/gui/WidgetCheckBox.h"
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetItem.h"
 #include "engine/gui/WidgetListBox.h"
@@ -302,6 +303,12 @@ TEST_F(GroupWindowTest, APickedGroupShowsItsNameAndVisibilityWhichCannotBeTypedO
   EXPECT_EQ(pSecond->GetName(), sName);
   EXPECT_EQ(pName->GetTextBox()->GetText(), cString::To16Char(sName));
   EXPECT_EQ(UndoSteps(), lSteps);
+  // Nor does a click on the visibility box.
+  Click(pVisible->GetCheckBox());
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_FALSE(pSecond->IsVisible());
+  EXPECT_FALSE(pVisible->GetCheckBox()->IsChecked());
+  EXPECT_EQ(UndoSteps(), lSteps);
 
   Use(pWindow, u"Select objects in group");
   ASSERT_EQ(UndoSteps(), lSteps + 1);
@@ -333,9 +340,14 @@ TEST_F(GroupWindowTest, RefreshesKeepThePickedGroupTheCursorAndOnlyTheSelectedMe
   ASSERT_NE(pWindow, nullptr);
   cWidgetListBox* pGroups = pWindow->GetGroupList();
   cWidgetListBox* pMembers = pWindow->GetMemberList();
+  // A pick rebuilds the members list alone: the groups list keeps its rows.
+  std::vector<cWidgetItem*> vRowsBefore;
+  for (int i = 0; i < pGroups->GetItemNum(); ++i) vRowsBefore.push_back(pGroups->GetItem(i));
   pGroups->SetSelectedItem(2, false, true);
   for (int i = 0; i < 3; ++i) Frame();
   ASSERT_EQ(pWindow->GetPickedGroup(), pSecond);
+  ASSERT_EQ(pGroups->GetItemNum(), static_cast<int>(vRowsBefore.size()));
+  for (int i = 0; i < pGroups->GetItemNum(); ++i) EXPECT_EQ(pGroups->GetItem(i), vRowsBefore[static_cast<size_t>(i)]);
   ASSERT_EQ(Rows(pMembers), (std::vector<std::string>{"Crate1", "Crate2", "Crate3"}));
   // Only Crate2 is selected.
   ASSERT_EQ(pMembers->GetMultiSelectedItemNum(), 1);
