@@ -309,6 +309,16 @@ TEST_F(GroupWindowTest, APickedGroupShowsItsNameAndVisibilityWhichCannotBeTypedO
   EXPECT_FALSE(pSecond->IsVisible());
   EXPECT_FALSE(pVisible->GetCheckBox()->IsChecked());
   EXPECT_EQ(UndoSteps(), lSteps);
+  // A click on a member picks its row and selects nothing in the map.
+  cWidgetListBox* pMembers = pWindow->GetMemberList();
+  const cVector3f vMembersStart = pMembers->GetItemStartPos();
+  ClickAt(pMembers, vMembersStart.x - pMembers->GetGlobalPosition().x + 20,
+          vMembersStart.y - pMembers->GetGlobalPosition().y + 0.5f * pMembers->RowHeight());
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(pMembers->GetSelectedItem(), 0);
+  EXPECT_TRUE(Selected().empty());
+  EXPECT_EQ(UndoSteps(), lSteps);
+  EXPECT_EQ(pWindow->GetPickedGroup(), pSecond);
 
   Use(pWindow, u"Select objects in group");
   ASSERT_EQ(UndoSteps(), lSteps + 1);
