@@ -877,6 +877,28 @@ TEST_F(ImGuiWidgetTest, ToggleFollowsPressesAndResetsWithANewDefault) {
   EXPECT_TRUE(Frame(true, false));
 }
 
+// A check box keeps its state over frames and takes a changed default as its new state, both
+// ways; presses flip it between.
+TEST_F(ImGuiWidgetTest, CheckBoxFollowsPressesAndResetsWithANewDefault) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("c");
+  auto Frame = [&](bool abDefault, bool abPress) {
+    Action(eImGuiAction_Confirm, abPress, abPress);
+    mpImGui->Begin(kStep);
+    const bool bResult = mpImGui->DoCheckBox("c", u"", abDefault, cVector3f(0, 0, 0), cVector2f(10, 10));
+    mpImGui->End();
+    Action(eImGuiAction_Confirm, false, false);
+    return bResult;
+  };
+  EXPECT_FALSE(Frame(false, false));
+  EXPECT_TRUE(Frame(true, false));  // the default turned true
+  EXPECT_FALSE(Frame(true, true));
+  EXPECT_FALSE(Frame(true, false));
+  EXPECT_TRUE(Frame(true, true));
+  EXPECT_FALSE(Frame(false, false));  // the default turned false
+  EXPECT_FALSE(Frame(false, false));
+}
+
 TEST_F(ImGuiWidgetTest, CheckBoxTogglesAndDisabledColourMultipliesBackgroundAndText) {
   mpImGui->SetShowMouse(false);
   mpImGui->SetFocus("c");
