@@ -49,6 +49,8 @@ void cShadowCascades::CalcManualSplits(float afNear, const float* apFarPlanes, c
 
 float cShadowCascades::GetOffsetMul(const cShadowSliceRange* apSlices, int alSlice) {
   const float fLength = apSlices[alSlice].mfFar - apSlices[alSlice].mfNear;
+  // Two manual slices ending at the same distance leave one of them empty: an infinite bias for
+  // a slice that draws nothing would only poison the light's block.
   if (fLength == 0) return 1;
   return (apSlices[0].mfFar - apSlices[0].mfNear) / fLength;
 }

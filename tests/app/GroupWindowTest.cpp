@@ -28,6 +28,7 @@
 #include "editor/map/VykeMap.h"
 #include "editor/world/EdSelection.h"
 #include "engine/gui/GuiSkin.h"
+#include "engine/gui/WidgetCheckBox.h"
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetItem.h"
 #include "engine/gui/WidgetListBox.h"
@@ -128,6 +129,8 @@ TEST_F(GroupWindowTest, TheWindowIsLaidOutByItsNumbers) {
   EXPECT_EQ(pWindow->GetMemberList()->GetLocalPosition().y, 50);
   EXPECT_EQ(pWindow->GetMemberList()->GetSize(), cVector2f(340, 340));
   EXPECT_TRUE(pWindow->GetMemberList()->GetAllowMultiSelection());
+  EXPECT_EQ(pWindow->GetGroupList()->GetDefaultFontSize(), cVector2f(kEdInputFontSize));
+  EXPECT_EQ(pWindow->GetMemberList()->GetDefaultFontSize(), cVector2f(kEdInputFontSize));
   EXPECT_EQ(pWindow->GetNameInput()->GetHandle()->GetLocalPosition().x, 10);
   EXPECT_EQ(pWindow->GetNameInput()->GetHandle()->GetLocalPosition().y, 420);
   iWidget* pName = pWindow->GetNameInput()->GetHandle();
@@ -142,6 +145,8 @@ TEST_F(GroupWindowTest, TheWindowIsLaidOutByItsNumbers) {
       bLabel = true;
       EXPECT_EQ(pChild->GetLocalPosition().x, 10);
       EXPECT_EQ(pChild->GetLocalPosition().y, 400);
+      EXPECT_EQ(pChild->GetSize(), cVector2f(0, 0));
+      EXPECT_EQ(pChild->GetDefaultFontSize(), cVector2f(kEdInputFontSize));
     }
   EXPECT_TRUE(bLabel);
 
@@ -298,10 +303,125 @@ TEST_F(GroupWindowTest, APickedGroupShowsItsNameAndVisibilityWhichCannotBeTypedO
   EXPECT_EQ(pSecond->GetName(), sName);
   EXPECT_EQ(pName->GetTextBox()->GetText(), cString::To16Char(sName));
   EXPECT_EQ(UndoSteps(), lSteps);
+  // Nor does a click on the visibility box.
+  Click(pVisible->GetCheckBox());
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_FALSE(pSecond->IsVisible());
+  EXPECT_FALSE(pVisible->GetCheckBox()->IsChecked());
+  EXPECT_EQ(UndoSteps(), lSteps);
+  // A click on a member picks its row and selects nothing in the map.
+  cWidgetListBox* pMembers = pWindow->GetMemberList();
+  const cVector3f vMembersStart = pMembers->GetItemStartPos();
+  ClickAt(pMembers, vMembersStart.x - pMembers->GetGlobalPosition().x + 20,
+          vMembersStart.y - pMembers->GetGlobalPosition().y + 0.5f * pMembers->RowHeight());
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(pMembers->GetSelectedItem(), 0);
+  EXPECT_TRUE(Selected().empty());
+  EXPECT_EQ(UndoSteps(), lSteps);
+  EXPECT_EQ(pWindow->GetPickedGroup(), pSecond);
 
   Use(pWindow, u"Select objects in group");
   ASSERT_EQ(UndoSteps(), lSteps + 1);
   EXPECT_EQ(mpEditor->GetActionHandler()->GetCurrentContext()->GetLastUndo()->GetName(), u"Select objects");
+}
+
+// A rebuilt groups list picks again the group that was picked, wherever its row went; a group
+// with fewer members clamps the members list's cursor; only the members the Select mode holds
+// show picked.
+TEST_F(GroupWindowTest, RefreshesKeepThePickedGroupTheCursorAndOnlyTheSelectedMembers) {
+  iEdScnObject* pA = MakeCube(1);
+  iEdScnObject* pB = MakeCube(2);
+  iEdScnObject* pC = MakeCube(3);
+  iEdScnObject* pD = MakeCube(4);
+  ASSERT_TRUE(pA && pB && pC && pD);
+  for (int i = 0; i < 3; ++i) mpEditor->AddAction(mpMap->CreateActionAddGroup());
+  ASSERT_EQ(mpMap->GetGroups().size(), 3u);
+  cEdObjectGroup* pFirst = mpMap->GetGroups()[0].get();
+  cEdObjectGroup* pSecond = mpMap->GetGroups()[1].get();
+  cEdObjectGroup* pThird = mpMap->GetGroups()[2].get();
+  pSecond->AddObject(pA);
+  pSecond->AddObject(pB);
+  pSecond->AddObject(pC);
+  pThird->AddObject(pD);
+  mpEditor->AddAction(mpSelect->GetSelection()->CreateSelectObjectsAction({pB}));
+  for (int i = 0; i < 3; ++i) Frame();
+
+  cEdWindowGroup* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  cWidgetListBox* pGroups = pWindow->GetGroupList();
+  cWidgetListBox* pMembers = pWindow->GetMemberList();
+  // A pick rebuilds the members list alone: the groups list keeps its rows.
+  std::vector<cWidgetItem*> vRowsBefore;
+  for (int i = 0; i < pGroups->GetItemNum(); ++i) vRowsBefore.push_back(pGroups->GetItem(i));
+  pGroups->SetSelectedItem(2, false, true);
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(pWindow->GetPickedGroup(), pSecond);
+  ASSERT_EQ(pGroups->GetItemNum(), static_cast<int>(vRowsBefore.size()));
+  for (int i = 0; i < pGroups->GetItemNum(); ++i) EXPECT_EQ(pGroups->GetItem(i), vRowsBefore[static_cast<size_t>(i)]);
+  ASSERT_EQ(Rows(pMembers), (std::vector<std::string>{"Crate1", "Crate2", "Crate3"}));
+  // Only Crate2 is selected.
+  ASSERT_EQ(pMembers->GetMultiSelectedItemNum(), 1);
+  EXPECT_EQ(pMembers->GetMultiSelectedItem(0), 1);
+
+  // The first group goes: the picked one moves up a row and stays picked.
+  mpEditor->AddAction(mpMap->CreateActionDeleteGroup(pFirst->GetID()));
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(Rows(pGroups).size(), 3u);
+  EXPECT_EQ(pGroups->GetSelectedItem(), 1);
+  EXPECT_EQ(pGroups->GetMultiSelectedItemNum(), 1);
+  EXPECT_EQ(pWindow->GetPickedGroup(), pSecond);
+  EXPECT_EQ(Rows(pMembers), (std::vector<std::string>{"Crate1", "Crate2", "Crate3"}));
+  EXPECT_EQ(pMembers->GetMultiSelectedItemNum(), 1);
+
+  // The cursor stays where it was over a rebuild, clamped to a shorter list.
+  pMembers->SetCurrentItem(1, false);
+  Use(pWindow, u"Select objects in group");
+  EXPECT_EQ(Selected(), (std::list<iEdScnObject*>{pB, pA, pC}));
+  pWindow->RequestRefresh();
+  Pass();
+  EXPECT_EQ(pMembers->GetMultiSelectedItemNum(), 3);
+  mpEditor->AddAction(mpMap->CreateActionAddGroup());
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(pWindow->GetPickedGroup(), pSecond);
+  EXPECT_EQ(pMembers->GetCurrentItem(), 1);
+  pMembers->SetCurrentItem(2, false);
+  pGroups->SetSelectedItem(2, false, true);
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(pWindow->GetPickedGroup(), pThird);
+  EXPECT_EQ(Rows(pMembers), std::vector<std::string>{"Crate4"});
+  EXPECT_EQ(pMembers->GetCurrentItem(), 0);
+  EXPECT_EQ(pMembers->GetMultiSelectedItemNum(), 0);
+}
+
+// Objects coming into and leaving the map rebuild the members list: a deleted member leaves it at
+// the next refresh (its row would otherwise carry a gone object), a new object put in the picked
+// group shows there.
+TEST_F(GroupWindowTest, MembersFollowObjectsAddedToAndDeletedFromTheMap) {
+  iEdScnObject* pA = MakeCube(1);
+  iEdScnObject* pB = MakeCube(2);
+  ASSERT_TRUE(pA && pB);
+  mpEditor->AddAction(mpMap->CreateActionAddGroup());
+  ASSERT_EQ(mpMap->GetGroups().size(), 1u);
+  cEdObjectGroup* pGroup = mpMap->GetGroups().front().get();
+  pGroup->AddObject(pA);
+  pGroup->AddObject(pB);
+  cEdWindowGroup* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  pWindow->GetGroupList()->SetSelectedItem(1, false, true);
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(Rows(pWindow->GetMemberList()), (std::vector<std::string>{"Crate1", "Crate2"}));
+
+  mpEditor->AddAction(mpSelect->GetSelection()->CreateSelectObjectsAction({pA}));
+  mpEditor->AddAction(mpSelect->GetSelection()->CreateDeleteObjectsAction());
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(Rows(pWindow->GetMemberList()), std::vector<std::string>{"Crate2"});
+  EXPECT_EQ(pWindow->GetMemberList()->GetMultiSelectedItemNum(), 0);
+
+  iEdScnObject* pC = MakeCube(3);
+  ASSERT_NE(pC, nullptr);
+  pGroup->AddObject(pC);
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(Rows(pWindow->GetMemberList()), (std::vector<std::string>{"Crate2", "Crate3"}));
 }
 
 }  // namespace

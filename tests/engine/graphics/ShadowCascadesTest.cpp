@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -110,6 +111,87 @@ TEST(cShadowCascadesTest, SliceMatrixMapsTheSliceIntoItsQuarterOfTheMap) {
     cShadowCascades::GetSliceViewport(j, lMapHeight, vRect);
     EXPECT_EQ(vRect[0], j * 1024);
     EXPECT_EQ(vRect[2], 1024);
+  }
+}
+
+// Merging stops after three merges or at the first slice 1 reaching 5 units past the near plane;
+// an empty manual slice takes 1 as its offset multiplier.
+TEST(cShadowCascadesTest, MergesStopAtThreeAndAnEmptySliceKeepsABiasOfOne) {
+  struct tCase {
+    float mfFar;
+    int mlActive;
+  };
+  // Far 4: every split lies within 5 units, three merges leave slice 0 alone over the whole view.
+  // Far 100: no merge.
+  for (const tCase& c : {tCase{4, 1}, tCase{100, 4}}) {
+    cShadowSliceRange vSlices[4];
+    cShadowCascades::CalcAutoSplits(0.1f, c.mfFar, 0.5f, vSlices);
+    EXPECT_EQ(vSlices[0].mfNear, 0.1f) << c.mfFar;
+    EXPECT_EQ(vSlices[c.mlActive - 1].mfFar, c.mfFar) << c.mfFar;
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(vSlices[i].mbActive, i < c.mlActive) << c.mfFar << " slice " << i;
+      if (i >= c.mlActive) {
+        EXPECT_EQ(vSlices[i].mfNear, 5000) << c.mfFar << " slice " << i;
+        EXPECT_EQ(vSlices[i].mfFar, 10000) << c.mfFar << " slice " << i;
+      }
+    }
+  }
+
+  const float vFar[4] = {5, 15, 15, 90};
+  cShadowSliceRange vSlices[4];
+  cShadowCascades::CalcManualSplits(1, vFar, vSlices);
+  EXPECT_EQ(cShadowCascades::GetOffsetMul(vSlices, 1), 4.0f / 10);
+  EXPECT_EQ(cShadowCascades::GetOffsetMul(vSlices, 2), 1);
+  EXPECT_TRUE(std::isfinite(cShadowCascades::GetOffsetMul(vSlices, 2)));
+}
+
+// The light's right is the world up crossed with the direction towards the light, its up that
+// direction crossed with the right.
+TEST(cShadowCascadesTest, LightBasisTakesRightFromTheWorldUp) {
+  const cVector3f vDir = cMath::Vector3Normalize(cVector3f(0.3f, -1, 0.2f));
+  cVector3f vRight, vUp, vToLight;
+  cShadowCascades::CalcLightBasis(vDir, vRight, vUp, vToLight);
+  const cVector3f vD = vDir * -1.0f;
+  const cVector3f vExpectRight = cMath::Vector3Normalize(cMath::Vector3Cross(cVector3f(0, 1, 0), vD));
+  const cVector3f vExpectUp = cMath::Vector3Normalize(cMath::Vector3Cross(vD, vExpectRight));
+  EXPECT_NEAR(cMath::Vector3Dot(vRight, vExpectRight), 1, kTol);
+  EXPECT_NEAR(cMath::Vector3Dot(vUp, vExpectUp), 1, kTol);
+  EXPECT_GT(vUp.y, 0);
+}
+
+// The slice's box: a square of 2 x sqrt(r^2 / 3) from 0.1 to r + A, its eye A back from the
+// bounding sphere's centre towards the light, A being the caster distance or the radius, the
+// larger.
+TEST(cShadowCascadesTest, SliceBoxComesFromTheBoundingSphereAndTheCasterDistance) {
+  cFrustum camera;
+  const float fFov = std::numbers::pi_v<float> / 3;
+  camera.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, fFov, 1.5f, false),
+                              cMath::MatrixTranslate(cVector3f(0, -5, 0)), 100, 0.1f, fFov, 1.5f, cVector3f(0, 5, 0));
+  const cShadowSliceRange range{2, 10, true};
+  cVector3f vCentre;
+  float fRadius = 0;
+  // Row 2 of the view matrix, the axis pointing back from the view.
+  cMath::GetFrustumBoundingSphere(2, 10, fFov, 1.5f, cVector3f(0, 0, 1), cVector3f(0, 5, 0), vCentre, fRadius);
+  EXPECT_NEAR(vCentre.z, -6, 1);
+  ASSERT_GT(fRadius, 1);
+  const cVector3f vDir = cMath::Vector3Normalize(cVector3f(0.3f, -1, 0.2f));
+  for (const float fCasterDistance : {fRadius * 0.5f, fRadius * 3}) {
+    SCOPED_TRACE(fCasterDistance);
+    const float fA = std::max(fRadius, fCasterDistance);
+    cShadowSliceFit fit;
+    cShadowCascades::FitSlice(camera, range, vDir, fCasterDistance, 1024, 1, fit);
+    EXPECT_NEAR(fit.mfSize, 2 * std::sqrt(fRadius * fRadius / 3), kTol);
+    EXPECT_FLOAT_EQ(fit.mfNear, 0.1f);
+    EXPECT_NEAR(fit.mfFar, fRadius + fA, kTol);
+    const cVector3f vEye = vCentre - vDir * fA;
+    EXPECT_NEAR(fit.mvEye.x, vEye.x, kTol);
+    EXPECT_NEAR(fit.mvEye.y, vEye.y, kTol);
+    EXPECT_NEAR(fit.mvEye.z, vEye.z, kTol);
+    // The view puts the eye at its origin and the centre A ahead along -z.
+    const cVector3f vCentreInView = cMath::MatrixMul(fit.m_mtxView, vCentre);
+    EXPECT_NEAR(vCentreInView.x, 0, kTol);
+    EXPECT_NEAR(vCentreInView.y, 0, kTol);
+    EXPECT_NEAR(vCentreInView.z, -fA, kTol);
   }
 }
 

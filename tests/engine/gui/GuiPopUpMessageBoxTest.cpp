@@ -188,12 +188,21 @@ TEST_F(GuiPopUpMessageBoxTest, TheCaptionCanSetTheWidthAndTheFirstButtonGivesZer
   EXPECT_EQ(pBox->GetButton(1)->GetLocalPosition(), cVector3f(145 + 10, 60, 1));
   EXPECT_EQ(mpSet->GetFocusedWidget(), pBox->GetButton(0));
   EXPECT_EQ(mpSet->GetDefaultFocusNavWidget(), pBox->GetButton(0));
+  // Plain, unnamed buttons and label inside the box's window, gone with the box.
+  std::vector<iWidget*> vParts = {pBox->GetButton(0), pBox->GetButton(1), pBox->GetLabel()};
+  for (iWidget* pPart : vParts) {
+    EXPECT_EQ(pPart->GetParent(), pBox->GetWindow());
+    EXPECT_EQ(pPart->GetName(), "");
+  }
+  EXPECT_FALSE(pBox->GetButton(0)->IsToggleable());
+  EXPECT_FALSE(pBox->GetButton(1)->IsToggleable());
   Shot();
   ClickAt(pBox->GetButton(0)->GetGlobalPosition());
   EXPECT_EQ(mResults.mlCount, 1);
   EXPECT_EQ(mResults.mLastData.mlVal, 0);
   Shot();
   EXPECT_EQ(mpSet->GetPopUpCount(), 0);
+  for (iWidget* pPart : vParts) EXPECT_FALSE(mpSet->IsValidWidget(pPart));
 
   cGuiPopUpMessageBox* pSilent = mpSet->CreatePopUpMessageBox(u"Note", u"Done.", u"OK", u"", nullptr, nullptr);
   EXPECT_EQ(pSilent->GetButton(1), nullptr);
@@ -203,6 +212,49 @@ TEST_F(GuiPopUpMessageBoxTest, TheCaptionCanSetTheWidthAndTheFirstButtonGivesZer
   EXPECT_EQ(mpSet->GetPopUpCount(), 0);
   EXPECT_EQ(mResults.mlCount, 1);
   mpSet->DestroyWidget(pOther);
+}
+
+// A result callback that moves the focus elsewhere keeps it there once the box has gone: the focus
+// the box had taken goes back to where it was before, then the callback's choice is applied.
+struct cFocusMover {
+  cGuiSet* mpSet = nullptr;
+  iWidget* mpTarget = nullptr;
+  int mlVal = -1;
+  static bool Pressed(void* apObject, iWidget*, const cGuiMessageData& aData) {
+    auto* pMover = static_cast<cFocusMover*>(apObject);
+    pMover->mlVal = aData.mlVal;
+    pMover->mpSet->SetFocusedWidget(pMover->mpTarget);
+    return true;
+  }
+};
+
+TEST_F(GuiPopUpMessageBoxTest, AFocusTheResultCallbackChoosesOutlivesTheBox) {
+  cWidgetButton* pBefore = mpSet->CreateWidgetButton(cVector3f(10, 10, 1), cVector2f(40, 20), u"A", nullptr, false, "");
+  cWidgetButton* pTarget = mpSet->CreateWidgetButton(cVector3f(60, 10, 1), cVector2f(40, 20), u"B", nullptr, false, "");
+  mpSet->SetFocusedWidget(pBefore);
+  Shot();
+  ASSERT_EQ(mpSet->GetFocusedWidget(), pBefore);
+
+  // Without a change of focus in the callback, the focus returns to where it was.
+  cGuiPopUpMessageBox* pBox =
+      mpSet->CreatePopUpMessageBox(u"Warning", u"Sure?", u"Yes", u"No", &mResults, cMessageCounter::Count);
+  Shot();
+  ASSERT_EQ(mpSet->GetFocusedWidget(), pBox->GetButton(0));
+  ClickAt(pBox->GetButton(1)->GetGlobalPosition());
+  Shot();
+  ASSERT_EQ(mpSet->GetPopUpCount(), 0);
+  EXPECT_EQ(mpSet->GetFocusedWidget(), pBefore);
+
+  cFocusMover mover{mpSet, pTarget};
+  pBox = mpSet->CreatePopUpMessageBox(u"Warning", u"Sure?", u"Yes", u"No", &mover, cFocusMover::Pressed);
+  Shot();
+  ClickAt(pBox->GetButton(0)->GetGlobalPosition());
+  EXPECT_EQ(mover.mlVal, 0);
+  Shot();
+  ASSERT_EQ(mpSet->GetPopUpCount(), 0);
+  EXPECT_EQ(mpSet->GetFocusedWidget(), pTarget);
+  mpSet->DestroyWidget(pBefore);
+  mpSet->DestroyWidget(pTarget);
 }
 
 }  // namespace

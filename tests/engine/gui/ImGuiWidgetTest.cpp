@@ -877,6 +877,28 @@ TEST_F(ImGuiWidgetTest, ToggleFollowsPressesAndResetsWithANewDefault) {
   EXPECT_TRUE(Frame(true, false));
 }
 
+// A check box keeps its state over frames and takes a changed default as its new state, both
+// ways; presses flip it between.
+TEST_F(ImGuiWidgetTest, CheckBoxFollowsPressesAndResetsWithANewDefault) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("c");
+  auto Frame = [&](bool abDefault, bool abPress) {
+    Action(eImGuiAction_Confirm, abPress, abPress);
+    mpImGui->Begin(kStep);
+    const bool bResult = mpImGui->DoCheckBox("c", u"", abDefault, cVector3f(0, 0, 0), cVector2f(10, 10));
+    mpImGui->End();
+    Action(eImGuiAction_Confirm, false, false);
+    return bResult;
+  };
+  EXPECT_FALSE(Frame(false, false));
+  EXPECT_TRUE(Frame(true, false));  // the default turned true
+  EXPECT_FALSE(Frame(true, true));
+  EXPECT_FALSE(Frame(true, false));
+  EXPECT_TRUE(Frame(true, true));
+  EXPECT_FALSE(Frame(false, false));  // the default turned false
+  EXPECT_FALSE(Frame(false, false));
+}
+
 TEST_F(ImGuiWidgetTest, CheckBoxTogglesAndDisabledColourMultipliesBackgroundAndText) {
   mpImGui->SetShowMouse(false);
   mpImGui->SetFocus("c");
@@ -1061,6 +1083,62 @@ TEST_F(ImGuiWidgetTest, ButtonLooksFollowTheFirstMatchingRuleAndDrawOverlaysAndI
   EXPECT_EQ(GfxNum() - lBefore, 9u);
   EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[lBefore].mColor.r, 0.1f);
   mpImGui->End();
+}
+
+// With some colour flags off, the next rule matches: a held, focused button without the
+// triggered-and-in-focus colour takes the triggered colour; an overlay whose colour flags are off
+// is white at the colour multiplier's alpha.
+TEST_F(ImGuiWidgetTest, ButtonLooksFallToTheNextRuleWithTheirColourFlagsOff) {
+  const cColor kBase(0.1f, 0.1f, 0.1f, 1), kFocus(0.2f, 0.2f, 0.2f, 1), kTrig(0.3f, 0.3f, 0.3f, 1),
+      kTrigFocus(0.4f, 0.4f, 0.4f, 1);
+  struct tCase {
+    const char* mpWhat;
+    bool mbHeld, mbTrigGfx, mbFocusGfx;
+    bool mbFocusColor, mbTrigColor, mbTrigFocusColor;
+    // Expected red: background, triggered overlay (< 0: none), focus overlay (< 0: none).
+    float mfBackground, mfTrigOverlay, mfFocusOverlay;
+  };
+  const tCase vCases[] = {
+      {"held, no triggered-and-in-focus colour", true, false, false, true, true, false, 0.3f, -1, -1},
+      {"held, triggered gfx in the triggered colour", true, true, false, true, true, false, 0.2f, 0.3f, -1},
+      {"held, triggered gfx without colours", true, true, false, false, false, false, 0.1f, 1, -1},
+      {"focused, focus gfx without its colour", false, false, true, false, true, true, 0.1f, -1, 1},
+      {"focused, no focus colour", false, false, false, false, true, true, 0.1f, -1, -1},
+  };
+  mpImGui->SetShowMouse(false);
+  for (const tCase& c : vCases) {
+    cImGuiButtonData data;
+    data.mColorBase = kBase;
+    data.mColorInFocus = kFocus;
+    data.mColorTriggered = kTrig;
+    data.mColorTriggeredAndInFocus = kTrigFocus;
+    data.mbUseInFocusColor = c.mbFocusColor;
+    data.mbUseTriggeredColor = c.mbTrigColor;
+    data.mbUseTriggeredAndInFocusColor = c.mbTrigFocusColor;
+    data.mbUseTriggeredGfx = c.mbTrigGfx;
+    data.mbUseInFocusGfx = c.mbFocusGfx;
+    const tString sName = c.mpWhat;
+    mpImGui->SetFocus(sName);
+    Action(eImGuiAction_MouseLeft, c.mbHeld, c.mbHeld);
+    mpImGui->Begin(kStep);
+    mpImGui->SetModColorMul(cColor(1, 1, 1, 0.5f));
+    mpImGui->DoButton(sName, u"", data, cVector3f(0, 0, 1), cVector2f(20, 20));
+    ASSERT_TRUE(mpImGui->PrevInFocus()) << c.mpWhat;
+    std::map<float, const cImGuiGfxObject*> mapByZ;
+    for (const cImGuiGfxObject& o : mpImGui->GetGfxObjects()) mapByZ[std::round(o.mvPos.z * 100) / 100] = &o;
+    ASSERT_EQ(mapByZ.count(1), 1u) << c.mpWhat;
+    EXPECT_FLOAT_EQ(mapByZ[1]->mColor.r, c.mfBackground) << c.mpWhat;
+    const std::pair<float, float> vOverlays[] = {{1.15f, c.mfTrigOverlay}, {1.1f, c.mfFocusOverlay}};
+    for (const auto& [fZ, fRed] : vOverlays) {
+      const float fKey = std::round(fZ * 100) / 100;
+      ASSERT_EQ(mapByZ.count(fKey), fRed < 0 ? 0u : 1u) << c.mpWhat << " at " << fZ;
+      if (fRed < 0) continue;
+      EXPECT_FLOAT_EQ(mapByZ[fKey]->mColor.r, fRed) << c.mpWhat << " at " << fZ;
+      EXPECT_FLOAT_EQ(mapByZ[fKey]->mColor.g, fRed) << c.mpWhat << " at " << fZ;
+      EXPECT_FLOAT_EQ(mapByZ[fKey]->mColor.a, 0.5f) << c.mpWhat << " at " << fZ;
+    }
+    mpImGui->End();
+  }
 }
 
 // A check box puts its box and check mark against its right edge, centred in height, and its

@@ -787,6 +787,28 @@ TEST_F(RendererDeferredLightsTest, ASliceLeavesOutCastersBesideItsRangeSweptAlon
   EXPECT_FALSE(Has(pBeside));
 }
 
+// The four slice jobs are scheduled in slice order in every frame the sun casts shadows, and in
+// none once the sun is off.
+TEST_F(RendererDeferredLightsTest, SliceJobsAreScheduledInOrderEveryFrameWhileTheSunIsOn) {
+  mpWorld->SetDirectionalLightActive(true);
+  cLightDirectional* pSun = mpWorld->GetDirectionalLight();
+  pSun->SetDirection(cVector3f(0.2f, -1, 0.1f));
+  pSun->SetCastShadows(true);
+  pSun->SetAutoShadowSliceSettings(false);
+  const float vFar[4] = {4, 12, 30, 70};
+  for (int i = 0; i < 4; ++i) pSun->GetShadowSliceProperties(i)->mfFarPlane = vFar[i];
+  AddCaster("caster", cVector3f(0, 3, 0), cVector3f(4, 0.5f, 4));
+  for (int lFrame = 0; lFrame < 2; ++lFrame) {
+    RenderFrame();
+    const std::vector<cShadowMapJob*>& vJobs = mpRenderer->GetShadowJobs();
+    ASSERT_EQ(vJobs.size(), 4u) << "frame " << lFrame;
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(vJobs[static_cast<size_t>(j)], &mpRenderer->GetDirectionalShadowJob(j));
+  }
+  mpWorld->SetDirectionalLightActive(false);
+  RenderFrame();
+  EXPECT_TRUE(mpRenderer->GetShadowJobs().empty());
+}
+
 TEST_F(RendererDeferredLightsTest, AMissingDirectionalShadowMapLeavesTheSunUnshadowed) {
   mpWorld->SetDirectionalLightActive(true);
   cLightDirectional* pSun = mpWorld->GetDirectionalLight();
