@@ -627,6 +627,46 @@ TEST_F(MaterialManagerTest, BlankTypesAndDisabledNormalMapsAndPreloadedDocuments
   mpManager->Destroy(pDisk);
 }
 
+// With blank types the file's "Main" and its "Type" are still required, and nothing past them is
+// read: a type the graphics module does not know and a file without "TextureUnits" still give a
+// blank material, and the units it names load no texture.
+TEST_F(MaterialManagerTest, BlankTypesStillNeedMainAndTypeAndReadNothingPastThem) {
+  mFolder.Write("data/materials/marble.mat",
+                R"(<M><Main Type="Marble" PhysicsMaterial="Rock" /><Diffuse File="stone.dds" /></M>)");
+  WriteMaterial("unknown.mat", R"(Type="Marble")", R"(<Diffuse File="stone.dds" /><NMap File="missing.dds" />)");
+  WriteMaterial("typeless.mat", R"(PhysicsMaterial="Rock")", R"(<Diffuse File="stone.dds" />)");
+  mFolder.Write("data/materials/mainless.mat", R"(<M><TextureUnits><Diffuse File="stone.dds" /></TextureUnits></M>)");
+  Start();
+  mpManager->SetUseBlankMaterialTypes(true);
+  const size_t lTexturesBefore = mDevice.mvTypes.size();
+  for (const char* sName : {"marble", "unknown"}) {
+    SCOPED_TRACE(sName);
+    test::cLogCapture log;
+    cMaterial* pMat = mpManager->CreateMaterial(sName);
+    ASSERT_NE(pMat, nullptr);
+    EXPECT_EQ(pMat->GetType(), cMaterialManagerBlankMaterialType::GetInstance());
+    EXPECT_EQ(pMat->GetTexture(eMaterialTexture_Diffuse), nullptr);
+    EXPECT_EQ(pMat->GetTexture(eMaterialTexture_NMap), nullptr);
+    EXPECT_EQ(log.CountContaining("ERROR"), 0);
+    mpManager->Destroy(pMat);
+  }
+  EXPECT_EQ(mDevice.mvTypes.size(), lTexturesBefore);
+  EXPECT_EQ(mpManager->GetPendingMaterialNum(), 0u);
+
+  const struct {
+    const char* msName;
+    const char* msLine;
+  } vFailures[] = {{"typeless", "ERROR: Type not found.\n"}, {"mainless", "ERROR: Main child not found.\n"}};
+  for (const auto& c : vFailures) {
+    SCOPED_TRACE(c.msName);
+    test::cLogCapture log;
+    EXPECT_EQ(mpManager->CreateMaterial(c.msName), nullptr);
+    EXPECT_EQ(log.Count(c.msLine), 1);
+    EXPECT_EQ(log.Count(std::string("ERROR: Couldn't load material '") + c.msName + ".mat'\n"), 1);
+  }
+  EXPECT_EQ(mDevice.mvTypes.size(), lTexturesBefore);
+}
+
 // With normal maps switched off every normal-map slot of either type's list holds the flat core
 // map, the liquid map included, while the slots holding colours, heights or masks keep their files.
 TEST_F(MaterialManagerTest, EveryNormalMapSlotTakesTheFlatMapWhenNormalMapsAreOff) {
