@@ -706,6 +706,47 @@ TEST_F(RenderFunctionsStateTest, TextureRangesUniformRangesAndCopiesAreOneDevice
   EXPECT_EQ(mDevice.mvCalls, (std::vector<tString>{"Uniforms 1 2", "Uniforms 1 2", "Uniform 1 0 128"}));
 }
 
+// A new pass forgets what the last one left bound and set: the same scissor rectangle, program,
+// vertex buffer, uniform buffer, projection and model matrix reach the device again, while cull
+// and scissor switches asked at their defaults do not. A slot's buffer is forgotten but its range
+// is not, so a slot emptied with the range it had is no change.
+TEST_F(RenderFunctionsStateTest, ANewPassForgetsWhatTheLastLeftBound) {
+  int lLive = 0;
+  cCountingProgram program("lit", &lLive);
+  cCountingVertexBuffer buffer;
+  alignas(16) static char vStandIn[16];
+  iGpuBufferObject* pUniforms = reinterpret_cast<iGpuBufferObject*>(vStandIn);
+  const cMatrixf mtxProjection = cMath::MatrixScale(cVector3f(2, 3, 4));
+  const cMatrixf mtxModel = cMath::MatrixTranslate(cVector3f(1, 2, 3));
+  const auto Bind = [&] {
+    mFunctions.SetScissorRect(cVector2l(10, 10), cVector2l(50, 50), false);
+    mFunctions.SetGpuProgram(&program);
+    mFunctions.SetVertexBuffer(&buffer);
+    mFunctions.SetUniformBuffer(0, pUniforms, 16, 64);
+    mFunctions.SetProjectionMatrix(&mtxProjection);
+    mFunctions.SetModelMatrix(&mtxModel);
+  };
+  const std::vector<tString> vBound = {"ScissorRect 110,60 50x50", "Uniform 0 16 64", "Matrix 1", "Matrix 0"};
+  Bind();
+  EXPECT_TRUE(mFunctions.SetUniformBuffer(1, pUniforms, 32, 8));
+  mFunctions.SetCullActive(false);
+  mFunctions.SetScissorActive(true);
+  EXPECT_EQ(std::vector<tString>(mDevice.mvCalls.begin(), mDevice.mvCalls.begin() + 4), vBound);
+
+  mFunctions.InitRenderState(nullptr, &mTarget, false, false, cVector2l(0, 0), cVector2l(0, 0));
+  mDevice.mvCalls.clear();
+  Bind();
+  EXPECT_EQ(mDevice.mvCalls, vBound);
+  EXPECT_EQ(program.mlBinds, 2);
+  EXPECT_EQ(buffer.mvCalls, (std::vector<tString>{"bind", "bind"}));
+  mDevice.mvCalls.clear();
+  EXPECT_FALSE(mFunctions.SetUniformBuffer(1, nullptr, 32, 8));
+  EXPECT_FALSE(mFunctions.SetCullActive(true));
+  EXPECT_FALSE(mFunctions.SetScissorActive(false));
+  EXPECT_TRUE(mDevice.mvCalls.empty());
+  EXPECT_EQ(mFunctions.GetScissorPos(), cVector2l(110, 60));
+}
+
 // Without a clip rectangle a scissor of exactly the whole target is no scissor at all.
 TEST_F(RenderFunctionsStateTest, AScissorOfTheWholeTargetSwitchesScissoringOff) {
   cRenderTarget whole;
