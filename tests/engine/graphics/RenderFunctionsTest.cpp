@@ -639,6 +639,8 @@ TEST_F(RenderFunctionsStateTest, MatricesAreSentWhenTheirPointerChangesAndThePro
   EXPECT_TRUE(cMath::MatrixIsEqual(mDevice.mvMatrices[0], cMath::MatrixMul(frustum.GetViewMatrix(), mtxModel), 1e-6f));
   EXPECT_TRUE(cMath::MatrixIsEqual(mDevice.mvMatrices[1], frustum.GetViewMatrix(), 1e-6f));
   EXPECT_TRUE(cMath::MatrixIsEqual(mFunctions.GetModelViewMatrix(), frustum.GetViewMatrix(), 1e-6f));
+  // The pass began with the projection at identity, whatever the last one had sent.
+  EXPECT_TRUE(cMath::MatrixIsEqual(mFunctions.GetModelViewProjectionMatrix(), frustum.GetViewMatrix(), 1e-6f));
 }
 
 // The frustum's projection goes back to the device after a flat projection, and a mirroring
@@ -1017,6 +1019,14 @@ TEST(RendererCallbackFunctionsTest, TheRestOfTheCallbacksReachTheirOperations) {
 
   device.mvCalls.clear();
   functions.SetFlatProjectionMinMax(cVector3f(-2, -3, -4), cVector3f(2, 3, 4));
+  // The box from the min to the max corner spans -1..1 on x and y, with nothing before it.
+  for (float fSide : {-1.0f, 1.0f}) {
+    const cVector3f vCorner =
+        cMath::MatrixMul(renderer.GetModelViewProjectionMatrix(), cVector3f(2 * fSide, 3 * fSide, 0));
+    EXPECT_NEAR(vCorner.x, fSide, 1e-5f);
+    EXPECT_NEAR(vCorner.y, fSide, 1e-5f);
+  }
+  EXPECT_TRUE(cMath::MatrixIsEqual(renderer.GetModelViewMatrix(), cMatrixf_Identity, 1e-6f));
   functions.SetNormalFrustumProjection();
   functions.SetNormalFrustumProjection();
   functions.ClearFrameBuffer(eClearFrameBufferFlag_Color, true);
