@@ -581,6 +581,34 @@ TEST_F(MaterialManagerTest, ReloadsOnlyChangedFilesUnlessForcedAndTeardownSaysIt
   EXPECT_EQ(log.Count(" Done with materials\n"), 1);
 }
 
+// A reload whose file now names other textures gives the old ones back: a texture only the old
+// file named is unloaded, one both name is kept with the users it had, and the new one is loaded.
+TEST_F(MaterialManagerTest, AReloadGivesBackTheTexturesTheFileNoLongerNames) {
+  WriteMaterial("swap.mat", R"(Type="SolidDiffuse")",
+                R"(<Diffuse File="stone.dds" /><NMap File="textures/stone_nrm.dds" />)");
+  Start();
+  cMaterial* pMat = mpManager->CreateMaterial("swap");
+  ASSERT_NE(pMat, nullptr);
+  cTextureManager* pTextures = mpResources->GetTextureManager();
+  ASSERT_EQ(pTextures->GetResourceNum(), 2u);
+  iTexture* pNormal = pMat->GetTexture(eMaterialTexture_NMap);
+  ASSERT_NE(pNormal, nullptr);
+  const unsigned int lNormalUsers = pNormal->GetUserCount();
+
+  WriteMaterial("swap.mat", R"(Type="SolidDiffuse")",
+                R"(<Diffuse File="textures/sky.dds" /><NMap File="textures/stone_nrm.dds" />)");
+  EXPECT_TRUE(mpManager->ReloadMaterial(pMat, true));
+  ASSERT_NE(pMat->GetTexture(eMaterialTexture_Diffuse), nullptr);
+  EXPECT_EQ(cString::GetFileName(cString::To8Char(pMat->GetTexture(eMaterialTexture_Diffuse)->GetFullPath())),
+            "sky.dds");
+  EXPECT_EQ(pMat->GetTexture(eMaterialTexture_NMap), pNormal);
+  EXPECT_EQ(pNormal->GetUserCount(), lNormalUsers);
+  EXPECT_EQ(pTextures->GetResourceNum(), 2u);
+  EXPECT_EQ(pTextures->FindLoadedResourceByFullPath(mFolder.Path("data/materials/stone.dds")), nullptr);
+  mpManager->Destroy(pMat);
+  EXPECT_EQ(pTextures->GetResourceNum(), 0u);
+}
+
 TEST_F(MaterialManagerTest, BlankTypesAndDisabledNormalMapsAndPreloadedDocumentsChangeWhatALoadReads) {
   WriteDDS(mFolder.Path("data/textures/core_nmap.dds"));
   WriteMaterial("wall.mat", R"(Type="SolidDiffuse" PhysicsMaterial="Brick")",
