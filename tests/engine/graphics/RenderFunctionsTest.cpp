@@ -639,6 +639,8 @@ TEST_F(RenderFunctionsStateTest, MatricesAreSentWhenTheirPointerChangesAndThePro
   EXPECT_TRUE(cMath::MatrixIsEqual(mDevice.mvMatrices[0], cMath::MatrixMul(frustum.GetViewMatrix(), mtxModel), 1e-6f));
   EXPECT_TRUE(cMath::MatrixIsEqual(mDevice.mvMatrices[1], frustum.GetViewMatrix(), 1e-6f));
   EXPECT_TRUE(cMath::MatrixIsEqual(mFunctions.GetModelViewMatrix(), frustum.GetViewMatrix(), 1e-6f));
+  // The pass began with the projection at identity, whatever the last one had sent.
+  EXPECT_TRUE(cMath::MatrixIsEqual(mFunctions.GetModelViewProjectionMatrix(), frustum.GetViewMatrix(), 1e-6f));
 }
 
 // The frustum's projection goes back to the device after a flat projection, and a mirroring
@@ -704,6 +706,47 @@ TEST_F(RenderFunctionsStateTest, TextureRangesUniformRangesAndCopiesAreOneDevice
   EXPECT_FALSE(mFunctions.SetUniformBuffer(2, nullptr, 256, 64));
   EXPECT_TRUE(mFunctions.SetUniformBuffer(1, vBuffers[0], 0, 128));
   EXPECT_EQ(mDevice.mvCalls, (std::vector<tString>{"Uniforms 1 2", "Uniforms 1 2", "Uniform 1 0 128"}));
+}
+
+// A new pass forgets what the last one left bound and set: the same scissor rectangle, program,
+// vertex buffer, uniform buffer, projection and model matrix reach the device again, while cull
+// and scissor switches asked at their defaults do not. A slot's buffer is forgotten but its range
+// is not, so a slot emptied with the range it had is no change.
+TEST_F(RenderFunctionsStateTest, ANewPassForgetsWhatTheLastLeftBound) {
+  int lLive = 0;
+  cCountingProgram program("lit", &lLive);
+  cCountingVertexBuffer buffer;
+  alignas(16) static char vStandIn[16];
+  iGpuBufferObject* pUniforms = reinterpret_cast<iGpuBufferObject*>(vStandIn);
+  const cMatrixf mtxProjection = cMath::MatrixScale(cVector3f(2, 3, 4));
+  const cMatrixf mtxModel = cMath::MatrixTranslate(cVector3f(1, 2, 3));
+  const auto Bind = [&] {
+    mFunctions.SetScissorRect(cVector2l(10, 10), cVector2l(50, 50), false);
+    mFunctions.SetGpuProgram(&program);
+    mFunctions.SetVertexBuffer(&buffer);
+    mFunctions.SetUniformBuffer(0, pUniforms, 16, 64);
+    mFunctions.SetProjectionMatrix(&mtxProjection);
+    mFunctions.SetModelMatrix(&mtxModel);
+  };
+  const std::vector<tString> vBound = {"ScissorRect 110,60 50x50", "Uniform 0 16 64", "Matrix 1", "Matrix 0"};
+  Bind();
+  EXPECT_TRUE(mFunctions.SetUniformBuffer(1, pUniforms, 32, 8));
+  mFunctions.SetCullActive(false);
+  mFunctions.SetScissorActive(true);
+  EXPECT_EQ(std::vector<tString>(mDevice.mvCalls.begin(), mDevice.mvCalls.begin() + 4), vBound);
+
+  mFunctions.InitRenderState(nullptr, &mTarget, false, false, cVector2l(0, 0), cVector2l(0, 0));
+  mDevice.mvCalls.clear();
+  Bind();
+  EXPECT_EQ(mDevice.mvCalls, vBound);
+  EXPECT_EQ(program.mlBinds, 2);
+  EXPECT_EQ(buffer.mvCalls, (std::vector<tString>{"bind", "bind"}));
+  mDevice.mvCalls.clear();
+  EXPECT_FALSE(mFunctions.SetUniformBuffer(1, nullptr, 32, 8));
+  EXPECT_FALSE(mFunctions.SetCullActive(true));
+  EXPECT_FALSE(mFunctions.SetScissorActive(false));
+  EXPECT_TRUE(mDevice.mvCalls.empty());
+  EXPECT_EQ(mFunctions.GetScissorPos(), cVector2l(110, 60));
 }
 
 // Without a clip rectangle a scissor of exactly the whole target is no scissor at all.
@@ -901,6 +944,98 @@ TEST(RendererCallbackFunctionsTest, CallbacksReachTheRendersFunctionsAsTheyAreLi
   const cMatrixf mtxView = cMath::MatrixTranslate(cVector3f(1, 2, 3));
   functions.SetModelViewMatrix(mtxView);
   EXPECT_TRUE(cMath::MatrixIsEqual(renderer.GetModelViewMatrix(), mtxView, 1e-6f));
+}
+
+// Also writes the depth function, cull and stencil switches and the flat projections it gets.
+class cForwardDevice : public cFullStateDevice {
+ public:
+  void SetDepthTestFunc(eDepthTestFunc aFunc) override { Add("DepthFunc " + std::to_string(aFunc)); }
+  void SetCullActive(bool abX) override { Add("CullActive " + B(abX)); }
+  void SetStencilActive(bool abX) override { Add("Stencil " + B(abX)); }
+  void SetIdentityMatrix(eMatrix aType) override { Add("Identity " + std::to_string(aType)); }
+  void SetOrthoProjectionMinMax(const cVector3f& avMin, const cVector3f& avMax) override {
+    Add("OrthoMinMax " + std::to_string(avMin.x) + " " + std::to_string(avMax.y));
+  }
+};
+
+// The callbacks the test above leaves out reach the operation they are listed with: each switch
+// and mode with its answer, the scissor rectangle in both forms (switching scissoring on), the
+// program, a texture unit, a vertex buffer drawn with the defaults (every index of the buffer's
+// own draw type), a model matrix, a wire frame, the flat projection by corners and the frustum's
+// projection after it, a clear of the target's portion and a quad with the whole texture.
+TEST(RendererCallbackFunctionsTest, TheRestOfTheCallbacksReachTheirOperations) {
+  cForwardDevice device;
+  cRenderTarget target;
+  target.mvPos = cVector2l(100, 50);
+  target.mvSize = cVector2l(200, 100);
+  cFrustum frustum;
+  cBareRenderer renderer(&device);
+  cRendererCallbackFunctions functions(&renderer);
+  renderer.InitRenderState(&frustum, &target, false, false, cVector2l(0, 0), cVector2l(0, 0));
+  renderer.SetFrustum(&frustum);
+  int lLive = 0;
+  cCountingProgram program("lit", &lLive);
+  cCountingVertexBuffer buffer;
+  buffer.SetFloats(eVertexBufferElement_Position, 4, {0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1});
+  buffer.mvIndices = {0, 1, 2};
+
+  device.mvCalls.clear();
+  EXPECT_TRUE(functions.SetDepthTestFunc(eDepthTestFunc_Greater));
+  EXPECT_FALSE(functions.SetDepthTestFunc(eDepthTestFunc_Greater));
+  EXPECT_TRUE(functions.SetCullActive(false));
+  EXPECT_TRUE(functions.SetStencilActive(true));
+  EXPECT_TRUE(functions.SetScissorRect(cVector2l(10, 10), cVector2l(20, 20)));
+  EXPECT_TRUE(functions.SetScissorRect(cRect2l(5, 5, 10, 10)));
+  EXPECT_FALSE(functions.SetScissorActive(true));
+  EXPECT_TRUE(functions.SetScissorActive(false));
+  EXPECT_TRUE(functions.SetBlendMode(eMaterialBlendMode_Alpha));
+  EXPECT_TRUE(functions.SetProgram(&program));
+  EXPECT_FALSE(functions.SetProgram(&program));
+  functions.SetTexture(3, nullptr);
+  EXPECT_EQ(device.mvCalls,
+            (std::vector<tString>{"DepthFunc 3", "CullActive 0", "Stencil 1", "Scissor 1", "ScissorRect 110,60 20x20",
+                                  "ScissorRect 105,55 10x10", "Scissor 0", "Blend 1",
+                                  "BlendFunc " + std::to_string(eBlendFunc_SrcAlpha) + " " +
+                                      std::to_string(eBlendFunc_OneMinusSrcAlpha) + " " + std::to_string(eBlendOp_Add),
+                                  "Texture 3 none"}));
+  EXPECT_EQ(program.mlBinds, 1);
+
+  functions.SetVertexBuffer(&buffer);
+  functions.DrawCurrent();
+  EXPECT_EQ(buffer.mvCalls, (std::vector<tString>{"bind", "draw " + std::to_string(eVertexBufferDrawType_LastEnum) +
+                                                              " 0 -1"}));
+
+  device.mvCalls.clear();
+  device.mvMatrices.clear();
+  const cMatrixf mtxModel = cMath::MatrixTranslate(cVector3f(4, 5, 6));
+  functions.SetMatrix(const_cast<cMatrixf*>(&mtxModel));
+  ASSERT_EQ(device.mvCalls, (std::vector<tString>{"Matrix " + std::to_string(eMatrix_ModelView)}));
+  EXPECT_TRUE(cMath::MatrixIsEqual(device.mvMatrices[0], mtxModel, 1e-6f));
+
+  functions.DrawWireFrame(&buffer, cColor(0, 1, 0, 1));
+  ASSERT_EQ(device.mvLines.size(), 3u);
+  EXPECT_EQ(device.mvLines[0].mvBegin, cVector3f(0, 0, 0));
+  EXPECT_EQ(device.mvLines[0].mvEnd, cVector3f(1, 0, 0));
+
+  device.mvCalls.clear();
+  functions.SetFlatProjectionMinMax(cVector3f(-2, -3, -4), cVector3f(2, 3, 4));
+  // The box from the min to the max corner spans -1..1 on x and y, with nothing before it.
+  for (float fSide : {-1.0f, 1.0f}) {
+    const cVector3f vCorner =
+        cMath::MatrixMul(renderer.GetModelViewProjectionMatrix(), cVector3f(2 * fSide, 3 * fSide, 0));
+    EXPECT_NEAR(vCorner.x, fSide, 1e-5f);
+    EXPECT_NEAR(vCorner.y, fSide, 1e-5f);
+  }
+  EXPECT_TRUE(cMath::MatrixIsEqual(renderer.GetModelViewMatrix(), cMatrixf_Identity, 1e-6f));
+  functions.SetNormalFrustumProjection();
+  functions.SetNormalFrustumProjection();
+  functions.ClearFrameBuffer(eClearFrameBufferFlag_Color, true);
+  functions.DrawQuad(cVector3f(0, 0, 0), cVector2f(1, 1));
+  EXPECT_EQ(device.mvCalls,
+            (std::vector<tString>{"OrthoMinMax -2.000000 3.000000", "Identity " + std::to_string(eMatrix_ModelView),
+                                  "Matrix " + std::to_string(eMatrix_Projection), "Scissor 1",
+                                  "ScissorRect 100,50 200x100", "Clear " + std::to_string(eClearFrameBufferFlag_Color),
+                                  "Scissor 0", "Quad 0.000000 1.000000"}));
 }
 
 }  // namespace

@@ -581,6 +581,34 @@ TEST_F(MaterialManagerTest, ReloadsOnlyChangedFilesUnlessForcedAndTeardownSaysIt
   EXPECT_EQ(log.Count(" Done with materials\n"), 1);
 }
 
+// A reload whose file now names other textures gives the old ones back: a texture only the old
+// file named is unloaded, one both name is kept with the users it had, and the new one is loaded.
+TEST_F(MaterialManagerTest, AReloadGivesBackTheTexturesTheFileNoLongerNames) {
+  WriteMaterial("swap.mat", R"(Type="SolidDiffuse")",
+                R"(<Diffuse File="stone.dds" /><NMap File="textures/stone_nrm.dds" />)");
+  Start();
+  cMaterial* pMat = mpManager->CreateMaterial("swap");
+  ASSERT_NE(pMat, nullptr);
+  cTextureManager* pTextures = mpResources->GetTextureManager();
+  ASSERT_EQ(pTextures->GetResourceNum(), 2u);
+  iTexture* pNormal = pMat->GetTexture(eMaterialTexture_NMap);
+  ASSERT_NE(pNormal, nullptr);
+  const unsigned int lNormalUsers = pNormal->GetUserCount();
+
+  WriteMaterial("swap.mat", R"(Type="SolidDiffuse")",
+                R"(<Diffuse File="textures/sky.dds" /><NMap File="textures/stone_nrm.dds" />)");
+  EXPECT_TRUE(mpManager->ReloadMaterial(pMat, true));
+  ASSERT_NE(pMat->GetTexture(eMaterialTexture_Diffuse), nullptr);
+  EXPECT_EQ(cString::GetFileName(cString::To8Char(pMat->GetTexture(eMaterialTexture_Diffuse)->GetFullPath())),
+            "sky.dds");
+  EXPECT_EQ(pMat->GetTexture(eMaterialTexture_NMap), pNormal);
+  EXPECT_EQ(pNormal->GetUserCount(), lNormalUsers);
+  EXPECT_EQ(pTextures->GetResourceNum(), 2u);
+  EXPECT_EQ(pTextures->FindLoadedResourceByFullPath(mFolder.Path("data/materials/stone.dds")), nullptr);
+  mpManager->Destroy(pMat);
+  EXPECT_EQ(pTextures->GetResourceNum(), 0u);
+}
+
 TEST_F(MaterialManagerTest, BlankTypesAndDisabledNormalMapsAndPreloadedDocumentsChangeWhatALoadReads) {
   WriteDDS(mFolder.Path("data/textures/core_nmap.dds"));
   WriteMaterial("wall.mat", R"(Type="SolidDiffuse" PhysicsMaterial="Brick")",
@@ -625,6 +653,46 @@ TEST_F(MaterialManagerTest, BlankTypesAndDisabledNormalMapsAndPreloadedDocuments
   mpManager->ClearPreloadedDocuments();
   EXPECT_EQ(mpManager->FindPreloadedDocument(sDisk), nullptr);
   mpManager->Destroy(pDisk);
+}
+
+// With blank types the file's "Main" and its "Type" are still required, and nothing past them is
+// read: a type the graphics module does not know and a file without "TextureUnits" still give a
+// blank material, and the units it names load no texture.
+TEST_F(MaterialManagerTest, BlankTypesStillNeedMainAndTypeAndReadNothingPastThem) {
+  mFolder.Write("data/materials/marble.mat",
+                R"(<M><Main Type="Marble" PhysicsMaterial="Rock" /><Diffuse File="stone.dds" /></M>)");
+  WriteMaterial("unknown.mat", R"(Type="Marble")", R"(<Diffuse File="stone.dds" /><NMap File="missing.dds" />)");
+  WriteMaterial("typeless.mat", R"(PhysicsMaterial="Rock")", R"(<Diffuse File="stone.dds" />)");
+  mFolder.Write("data/materials/mainless.mat", R"(<M><TextureUnits><Diffuse File="stone.dds" /></TextureUnits></M>)");
+  Start();
+  mpManager->SetUseBlankMaterialTypes(true);
+  const size_t lTexturesBefore = mDevice.mvTypes.size();
+  for (const char* sName : {"marble", "unknown"}) {
+    SCOPED_TRACE(sName);
+    test::cLogCapture log;
+    cMaterial* pMat = mpManager->CreateMaterial(sName);
+    ASSERT_NE(pMat, nullptr);
+    EXPECT_EQ(pMat->GetType(), cMaterialManagerBlankMaterialType::GetInstance());
+    EXPECT_EQ(pMat->GetTexture(eMaterialTexture_Diffuse), nullptr);
+    EXPECT_EQ(pMat->GetTexture(eMaterialTexture_NMap), nullptr);
+    EXPECT_EQ(log.CountContaining("ERROR"), 0);
+    mpManager->Destroy(pMat);
+  }
+  EXPECT_EQ(mDevice.mvTypes.size(), lTexturesBefore);
+  EXPECT_EQ(mpManager->GetPendingMaterialNum(), 0u);
+
+  const struct {
+    const char* msName;
+    const char* msLine;
+  } vFailures[] = {{"typeless", "ERROR: Type not found.\n"}, {"mainless", "ERROR: Main child not found.\n"}};
+  for (const auto& c : vFailures) {
+    SCOPED_TRACE(c.msName);
+    test::cLogCapture log;
+    EXPECT_EQ(mpManager->CreateMaterial(c.msName), nullptr);
+    EXPECT_EQ(log.Count(c.msLine), 1);
+    EXPECT_EQ(log.Count(std::string("ERROR: Couldn't load material '") + c.msName + ".mat'\n"), 1);
+  }
+  EXPECT_EQ(mDevice.mvTypes.size(), lTexturesBefore);
 }
 
 // With normal maps switched off every normal-map slot of either type's list holds the flat core

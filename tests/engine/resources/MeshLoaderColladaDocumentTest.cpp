@@ -2249,4 +2249,72 @@ TEST_F(ColladaDocumentTest, BoneTurnsComeOffOnTheirSidesStaticTurnsKeepWPositive
   EXPECT_EQ(anim.GetTrackNum(), 6);
 }
 
+// Channels keep their own id; a sampler's inputs of other semantics (interpolations, tangents),
+// wherever they stand, change neither its times nor its values; an outer element holding three
+// animations gives their three records. A turn of 170 degrees a key about z (0, 170, 340, 510)
+// keeps every key's quaternion on the side of the one before it, (cos a/2, 0, 0, sin a/2) for the
+// key's own angle a, although the turns of 340 and 510 degrees alone have a positive w the
+// other way.
+TEST_F(ColladaDocumentTest, ChannelIdsOtherInputsNestedElementsAndTheSideOfEachKeysTurn) {
+  const auto Anim = [](const std::string& asId, const std::string& asTarget, const std::string& asTimes,
+                       int alTimes, const std::string& asValues, int alValues) {
+    return "<animation id=\"" + asId + "\"><source id=\"" + asId + "-t\"><float_array count=\"" +
+           std::to_string(alTimes) + "\">" + asTimes + "</float_array></source><source id=\"" + asId +
+           "-v\"><float_array count=\"" + std::to_string(alValues) + "\">" + asValues +
+           "</float_array></source><source id=\"" + asId + "-k\"><float_array count=\"4\">9 9 9 9</float_array>"
+           "</source><sampler id=\"" + asId + "-s\"><input semantic=\"INTERPOLATION\" source=\"#" + asId +
+           "-k\"/><input semantic=\"INPUT\" source=\"#" + asId + "-t\"/><input semantic=\"OUTPUT\" source=\"#" +
+           asId + "-v\"/><input semantic=\"IN_TANGENT\" source=\"#" + asId +
+           "-k\"/><input semantic=\"input\" source=\"#" + asId + "-k\"/></sampler><channel id=\"" + asId +
+           "-c\" source=\"#" + asId + "-s\" target=\"" + asTarget + "\"/></animation>";
+  };
+  const std::string sLib = "<library_animations><animation id=\"outer\">" +
+                           Anim("spin", "spin/r.ANGLE", "0 1 2 3", 4, "0 170 340 510", 4) +
+                           Anim("one", "one/t.X", "0", 1, "1", 1) + Anim("two", "two/t.X", "0", 1, "2", 1) +
+                           "</animation></library_animations>";
+  const std::string sNodes =
+      "<node id=\"spin\"><rotate sid=\"r\">0 0 1 0</rotate></node>"
+      "<node id=\"one\"><translate sid=\"t\">0 0 0</translate></node>"
+      "<node id=\"two\"><translate sid=\"t\">0 0 0</translate></node>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
+  ASSERT_EQ(mSet->mvAnimations.size(), 3u);
+  const char* vNodes[] = {"spin", "one", "two"};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(vNodes[i]);
+    const cColladaAnimation& rec = mSet->mvAnimations[i];
+    EXPECT_EQ(rec.msTargetNode, vNodes[i]);
+    ASSERT_EQ(rec.mvChannels.size(), 1u);
+    EXPECT_EQ(rec.mvChannels[0].msId, rec.msId + "-c");
+    EXPECT_EQ(rec.mvChannels[0].msSource, rec.msId + "-s");
+    ASSERT_EQ(rec.mvSamplers.size(), 1u);
+    EXPECT_EQ(rec.mvSamplers[0].msId, rec.msId + "-s");
+    EXPECT_EQ(rec.mvSamplers[0].msTimeArray, rec.msId + "-t");
+    EXPECT_EQ(rec.mvSamplers[0].msValueArray, rec.msId + "-v");
+    EXPECT_EQ(rec.mvSources.size(), 3u);
+  }
+  EXPECT_EQ(mSet->mvAnimations[0].msId, "spin");
+
+  cAnimation anim("a", u"", "a");
+  cAnimationTrack* pSpin = mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[0], mSet->mScene);
+  ASSERT_NE(pSpin, nullptr);
+  ASSERT_EQ(pSpin->GetKeyFrameNum(), 4);
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    const float fHalf = cMath::ToRad(170.0f * k) / 2;
+    const cQuaternion q = pSpin->GetKeyFrame(k)->GetRotation();
+    // The key frames store their turn packed, to about three places.
+    EXPECT_NEAR(q.w, std::cos(fHalf), 2e-3f);
+    EXPECT_NEAR(q.v.x, 0, 2e-3f);
+    EXPECT_NEAR(q.v.y, 0, 2e-3f);
+    EXPECT_NEAR(q.v.z, std::sin(fHalf), 2e-3f);
+    if (k > 0) {
+      EXPECT_GT(cMath::QuaternionDot(pSpin->GetKeyFrame(k - 1)->GetRotation(), q), 0);
+    }
+  }
+  cAnimationTrack* pTwo = mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[2], mSet->mScene);
+  ASSERT_NE(pTwo, nullptr);
+  ASSERT_EQ(pTwo->GetKeyFrameNum(), 1);
+  ExpectVec(pTwo->GetKeyFrame(0)->mvTrans, 2, 0, 0);
+}
+
 }  // namespace vyke

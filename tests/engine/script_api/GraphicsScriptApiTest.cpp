@@ -8,6 +8,8 @@
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/PostEffect.h"
+#include "engine/graphics/RendererCallback.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Node3D.h"
@@ -19,6 +21,7 @@
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingLowLevelGraphics.h"
+#include "tests/support/TestVertexBuffer.h"
 
 namespace vyke {
 namespace {
@@ -539,6 +542,62 @@ TEST_F(GraphicsScriptApiTest, RendererCallbackDeclarationsBuildWithTheirFewestAr
         "callback", std::string("void F(cRendererCallbackFunctions@ f) { ") + test.mpCall + "; }", &sMessages);
     EXPECT_EQ(pModule != nullptr, test.mbBuilds) << test.mpCall << "\n" << sMessages;
   }
+}
+
+// Keeps the model-view matrices it is given.
+class cMatrixDevice : public cRecordingLowLevelGraphics {
+ public:
+  void SetMatrix(eMatrix aType, const cMatrixf& aMatrix) override {
+    if (aType == eMatrix_ModelView) mvModelViews.push_back(aMatrix);
+  }
+  std::vector<cMatrixf> mvModelViews;
+};
+
+class cDrawCountingBuffer : public test::cTestVertexBuffer {
+ public:
+  void Draw(eVertexBufferDrawType aType, int alFirst, int alCount) override {
+    mvDraws.push_back(std::to_string(aType) + " " + std::to_string(alFirst) + " " + std::to_string(alCount));
+  }
+  std::vector<std::string> mvDraws;
+};
+
+class cDeviceRenderer : public iRenderer {
+ public:
+  explicit cDeviceRenderer(iLowLevelGraphics* apDevice) : iRenderer("device", nullptr, nullptr, nullptr) {
+    SetupRenderFunctions(apDevice);
+  }
+};
+
+// A script's model matrix is taken by value: the same variable set again after a change reaches
+// the device again with its new value. Drawing the bound buffer defaults to the buffer's own draw
+// type from the first index to the last; a start alone keeps the count open.
+TEST_F(GraphicsScriptApiTest, RendererCallbackMatricesAreTakenByValueAndDrawsKeepTheirDefaults) {
+  asIScriptModule* pModule = Script().Build("callbackcalls", R"(
+    tString F(cRendererCallbackFunctions@ f) {
+      cMatrixf m = cMath_MatrixTranslate(cVector3f(1, 2, 3));
+      f.SetMatrix(m);
+      m = cMath_MatrixTranslate(cVector3f(4, 5, 6));
+      f.SetMatrix(m);
+      f.DrawCurrent();
+      f.DrawCurrent(eVertexBufferDrawType_TriStrip, 3);
+      return "done";
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cMatrixDevice device;
+  cDeviceRenderer renderer(&device);
+  cRenderTarget target;
+  renderer.InitRenderState(nullptr, &target, false, false, cVector2l(0, 0), cVector2l(0, 0));
+  cDrawCountingBuffer buffer;
+  renderer.SetVertexBuffer(&buffer);
+  cRendererCallbackFunctions functions(&renderer);
+  EXPECT_EQ(CallWith(pModule, "tString F(cRendererCallbackFunctions@)", &functions), "done");
+  ASSERT_EQ(device.mvModelViews.size(), 2u);
+  EXPECT_EQ(device.mvModelViews[0].GetTranslation(), cVector3f(1, 2, 3));
+  EXPECT_EQ(device.mvModelViews[1].GetTranslation(), cVector3f(4, 5, 6));
+  EXPECT_EQ(renderer.GetModelViewMatrix().GetTranslation(), cVector3f(4, 5, 6));
+  EXPECT_EQ(buffer.mvDraws, (std::vector<std::string>{std::to_string(eVertexBufferDrawType_LastEnum) + " 0 -1",
+                                                       std::to_string(eVertexBufferDrawType_TriStrip) + " 3 -1"}));
 }
 
 }  // namespace
