@@ -834,6 +834,100 @@ TEST(TranslucentDataTest, TheTypeTakesItsTexturesModesAndBuffersWhenMade) {
   EXPECT_EQ(device.mlLiveBuffers, 0);
 }
 
+// Every variable a material file may set: name, type, default and help text, in declaration
+// order, the sway variables among them as the solid type declares them.
+TEST(TranslucentDataTest, DeclaresEveryVariableWithItsDefaultAndHelp) {
+  T type(nullptr, nullptr);
+  auto F = [](float f) { return cString::ToString(f); };
+  auto V = [&](std::initializer_list<float> v) {
+    tString s;
+    for (float f : v) s += (s.empty() ? "" : " ") + F(f);
+    return s;
+  };
+  const auto kF = eMaterialVarType_Float, kB = eMaterialVarType_Bool, kV2 = eMaterialVarType_Vec2,
+             kV3 = eMaterialVarType_Vec3, kC = eMaterialVarType_Color;
+  const struct {
+    const char* msName;
+    int32_t mlType;
+    tString msDefault;
+    const char* msHelp;
+  } vExpected[] = {
+      {"Refraction", kB, "false", "If the material has refraction (distortion of bg). Uses NMap and/or normals of mesh"},
+      {"RefractionEdgeCheck", kB, "true",
+       "If true, there is no bleeding with foreground objects, but takes some extra power."},
+      {"RefractionNormals", kB, "false",
+       "If normals should be used when refracting. If no NMap is set this is forced true!"},
+      {"RefractionAlphaBlend", kB, "false", "If the refraction strength should fade out with the alpha of the material"},
+      {"RefractionScale", kF, F(0.1f), "The amount refraction offsets the background"},
+      {"FrenselBias", kF, F(0.2f),
+       "Bias for Fresnel term. values: 0-1. Higher means that more of reflection is seen when looking straight at "
+       "the surface."},
+      {"FrenselPow", kF, F(8),
+       "The higher the 'sharper' the reflection is, meaning that it is only clearly seen at sharp angles."},
+      {"RimLightMul", kF, F(0),
+       "The amount of rim light based on the reflection. This gives an edge to the object. Values: 0 - inf (although "
+       "1.0f should be used for max)"},
+      {"RimLightPow", kF, F(8), "The sharpness of the rim lighting."},
+      {"AffectedByLightLevel", kB, "false", "The material alpha is affected by the light level."},
+      {"FogWeight", kF, F(1),
+       "How fast the object should fade away in the fog. Lower means that it takes longer range to fade out. Values: "
+       "0-1"},
+      {"SwayActive", kB, "false",
+       "If the model should sway according to wind properties. NOTE: Heightmap must be used to set the sway amount "
+       "for each model part."},
+      {"SwayForceFieldAffected", kB, "true", "If the model is affected by force fields"},
+      {"SwayFreq", kF, F(1), "The frequency of the sway movement."},
+      {"SwayAmplitude", kF, F(0.1f), "How much the sway offsets the model at maximum (in meters)."},
+      {"SwaySpeed", kF, F(1), "The speed of the sway"},
+      {"SwayOctaveMuls", kV3, V({0.125f, 0.25f, 1}),
+       "The sway consists of the three (high - low) different freq movements, this is the factor for each."},
+      {"SwayForceFieldMul", kF, F(0.3f), "Factor for the force field induced sway."},
+      {"SwayForceFieldMax", kF, F(0.6f), "The max offset (after adding factor) can that be added from a force field."},
+      {"SwayYFreqMul", kF, F(0),
+       "This can be used so that sway changes along the y-axis. The higher value the more change. 0=off (not used "
+       "when SwaySingleDir is on)"},
+      {"SwaySingleDir", kB, "false", "If the sway should only be in a single direction."},
+      {"SwaySingleDirVector", kV3, V({0, 0, 1}), "If sway is only in a single direction, this is the direction!"},
+      {"SwaySingleSampleVector", kV3, V({1, 0, 0}), "The direction of the sampling for the single dir sway."},
+      {"ScrollingNoiseActive", kB, "false", "If the alpha of the model should be affected by noise moving in the air"},
+      {"ScrollingNoiseSpeed", kF, F(0.8f), "The speed of the scrolling noise"},
+      {"ScrollingNoiseScale", kF, F(8), "The size of the scrolling noise particles"},
+      {"ScrollingNoiseDetail", kF, F(1),
+       "How detailed the scrolling noise is. The higher the value the more the alpha gets affected"},
+      {"AngleFadeActive", kB, "false", "If the triangles should fade out at steep viewing angles"},
+      {"AffectedByDepthOfField", kB, "true", "Should the material be affected by depth of field blur"},
+      {"SoftParticleActive", kB, "false", "Removes hard edges where the particle intersects geometry"},
+      {"SoftPartSphereBillboard", kB, "false",
+       "If the billboard should be thicker in the middle and thinner near the edges (Only works for billboards)"},
+      {"SoftPartThickness", kF, F(1), "The perceived thickness of the particle, measured in meters"},
+      {"SoftPartAlphaBasedThickness", kF, F(1),
+       "The percived thickness of the particle based on the alpha channel of the particle, measured in meters"},
+      {"SoftPartDepthBias", kF, F(0.01f),
+       "Moves the soft particle closer to or further away from the camera (Negative value only work for point "
+       "billboards)"},
+      {"LiquidTrickleColor", kC, V({0, 0, 0, 1}), "The color and alpha of the liquid"},
+      {"LiquidTrickleLoopFade", kB, "false",
+       "If the liquid animation should loop and fade in again after it has faded out"},
+      {"LiquidTrickleFadeSpeed", kV2, V({0.5f, 0.5f}),
+       "How fast the liquid fades in and then stays before fading out again. Unit is in seconds (Fade In, Fade Out)"},
+      {"LiquidTrickleEdgeSize", kF, F(0.5f),
+       "The size of the normal map edge generated by the trickling liquid (Only used with refraction or EnvMap)"},
+      {"LiquidTrickleDryness", kF, F(0.5f),
+       "How long the generated liquid normal map should stay before drying back to the original normal map (Only "
+       "used with refraction or EnvMap)"},
+  };
+  const auto& vDecls = type.GetVarDecls();
+  ASSERT_EQ(vDecls.size(), std::size(vExpected));
+  for (size_t i = 0; i < std::size(vExpected); ++i) {
+    SCOPED_TRACE(vExpected[i].msName);
+    EXPECT_EQ(vDecls[i].msName, vExpected[i].msName);
+    EXPECT_EQ(vDecls[i].mlType, vExpected[i].mlType);
+    EXPECT_EQ(vDecls[i].msDefaultValue, vExpected[i].msDefault);
+    EXPECT_EQ(vDecls[i].msDescription, vExpected[i].msHelp);
+    EXPECT_TRUE(vDecls[i].mvEnumValues.empty());
+  }
+}
+
 // Every variable a material file sets is written back and reads the same again.
 TEST_F(TranslucentTest, EveryVariableWrittenBackReadsAsItWas) {
   cResourceVarsObject vars;
