@@ -499,6 +499,50 @@ TEST_F(TranslucentTest, SwayRecordsCarryTheForceFieldsWithTheMaterialsMultiplier
   mWorld.SetFogActive(false);
 }
 
+// A skinned object's record ends with its bones, two entries a bone, straight after the type's own
+// entries: no dissolve entry comes before them, not even in the dissolving depth pass. A stride
+// that leaves the bones out is refused with the error naming the material and the object.
+TEST_F(TranslucentTest, SkinnedRecordsEndWithTheBonesAndAWrongStrideIsRefused) {
+  auto pMat = Make();
+  pMat->Compile();
+  test::cTestRenderable object("arm", pMat.get());
+  object.SetBones(2);
+  ASSERT_TRUE(object.IsSkinnedAndAnimated());
+  const float* pBones = reinterpret_cast<const float*>(object.GetBoneTransformData());
+  const struct {
+    eMaterialRenderMode mMode;
+    uint32_t mlFlags;
+    int mlOwnEntries;  // before the bones
+  } vCases[] = {
+      {eMaterialRenderMode_Z, 0, 4},
+      {eMaterialRenderMode_Z_Dissolve, 0, 4},
+      {eMaterialRenderMode_Diffuse, T::kT_UseSkeleton, 6},
+      {eMaterialRenderMode_Illumination, T::kT_UseSkeleton | T::kT_UseNormals, 10},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.mMode);
+    test::cFlagProgram program(c.mlFlags);
+    const int lEntries = c.mlOwnEntries + 4;
+    ASSERT_EQ(mType.GetInstanceDataSize(c.mMode, &object, pMat.get(), &program, &mRenderer), lEntries);
+    std::vector<float> vRecord(static_cast<size_t>(lEntries + 1) * 4, -7.0f);
+    ASSERT_TRUE(mType.SetupInstancedDrawData(c.mMode, vRecord.data(), &object, pMat.get(), &program, lEntries,
+                                             &mRenderer, false));
+    EXPECT_EQ(std::vector<float>(vRecord.begin() + c.mlOwnEntries * 4, vRecord.begin() + lEntries * 4),
+              std::vector<float>(pBones, pBones + 16));
+    EXPECT_EQ(vRecord[static_cast<size_t>(lEntries) * 4], -7.0f);
+  }
+
+  test::cLogCapture capture;
+  test::cFlagProgram program(T::kT_UseSkeleton);
+  std::vector<float> vRecord(11 * 4, 0.0f);
+  EXPECT_FALSE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord.data(), &object, pMat.get(), &program,
+                                            6, &mRenderer, false));
+  EXPECT_EQ(capture.Count("ERROR: Instance stride for Material " + pMat->GetName() +
+                          " (6) does not match the stride for the Object arm (10)\n"),
+            1);
+  EXPECT_EQ(pMat->GetName(), "glass.mat");
+}
+
 // A GUI set's record: model, UV matrix, its colour multiplier, the fade entry and its render
 // colour. The illumination pass takes the illumination colour as it is, not made linear.
 TEST_F(TranslucentTest, RecordsCarryTheColourOfTheModeTheFadeAndAGuiSetsRenderColour) {
