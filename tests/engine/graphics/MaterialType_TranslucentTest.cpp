@@ -499,6 +499,51 @@ TEST_F(TranslucentTest, SwayRecordsCarryTheForceFieldsWithTheMaterialsMultiplier
   mWorld.SetFogActive(false);
 }
 
+// The fade entry is the distance fade times the coverage squared: an object half faded in and half
+// covered carries an eighth, in the geometry and the illumination passes alike.
+TEST_F(TranslucentTest, TheFadeEntryIsTheDistanceFadeTimesTheCoverageSquared) {
+  class cFadingRenderer : public test::cMaterialTestRenderer {
+   public:
+    cFadingRenderer() {
+      // A fade of one second that began at 10, seen at 10.5.
+      mbDistanceCullActive = true;
+      mfDistanceCullFadeSpeed = 1;
+      mfInvDistanceCullFadeSpeed = 1;
+      mfRenderTime = 10.5f;
+    }
+  } renderer;
+  renderer.SetFrame(&mWorld, &mSettings, cVector2l(100, 100), 0);
+  auto pMat = Make();
+  pMat->Compile();
+  test::cTestRenderable object("mist", pMat.get());
+  object.mfDistanceFade = 10;
+  object.SetCoverageAmount(0.5f);
+  ASSERT_FLOAT_EQ(renderer.GetDistanceFadeAlpha(&object), 0.5f);
+  test::cFlagProgram program(0);
+  for (eMaterialRenderMode mode : {eMaterialRenderMode_Diffuse, eMaterialRenderMode_Illumination}) {
+    std::vector<float> vRecord(6 * 4, -1.0f);
+    ASSERT_TRUE(mType.SetupInstancedDrawData(mode, vRecord.data(), &object, pMat.get(), &program, 6, &renderer, false))
+        << mode;
+    EXPECT_EQ(std::vector<float>(vRecord.begin() + 20, vRecord.end()), (std::vector<float>{0.125f, 1, 0, 0})) << mode;
+  }
+}
+
+// A negative refraction scale refracts by its size: the amount the renderer reads is positive,
+// while the material's block keeps the scale as the file gives it.
+TEST_F(TranslucentTest, ANegativeRefractionScaleRefractsByItsSize) {
+  cResourceVarsObject vars = Vars({{"Refraction", true}});
+  vars.AddVarFloat("RefractionScale", -0.4f);
+  auto pMat = Make(vars);
+  pMat->Compile();
+  EXPECT_TRUE(pMat->mbRefraction);
+  EXPECT_FLOAT_EQ(pMat->mfRefractionAmount, 0.4f);
+  EXPECT_NE(pMat->GetVariantFlags(eMaterialRenderMode_Diffuse) & T::kT_UseRefraction, 0u);
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(100, 100), 0);
+  test::cRecordingBuffer buffer;
+  mType.SetupMaterialSpecificData(eMaterialRenderMode_Diffuse, &buffer, 0, 144, pMat.get(), &mRenderer, 0);
+  EXPECT_FLOAT_EQ(buffer.Float(12), -0.4f);
+}
+
 // A skinned object's record ends with its bones, two entries a bone, straight after the type's own
 // entries: no dissolve entry comes before them, not even in the dissolving depth pass. A stride
 // that leaves the bones out is refused with the error naming the material and the object.
