@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/graphics/Graphics.h"
@@ -807,6 +808,49 @@ TEST(TranslucentDataTest, EveryManagerDefinesItsDepthAndBlendSets) {
   EXPECT_EQ(type.GetBlendManager(T::kBlendManagerNum), nullptr);
 
   type.DestroyData();
+}
+
+// Each manager's sets start from a container of their own: the renderer's colour-space variables
+// and the type's name for both, then the blend set's own words, and nothing from another manager;
+// every define goes without a value.
+TEST(TranslucentDataTest, EachManagersSetsHoldExactlyTheirDefines) {
+  const int lSavedMode = gRendererColorSpaceMode;
+  gRendererColorSpaceMode = 3;
+  {
+    test::cFakeShaderDevice device;
+    test::cCoreBoxBackEnd backEnd;
+    cResources resources(&backEnd, &device);
+    resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    cGraphics graphics(&device, nullptr);
+    T type(&graphics, &resources);
+    type.LoadData();
+    const std::set<tString> vDepth = {"LinearColorSpaceCorrectionType_Hardware", "GammaCorrectCubeMaps",
+                                      "MaterialType_Translucent"};
+    const char* const vBlend[T::kBlendManagerNum] = {"BlendMode_Add",   "BlendMode_Mul",
+                                                     "BlendMode_MulX2", "BlendMode_Alpha",
+                                                     "BlendMode_PremulAlpha", "BlendMode_Add"};
+    auto Names = [](const cProgramComboSet* apSet) {
+      std::set<tString> vNames;
+      for (const auto& define : apSet->mvDefines) {
+        vNames.insert(define.first);
+        EXPECT_EQ(define.second, "") << define.first;
+      }
+      return vNames;
+    };
+    for (int k = 0; k < T::kBlendManagerNum; ++k) {
+      SCOPED_TRACE(k);
+      ProgramComboManager* pManager = type.GetBlendManager(k);
+      ASSERT_NE(pManager, nullptr);
+      EXPECT_EQ(Names(pManager->GetProgramSet(0)), vDepth);
+      std::set<tString> vExpected = vDepth;
+      vExpected.insert({"UseTextureBuffer", "UseColor", "UseColorMul", "IsTransperantMaterial", "UseExtendedArgs",
+                        vBlend[k]});
+      if (k != T::kIlluminationManager) vExpected.insert("UseUv");
+      EXPECT_EQ(Names(pManager->GetProgramSet(2)), vExpected);
+    }
+    type.DestroyData();
+  }
+  gRendererColorSpaceMode = lSavedMode;
 }
 
 // A program goes back to the manager it came from: that of the blend mode of the last compile, even
