@@ -1158,6 +1158,35 @@ TEST_F(TranslucentTest, MaterialBlockHoldsEachValueAtItsOffset) {
   for (const auto& w : vWords) EXPECT_FLOAT_EQ(buffer.Float(w.mlOffset), w.mfValue) << w.mlOffset;
 }
 
+// The sway words wait for SwayActive and the liquid words for a Liquid texture: set in the file
+// without them, they stay 0 in the block while the words that are always filled are there.
+TEST_F(TranslucentTest, MaterialBlockLeavesTheSwayAndLiquidWordsWithoutTheirSwitches) {
+  cResourceVarsObject vars;
+  vars.AddVarFloat("SwayFreq", 1.5f);
+  vars.AddVarFloat("SwayAmplitude", 0.25f);
+  vars.AddVarFloat("SwaySpeed", 3);
+  vars.AddVarVector3f("SwayOctaveMuls", cVector3f(0.5f, 0.75f, 2));
+  vars.AddVarFloat("SwayYFreqMul", 0.125f);
+  vars.AddVarColor("LiquidTrickleColor", cColor(0.1f, 0.2f, 0.3f, 0.4f));
+  vars.AddVarFloat("RefractionScale", 0.4f);
+  auto pMat = Make(vars);
+  pMat->Compile();
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(100, 100), 0);
+  test::cRecordingBuffer buffer;
+  std::memset(buffer.mvBytes.data(), 0x7f, buffer.mvBytes.size());
+  mType.SetupMaterialSpecificData(eMaterialRenderMode_Diffuse, &buffer, 0, 144, pMat.get(), &mRenderer, 0);
+  // The liquid colour's alpha keeps the start value of the colour it stands for; the file's
+  // colour is not copied.
+  for (int lOffset = 0; lOffset < 76; lOffset += 4) {
+    if (lOffset == 12 || lOffset == 60) continue;  // the refraction scale and the noise speed
+    EXPECT_EQ(buffer.Float(lOffset), 0.0f) << lOffset;
+  }
+  EXPECT_NE(buffer.Float(76), 0.4f);
+  EXPECT_FLOAT_EQ(buffer.Float(12), 0.4f);
+  EXPECT_FLOAT_EQ(buffer.Float(60), 0.8f * 0.25f);
+  EXPECT_FLOAT_EQ(buffer.Float(80), 1.0f / 8);
+}
+
 // A liquid record of the geometry pass: model and normal matrices, the colour multiplier, the fade
 // entry, then the liquid entry worked out from the renderable's amount, the renderer's clock and
 // this type's own liquid variables, then the render colour and the fog-area colour weighted by the
