@@ -177,6 +177,17 @@ TEST_F(TranslucentTest, VariantMasksFollowTheNormalMapAndRefractionRules) {
            T::kT_UseAngleFade,
        0},
       {"a depth bias of zero", {}, {}, {{"SoftPartDepthBias", 0}}, true, false, 0, 0, 0},
+      // The additive pass takes the particle switches too, but not the angle fade.
+      {"particle switches with a cube map",
+       {eMaterialTexture_CubeMap},
+       {{"SoftParticleActive", true}, {"SoftPartSphereBillboard", true}, {"AngleFadeActive", true}},
+       {{"SoftPartDepthBias", -0.1f}},
+       true,
+       false,
+       0,
+       T::kT_UseSoftParticle | T::kT_UseSphericalBillboard | T::kT_NegativeDepthBias | T::kT_UseAngleFade,
+       T::kT_UseEnvMap | T::kT_UseNormals | T::kT_UseSoftParticle | T::kT_UseSphericalBillboard |
+           T::kT_NegativeDepthBias},
       {"animated with a diffuse map", {eMaterialTexture_Diffuse}, {}, {}, true, true, 0,
        T::kT_UseUvAnimation | T::kT_UseDiffuseMap, 0},
       {"the cube map's additive pass",
