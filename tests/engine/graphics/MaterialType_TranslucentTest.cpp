@@ -864,6 +864,50 @@ TEST(TranslucentDataTest, EachManagersSetsHoldExactlyTheirDefines) {
   gRendererColorSpaceMode = lSavedMode;
 }
 
+// An object's own program comes from the manager of the material's blend mode, the depth set in
+// the depth pass and the blend set in the geometry pass; the illumination pass's from the last
+// manager. An empty mask has none, and neither has a mode the type draws no variants for.
+TEST(TranslucentDataTest, ObjectProgramsComeFromTheSetOfTheModeInTheManagerOfTheBlendMode) {
+  test::cTempFolder folder;
+  for (const char* sFile : {"deferred_base_vtx.vksl", "deferred_base_frag.vksl", "deferred_transparent_frag.vksl"})
+    folder.Write(sFile, "x\n");
+  test::cFakeShaderDevice device;
+  test::cCoreBoxBackEnd backEnd;
+  cResources resources(&backEnd, &device);
+  resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  resources.AddResourceDir(folder.Path(), false);
+  cGraphics graphics(&device, nullptr);
+  T type(&graphics, &resources);
+  type.LoadData();
+  {
+    auto pMat = test::LoadedMaterial(type, "pane.mat", cResourceVarsObject());
+    pMat->SetBlendMode(eMaterialBlendMode_Alpha);
+    pMat->Compile();
+    const struct {
+      eMaterialRenderMode mMode;
+      uint32_t mlFlags;
+      int mlManager, mlSet;
+    } vCases[] = {
+        {eMaterialRenderMode_Z, T::kZ_UseSkeleton, 3, 0},
+        {eMaterialRenderMode_Diffuse, T::kT_UseSkeleton, 3, 2},
+        {eMaterialRenderMode_Illumination, T::kT_UseSkeleton | T::kT_UseEnvMap, T::kIlluminationManager, 2},
+    };
+    for (const auto& c : vCases) {
+      SCOPED_TRACE(c.mMode);
+      iGpuProgram* pProgram = type.GetGpuProgramForFlags(c.mMode, pMat.get(), c.mlFlags, nullptr);
+      ASSERT_NE(pProgram, nullptr);
+      EXPECT_EQ(pProgram->GetName(), type.GetBlendManager(c.mlManager)->GetGeneratedProgramName(c.mlSet, c.mlFlags));
+      EXPECT_EQ(type.GetGpuProgramForFlags(c.mMode, pMat.get(), 0, nullptr), nullptr);
+      type.DestroyProgram(pMat.get(), c.mMode, pProgram);
+    }
+    for (int lMode : {1, 3})
+      EXPECT_EQ(type.GetGpuProgramForFlags(static_cast<eMaterialRenderMode>(lMode), pMat.get(), 1, nullptr), nullptr)
+          << lMode;
+    EXPECT_EQ(device.mlLivePrograms, 0);
+  }
+  type.DestroyData();
+}
+
 // A program goes back to the manager it came from: that of the blend mode of the last compile, even
 // when the blend mode has changed since; the illumination pass's to the last manager.
 TEST(TranslucentDataTest, ProgramsGoBackToTheManagerOfTheLastCompile) {
