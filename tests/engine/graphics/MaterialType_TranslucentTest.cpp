@@ -556,6 +556,35 @@ TEST_F(TranslucentTest, ANegativeRefractionScaleRefractsByItsSize) {
   EXPECT_FLOAT_EQ(buffer.Float(12), -0.4f);
 }
 
+// Both blocks go to the buffer at the offset the renderer reserved, and nothing before it is
+// touched.
+TEST_F(TranslucentTest, BlocksGoToTheOffsetAskedFor) {
+  cResourceVarsObject vars;
+  vars.AddVarFloat("RefractionScale", 0.4f);
+  auto pMat = Make(vars);
+  pMat->Compile();
+  mWorld.SetFogActive(true);
+  mWorld.SetFogFalloffExp(2);
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(400, 200), 0);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  test::cRecordingBuffer buffer;
+  std::memset(buffer.mvBytes.data(), 0x7f, buffer.mvBytes.size());
+  mType.SetupMaterialSpecificData(eMaterialRenderMode_Diffuse, &buffer, 48, 144, pMat.get(), &mRenderer, 0);
+  EXPECT_EQ(buffer.mlLastSize, 144);
+  EXPECT_FLOAT_EQ(buffer.Float(48 + 12), 0.4f);
+  mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &buffer, &frustum, 512, 464, &mRenderer);
+  EXPECT_EQ(buffer.mlLastSize, 464);
+  EXPECT_FLOAT_EQ(buffer.Float(512 + 384), frustum.GetFarPlane());
+  EXPECT_FLOAT_EQ(buffer.Float(512 + 404), 2);
+  EXPECT_FLOAT_EQ(buffer.Float(512 + 448), 1.0f / 400);
+  unsigned char vUntouched[48];
+  std::memset(vUntouched, 0x7f, sizeof(vUntouched));
+  EXPECT_EQ(std::memcmp(buffer.mvBytes.data(), vUntouched, sizeof(vUntouched)), 0);
+  EXPECT_EQ(std::memcmp(buffer.mvBytes.data() + 48 + 144, vUntouched, sizeof(vUntouched)), 0);
+  mWorld.SetFogActive(false);
+}
+
 // A skinned object's record ends with its bones, two entries a bone, straight after the type's own
 // entries: no dissolve entry comes before them, not even in the dissolving depth pass. A stride
 // that leaves the bones out is refused with the error naming the material and the object.
