@@ -809,6 +809,27 @@ TEST_F(MeshCreatorTest, MergingReleasesItsSourcesByTheirUsersOrGivesBackTheirCpu
 }
 
 
+// A merged buffer is made only when its pieces have a vertex: a piece of no indices that ends up
+// alone makes no buffer and keeps nothing to draw, while its source is still given up.
+TEST_F(MeshCreatorTest, MergingMakesNoBufferForPiecesWithoutVertices) {
+  bool bFirstDeleted = false, bEmptyDeleted = false;
+  cCountingCpuBuffer* pFirst = CountingQuad(&bFirstDeleted, false);
+  cCountingCpuBuffer* pEmpty = CountingQuad(&bEmptyDeleted, false);
+  // 6 indices pass a limit of 5, so the empty piece would open a buffer of its own.
+  tVertexBufferPieceVec vPieces = {{pFirst, 0, -1}, {pEmpty, 0, 0}};
+  ASSERT_TRUE(mCreator.MergeVertexBuffers(vPieces, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, 5, -1, true));
+  ASSERT_EQ(mDevice.mvRequests.size(), 1u);
+  EXPECT_EQ(mDevice.mvRequests[0].mlVertices, 4);
+  ASSERT_NE(vPieces[0].mpVtxBuffer, nullptr);
+  EXPECT_EQ(vPieces[0].mpVtxBuffer->GetIndexNum(), 6);
+  EXPECT_EQ(vPieces[1].mpVtxBuffer, nullptr);
+  EXPECT_EQ(vPieces[1].mlIndexStart, 0);
+  EXPECT_EQ(vPieces[1].mlIndexCount, 0);
+  EXPECT_TRUE(bFirstDeleted);
+  EXPECT_TRUE(bEmptyDeleted);
+  delete vPieces[0].mpVtxBuffer;
+}
+
 // Each builder hands the caller's flag to the device unchanged, in both values; a merged buffer
 // always asks for it. The shapes reserve nothing, the plane its 4 vertices and 6 indices, and a
 // merged buffer has the kind, draw type and counts it was asked for.
