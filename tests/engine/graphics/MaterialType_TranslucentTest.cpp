@@ -288,6 +288,22 @@ TEST_F(TranslucentTest, TheIlluminationPassUnitsAndTheDepthPassesReadNothing) {
   EXPECT_FALSE(mType.SupportsUVAnimation());
 }
 
+// The geometry pass of a refracting material reads every texture it has in its unit: the diffuse
+// and normal maps, both cube maps, the height and liquid maps; units 2 and 7 are the renderer's, and
+// the noise unit stays empty without scrolling noise.
+TEST_F(TranslucentTest, TheGeometryPassUnitsOfARefractingMaterial) {
+  cTestTexture vTex[6];
+  const eMaterialTexture vSlots[6] = {eMaterialTexture_Diffuse, eMaterialTexture_NMap,   eMaterialTexture_CubeMap,
+                                      eMaterialTexture_CubeMapAlpha, eMaterialTexture_Height, eMaterialTexture_Liquid};
+  auto pMat = Make(Vars({{"Refraction", true}}));
+  for (int i = 0; i < 6; ++i) pMat->SetTexture(vSlots[i], &vTex[i]);
+  pMat->Compile();
+  ASSERT_TRUE(pMat->mbRefraction);
+  const iTexture* vUnits[9] = {&vTex[0], &vTex[1], nullptr, &vTex[2], &vTex[3], &vTex[4], nullptr, nullptr, &vTex[5]};
+  for (int lUnit = 0; lUnit < 9; ++lUnit)
+    EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), eMaterialRenderMode_Diffuse, lUnit), vUnits[lUnit]) << lUnit;
+}
+
 TEST_F(TranslucentTest, FileDefaultsDifferFromTheOfferedOnes) {
   auto pMat = Make(Vars({{"Refraction", true}}));
   pMat->SetTexture(eMaterialTexture_NMap, &mTex);
