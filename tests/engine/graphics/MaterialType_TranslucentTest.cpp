@@ -304,6 +304,67 @@ TEST_F(TranslucentTest, TheGeometryPassUnitsOfARefractingMaterial) {
     EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), eMaterialRenderMode_Diffuse, lUnit), vUnits[lUnit]) << lUnit;
 }
 
+// A file that sets nothing reads every load default; the sway directions a file gives are made
+// unit length, unless too short to have a direction.
+TEST_F(TranslucentTest, AnEmptyFileReadsEveryLoadDefault) {
+  auto pMat = Make();
+  const auto* v = static_cast<const cMaterialType_Translucent_Vars*>(pMat->GetVars());
+  ASSERT_NE(v, nullptr);
+  EXPECT_FALSE(v->mbRefraction);
+  EXPECT_TRUE(v->mbRefractionEdgeCheck);
+  EXPECT_TRUE(v->mbRefractionNormals);
+  EXPECT_FALSE(v->mbRefractionAlphaBlend);
+  EXPECT_FALSE(v->mbAffectedByLightLevel);
+  EXPECT_FALSE(v->mbSwayActive);
+  EXPECT_TRUE(v->mbSwayForceFieldAffected);
+  EXPECT_FALSE(v->mbSwaySingleDir);
+  EXPECT_FALSE(v->mbScrollingNoiseActive);
+  EXPECT_FALSE(v->mbAngleFadeActive);
+  EXPECT_TRUE(v->mbAffectedByDepthOfField);
+  EXPECT_FALSE(v->mbSoftParticleActive);
+  EXPECT_FALSE(v->mbSoftPartSphereBillboard);
+  EXPECT_FALSE(v->mbLiquidTrickleLoopFade);
+  const struct {
+    const char* msName;
+    float mfValue, mfExpected;
+  } vFloats[] = {
+      {"RefractionScale", v->mfRefractionScale, 1},
+      {"FrenselBias", v->mfFrenselBias, 0.2f},
+      {"FrenselPow", v->mfFrenselPow, 8},
+      {"RimLightMul", v->mfRimLightMul, 0},
+      {"RimLightPow", v->mfRimLightPow, 8},
+      {"FogWeight", v->mfFogWeight, 1},
+      {"SwayFreq", v->mfSwayFreq, 1},
+      {"SwayAmplitude", v->mfSwayAmplitude, 0.1f},
+      {"SwaySpeed", v->mfSwaySpeed, 1},
+      {"SwayForceFieldMul", v->mfSwayForceFieldMul, 0.3f},
+      {"SwayForceFieldMax", v->mfSwayForceFieldMax, 0.6f},
+      {"SwayYFreqMul", v->mfSwayYFreqMul, 0},
+      {"ScrollingNoiseSpeed", v->mfScrollingNoiseSpeed, 0.8f},
+      {"ScrollingNoiseScale", v->mfScrollingNoiseScale, 8},
+      {"ScrollingNoiseDetail", v->mfScrollingNoiseDetail, 1},
+      {"SoftPartThickness", v->mfSoftPartThickness, 1},
+      {"SoftPartAlphaBasedThickness", v->mfSoftPartAlphaBasedThickness, 1},
+      {"SoftPartDepthBias", v->mfSoftPartDepthBias, 0.01f},
+      {"LiquidTrickleEdgeSize", v->mfLiquidTrickleEdgeSize, 0.5f},
+      {"LiquidTrickleDryness", v->mfLiquidTrickleDryness, 0.5f},
+  };
+  for (const auto& f : vFloats) EXPECT_FLOAT_EQ(f.mfValue, f.mfExpected) << f.msName;
+  EXPECT_EQ(v->mvSwayOctaveMuls, cVector3f(0.125f, 0.25f, 1));
+  EXPECT_EQ(v->mvSwaySingleDirVector, cVector3f(0, 0, 1));
+  EXPECT_EQ(v->mvSwaySingleSampleVector, cVector3f(1, 0, 0));
+  EXPECT_EQ(v->mLiquidTrickleColor, cColor(0, 0, 0, 1));
+  EXPECT_EQ(v->mvLiquidTrickleFadeSpeed, cVector2f(0.5f, 0.5f));
+
+  cResourceVarsObject vars;
+  vars.AddVarVector3f("SwaySingleDirVector", cVector3f(0, 0, 0));
+  vars.AddVarVector3f("SwaySingleSampleVector", cVector3f(0, 2, 0));
+  auto pDirected = Make(vars);
+  const auto* d = static_cast<const cMaterialType_Translucent_Vars*>(pDirected->GetVars());
+  EXPECT_EQ(d->mvSwaySingleDirVector, cVector3f(0, 0, 0));
+  EXPECT_EQ(d->mvSwaySingleSampleVector, cVector3f(0, 1, 0));
+}
+
 TEST_F(TranslucentTest, FileDefaultsDifferFromTheOfferedOnes) {
   auto pMat = Make(Vars({{"Refraction", true}}));
   pMat->SetTexture(eMaterialTexture_NMap, &mTex);
