@@ -209,6 +209,8 @@ iGpuProgram* cMaterialType_Translucent::GetGpuProgram(cMaterial* apMaterial, eMa
 iGpuProgram* cMaterialType_Translucent::GetGpuProgramForFlags(eMaterialRenderMode aMode, cMaterial* apMaterial,
                                                               uint32_t alFlags, iRenderer*) {
   if (alFlags == 0 || apMaterial == nullptr) return nullptr;
+  // The type draws no variants in the dissolving depth pass nor in mode 3: a mask given for them
+  // would otherwise build a blend-set program for a pass it was never meant for.
   if (aMode != eMaterialRenderMode_Z && aMode != eMaterialRenderMode_Diffuse &&
       aMode != eMaterialRenderMode_Illumination)
     return nullptr;

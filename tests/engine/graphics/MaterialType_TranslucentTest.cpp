@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/graphics/Graphics.h"
@@ -176,6 +177,17 @@ TEST_F(TranslucentTest, VariantMasksFollowTheNormalMapAndRefractionRules) {
            T::kT_UseAngleFade,
        0},
       {"a depth bias of zero", {}, {}, {{"SoftPartDepthBias", 0}}, true, false, 0, 0, 0},
+      // The additive pass takes the particle switches too, but not the angle fade.
+      {"particle switches with a cube map",
+       {eMaterialTexture_CubeMap},
+       {{"SoftParticleActive", true}, {"SoftPartSphereBillboard", true}, {"AngleFadeActive", true}},
+       {{"SoftPartDepthBias", -0.1f}},
+       true,
+       false,
+       0,
+       T::kT_UseSoftParticle | T::kT_UseSphericalBillboard | T::kT_NegativeDepthBias | T::kT_UseAngleFade,
+       T::kT_UseEnvMap | T::kT_UseNormals | T::kT_UseSoftParticle | T::kT_UseSphericalBillboard |
+           T::kT_NegativeDepthBias},
       {"animated with a diffuse map", {eMaterialTexture_Diffuse}, {}, {}, true, true, 0,
        T::kT_UseUvAnimation | T::kT_UseDiffuseMap, 0},
       {"the cube map's additive pass",
@@ -274,6 +286,83 @@ TEST_F(TranslucentTest, TheIlluminationPassUnitsAndTheDepthPassesReadNothing) {
   EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), eMaterialRenderMode_Diffuse, 3), nullptr);
   EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), eMaterialRenderMode_Diffuse, 8), &vTex[5]);
   EXPECT_FALSE(mType.SupportsUVAnimation());
+}
+
+// The geometry pass of a refracting material reads every texture it has in its unit: the diffuse
+// and normal maps, both cube maps, the height and liquid maps; units 2 and 7 are the renderer's, and
+// the noise unit stays empty without scrolling noise.
+TEST_F(TranslucentTest, TheGeometryPassUnitsOfARefractingMaterial) {
+  cTestTexture vTex[6];
+  const eMaterialTexture vSlots[6] = {eMaterialTexture_Diffuse, eMaterialTexture_NMap,   eMaterialTexture_CubeMap,
+                                      eMaterialTexture_CubeMapAlpha, eMaterialTexture_Height, eMaterialTexture_Liquid};
+  auto pMat = Make(Vars({{"Refraction", true}}));
+  for (int i = 0; i < 6; ++i) pMat->SetTexture(vSlots[i], &vTex[i]);
+  pMat->Compile();
+  ASSERT_TRUE(pMat->mbRefraction);
+  const iTexture* vUnits[9] = {&vTex[0], &vTex[1], nullptr, &vTex[2], &vTex[3], &vTex[4], nullptr, nullptr, &vTex[5]};
+  for (int lUnit = 0; lUnit < 9; ++lUnit)
+    EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), eMaterialRenderMode_Diffuse, lUnit), vUnits[lUnit]) << lUnit;
+}
+
+// A file that sets nothing reads every load default; the sway directions a file gives are made
+// unit length, unless too short to have a direction.
+TEST_F(TranslucentTest, AnEmptyFileReadsEveryLoadDefault) {
+  auto pMat = Make();
+  const auto* v = static_cast<const cMaterialType_Translucent_Vars*>(pMat->GetVars());
+  ASSERT_NE(v, nullptr);
+  EXPECT_FALSE(v->mbRefraction);
+  EXPECT_TRUE(v->mbRefractionEdgeCheck);
+  EXPECT_TRUE(v->mbRefractionNormals);
+  EXPECT_FALSE(v->mbRefractionAlphaBlend);
+  EXPECT_FALSE(v->mbAffectedByLightLevel);
+  EXPECT_FALSE(v->mbSwayActive);
+  EXPECT_TRUE(v->mbSwayForceFieldAffected);
+  EXPECT_FALSE(v->mbSwaySingleDir);
+  EXPECT_FALSE(v->mbScrollingNoiseActive);
+  EXPECT_FALSE(v->mbAngleFadeActive);
+  EXPECT_TRUE(v->mbAffectedByDepthOfField);
+  EXPECT_FALSE(v->mbSoftParticleActive);
+  EXPECT_FALSE(v->mbSoftPartSphereBillboard);
+  EXPECT_FALSE(v->mbLiquidTrickleLoopFade);
+  const struct {
+    const char* msName;
+    float mfValue, mfExpected;
+  } vFloats[] = {
+      {"RefractionScale", v->mfRefractionScale, 1},
+      {"FrenselBias", v->mfFrenselBias, 0.2f},
+      {"FrenselPow", v->mfFrenselPow, 8},
+      {"RimLightMul", v->mfRimLightMul, 0},
+      {"RimLightPow", v->mfRimLightPow, 8},
+      {"FogWeight", v->mfFogWeight, 1},
+      {"SwayFreq", v->mfSwayFreq, 1},
+      {"SwayAmplitude", v->mfSwayAmplitude, 0.1f},
+      {"SwaySpeed", v->mfSwaySpeed, 1},
+      {"SwayForceFieldMul", v->mfSwayForceFieldMul, 0.3f},
+      {"SwayForceFieldMax", v->mfSwayForceFieldMax, 0.6f},
+      {"SwayYFreqMul", v->mfSwayYFreqMul, 0},
+      {"ScrollingNoiseSpeed", v->mfScrollingNoiseSpeed, 0.8f},
+      {"ScrollingNoiseScale", v->mfScrollingNoiseScale, 8},
+      {"ScrollingNoiseDetail", v->mfScrollingNoiseDetail, 1},
+      {"SoftPartThickness", v->mfSoftPartThickness, 1},
+      {"SoftPartAlphaBasedThickness", v->mfSoftPartAlphaBasedThickness, 1},
+      {"SoftPartDepthBias", v->mfSoftPartDepthBias, 0.01f},
+      {"LiquidTrickleEdgeSize", v->mfLiquidTrickleEdgeSize, 0.5f},
+      {"LiquidTrickleDryness", v->mfLiquidTrickleDryness, 0.5f},
+  };
+  for (const auto& f : vFloats) EXPECT_FLOAT_EQ(f.mfValue, f.mfExpected) << f.msName;
+  EXPECT_EQ(v->mvSwayOctaveMuls, cVector3f(0.125f, 0.25f, 1));
+  EXPECT_EQ(v->mvSwaySingleDirVector, cVector3f(0, 0, 1));
+  EXPECT_EQ(v->mvSwaySingleSampleVector, cVector3f(1, 0, 0));
+  EXPECT_EQ(v->mLiquidTrickleColor, cColor(0, 0, 0, 1));
+  EXPECT_EQ(v->mvLiquidTrickleFadeSpeed, cVector2f(0.5f, 0.5f));
+
+  cResourceVarsObject vars;
+  vars.AddVarVector3f("SwaySingleDirVector", cVector3f(0, 0, 0));
+  vars.AddVarVector3f("SwaySingleSampleVector", cVector3f(0, 2, 0));
+  auto pDirected = Make(vars);
+  const auto* d = static_cast<const cMaterialType_Translucent_Vars*>(pDirected->GetVars());
+  EXPECT_EQ(d->mvSwaySingleDirVector, cVector3f(0, 0, 0));
+  EXPECT_EQ(d->mvSwaySingleSampleVector, cVector3f(0, 1, 0));
 }
 
 TEST_F(TranslucentTest, FileDefaultsDifferFromTheOfferedOnes) {
@@ -499,6 +588,124 @@ TEST_F(TranslucentTest, SwayRecordsCarryTheForceFieldsWithTheMaterialsMultiplier
   mWorld.SetFogActive(false);
 }
 
+// The fade entry is the distance fade times the coverage squared: an object half faded in and half
+// covered carries an eighth, in the geometry and the illumination passes alike.
+TEST_F(TranslucentTest, TheFadeEntryIsTheDistanceFadeTimesTheCoverageSquared) {
+  class cFadingRenderer : public test::cMaterialTestRenderer {
+   public:
+    cFadingRenderer() {
+      // A fade of one second that began at 10, seen at 10.5.
+      mbDistanceCullActive = true;
+      mfDistanceCullFadeSpeed = 1;
+      mfInvDistanceCullFadeSpeed = 1;
+      mfRenderTime = 10.5f;
+    }
+  } renderer;
+  renderer.SetFrame(&mWorld, &mSettings, cVector2l(100, 100), 0);
+  auto pMat = Make();
+  pMat->Compile();
+  test::cTestRenderable object("mist", pMat.get());
+  object.mfDistanceFade = 10;
+  object.SetCoverageAmount(0.5f);
+  ASSERT_FLOAT_EQ(renderer.GetDistanceFadeAlpha(&object), 0.5f);
+  test::cFlagProgram program(0);
+  for (eMaterialRenderMode mode : {eMaterialRenderMode_Diffuse, eMaterialRenderMode_Illumination}) {
+    std::vector<float> vRecord(6 * 4, -1.0f);
+    ASSERT_TRUE(mType.SetupInstancedDrawData(mode, vRecord.data(), &object, pMat.get(), &program, 6, &renderer, false))
+        << mode;
+    EXPECT_EQ(std::vector<float>(vRecord.begin() + 20, vRecord.end()), (std::vector<float>{0.125f, 1, 0, 0})) << mode;
+  }
+}
+
+// A negative refraction scale refracts by its size: the amount the renderer reads is positive,
+// while the material's block keeps the scale as the file gives it.
+TEST_F(TranslucentTest, ANegativeRefractionScaleRefractsByItsSize) {
+  cResourceVarsObject vars = Vars({{"Refraction", true}});
+  vars.AddVarFloat("RefractionScale", -0.4f);
+  auto pMat = Make(vars);
+  pMat->Compile();
+  EXPECT_TRUE(pMat->mbRefraction);
+  EXPECT_FLOAT_EQ(pMat->mfRefractionAmount, 0.4f);
+  EXPECT_NE(pMat->GetVariantFlags(eMaterialRenderMode_Diffuse) & T::kT_UseRefraction, 0u);
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(100, 100), 0);
+  test::cRecordingBuffer buffer;
+  mType.SetupMaterialSpecificData(eMaterialRenderMode_Diffuse, &buffer, 0, 144, pMat.get(), &mRenderer, 0);
+  EXPECT_FLOAT_EQ(buffer.Float(12), -0.4f);
+}
+
+// Both blocks go to the buffer at the offset the renderer reserved, and nothing before it is
+// touched.
+TEST_F(TranslucentTest, BlocksGoToTheOffsetAskedFor) {
+  cResourceVarsObject vars;
+  vars.AddVarFloat("RefractionScale", 0.4f);
+  auto pMat = Make(vars);
+  pMat->Compile();
+  mWorld.SetFogActive(true);
+  mWorld.SetFogFalloffExp(2);
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(400, 200), 0);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  test::cRecordingBuffer buffer;
+  std::memset(buffer.mvBytes.data(), 0x7f, buffer.mvBytes.size());
+  mType.SetupMaterialSpecificData(eMaterialRenderMode_Diffuse, &buffer, 48, 144, pMat.get(), &mRenderer, 0);
+  EXPECT_EQ(buffer.mlLastSize, 144);
+  EXPECT_FLOAT_EQ(buffer.Float(48 + 12), 0.4f);
+  mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &buffer, &frustum, 512, 464, &mRenderer);
+  EXPECT_EQ(buffer.mlLastSize, 464);
+  EXPECT_FLOAT_EQ(buffer.Float(512 + 384), frustum.GetFarPlane());
+  EXPECT_FLOAT_EQ(buffer.Float(512 + 404), 2);
+  EXPECT_FLOAT_EQ(buffer.Float(512 + 448), 1.0f / 400);
+  unsigned char vUntouched[48];
+  std::memset(vUntouched, 0x7f, sizeof(vUntouched));
+  EXPECT_EQ(std::memcmp(buffer.mvBytes.data(), vUntouched, sizeof(vUntouched)), 0);
+  EXPECT_EQ(std::memcmp(buffer.mvBytes.data() + 48 + 144, vUntouched, sizeof(vUntouched)), 0);
+  mWorld.SetFogActive(false);
+}
+
+// A skinned object's record ends with its bones, two entries a bone, straight after the type's own
+// entries: no dissolve entry comes before them, not even in the dissolving depth pass. A stride
+// that leaves the bones out is refused with the error naming the material and the object.
+TEST_F(TranslucentTest, SkinnedRecordsEndWithTheBonesAndAWrongStrideIsRefused) {
+  auto pMat = Make();
+  pMat->Compile();
+  test::cTestRenderable object("arm", pMat.get());
+  object.SetBones(2);
+  ASSERT_TRUE(object.IsSkinnedAndAnimated());
+  const float* pBones = reinterpret_cast<const float*>(object.GetBoneTransformData());
+  const struct {
+    eMaterialRenderMode mMode;
+    uint32_t mlFlags;
+    int mlOwnEntries;  // before the bones
+  } vCases[] = {
+      {eMaterialRenderMode_Z, 0, 4},
+      {eMaterialRenderMode_Z_Dissolve, 0, 4},
+      {eMaterialRenderMode_Diffuse, T::kT_UseSkeleton, 6},
+      {eMaterialRenderMode_Illumination, T::kT_UseSkeleton | T::kT_UseNormals, 10},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.mMode);
+    test::cFlagProgram program(c.mlFlags);
+    const int lEntries = c.mlOwnEntries + 4;
+    ASSERT_EQ(mType.GetInstanceDataSize(c.mMode, &object, pMat.get(), &program, &mRenderer), lEntries);
+    std::vector<float> vRecord(static_cast<size_t>(lEntries + 1) * 4, -7.0f);
+    ASSERT_TRUE(mType.SetupInstancedDrawData(c.mMode, vRecord.data(), &object, pMat.get(), &program, lEntries,
+                                             &mRenderer, false));
+    EXPECT_EQ(std::vector<float>(vRecord.begin() + c.mlOwnEntries * 4, vRecord.begin() + lEntries * 4),
+              std::vector<float>(pBones, pBones + 16));
+    EXPECT_EQ(vRecord[static_cast<size_t>(lEntries) * 4], -7.0f);
+  }
+
+  test::cLogCapture capture;
+  test::cFlagProgram program(T::kT_UseSkeleton);
+  std::vector<float> vRecord(11 * 4, 0.0f);
+  EXPECT_FALSE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord.data(), &object, pMat.get(), &program,
+                                            6, &mRenderer, false));
+  EXPECT_EQ(capture.Count("ERROR: Instance stride for Material " + pMat->GetName() +
+                          " (6) does not match the stride for the Object arm (10)\n"),
+            1);
+  EXPECT_EQ(pMat->GetName(), "glass.mat");
+}
+
 // A GUI set's record: model, UV matrix, its colour multiplier, the fade entry and its render
 // colour. The illumination pass takes the illumination colour as it is, not made linear.
 TEST_F(TranslucentTest, RecordsCarryTheColourOfTheModeTheFadeAndAGuiSetsRenderColour) {
@@ -720,6 +927,93 @@ TEST(TranslucentDataTest, EveryManagerDefinesItsDepthAndBlendSets) {
   type.DestroyData();
 }
 
+// Each manager's sets start from a container of their own: the renderer's colour-space variables
+// and the type's name for both, then the blend set's own words, and nothing from another manager;
+// every define goes without a value.
+TEST(TranslucentDataTest, EachManagersSetsHoldExactlyTheirDefines) {
+  const int lSavedMode = gRendererColorSpaceMode;
+  gRendererColorSpaceMode = 3;
+  {
+    test::cFakeShaderDevice device;
+    test::cCoreBoxBackEnd backEnd;
+    cResources resources(&backEnd, &device);
+    resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    cGraphics graphics(&device, nullptr);
+    T type(&graphics, &resources);
+    type.LoadData();
+    const std::set<tString> vDepth = {"LinearColorSpaceCorrectionType_Hardware", "GammaCorrectCubeMaps",
+                                      "MaterialType_Translucent"};
+    const char* const vBlend[T::kBlendManagerNum] = {"BlendMode_Add",   "BlendMode_Mul",
+                                                     "BlendMode_MulX2", "BlendMode_Alpha",
+                                                     "BlendMode_PremulAlpha", "BlendMode_Add"};
+    auto Names = [](const cProgramComboSet* apSet) {
+      std::set<tString> vNames;
+      for (const auto& define : apSet->mvDefines) {
+        vNames.insert(define.first);
+        EXPECT_EQ(define.second, "") << define.first;
+      }
+      return vNames;
+    };
+    for (int k = 0; k < T::kBlendManagerNum; ++k) {
+      SCOPED_TRACE(k);
+      ProgramComboManager* pManager = type.GetBlendManager(k);
+      ASSERT_NE(pManager, nullptr);
+      EXPECT_EQ(Names(pManager->GetProgramSet(0)), vDepth);
+      std::set<tString> vExpected = vDepth;
+      vExpected.insert({"UseTextureBuffer", "UseColor", "UseColorMul", "IsTransperantMaterial", "UseExtendedArgs",
+                        vBlend[k]});
+      if (k != T::kIlluminationManager) vExpected.insert("UseUv");
+      EXPECT_EQ(Names(pManager->GetProgramSet(2)), vExpected);
+    }
+    type.DestroyData();
+  }
+  gRendererColorSpaceMode = lSavedMode;
+}
+
+// An object's own program comes from the manager of the material's blend mode, the depth set in
+// the depth pass and the blend set in the geometry pass; the illumination pass's from the last
+// manager. An empty mask has none, and neither has a mode the type draws no variants for.
+TEST(TranslucentDataTest, ObjectProgramsComeFromTheSetOfTheModeInTheManagerOfTheBlendMode) {
+  test::cTempFolder folder;
+  for (const char* sFile : {"deferred_base_vtx.vksl", "deferred_base_frag.vksl", "deferred_transparent_frag.vksl"})
+    folder.Write(sFile, "x\n");
+  test::cFakeShaderDevice device;
+  test::cCoreBoxBackEnd backEnd;
+  cResources resources(&backEnd, &device);
+  resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  resources.AddResourceDir(folder.Path(), false);
+  cGraphics graphics(&device, nullptr);
+  T type(&graphics, &resources);
+  type.LoadData();
+  {
+    auto pMat = test::LoadedMaterial(type, "pane.mat", cResourceVarsObject());
+    pMat->SetBlendMode(eMaterialBlendMode_Alpha);
+    pMat->Compile();
+    const struct {
+      eMaterialRenderMode mMode;
+      uint32_t mlFlags;
+      int mlManager, mlSet;
+    } vCases[] = {
+        {eMaterialRenderMode_Z, T::kZ_UseSkeleton, 3, 0},
+        {eMaterialRenderMode_Diffuse, T::kT_UseSkeleton, 3, 2},
+        {eMaterialRenderMode_Illumination, T::kT_UseSkeleton | T::kT_UseEnvMap, T::kIlluminationManager, 2},
+    };
+    for (const auto& c : vCases) {
+      SCOPED_TRACE(c.mMode);
+      iGpuProgram* pProgram = type.GetGpuProgramForFlags(c.mMode, pMat.get(), c.mlFlags, nullptr);
+      ASSERT_NE(pProgram, nullptr);
+      EXPECT_EQ(pProgram->GetName(), type.GetBlendManager(c.mlManager)->GetGeneratedProgramName(c.mlSet, c.mlFlags));
+      EXPECT_EQ(type.GetGpuProgramForFlags(c.mMode, pMat.get(), 0, nullptr), nullptr);
+      type.DestroyProgram(pMat.get(), c.mMode, pProgram);
+    }
+    for (int lMode : {1, 3})
+      EXPECT_EQ(type.GetGpuProgramForFlags(static_cast<eMaterialRenderMode>(lMode), pMat.get(), 1, nullptr), nullptr)
+          << lMode;
+    EXPECT_EQ(device.mlLivePrograms, 0);
+  }
+  type.DestroyData();
+}
+
 // A program goes back to the manager it came from: that of the blend mode of the last compile, even
 // when the blend mode has changed since; the illumination pass's to the last manager.
 TEST(TranslucentDataTest, ProgramsGoBackToTheManagerOfTheLastCompile) {
@@ -834,6 +1128,100 @@ TEST(TranslucentDataTest, TheTypeTakesItsTexturesModesAndBuffersWhenMade) {
   EXPECT_EQ(device.mlLiveBuffers, 0);
 }
 
+// Every variable a material file may set: name, type, default and help text, in declaration
+// order, the sway variables among them as the solid type declares them.
+TEST(TranslucentDataTest, DeclaresEveryVariableWithItsDefaultAndHelp) {
+  T type(nullptr, nullptr);
+  auto F = [](float f) { return cString::ToString(f); };
+  auto V = [&](std::initializer_list<float> v) {
+    tString s;
+    for (float f : v) s += (s.empty() ? "" : " ") + F(f);
+    return s;
+  };
+  const auto kF = eMaterialVarType_Float, kB = eMaterialVarType_Bool, kV2 = eMaterialVarType_Vec2,
+             kV3 = eMaterialVarType_Vec3, kC = eMaterialVarType_Color;
+  const struct {
+    const char* msName;
+    int32_t mlType;
+    tString msDefault;
+    const char* msHelp;
+  } vExpected[] = {
+      {"Refraction", kB, "false", "If the material has refraction (distortion of bg). Uses NMap and/or normals of mesh"},
+      {"RefractionEdgeCheck", kB, "true",
+       "If true, there is no bleeding with foreground objects, but takes some extra power."},
+      {"RefractionNormals", kB, "false",
+       "If normals should be used when refracting. If no NMap is set this is forced true!"},
+      {"RefractionAlphaBlend", kB, "false", "If the refraction strength should fade out with the alpha of the material"},
+      {"RefractionScale", kF, F(0.1f), "The amount refraction offsets the background"},
+      {"FrenselBias", kF, F(0.2f),
+       "Bias for Fresnel term. values: 0-1. Higher means that more of reflection is seen when looking straight at "
+       "the surface."},
+      {"FrenselPow", kF, F(8),
+       "The higher the 'sharper' the reflection is, meaning that it is only clearly seen at sharp angles."},
+      {"RimLightMul", kF, F(0),
+       "The amount of rim light based on the reflection. This gives an edge to the object. Values: 0 - inf (although "
+       "1.0f should be used for max)"},
+      {"RimLightPow", kF, F(8), "The sharpness of the rim lighting."},
+      {"AffectedByLightLevel", kB, "false", "The material alpha is affected by the light level."},
+      {"FogWeight", kF, F(1),
+       "How fast the object should fade away in the fog. Lower means that it takes longer range to fade out. Values: "
+       "0-1"},
+      {"SwayActive", kB, "false",
+       "If the model should sway according to wind properties. NOTE: Heightmap must be used to set the sway amount "
+       "for each model part."},
+      {"SwayForceFieldAffected", kB, "true", "If the model is affected by force fields"},
+      {"SwayFreq", kF, F(1), "The frequency of the sway movement."},
+      {"SwayAmplitude", kF, F(0.1f), "How much the sway offsets the model at maximum (in meters)."},
+      {"SwaySpeed", kF, F(1), "The speed of the sway"},
+      {"SwayOctaveMuls", kV3, V({0.125f, 0.25f, 1}),
+       "The sway consists of the three (high - low) different freq movements, this is the factor for each."},
+      {"SwayForceFieldMul", kF, F(0.3f), "Factor for the force field induced sway."},
+      {"SwayForceFieldMax", kF, F(0.6f), "The max offset (after adding factor) can that be added from a force field."},
+      {"SwayYFreqMul", kF, F(0),
+       "This can be used so that sway changes along the y-axis. The higher value the more change. 0=off (not used "
+       "when SwaySingleDir is on)"},
+      {"SwaySingleDir", kB, "false", "If the sway should only be in a single direction."},
+      {"SwaySingleDirVector", kV3, V({0, 0, 1}), "If sway is only in a single direction, this is the direction!"},
+      {"SwaySingleSampleVector", kV3, V({1, 0, 0}), "The direction of the sampling for the single dir sway."},
+      {"ScrollingNoiseActive", kB, "false", "If the alpha of the model should be affected by noise moving in the air"},
+      {"ScrollingNoiseSpeed", kF, F(0.8f), "The speed of the scrolling noise"},
+      {"ScrollingNoiseScale", kF, F(8), "The size of the scrolling noise particles"},
+      {"ScrollingNoiseDetail", kF, F(1),
+       "How detailed the scrolling noise is. The higher the value the more the alpha gets affected"},
+      {"AngleFadeActive", kB, "false", "If the triangles should fade out at steep viewing angles"},
+      {"AffectedByDepthOfField", kB, "true", "Should the material be affected by depth of field blur"},
+      {"SoftParticleActive", kB, "false", "Removes hard edges where the particle intersects geometry"},
+      {"SoftPartSphereBillboard", kB, "false",
+       "If the billboard should be thicker in the middle and thinner near the edges (Only works for billboards)"},
+      {"SoftPartThickness", kF, F(1), "The perceived thickness of the particle, measured in meters"},
+      {"SoftPartAlphaBasedThickness", kF, F(1),
+       "The percived thickness of the particle based on the alpha channel of the particle, measured in meters"},
+      {"SoftPartDepthBias", kF, F(0.01f),
+       "Moves the soft particle closer to or further away from the camera (Negative value only work for point "
+       "billboards)"},
+      {"LiquidTrickleColor", kC, V({0, 0, 0, 1}), "The color and alpha of the liquid"},
+      {"LiquidTrickleLoopFade", kB, "false",
+       "If the liquid animation should loop and fade in again after it has faded out"},
+      {"LiquidTrickleFadeSpeed", kV2, V({0.5f, 0.5f}),
+       "How fast the liquid fades in and then stays before fading out again. Unit is in seconds (Fade In, Fade Out)"},
+      {"LiquidTrickleEdgeSize", kF, F(0.5f),
+       "The size of the normal map edge generated by the trickling liquid (Only used with refraction or EnvMap)"},
+      {"LiquidTrickleDryness", kF, F(0.5f),
+       "How long the generated liquid normal map should stay before drying back to the original normal map (Only "
+       "used with refraction or EnvMap)"},
+  };
+  const auto& vDecls = type.GetVarDecls();
+  ASSERT_EQ(vDecls.size(), std::size(vExpected));
+  for (size_t i = 0; i < std::size(vExpected); ++i) {
+    SCOPED_TRACE(vExpected[i].msName);
+    EXPECT_EQ(vDecls[i].msName, vExpected[i].msName);
+    EXPECT_EQ(vDecls[i].mlType, vExpected[i].mlType);
+    EXPECT_EQ(vDecls[i].msDefaultValue, vExpected[i].msDefault);
+    EXPECT_EQ(vDecls[i].msDescription, vExpected[i].msHelp);
+    EXPECT_TRUE(vDecls[i].mvEnumValues.empty());
+  }
+}
+
 // Every variable a material file sets is written back and reads the same again.
 TEST_F(TranslucentTest, EveryVariableWrittenBackReadsAsItWas) {
   cResourceVarsObject vars;
@@ -929,6 +1317,35 @@ TEST_F(TranslucentTest, MaterialBlockHoldsEachValueAtItsOffset) {
       {84, -0.5f}, {88, 2.5f},  {92, 3.5f},  {128, 0.6f},  {132, 4},    {136, 0.3f},  {140, 6},
   };
   for (const auto& w : vWords) EXPECT_FLOAT_EQ(buffer.Float(w.mlOffset), w.mfValue) << w.mlOffset;
+}
+
+// The sway words wait for SwayActive and the liquid words for a Liquid texture: set in the file
+// without them, they stay 0 in the block while the words that are always filled are there.
+TEST_F(TranslucentTest, MaterialBlockLeavesTheSwayAndLiquidWordsWithoutTheirSwitches) {
+  cResourceVarsObject vars;
+  vars.AddVarFloat("SwayFreq", 1.5f);
+  vars.AddVarFloat("SwayAmplitude", 0.25f);
+  vars.AddVarFloat("SwaySpeed", 3);
+  vars.AddVarVector3f("SwayOctaveMuls", cVector3f(0.5f, 0.75f, 2));
+  vars.AddVarFloat("SwayYFreqMul", 0.125f);
+  vars.AddVarColor("LiquidTrickleColor", cColor(0.1f, 0.2f, 0.3f, 0.4f));
+  vars.AddVarFloat("RefractionScale", 0.4f);
+  auto pMat = Make(vars);
+  pMat->Compile();
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(100, 100), 0);
+  test::cRecordingBuffer buffer;
+  std::memset(buffer.mvBytes.data(), 0x7f, buffer.mvBytes.size());
+  mType.SetupMaterialSpecificData(eMaterialRenderMode_Diffuse, &buffer, 0, 144, pMat.get(), &mRenderer, 0);
+  // The liquid colour's alpha keeps the start value of the colour it stands for; the file's
+  // colour is not copied.
+  for (int lOffset = 0; lOffset < 76; lOffset += 4) {
+    if (lOffset == 12 || lOffset == 60) continue;  // the refraction scale and the noise speed
+    EXPECT_EQ(buffer.Float(lOffset), 0.0f) << lOffset;
+  }
+  EXPECT_NE(buffer.Float(76), 0.4f);
+  EXPECT_FLOAT_EQ(buffer.Float(12), 0.4f);
+  EXPECT_FLOAT_EQ(buffer.Float(60), 0.8f * 0.25f);
+  EXPECT_FLOAT_EQ(buffer.Float(80), 1.0f / 8);
 }
 
 // A liquid record of the geometry pass: model and normal matrices, the colour multiplier, the fade

@@ -461,6 +461,45 @@ TEST_F(MeshCreatorTest, PatchHasItsGridAndNineStitchingIndexSets) {
   EXPECT_EQ(capture.Count("ERROR: CreatePatchVertexBuffer: 3 cells per side is not an even count from 2 to 4096\n"), 1);
 }
 
+// A patch of 2 × 2 cells puts every cell on an edge, so each variant's index set walks each
+// stitching rule: vertex (r, c) is 3r + c, and each list below is the text's triangles cell by
+// cell, (0, 0), (0, 1), (1, 0), (1, 1).
+TEST_F(MeshCreatorTest, EachPatchVariantStitchesItsEdgesCellByCell) {
+  tIndexRangeVec vRanges;
+  std::unique_ptr<iVertexBuffer> pVtx(mCreator.CreatePatchVertexBuffer(
+      cVector3f(0), cVector3f(2, 0, 2), 2, vRanges, eVertexBufferType_Array, eVertexBufferUsage_Static, false));
+  ASSERT_NE(pVtx, nullptr);
+  ASSERT_EQ(vRanges.size(), 9u);
+  const std::vector<uint32_t> vExpected[9] = {
+      // -1: no edge stitched.
+      {0, 1, 4, 0, 4, 3, 1, 2, 5, 1, 5, 4, 3, 4, 7, 3, 7, 6, 4, 5, 8, 4, 8, 7},
+      // 0: the last row; its even cell spans two columns and keeps its upper triangle.
+      {0, 1, 4, 0, 4, 3, 1, 2, 5, 1, 5, 4, 6, 4, 8, 3, 4, 6, 4, 5, 8},
+      // 1: the first column; the even row spans two rows, the odd one closes the cell.
+      {0, 4, 6, 0, 1, 4, 1, 2, 5, 1, 5, 4, 4, 7, 6, 4, 5, 8, 4, 8, 7},
+      // 2: the first row.
+      {0, 2, 4, 0, 4, 3, 4, 2, 5, 3, 4, 7, 3, 7, 6, 4, 5, 8, 4, 8, 7},
+      // 3: the last column.
+      {0, 1, 4, 0, 4, 3, 2, 8, 4, 1, 2, 4, 3, 4, 7, 3, 7, 6, 4, 8, 7},
+      // 4: the last row and the first column: the corner cell keeps only its spanning triangle.
+      {0, 4, 6, 0, 1, 4, 1, 2, 5, 1, 5, 4, 6, 4, 8, 4, 5, 8},
+      // 5: the first row and the first column: the corner's second triangle reaches (2, 0).
+      {0, 2, 4, 0, 4, 6, 4, 2, 5, 4, 7, 6, 4, 5, 8, 4, 8, 7},
+      // 6: the first row and the last column: the odd corner cell reaches (2, 2).
+      {0, 2, 4, 0, 4, 3, 2, 8, 4, 3, 4, 7, 3, 7, 6, 4, 8, 7},
+      // 7: the last row and the last column: the odd corner cell gives nothing.
+      {0, 1, 4, 0, 4, 3, 2, 8, 4, 1, 2, 4, 6, 4, 8, 3, 4, 6},
+  };
+  int lNext = 0;
+  for (int v = 0; v < 9; ++v) {
+    SCOPED_TRACE(v - 1);
+    EXPECT_EQ(vRanges[v].first, lNext);
+    EXPECT_EQ(Indices(pVtx.get(), vRanges[v].first, vRanges[v].second), vExpected[v]);
+    lNext += static_cast<int>(vExpected[v].size());
+  }
+  EXPECT_EQ(pVtx->GetIndexNum(), lNext);
+}
+
 // A buffer of n quads (4 vertices, 6 indices each) whose vertex k holds position (k, base, 0).
 iVertexBuffer* QuadStrip(cCpuBufferDevice& aDevice, int alQuads, float afBase, bool abColours) {
   iVertexBuffer* pVtx = aDevice.CreateVertexBuffer(eVertexBufferType_Array, eVertexBufferDrawType_Tri,
@@ -770,6 +809,27 @@ TEST_F(MeshCreatorTest, MergingReleasesItsSourcesByTheirUsersOrGivesBackTheirCpu
 }
 
 
+// A merged buffer is made only when its pieces have a vertex: a piece of no indices that ends up
+// alone makes no buffer and keeps nothing to draw, while its source is still given up.
+TEST_F(MeshCreatorTest, MergingMakesNoBufferForPiecesWithoutVertices) {
+  bool bFirstDeleted = false, bEmptyDeleted = false;
+  cCountingCpuBuffer* pFirst = CountingQuad(&bFirstDeleted, false);
+  cCountingCpuBuffer* pEmpty = CountingQuad(&bEmptyDeleted, false);
+  // 6 indices pass a limit of 5, so the empty piece would open a buffer of its own.
+  tVertexBufferPieceVec vPieces = {{pFirst, 0, -1}, {pEmpty, 0, 0}};
+  ASSERT_TRUE(mCreator.MergeVertexBuffers(vPieces, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, 5, -1, true));
+  ASSERT_EQ(mDevice.mvRequests.size(), 1u);
+  EXPECT_EQ(mDevice.mvRequests[0].mlVertices, 4);
+  ASSERT_NE(vPieces[0].mpVtxBuffer, nullptr);
+  EXPECT_EQ(vPieces[0].mpVtxBuffer->GetIndexNum(), 6);
+  EXPECT_EQ(vPieces[1].mpVtxBuffer, nullptr);
+  EXPECT_EQ(vPieces[1].mlIndexStart, 0);
+  EXPECT_EQ(vPieces[1].mlIndexCount, 0);
+  EXPECT_TRUE(bFirstDeleted);
+  EXPECT_TRUE(bEmptyDeleted);
+  delete vPieces[0].mpVtxBuffer;
+}
+
 // Each builder hands the caller's flag to the device unchanged, in both values; a merged buffer
 // always asks for it. The shapes reserve nothing, the plane its 4 vertices and 6 indices, and a
 // merged buffer has the kind, draw type and counts it was asked for.
@@ -930,6 +990,11 @@ TEST_F(MeshCreatorMaterialTest, GridPlaneTakesColumnsFromItsWidthAndRowsFromItsD
   EXPECT_EQ(Indices(pLower, 30, 6), (std::vector<uint32_t>{6, 10, 7, 10, 11, 7}));
   EXPECT_EQ(pMesh->GetSubMesh(1)->GetBoundingMin(), cVector3f(-2, 0, -1));
   EXPECT_EQ(pMesh->GetSubMesh(1)->GetBoundingMax(), cVector3f(2, 0, 1));
+  // Both sides are compiled with their plane found: the floor's, facing either way.
+  for (iVertexBuffer* pVtx : {pUpper, pLower}) {
+    EXPECT_TRUE(pVtx->IsPlanar());
+    EXPECT_NEAR(std::fabs(pVtx->GetPlaneNormal().y), 1.0f, 1e-6f);
+  }
 
   // A negative cell size is the single quad, as 0 is.
   std::unique_ptr<cMesh> pQuad(mpCreator->CreateGridPlane("quad", false, "stone.mat", "", cVector2f(4, 2), -1, 2, false));
