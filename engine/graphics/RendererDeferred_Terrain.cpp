@@ -131,6 +131,8 @@ void cRendererDeferred::LoadTerrainPrograms() {
     definesZ.Add("MaterialType_Terrain");
     mpTerrainProgramManager->SetupProgramSet(1, "TerrainZ", "deferred_terrain_vtx.vksl", "deferred_base_frag.vksl",
                                              gvTerrainZFlags, 3, &definesZ);
+    // The tessellated sets are defined only where the device runs tessellation: elsewhere their
+    // programs could never link, and the terrain draws with sets 0 and 1.
     if (mbTerrainTessellationSupported) {
       cPrepParserVarContainer definesTessZ;
       for (const char* sDefine : {"MaterialType_Terrain", "UseTesselation"}) definesTessZ.Add(sDefine);

@@ -113,6 +113,10 @@ TEST(GpuShaderParserTest, Calls_ChooseTheOverloadByArgumentCount) {
       {"x = cTexture2DArrayCmp", "x = T42"},
       // Without a balanced closing parenthesis the call is no call: the keyword goes, the rest stays.
       {"sample(a, (b);", "(a, (b);"},
+      // The argument list is the first "(" after the keyword, whatever stands between: that text
+      // goes with the call.
+      {"sample x(a, b) y", "F0[a|b|] y"},
+      {"sample; f(a, b, c)", "F1[a|b|c]"},
   };
   for (const cCase& c : vCases) EXPECT_EQ(Translate(c.msIn), c.msOut) << c.msIn;
 }

@@ -767,6 +767,7 @@ TEST(ProjectedUVDataTest, TheDepthAndSurfaceSetsTakeTheirDefines) {
   EXPECT_EQ(Names(pZ), (std::set<tString>{"MaterialType_ProjectedUV", "UseTextureBuffer"}));
   const cProgramComboSet* pSurface = type.GetProgramComboManager()->GetProgramSet(2);
   EXPECT_EQ(pSurface->msName, "Diffuse");
+  EXPECT_EQ(pSurface->msVtxShader, "deferred_projected_uv_vtx.vksl");
   EXPECT_EQ(pSurface->msFragShader, "deferred_projected_uv_frag.vksl");
   EXPECT_EQ(pSurface->mvFlags.size(), 18u);
   EXPECT_EQ(test::DescribeFlags(pSurface),

@@ -369,6 +369,32 @@ TEST_F(PrepParserIncludeTest, RowsOfMessagesPointIntoTheFileTheyBelongTo) {
   EXPECT_NE(vLines[2].find("res/rows.vksl'"), std::string::npos);
 }
 
+// The directives of an included file run in the second pass: one that fails there fails the
+// parse, named by its row in that file and by the file.
+TEST_F(PrepParserIncludeTest, AFailingDirectiveOfAnIncludedFileFailsTheParse) {
+  mFolder.Write("res/bad_else.vksl", "before\n@else\n");
+  mFolder.Write("res/bad_nested.vksl", "a\nb\n@include gone.vksl\n");
+  mSearcher.AddDirectory(mFolder.Path("res"), "*.*", true, true, false, false);
+  struct cFailure {
+    const char* msIn;
+    const char* msLine;
+    const char* msFile;
+  };
+  const cFailure vCases[] = {
+      {"x\n@include bad_else.vksl\n", "ERROR: Parser failed: Keyword 2 at row 2 is not valid!\n", "res/bad_else.vksl'"},
+      {"x\n\n@include bad_nested.vksl\n",
+       "ERROR: Parser failed: Could not find include file 'gone.vksl' in path: '' at line 3!\n",
+       "res/bad_nested.vksl'"},
+  };
+  for (const cFailure& c : vCases) {
+    test::cLogCapture capture;
+    Run(c.msIn, false);
+    EXPECT_EQ(capture.Count(c.msLine), 1) << c.msIn;
+    EXPECT_EQ(capture.CountContaining(c.msFile), 1) << c.msIn;
+    EXPECT_EQ(capture.Lines().size(), 2u) << c.msIn;
+  }
+}
+
 TEST(PrepParserVarContainerTest, NumbersAreStoredAsTextAndClearEmptiesEverything) {
   cPrepParserVarContainer vars;
   EXPECT_EQ(vars.GetScriptableClassName(), "cPrepParserVarContainer");

@@ -95,14 +95,28 @@ TEST_F(ProgramComboManagerTest, SetDefinesOverrideFlagsAndVariablesAreRegistered
   cPrepParserVarContainer vars;
   vars.Add("FragFlag", "7");
   mManager.SetupProgramSet(1, "Define", "v.vksl", "define_f.vksl", kvFlags, 3, &vars);
+  // Registered in the order they were added, not in name order.
   mManager.AddVariable("afKey", 0, 1);
+  mManager.AddVariable("afExposure", 1, 1);
   mManager.AddUniformBlock("Block", 2, 1);
+  mManager.AddUniformBlock("Another", 5, 1);
+  const std::vector<std::pair<tString, int>> vVariables{{"afKey", 0}, {"afExposure", 1}};
+  const std::vector<std::pair<tString, int>> vBlocks{{"Block", 2}, {"Another", 5}};
   iGpuProgram* pProgram = mManager.GenerateProgram(1, 2);
   ASSERT_NE(pProgram, nullptr);
   EXPECT_EQ(Text(pProgram->GetShader(eGpuShaderType_Fragment)), "F7");
   auto* pFake = static_cast<cFakeProgram*>(pProgram);
-  EXPECT_EQ(pFake->mvVariables, (std::vector<std::pair<tString, int>>{{"afKey", 0}}));
-  EXPECT_EQ(pFake->mvBlocks, (std::vector<std::pair<tString, int>>{{"Block", 2}}));
+  EXPECT_EQ(pFake->mvVariables, vVariables);
+  EXPECT_EQ(pFake->mvBlocks, vBlocks);
+  // Another variant of the set gets the same registrations; another set gets none of them.
+  auto* pOther = static_cast<cFakeProgram*>(mManager.GenerateProgram(1, 1));
+  ASSERT_NE(pOther, nullptr);
+  EXPECT_EQ(pOther->mvVariables, vVariables);
+  EXPECT_EQ(pOther->mvBlocks, vBlocks);
+  auto* pSetZero = static_cast<cFakeProgram*>(mManager.GenerateProgram(0, 0));
+  ASSERT_NE(pSetZero, nullptr);
+  EXPECT_TRUE(pSetZero->mvVariables.empty());
+  EXPECT_TRUE(pSetZero->mvBlocks.empty());
 }
 
 TEST_F(ProgramComboManagerTest, FailedVariantsAreLoggedOnceAndStayNull) {

@@ -106,16 +106,43 @@ TEST(RendererDeferredProgramSetsTest, SetsSharingATableDifferOnlyInTheirShaderFi
   EXPECT_FALSE(pLights0->mvDefines.empty());
   EXPECT_EQ(pLights0->mvDefines, pLights2->mvDefines);
 
-  const cProgramComboSet* pTessZ = renderer.Terrain()->GetProgramSet(3);
-  EXPECT_TRUE(pTessZ->mbTessellation);
-  EXPECT_EQ(pTessZ->msTessCtrlShader, "deferred_terrain_tess_cs.vksl");
-  EXPECT_EQ(pTessZ->msTessEvalShader, "deferred_terrain_tess_es.vksl");
-  EXPECT_EQ(pTessZ->msFragShader, "deferred_terrain_gbuffer_frag.vksl");
+  // Both tessellated terrain sets take the same four files; only the plain depth set draws with
+  // the base fragment shader.
+  for (int lSet : {2, 3}) {
+    const cProgramComboSet* pTess = renderer.Terrain()->GetProgramSet(lSet);
+    EXPECT_TRUE(pTess->mbTessellation) << lSet;
+    EXPECT_EQ(pTess->msVtxShader, "deferred_terrain_vtx.vksl") << lSet;
+    EXPECT_EQ(pTess->msTessCtrlShader, "deferred_terrain_tess_cs.vksl") << lSet;
+    EXPECT_EQ(pTess->msTessEvalShader, "deferred_terrain_tess_es.vksl") << lSet;
+    EXPECT_EQ(pTess->msFragShader, "deferred_terrain_gbuffer_frag.vksl") << lSet;
+  }
   EXPECT_EQ(renderer.Terrain()->GetProgramSet(1)->msFragShader, "deferred_base_frag.vksl");
 
   ASSERT_NE(renderer.TerrainTexture(), nullptr);
   EXPECT_EQ(Flags(renderer.TerrainTexture()->GetProgramSet(0)),
             Flags(gvTerrainTextureFlags, std::size(gvTerrainTextureFlags)));
+}
+
+// A device without tessellation gets the terrain's plain sets alone: sets 2 and 3 stay undefined.
+TEST(RendererDeferredProgramSetsTest, WithoutTessellationTheTerrainDefinesOnlyItsPlainSets) {
+  test::cFakeShaderDevice device;
+  cResources resources{nullptr, &device};
+  resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cGraphics graphics{&device, nullptr};
+  test::cLogCapture quiet;  // the shader files and meshes are not there
+  cProgramSetRenderer renderer(&graphics, nullptr, nullptr);
+  renderer.LoadTerrainPrograms();
+  ASSERT_NE(renderer.Terrain(), nullptr);
+  EXPECT_EQ(renderer.Terrain()->GetProgramSet(0)->msName, "TerrainGBuffer");
+  EXPECT_EQ(renderer.Terrain()->GetProgramSet(1)->msName, "TerrainZ");
+  for (int lSet : {2, 3}) {
+    const cProgramComboSet* pSet = renderer.Terrain()->GetProgramSet(lSet);
+    ASSERT_NE(pSet, nullptr) << lSet;
+    EXPECT_TRUE(pSet->msName.empty()) << lSet;
+    EXPECT_TRUE(pSet->msVtxShader.empty()) << lSet;
+    EXPECT_FALSE(pSet->mbTessellation) << lSet;
+    EXPECT_TRUE(pSet->mvFlags.empty()) << lSet;
+  }
 }
 
 // The managers of the renderer's terrain and undergrowth passes and of tone mapping: manager, set and shader
