@@ -445,6 +445,37 @@ TEST_F(LowLevelGraphicsSDLDrawTest, BatchRangeDrawsFromItsFirstIndex) {
   Device()->ClearBatch();
 }
 
+// The triangle flush draws its indices three by three, the quad flush four by four; without the
+// clear flag the batch stays for more indices and another flush.
+TEST_F(LowLevelGraphicsSDLDrawTest, FlushesDrawTheirShapeAndKeepTheBatchWithoutClear) {
+  // One triangle of the square at (10, 200): (10, 200), (40, 200), (40, 230), its upper right half.
+  for (const cVertex& vtx : Square(10, 200, 30, cColor_Red)) Device()->AddVertexToBatchRaw(vtx);
+  for (int i : {0, 1, 2}) Device()->AddIndexToBatch(i);
+  Device()->FlushTriBatch(0x2 | 0x4, false);
+  EXPECT_EQ(ReadPixel(35, 205), kRed);
+  EXPECT_EQ(ReadPixel(15, 225), kBlue);
+  EXPECT_EQ(Device()->GetBatchVertexNum(), 4u);
+  EXPECT_EQ(Device()->GetBatchIndexNum(), 3u);
+  // The other half added to what is kept, then flushed and cleared.
+  for (int i : {0, 2, 3}) Device()->AddIndexToBatch(i);
+  Device()->FlushTriBatch(0x2 | 0x4, true);
+  EXPECT_EQ(ReadPixel(15, 225), kRed);
+  EXPECT_EQ(Device()->GetBatchVertexNum(), 0u);
+  EXPECT_EQ(Device()->GetBatchIndexNum(), 0u);
+  EXPECT_EQ(cRenderCounters::mlDrawCalls, 2);
+
+  // Four indices make one quad: the whole square at (100, 200).
+  for (const cVertex& vtx : Square(100, 200, 30, cColor_Green)) Device()->AddVertexToBatchRaw(vtx);
+  for (int i : {0, 1, 2, 3}) Device()->AddIndexToBatch(i);
+  Device()->FlushQuadBatch(0x2 | 0x4, false);
+  EXPECT_EQ(ReadPixel(105, 225), (tPixel{0, 255, 0}));
+  EXPECT_EQ(ReadPixel(125, 205), (tPixel{0, 255, 0}));
+  EXPECT_EQ(ReadPixel(135, 215), kBlue);
+  EXPECT_EQ(Device()->GetBatchIndexNum(), 4u);
+  EXPECT_EQ(cRenderCounters::mlDrawCalls, 3);
+  Device()->ClearBatch();
+}
+
 TEST_F(LowLevelGraphicsSDLDrawTest, ScreenReadsBackWholeViewportAndFlipsToTopRowFirst) {
   Device()->DrawQuadRect(cVector3f(0, 0, 0), cVector2f(cGLTestDevice::kWidth, 1), cColor_Red);
   std::unique_ptr<cBitmap> pFlipped(Device()->CopyFrameBufferToBitmap(cVector2l(0, 0), cVector2l(0, 0), true));
@@ -489,6 +520,12 @@ TEST_F(LowLevelGraphicsSDLDrawTest, CopyToTextureClipsANegativeTextureOffset) {
   std::vector<unsigned char> vSmall(16, 7);
   Device()->CopyTextureToMemory(pTex.get(), vSmall.data(), static_cast<int>(vSmall.size()));
   EXPECT_EQ(vSmall, std::vector<unsigned char>(16, 7));
+  // One byte short of the 64 x 64 x 4 texels is too small as well; the exact size is read.
+  std::vector<unsigned char> vShort(64 * 64 * 4, 7);
+  Device()->CopyTextureToMemory(pTex.get(), vShort.data(), static_cast<int>(vShort.size()) - 1);
+  EXPECT_EQ(vShort, std::vector<unsigned char>(64 * 64 * 4, 7));
+  Device()->CopyTextureToMemory(pTex.get(), vShort.data(), static_cast<int>(vShort.size()));
+  EXPECT_EQ(vShort, vOut);
   // No texture or no destination: nothing is read and nothing breaks.
   Device()->CopyTextureToMemory(nullptr, vSmall.data(), static_cast<int>(vSmall.size()));
   EXPECT_EQ(vSmall, std::vector<unsigned char>(16, 7));
