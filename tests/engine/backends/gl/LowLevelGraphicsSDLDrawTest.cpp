@@ -128,6 +128,18 @@ TEST_F(LowLevelGraphicsSDLDrawTest, VertexListsOfTheWrongLengthDrawNothing) {
   Device()->DrawQuadVertices({cVertex(), cVertex(), cVertex()});
   Device()->DrawQuadAtDepth({cVertex()}, 0.0f);
   Device()->DrawQuadMultiUV({}, tVector3fVec(8));
+  // Every list taker: one vertex short and one too many.
+  tVertexVec vFive = Square(10, 10, 30, cColor_Red);
+  vFive.push_back(vFive.front());
+  const tVertexVec vTwo(vFive.begin(), vFive.begin() + 2), vThree(vFive.begin(), vFive.begin() + 3);
+  for (const tVertexVec* pList : {&vThree, static_cast<const tVertexVec*>(&vFive)}) {
+    Device()->DrawQuadAtDepthColored(*pList, 0.0f, cColor_Red);
+    Device()->DrawQuadAtDepth(*pList, 0.0f);
+    Device()->DrawQuadColored(*pList, cColor_Red);
+    Device()->DrawQuadVertices(*pList);
+    Device()->DrawQuadMultiUV(*pList, tVector3fVec(8));
+  }
+  Device()->DrawTriangle(vTwo);
   EXPECT_EQ(cRenderCounters::mlDrawCalls, 0);
   EXPECT_EQ(ReadPixel(20, 20), kBlue);
 }
