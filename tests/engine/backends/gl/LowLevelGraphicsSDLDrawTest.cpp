@@ -1,6 +1,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -199,6 +200,33 @@ TEST_F(LowLevelGraphicsSDLDrawTest, CirclesStepByAngleAndCapTheSegments) {
   Device()->DrawCircleXZ(cVector3f(0, 0, 0), 1.0f, cColor_Red, -4);
   EXPECT_EQ(cRenderCounters::mlDrawCalls, 0);
   EXPECT_EQ(capture.CountContaining("at least 1 segment"), 1);
+}
+
+// The number of points of a circle, worked out as the loop of the text runs it in float: the
+// step is 2 pi (6.2831855) over the segments, at most 128, and the angle goes from 0 while it is
+// not above 2 pi. Whether the point at 2 pi itself is written depends on the rounding.
+TEST_F(LowLevelGraphicsSDLDrawTest, CirclesWriteAsManyPointsAsTheFloatAngleLoopTakes) {
+  const float kTwoPi = 6.2831855f;
+  auto Expected = [&](int alSegments) {
+    const float fStep = kTwoPi / static_cast<float>(std::min(alSegments, 128));
+    int lCount = 0;
+    for (float fAngle = 0.0f; fAngle <= kTwoPi; fAngle += fStep) ++lCount;
+    return lCount;
+  };
+  for (int lSegments : {1, 3, 7, 8, 12, 15, 100, 128, 129, 1000}) {
+    SCOPED_TRACE(lSegments);
+    const int lExpected = Expected(lSegments);
+    ASSERT_GE(lExpected, std::min(lSegments, 128));
+    ASSERT_LE(lExpected, std::min(lSegments, 128) + 1);
+    for (int lPlane = 0; lPlane < 3; ++lPlane) {
+      cRenderCounters::Reset();
+      if (lPlane == 0) Device()->DrawCircleYZ(cVector3f(1, 2, 3), 4.0f, cColor_Red, lSegments);
+      if (lPlane == 1) Device()->DrawCircleXZ(cVector3f(1, 2, 3), 4.0f, cColor_Red, lSegments);
+      if (lPlane == 2) Device()->DrawCircleXY(cVector3f(1, 2, 3), 4.0f, cColor_Red, lSegments);
+      EXPECT_EQ(cRenderCounters::mlVertices, lExpected) << "plane " << lPlane;
+      EXPECT_EQ(cRenderCounters::mlDrawCalls, 1) << "plane " << lPlane;
+    }
+  }
 }
 
 TEST_F(LowLevelGraphicsSDLDrawTest, BoxesAndLinesDrawAsLineLists) {
