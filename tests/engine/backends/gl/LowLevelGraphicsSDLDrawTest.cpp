@@ -173,6 +173,28 @@ TEST_F(LowLevelGraphicsSDLDrawTest, MultiUVFillsOnlyWholeGroupsAfterTheFirst) {
   EXPECT_EQ(cRenderCounters::mlDrawCalls, 2);
 }
 
+// Entry 4 s + i is set s of vertex i for the sets 1 to 4; a sixth group has no set to go to.
+TEST_F(LowLevelGraphicsSDLDrawTest, MultiUVFillsSetsOneToFourAndNoMore) {
+  const eVertexBufferElement kSets[5] = {eVertexBufferElement_TexCoord0, eVertexBufferElement_TexCoord1,
+                                         eVertexBufferElement_TexCoord2, eVertexBufferElement_TexCoord3,
+                                         eVertexBufferElement_TexCoord4};
+  tVector3fVec vCoords;
+  for (int i = 0; i < 24; ++i) vCoords.push_back(cVector3f(static_cast<float>(100 + i), static_cast<float>(i), 1));
+  Device()->DrawQuadMultiUV(Square(0, 0, 4, cColor_Red), vCoords);
+  EXPECT_EQ(cRenderCounters::mlDrawCalls, 1);
+  for (int lSet = 1; lSet < 5; ++lSet) {
+    const float* pTex = QuadArray(kSets[lSet]);
+    for (int i = 0; i < 4; ++i) {
+      const float fEntry = static_cast<float>(4 * lSet + i);
+      EXPECT_EQ((std::vector<float>(pTex + 3 * i, pTex + 3 * i + 3)), (std::vector<float>{100 + fEntry, fEntry, 1}))
+          << "set " << lSet << " vertex " << i;
+    }
+  }
+  // Set 0 still comes from the vertices: (0, 0), (1, 0), (1, 1), (0, 1).
+  const float* pTex0 = QuadArray(kSets[0]);
+  EXPECT_EQ((std::vector<float>{pTex0[0], pTex0[1], pTex0[3], pTex0[7]}), (std::vector<float>{0, 0, 1, 1}));
+}
+
 TEST_F(LowLevelGraphicsSDLDrawTest, CirclesStepByAngleAndCapTheSegments) {
   Device()->DrawCircleXY(cVector3f(5, 6, 7), 1.0f, cColor_Red, 8);
   const float* pPos = QuadArray(eVertexBufferElement_Position);
