@@ -553,6 +553,11 @@ INSTANTIATE_TEST_SUITE_P(
                       tFormatCase{"DXT2", 0x4, Code("DXT2"), 0, 0, false, 0, ePixelFormat_DXT3, 1},
                       tFormatCase{"ATI2", 0x4, Code("ATI2"), 16, 0, false, 0, ePixelFormat_3DC, 2},
                       tFormatCase{"BC5U", 0x4, Code("BC5U"), 0, 0, false, 0, ePixelFormat_3DC, 1},
+                      tFormatCase{"DXT1BitCount64", 0x4, Code("DXT1"), 64, 0, false, 0, ePixelFormat_DXT1, 8},
+                      tFormatCase{"DXT5BitCount7", 0x4, Code("DXT5"), 7, 0, false, 0, ePixelFormat_DXT5, 1},
+                      // A bit count past any pixel is held to the widest, 16 bytes.
+                      tFormatCase{"DXT5HugeBitCount", 0x4, Code("DXT5"), 0xFFFFFFFFu, 0, false, 0, ePixelFormat_DXT5,
+                                  16},
                       tFormatCase{"DX10Bc5", 0x4, Code("DX10"), 0, 0, true, 83, ePixelFormat_3DC, 1},
                       tFormatCase{"DX10Other", 0x4, Code("DX10"), 0, 0, true, 71, ePixelFormat_Unknown, 0},
                       // The extension header is there only with the FourCC flag alone: with another flag
