@@ -9,6 +9,7 @@
 
 #include "editor/world/EdAxisAlignedPlane.h"
 #include "engine/graphics/GraphicsTypes.h"
+#include "engine/system/EngineConstants.h"
 
 namespace vyke {
 
@@ -72,8 +73,9 @@ class cEdGrid : public iEdAxisAlignedPlane {
   cBuiltFrom mBuiltFrom;
 
   static inline bool gbSnap = true;
-  static inline float gfSeparation = 0.25f;
-  static inline float gfInvSeparation = 4.0f;
+  // The engine-wide snap separation and its reciprocal, changed together here.
+  static inline float& gfSeparation = gfGridSnapSeparation;
+  static inline float& gfInvSeparation = gfGridSnapSeparationInv;
 };
 
 class cEdActionGridChangeSnapSeparation : public iEdAction {

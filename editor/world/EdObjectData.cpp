@@ -11,6 +11,7 @@
 #include "editor/world/EdObjectNameRegistry.h"
 #include "editor/world/EdTimeStamp.h"
 #include "editor/world/EdWorld.h"
+#include "engine/system/EngineConstants.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
@@ -19,10 +20,8 @@
 namespace vyke {
 
 namespace {
-const tString gsEmptyString;
 const cVector2f gvZero2(0, 0);
 const cVector3f gvZero3(0, 0, 0);
-const cColor gZeroColor(0, 0, 0, 0);
 
 std::string Narrow(const tWString& asText) { return cSystem::WideToUtf8(asText); }
 
@@ -367,7 +366,7 @@ const cVector3f& iEdObjectData::GetVec3f(int alId) const {
 }
 const cColor& iEdObjectData::GetColor(int alId) const {
   const cColor* pValue = GetTyped<cColor>(alId);
-  return pValue ? *pValue : gZeroColor;
+  return pValue ? *pValue : gTransparentBlack;
 }
 const tString& iEdObjectData::GetString(int alId) const {
   const tString* pValue = GetTyped<tString>(alId);

@@ -3,15 +3,11 @@
 #include <cmath>
 
 #include "engine/system/BoundingVolume.h"
+#include "engine/system/EngineConstants.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
 
 namespace vyke {
-
-namespace {
-// What GetRenderUserData answers for objects without data of their own.
-unsigned char gDefaultRenderUserData[64] = {};
-}  // namespace
 
 iRenderable::iRenderable() : mfLiquidAmount(-cMath::RandRectf(1.1f, 300.0f)) {}
 
@@ -34,7 +30,8 @@ void iRenderable::SetRenderFlagBit(int alFlagBit, bool abSet) {
   if (mpContainerCallback) mpContainerCallback->OnRenderFlagsChange(this);
 }
 
-void* iRenderable::GetRenderUserData() { return gDefaultRenderUserData; }
+// Objects without data of their own share the engine's default block, an identity matrix.
+void* iRenderable::GetRenderUserData() { return &gDefaultRenderUserData; }
 
 void iRenderable::SetVisible(bool abVisible) {
   mbIsVisible = abVisible;

@@ -147,6 +147,8 @@ bool DecodeLayout(const tDDSHeader& aHeader, uint32_t alExtensionFormat, tDDSLay
   aLayout.mvSize = cVector3l(static_cast<int>(aHeader.mlWidth), static_cast<int>(aHeader.mlHeight),
                              static_cast<int>(lDepth));
 
+  // The bit count is outside input too: what it gives a compressed format, which only describes
+  // the file, is held to the widest pixel there is (16 bytes) so no later product of it overflows.
   const int lBitBytes = std::max<int>(1, static_cast<int>(std::min<uint32_t>(aHeader.mlBitCount / 8, 16)));
   ePixelFormat format = ePixelFormat_Unknown;
   int lBytesPerPixel = lBitBytes;

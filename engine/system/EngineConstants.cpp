@@ -25,7 +25,7 @@ const tString gsObjectBrowserCacheVersion = "6";
 const tString gsObjectIndexVersion = "5";
 const tString gsPlatformName = "Win32";
 const cColor gTransparentBlack(0, 0, 0, 0);
-const cMatrixf gDefaultRenderUserData = cMatrixf_Identity;
+cMatrixf gDefaultRenderUserData = cMatrixf_Identity;
 bool gbEditorMode = false;
 
 float gfGridSnapSeparation = 0.25f;

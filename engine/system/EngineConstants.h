@@ -27,7 +27,9 @@ extern const tString gsObjectBrowserCacheVersion;
 extern const tString gsObjectIndexVersion;
 extern const tString gsPlatformName;
 extern const cColor gTransparentBlack;
-extern const cMatrixf gDefaultRenderUserData;
+// The block a renderable without data of its own hands out (as void*, so not const); nothing
+// writes it.
+extern cMatrixf gDefaultRenderUserData;
 // The engine runs inside the editor: loaded meshes keep their bone data for editing. Set once by
 // the editor before it loads anything.
 extern bool gbEditorMode;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "editor/editmodes/EdGrid.h"
+#include "engine/system/EngineConstants.h"
 
 namespace vyke {
 namespace {
@@ -39,6 +40,9 @@ TEST_F(EdGridTest, TheSeparationIsKeptBetweenATenthAndOne) {
     SCOPED_TRACE(c.mfSet);
     cEdGrid::SetSnapSeparation(c.mfSet);
     EXPECT_FLOAT_EQ(cEdGrid::GetSnapSeparation(), c.mfSeparation);
+    // The engine-wide separation and its reciprocal change with it.
+    EXPECT_FLOAT_EQ(gfGridSnapSeparation, c.mfSeparation);
+    EXPECT_FLOAT_EQ(gfGridSnapSeparationInv, 1.0f / c.mfSeparation);
     // Six vertices per line (three segments), two families.
     EXPECT_EQ(grid.BuildLines(cVector3f(0, 0, 0)).size(), c.mlLinesPerFamily * 2 * 6);
   }
@@ -114,6 +118,11 @@ TEST_F(EdGridTest, PlanesKeepAHeightPerAxisAndSayWhichSideAPointIsOn) {
   EXPECT_EQ(plane.ProjectToPlane(cVector3f(5, 5, 5)), cVector3f(5, 2, 5));
   plane.SetAxis(2);
   EXPECT_FLOAT_EQ(plane.GetHeight(), 3);
+  // The name of each axis's plane, and none for what is no axis.
+  const char16_t* const kNames[3] = {u"YZ", u"XZ", u"XY"};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(tWString(cCountingGrid::GetAxisName(i)), kNames[i]) << i;
+  EXPECT_EQ(tWString(cCountingGrid::GetAxisName(-1)), u"");
+  EXPECT_EQ(tWString(cCountingGrid::GetAxisName(3)), u"");
 }
 
 TEST_F(EdGridTest, PlaneActionsUndoAndRefuseWhatChangesNothing) {

@@ -49,6 +49,9 @@ TEST_F(EdObjBillboardTest, TypeNamesAreKeptAsWrittenAndUnknownOnesArePoints) {
   ASSERT_NE(pObject, nullptr);
   ASSERT_NE(pObject->GetEngineBillboard(), nullptr);
   EXPECT_NE(pObject->GetEngineBillboard()->GetMaterial(), nullptr);
+  // Without the attribute the type is the first of the list, and is saved as it.
+  EXPECT_EQ(pObject->GetEngineBillboard()->GetType(), eBillboardType_Point);
+  EXPECT_EQ(Save(pObject)->GetAttributeString("BillboardType", "none"), "Point");
   pObject->SetPropertyString(cTypeBillboard::eProp_Type, "FixedAxis");
   pObject->UpdateEntity(true);
   ASSERT_NE(pObject->GetEngineBillboard(), nullptr);

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "editor/framework/EdEditMode.h"
 #include "editor/framework/EdEditModeHandler.h"
+#include "editor/world/EdProp.h"
 #include "editor/world/EdViewport.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/RendererCallback.h"
@@ -213,6 +215,61 @@ TEST(LensFlareConesTest, TheConesShownByTheAngles) {
     const cLensFlareCones cones = LensFlareConesToDraw(c.mfInner, c.mfOuter);
     EXPECT_EQ(cones.mbInner, c.mbInner) << c.mfInner << " " << c.mfOuter;
     EXPECT_EQ(cones.mbOuter, c.mbOuter) << c.mfInner << " " << c.mfOuter;
+  }
+}
+
+// Part i of a flare is named by the engine's part list and owns property id 1000 + i under four
+// names, the word first: each is read from its attribute and saved back under it.
+TEST_F(EdObjLensFlareTest, EachPartsFourPropertiesAreNamedByThePartAndSavedUnderTheirNames) {
+  const char* const kParts[3] = {"Anamorphic", "Flare", "MultiIris"};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(LensFlareSubTypeName(i), kParts[i]) << i;
+  EXPECT_EQ(LensFlareSubTypeName(3), "");
+  EXPECT_EQ(LensFlareSubTypeName(-1), "");
+
+  const struct {
+    ePropType mKind;
+    const char* msWord;
+  } kWords[] = {{ePropType_Bool, "Active"}, {ePropType_String, "Material"}, {ePropType_Vec2f, "Size"},
+                {ePropType_Color, "Color"}};
+  for (int i = 0; i < 3; ++i) {
+    for (const auto& word : kWords) {
+      const iProp* pProp = mpType->GetProperty(word.mKind, 1000 + i);
+      ASSERT_NE(pProp, nullptr) << word.msWord << kParts[i];
+      EXPECT_EQ(pProp->GetName(), tString(word.msWord) + kParts[i]);
+    }
+  }
+
+  cXmlElement* pElement = NewElement("LensFlare", "sun", 1);
+  for (int i = 0; i < 3; ++i) {
+    const tString sPart = kParts[i];
+    pElement->SetAttributeBool("Active" + sPart, i != 1);
+    pElement->SetAttributeString("Material" + sPart, "part" + std::to_string(i) + ".mat");
+    pElement->SetAttributeVector2f("Size" + sPart, cVector2f(0.5f + i, 2.0f + i));
+    pElement->SetAttributeColor("Color" + sPart, cColor(0.25f * i, 0.5f, 1, 1));
+  }
+  cEdObjLensFlare* pFlare = Load<cEdObjLensFlare>(pElement);
+  ASSERT_NE(pFlare, nullptr);
+  cXmlElement* pSaved = Save(pFlare);
+  ASSERT_NE(pSaved, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(kParts[i]);
+    const tString sPart = kParts[i];
+    bool bActive = false;
+    tString sMaterial;
+    cVector2f vSize;
+    cColor color;
+    ASSERT_TRUE(pFlare->GetPropertyBool(1000 + i, bActive));
+    ASSERT_TRUE(pFlare->GetPropertyString(1000 + i, sMaterial));
+    ASSERT_TRUE(pFlare->GetPropertyVector2f(1000 + i, vSize));
+    ASSERT_TRUE(pFlare->GetPropertyColor(1000 + i, color));
+    EXPECT_EQ(bActive, i != 1);
+    EXPECT_EQ(sMaterial, "part" + std::to_string(i) + ".mat");
+    EXPECT_EQ(vSize, cVector2f(0.5f + i, 2.0f + i));
+    EXPECT_EQ(color, cColor(0.25f * i, 0.5f, 1, 1));
+    EXPECT_EQ(pSaved->GetAttributeBool("Active" + sPart, i == 1), i != 1);
+    EXPECT_EQ(pSaved->GetAttributeString("Material" + sPart), "part" + std::to_string(i) + ".mat");
+    EXPECT_EQ(pSaved->GetAttributeVector2f("Size" + sPart), cVector2f(0.5f + i, 2.0f + i));
+    EXPECT_EQ(pSaved->GetAttributeColor("Color" + sPart), cColor(0.25f * i, 0.5f, 1, 1));
   }
 }
 

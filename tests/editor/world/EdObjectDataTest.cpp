@@ -108,6 +108,12 @@ TEST_F(EdObjectDataTest, MissingAttributesKeepTheDefaultsAndAnUnsavedPropertySti
   EXPECT_EQ(pData->GetID(), iEdObjectData::kNoID);
   EXPECT_EQ(pData->GetName(), u"");
   EXPECT_EQ(pData->GetCreStamp(), 0u);
+  // A colour or text the object does not have reads as transparent black or as empty: an id no
+  // property has, and one that names a property of another kind.
+  for (int lId : {999, static_cast<int>(eCrateProp_Count)}) {
+    EXPECT_EQ(pData->GetColor(lId), cColor(0, 0, 0, 0)) << lId;
+    EXPECT_EQ(pData->GetString(lId), "") << lId;
+  }
 }
 
 // Each attribute reaches every value declared under its name and no other: names alike in

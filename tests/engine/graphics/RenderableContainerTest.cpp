@@ -295,6 +295,8 @@ TEST(RenderableTest, TheBaseAnswersForAPlainObject) {
   EXPECT_EQ(object.GetIlluminationColor(), cColor(1, 1, 1, 1));
   EXPECT_NE(object.GetRenderUserData(), nullptr);
   EXPECT_EQ(object.GetRenderUserData(), other.GetRenderUserData());
+  // The shared block reads as an identity matrix, as a texture matrix would be read.
+  EXPECT_EQ(*static_cast<const cMatrixf*>(object.GetRenderUserData()), cMatrixf_Identity);
   // The render volumes: overlapping boxes collide, boxes 3 apart do not.
   EXPECT_TRUE(object.CollidesWithBV(object.GetRenderBV()));
   EXPECT_FALSE(object.CollidesWithBV(other.GetRenderBV()));

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -407,8 +408,11 @@ TEST_F(BitmapLoaderDDSTest, Save_RefusesUnsupportedFormatsAndMissingData) {
   EXPECT_FALSE(cSystem::FileExists(sPath));
 
   auto pRGBA = MakeBitmap(cVector3l(2, 2, 1), ePixelFormat_RGBA);
-  EXPECT_FALSE(mLoader.SaveBitmap(pRGBA.get(), mFolder.Path("missing/folder/out.dds"), 0));
+  const tWString sNoFolder = mFolder.Path("missing/folder/out.dds");
+  EXPECT_FALSE(mLoader.SaveBitmap(pRGBA.get(), sNoFolder, 0));
   EXPECT_EQ(capture.CountContaining("'. Could not open file\n"), 1);
+  EXPECT_EQ(capture.Count("ERROR: Failed to save bitmap '" + cSystem::WideToUtf8(sNoFolder) + "'. Could not open file\n"),
+            1);
 }
 
 TEST_F(BitmapLoaderDDSTest, Load_ReportsBadMagicUnlessSilenced) {
@@ -549,6 +553,11 @@ INSTANTIATE_TEST_SUITE_P(
                       tFormatCase{"DXT2", 0x4, Code("DXT2"), 0, 0, false, 0, ePixelFormat_DXT3, 1},
                       tFormatCase{"ATI2", 0x4, Code("ATI2"), 16, 0, false, 0, ePixelFormat_3DC, 2},
                       tFormatCase{"BC5U", 0x4, Code("BC5U"), 0, 0, false, 0, ePixelFormat_3DC, 1},
+                      tFormatCase{"DXT1BitCount64", 0x4, Code("DXT1"), 64, 0, false, 0, ePixelFormat_DXT1, 8},
+                      tFormatCase{"DXT5BitCount7", 0x4, Code("DXT5"), 7, 0, false, 0, ePixelFormat_DXT5, 1},
+                      // A bit count past any pixel is held to the widest, 16 bytes.
+                      tFormatCase{"DXT5HugeBitCount", 0x4, Code("DXT5"), 0xFFFFFFFFu, 0, false, 0, ePixelFormat_DXT5,
+                                  16},
                       tFormatCase{"DX10Bc5", 0x4, Code("DX10"), 0, 0, true, 83, ePixelFormat_3DC, 1},
                       tFormatCase{"DX10Other", 0x4, Code("DX10"), 0, 0, true, 71, ePixelFormat_Unknown, 0},
                       // The extension header is there only with the FourCC flag alone: with another flag
@@ -626,6 +635,42 @@ TEST_F(BitmapLoaderDDSTest, ChunkedFlagPausesBetweenPiecesOfOneMebibyte) {
   EXPECT_GE(Sleeps(4, 0), 2 * kLoads);
   EXPECT_LT(Sleeps(0, 0), kLoads);
   EXPECT_LT(Sleeps(4, 4096), kLoads);
+}
+
+// The loader keeps nothing between calls: one loader serves a whole load and a partial load on
+// two threads at once, each getting its own file's bytes.
+TEST_F(BitmapLoaderDDSTest, OneLoaderServesTwoThreadsAtOnce) {
+  auto pChain = MakeBitmap(cVector3l(64, 64, 1), ePixelFormat_DXT5, 7);
+  auto pCube = MakeBitmap(cVector3l(16, 16, 1), ePixelFormat_BGRA, 5, 6);
+  const tWString sChain = mFolder.Path("chain.dds"), sCube = mFolder.Path("cube.dds");
+  ASSERT_TRUE(mLoader.SaveBitmap(pChain.get(), sChain, 0));
+  ASSERT_TRUE(mLoader.SaveBitmap(pCube.get(), sCube, 0));
+
+  constexpr int kLoads = 40;
+  int vWrong[2] = {0, 0};
+  auto Whole = [&] {
+    for (int i = 0; i < kLoads; ++i) {
+      std::unique_ptr<cBitmap> pLoaded(mLoader.LoadBitmap(sCube, 0, 0));
+      bool bSame = pLoaded && pLoaded->GetNumOfImages() == 6 && pLoaded->GetNumOfMipMaps() == 5;
+      for (int lFace = 0; bSame && lFace < 6; ++lFace)
+        for (int lMip = 0; bSame && lMip < 5; ++lMip) bSame = Bytes(*pLoaded, lFace, lMip) == Bytes(*pCube, lFace, lMip);
+      if (!bSame) ++vWrong[0];
+    }
+  };
+  auto Partial = [&] {
+    for (int i = 0; i < kLoads; ++i) {
+      // At most 16: the levels from 16 x 16 on, five of them.
+      std::unique_ptr<cBitmap> pLoaded(mLoader.LoadBitmap(sChain, 0, 16));
+      bool bSame = pLoaded && pLoaded->GetSize() == cVector3l(16, 16, 1) && pLoaded->GetNumOfMipMaps() == 5;
+      for (int lMip = 0; bSame && lMip < 5; ++lMip) bSame = Bytes(*pLoaded, 0, lMip) == Bytes(*pChain, 0, lMip + 2);
+      if (!bSame) ++vWrong[1];
+    }
+  };
+  std::thread other(Partial);
+  Whole();
+  other.join();
+  EXPECT_EQ(vWrong[0], 0) << "whole loads";
+  EXPECT_EQ(vWrong[1], 0) << "partial loads";
 }
 
 TEST_F(BitmapLoaderDDSTest, MaximumSize_KeepsOnlyTheLevelsNoLargerThanIt) {

@@ -1,6 +1,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -128,6 +129,18 @@ TEST_F(LowLevelGraphicsSDLDrawTest, VertexListsOfTheWrongLengthDrawNothing) {
   Device()->DrawQuadVertices({cVertex(), cVertex(), cVertex()});
   Device()->DrawQuadAtDepth({cVertex()}, 0.0f);
   Device()->DrawQuadMultiUV({}, tVector3fVec(8));
+  // Every list taker: one vertex short and one too many.
+  tVertexVec vFive = Square(10, 10, 30, cColor_Red);
+  vFive.push_back(vFive.front());
+  const tVertexVec vTwo(vFive.begin(), vFive.begin() + 2), vThree(vFive.begin(), vFive.begin() + 3);
+  for (const tVertexVec* pList : {&vThree, static_cast<const tVertexVec*>(&vFive)}) {
+    Device()->DrawQuadAtDepthColored(*pList, 0.0f, cColor_Red);
+    Device()->DrawQuadAtDepth(*pList, 0.0f);
+    Device()->DrawQuadColored(*pList, cColor_Red);
+    Device()->DrawQuadVertices(*pList);
+    Device()->DrawQuadMultiUV(*pList, tVector3fVec(8));
+  }
+  Device()->DrawTriangle(vTwo);
   EXPECT_EQ(cRenderCounters::mlDrawCalls, 0);
   EXPECT_EQ(ReadPixel(20, 20), kBlue);
 }
@@ -160,6 +173,28 @@ TEST_F(LowLevelGraphicsSDLDrawTest, MultiUVFillsOnlyWholeGroupsAfterTheFirst) {
   EXPECT_EQ(cRenderCounters::mlDrawCalls, 2);
 }
 
+// Entry 4 s + i is set s of vertex i for the sets 1 to 4; a sixth group has no set to go to.
+TEST_F(LowLevelGraphicsSDLDrawTest, MultiUVFillsSetsOneToFourAndNoMore) {
+  const eVertexBufferElement kSets[5] = {eVertexBufferElement_TexCoord0, eVertexBufferElement_TexCoord1,
+                                         eVertexBufferElement_TexCoord2, eVertexBufferElement_TexCoord3,
+                                         eVertexBufferElement_TexCoord4};
+  tVector3fVec vCoords;
+  for (int i = 0; i < 24; ++i) vCoords.push_back(cVector3f(static_cast<float>(100 + i), static_cast<float>(i), 1));
+  Device()->DrawQuadMultiUV(Square(0, 0, 4, cColor_Red), vCoords);
+  EXPECT_EQ(cRenderCounters::mlDrawCalls, 1);
+  for (int lSet = 1; lSet < 5; ++lSet) {
+    const float* pTex = QuadArray(kSets[lSet]);
+    for (int i = 0; i < 4; ++i) {
+      const float fEntry = static_cast<float>(4 * lSet + i);
+      EXPECT_EQ((std::vector<float>(pTex + 3 * i, pTex + 3 * i + 3)), (std::vector<float>{100 + fEntry, fEntry, 1}))
+          << "set " << lSet << " vertex " << i;
+    }
+  }
+  // Set 0 still comes from the vertices: (0, 0), (1, 0), (1, 1), (0, 1).
+  const float* pTex0 = QuadArray(kSets[0]);
+  EXPECT_EQ((std::vector<float>{pTex0[0], pTex0[1], pTex0[3], pTex0[7]}), (std::vector<float>{0, 0, 1, 1}));
+}
+
 TEST_F(LowLevelGraphicsSDLDrawTest, CirclesStepByAngleAndCapTheSegments) {
   Device()->DrawCircleXY(cVector3f(5, 6, 7), 1.0f, cColor_Red, 8);
   const float* pPos = QuadArray(eVertexBufferElement_Position);
@@ -187,6 +222,33 @@ TEST_F(LowLevelGraphicsSDLDrawTest, CirclesStepByAngleAndCapTheSegments) {
   Device()->DrawCircleXZ(cVector3f(0, 0, 0), 1.0f, cColor_Red, -4);
   EXPECT_EQ(cRenderCounters::mlDrawCalls, 0);
   EXPECT_EQ(capture.CountContaining("at least 1 segment"), 1);
+}
+
+// The number of points of a circle, worked out as the loop of the text runs it in float: the
+// step is 2 pi (6.2831855) over the segments, at most 128, and the angle goes from 0 while it is
+// not above 2 pi. Whether the point at 2 pi itself is written depends on the rounding.
+TEST_F(LowLevelGraphicsSDLDrawTest, CirclesWriteAsManyPointsAsTheFloatAngleLoopTakes) {
+  const float kTwoPi = 6.2831855f;
+  auto Expected = [&](int alSegments) {
+    const float fStep = kTwoPi / static_cast<float>(std::min(alSegments, 128));
+    int lCount = 0;
+    for (float fAngle = 0.0f; fAngle <= kTwoPi; fAngle += fStep) ++lCount;
+    return lCount;
+  };
+  for (int lSegments : {1, 3, 7, 8, 12, 15, 100, 128, 129, 1000}) {
+    SCOPED_TRACE(lSegments);
+    const int lExpected = Expected(lSegments);
+    ASSERT_GE(lExpected, std::min(lSegments, 128));
+    ASSERT_LE(lExpected, std::min(lSegments, 128) + 1);
+    for (int lPlane = 0; lPlane < 3; ++lPlane) {
+      cRenderCounters::Reset();
+      if (lPlane == 0) Device()->DrawCircleYZ(cVector3f(1, 2, 3), 4.0f, cColor_Red, lSegments);
+      if (lPlane == 1) Device()->DrawCircleXZ(cVector3f(1, 2, 3), 4.0f, cColor_Red, lSegments);
+      if (lPlane == 2) Device()->DrawCircleXY(cVector3f(1, 2, 3), 4.0f, cColor_Red, lSegments);
+      EXPECT_EQ(cRenderCounters::mlVertices, lExpected) << "plane " << lPlane;
+      EXPECT_EQ(cRenderCounters::mlDrawCalls, 1) << "plane " << lPlane;
+    }
+  }
 }
 
 TEST_F(LowLevelGraphicsSDLDrawTest, BoxesAndLinesDrawAsLineLists) {
@@ -445,6 +507,37 @@ TEST_F(LowLevelGraphicsSDLDrawTest, BatchRangeDrawsFromItsFirstIndex) {
   Device()->ClearBatch();
 }
 
+// The triangle flush draws its indices three by three, the quad flush four by four; without the
+// clear flag the batch stays for more indices and another flush.
+TEST_F(LowLevelGraphicsSDLDrawTest, FlushesDrawTheirShapeAndKeepTheBatchWithoutClear) {
+  // One triangle of the square at (10, 200): (10, 200), (40, 200), (40, 230), its upper right half.
+  for (const cVertex& vtx : Square(10, 200, 30, cColor_Red)) Device()->AddVertexToBatchRaw(vtx);
+  for (int i : {0, 1, 2}) Device()->AddIndexToBatch(i);
+  Device()->FlushTriBatch(0x2 | 0x4, false);
+  EXPECT_EQ(ReadPixel(35, 205), kRed);
+  EXPECT_EQ(ReadPixel(15, 225), kBlue);
+  EXPECT_EQ(Device()->GetBatchVertexNum(), 4u);
+  EXPECT_EQ(Device()->GetBatchIndexNum(), 3u);
+  // The other half added to what is kept, then flushed and cleared.
+  for (int i : {0, 2, 3}) Device()->AddIndexToBatch(i);
+  Device()->FlushTriBatch(0x2 | 0x4, true);
+  EXPECT_EQ(ReadPixel(15, 225), kRed);
+  EXPECT_EQ(Device()->GetBatchVertexNum(), 0u);
+  EXPECT_EQ(Device()->GetBatchIndexNum(), 0u);
+  EXPECT_EQ(cRenderCounters::mlDrawCalls, 2);
+
+  // Four indices make one quad: the whole square at (100, 200).
+  for (const cVertex& vtx : Square(100, 200, 30, cColor_Green)) Device()->AddVertexToBatchRaw(vtx);
+  for (int i : {0, 1, 2, 3}) Device()->AddIndexToBatch(i);
+  Device()->FlushQuadBatch(0x2 | 0x4, false);
+  EXPECT_EQ(ReadPixel(105, 225), (tPixel{0, 255, 0}));
+  EXPECT_EQ(ReadPixel(125, 205), (tPixel{0, 255, 0}));
+  EXPECT_EQ(ReadPixel(135, 215), kBlue);
+  EXPECT_EQ(Device()->GetBatchIndexNum(), 4u);
+  EXPECT_EQ(cRenderCounters::mlDrawCalls, 3);
+  Device()->ClearBatch();
+}
+
 TEST_F(LowLevelGraphicsSDLDrawTest, ScreenReadsBackWholeViewportAndFlipsToTopRowFirst) {
   Device()->DrawQuadRect(cVector3f(0, 0, 0), cVector2f(cGLTestDevice::kWidth, 1), cColor_Red);
   std::unique_ptr<cBitmap> pFlipped(Device()->CopyFrameBufferToBitmap(cVector2l(0, 0), cVector2l(0, 0), true));
@@ -489,6 +582,12 @@ TEST_F(LowLevelGraphicsSDLDrawTest, CopyToTextureClipsANegativeTextureOffset) {
   std::vector<unsigned char> vSmall(16, 7);
   Device()->CopyTextureToMemory(pTex.get(), vSmall.data(), static_cast<int>(vSmall.size()));
   EXPECT_EQ(vSmall, std::vector<unsigned char>(16, 7));
+  // One byte short of the 64 x 64 x 4 texels is too small as well; the exact size is read.
+  std::vector<unsigned char> vShort(64 * 64 * 4, 7);
+  Device()->CopyTextureToMemory(pTex.get(), vShort.data(), static_cast<int>(vShort.size()) - 1);
+  EXPECT_EQ(vShort, std::vector<unsigned char>(64 * 64 * 4, 7));
+  Device()->CopyTextureToMemory(pTex.get(), vShort.data(), static_cast<int>(vShort.size()));
+  EXPECT_EQ(vShort, vOut);
   // No texture or no destination: nothing is read and nothing breaks.
   Device()->CopyTextureToMemory(nullptr, vSmall.data(), static_cast<int>(vSmall.size()));
   EXPECT_EQ(vSmall, std::vector<unsigned char>(16, 7));
