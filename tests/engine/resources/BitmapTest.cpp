@@ -136,6 +136,11 @@ TEST(BitmapTest, ChannelCounts_FollowTheFormatTable) {
       {ePixelFormat_R16, 1},     {ePixelFormat_RGB32, 3},          {ePixelFormat_RGBA32UInt, 4},
       {ePixelFormat_Depth24Stencil8, 0}, {ePixelFormat_LastEnum, 0}};
   for (const auto& [format, lChannels] : vCases) EXPECT_EQ(GetPixelFormatChannelCount(format), lChannels) << format;
+  // Every value of the enumeration in turn, so that no single entry can drift.
+  const int vAll[ePixelFormat_LastEnum + 1] = {0, 1, 1, 2, 3, 4, 3, 4, 4, 4, 4, 4, 4, 2, 1, 1,
+                                               1, 1, 1, 2, 1, 2, 3, 4, 1, 1, 2, 3, 4, 4, 0, 0};
+  for (int i = 0; i <= ePixelFormat_LastEnum; ++i)
+    EXPECT_EQ(GetPixelFormatChannelCount(static_cast<ePixelFormat>(i)), vAll[i]) << i;
 }
 
 // Every value of the enumeration, with its bytes per pixel and whether it is block-compressed
