@@ -280,6 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                       tBlitCase{"PastDestinationEnd", {3, 0, 0}, {5, 1, 1}, {0, 0, 0}, {0, 0, 0, 1, 2}},
                       tBlitCase{"PastSourceEnd", {0, 0, 0}, {5, 1, 1}, {3, 0, 0}, {4, 5, 0, 0, 0}},
                       tBlitCase{"ZeroSizeCopiesOne", {2, 0, 0}, {0, 0, 0}, {4, 0, 0}, {0, 0, 5, 0, 0}},
+                      tBlitCase{"NegativeSizeCopiesOne", {1, 0, 0}, {-3, -1, -2}, {2, 0, 0}, {0, 3, 0, 0, 0}},
                       // Cut to the source's 5 first, then by the 2 before it: 3 pixels, not 5.
                       tBlitCase{"OversizeIsCutToTheSourceBeforeANegativeSourceShrinksIt", {0, 0, 0}, {10, 1, 1}, {-2, 0, 0}, {1, 2, 3, 0, 0}},
                       tBlitCase{"StartOutsideDestination", {5, 0, 0}, {5, 1, 1}, {0, 0, 0}, {0, 0, 0, 0, 0}},
