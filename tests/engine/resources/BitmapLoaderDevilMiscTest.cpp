@@ -438,6 +438,26 @@ TEST_F(BitmapLoaderDevilMiscTest, Save_RefusesFormatsExtensionsAndDataItCannotWr
   EXPECT_FALSE(cSystem::FileExists(sPath));
 }
 
+// Only Luminance, RGB, RGBA, BGR and BGRA have a format of the library: every other format is
+// refused with the pixel-format line before the extension is looked at, and nothing is written.
+TEST_F(BitmapLoaderDevilMiscTest, Save_RefusesEveryFormatBesideTheFiveBeforeLookingAtTheExtension) {
+  for (ePixelFormat format : {ePixelFormat_Alpha, ePixelFormat_LuminanceAlpha, ePixelFormat_DXT5,
+                              ePixelFormat_RGBA16, ePixelFormat_RGBA32, ePixelFormat_Depth16}) {
+    SCOPED_TRACE(format);
+    auto pBitmap = MakeBitmap(2, 2, format);
+    for (const char* sName : {"refused.png", "refused.xyz"}) {
+      const tWString sPath = mFolder.Path(sName);
+      cLogCapture capture;
+      EXPECT_FALSE(mLoader.SaveBitmap(pBitmap.get(), sPath, 0));
+      EXPECT_EQ(capture.Count("ERROR: Could not save image to '" + cSystem::WideToUtf8(sPath) +
+                              "'! Pixel format of bitmap was not valid!\n"),
+                1);
+      EXPECT_EQ(capture.Lines().size(), 1u);
+      EXPECT_FALSE(cSystem::FileExists(sPath));
+    }
+  }
+}
+
 TEST_F(BitmapLoaderDevilMiscTest, Save_ToAFullDiskFailsWithTheSavingMessage) {
   // The file opens, but none of its bytes can be written.
   const tWString sFull = mFolder.Path("full.png");

@@ -136,6 +136,11 @@ TEST(BitmapTest, ChannelCounts_FollowTheFormatTable) {
       {ePixelFormat_R16, 1},     {ePixelFormat_RGB32, 3},          {ePixelFormat_RGBA32UInt, 4},
       {ePixelFormat_Depth24Stencil8, 0}, {ePixelFormat_LastEnum, 0}};
   for (const auto& [format, lChannels] : vCases) EXPECT_EQ(GetPixelFormatChannelCount(format), lChannels) << format;
+  // Every value of the enumeration in turn, so that no single entry can drift.
+  const int vAll[ePixelFormat_LastEnum + 1] = {0, 1, 1, 2, 3, 4, 3, 4, 4, 4, 4, 4, 4, 2, 1, 1,
+                                               1, 1, 1, 2, 1, 2, 3, 4, 1, 1, 2, 3, 4, 4, 0, 0};
+  for (int i = 0; i <= ePixelFormat_LastEnum; ++i)
+    EXPECT_EQ(GetPixelFormatChannelCount(static_cast<ePixelFormat>(i)), vAll[i]) << i;
 }
 
 // Every value of the enumeration, with its bytes per pixel and whether it is block-compressed
@@ -275,6 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                       tBlitCase{"PastDestinationEnd", {3, 0, 0}, {5, 1, 1}, {0, 0, 0}, {0, 0, 0, 1, 2}},
                       tBlitCase{"PastSourceEnd", {0, 0, 0}, {5, 1, 1}, {3, 0, 0}, {4, 5, 0, 0, 0}},
                       tBlitCase{"ZeroSizeCopiesOne", {2, 0, 0}, {0, 0, 0}, {4, 0, 0}, {0, 0, 5, 0, 0}},
+                      tBlitCase{"NegativeSizeCopiesOne", {1, 0, 0}, {-3, -1, -2}, {2, 0, 0}, {0, 3, 0, 0, 0}},
                       // Cut to the source's 5 first, then by the 2 before it: 3 pixels, not 5.
                       tBlitCase{"OversizeIsCutToTheSourceBeforeANegativeSourceShrinksIt", {0, 0, 0}, {10, 1, 1}, {-2, 0, 0}, {1, 2, 3, 0, 0}},
                       tBlitCase{"StartOutsideDestination", {5, 0, 0}, {5, 1, 1}, {0, 0, 0}, {0, 0, 0, 0, 0}},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 #include <memory>
@@ -400,6 +401,58 @@ TEST_F(FrameBitmapTest, AnExistingSubImageIsMovedOntoTheNewPlace) {
   // Its rectangle when made stays as it was.
   EXPECT_EQ(pSub->GetPosition(), cVector2l(1, 1));
   EXPECT_EQ(pSub->GetSize(), cVector2l(10, 10));
+}
+
+// An image in another format is converted into the atlas's RGBA as it is copied, its border too:
+// an RGB pixel (r, g, b) becomes (r, g, b, 255), a luminance byte l becomes (l, l, l, 255).
+TEST_F(FrameBitmapTest, AnImageOfAnotherFormatIsConvertedIntoTheAtlas) {
+  struct tCase {
+    ePixelFormat mFormat;
+    int mlBytes;
+  };
+  for (const tCase& c : {tCase{ePixelFormat_RGB, 3}, tCase{ePixelFormat_Luminance, 1}}) {
+    SCOPED_TRACE(c.mFormat);
+    mpAtlas->Reset();
+    cBitmap image;
+    image.CreateData(cVector3l(3, 2, 1), c.mFormat);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x) {
+        const unsigned char vPixel[3] = {static_cast<unsigned char>(10 * x + y + 1), static_cast<unsigned char>(50 + x),
+                                         static_cast<unsigned char>(90 + y)};
+        image.SetPixel(0, 0, cVector3l(x, y, 0), vPixel);
+      }
+    auto Expected = [&](int x, int y) -> std::array<unsigned char, 4> {
+      const unsigned char r = static_cast<unsigned char>(10 * x + y + 1);
+      if (c.mlBytes == 1) return {r, r, r, 255};
+      return {r, static_cast<unsigned char>(50 + x), static_cast<unsigned char>(90 + y), 255};
+    };
+    bool bPlaced = false;
+    std::unique_ptr<cFrameSubImage> pSub(mpAtlas->AddBitmap(&image, u"", nullptr, &bPlaced));
+    ASSERT_TRUE(bPlaced);
+    ASSERT_NE(pSub, nullptr);
+    // The cell at (0, 0) holds the image at (1, 1) and every border pixel repeats the nearest edge pixel.
+    for (int y = 0; y <= 3; ++y)
+      for (int x = 0; x <= 4; ++x)
+        EXPECT_EQ(AtlasPixel(*mpAtlas, x, y), Expected(std::clamp(x - 1, 0, 2), std::clamp(y - 1, 0, 1)))
+            << x << "," << y;
+  }
+}
+
+// An atlas that goes before its sub-images leaves them without an atlas or a record: their update
+// and their destruction reach nothing of it.
+TEST_F(FrameBitmapTest, SubImagesOutlivingTheirAtlasNoLongerReachIt) {
+  cFrameSubImage* pSub = Add(10, 10, 1);
+  ASSERT_NE(pSub, nullptr);
+  const cVector3f vTex = pSub->GetVertexVec()[2].mvTex;
+  mpAtlas.reset();
+  EXPECT_EQ(pSub->GetFrameBitmap(), nullptr);
+  EXPECT_EQ(pSub->GetRect(), nullptr);
+  pSub->SetUVsDirty();
+  pSub->Update();
+  EXPECT_EQ(pSub->GetUVVersion(), 0);
+  EXPECT_EQ(pSub->GetVertexVec()[2].mvTex, vTex);
+  EXPECT_EQ(pSub->GetTexture(), mpTexture);
+  mvSubs.clear();
 }
 
 // Small atlases where the largest-first packing of what is left fails: the images go back in

@@ -218,6 +218,37 @@ TEST_F(ImageManagerTest, AFullPageIsRepackedBeforeANewPageIsOpened) {
   EXPECT_EQ(mpManager->GetFrameNum(), 0);
 }
 
+// A page that holds one image, placed there once, is not repacked when the next image finds no
+// room: the image goes to a new page and the first keeps its place and its coordinates.
+TEST_F(ImageManagerTest, APageWithOneImagePlacedOnceIsNotRepacked) {
+  WriteImage("big/first.tga", 1020, 600);
+  WriteImage("big/second.tga", 1020, 600);
+  mpResources->AddResourceDir(mFolder.Path("big"), false);
+  cFrameSubImage* pFirst = mpManager->CreateImage("first.tga");
+  ASSERT_NE(pFirst, nullptr);
+  cFrameBitmap* pPage = pFirst->GetFrameBitmap();
+  ASSERT_NE(pPage, nullptr);
+  EXPECT_EQ(pPage->GetPicCount(), 1);
+  EXPECT_EQ(pPage->GetAddedSinceReorganize(), 1);
+  pFirst->Update();
+  ASSERT_EQ(pFirst->GetUVVersion(), 0);
+
+  cFrameSubImage* pSecond = mpManager->CreateImage("second.tga");
+  ASSERT_NE(pSecond, nullptr);
+  EXPECT_EQ(mpManager->GetFrameNum(), 2);
+  EXPECT_NE(pSecond->GetFrameBitmap(), pPage);
+  // A repack would have placed it again and marked its coordinates: neither happened.
+  EXPECT_EQ(pPage->GetAddedSinceReorganize(), 1);
+  EXPECT_FALSE(pPage->NeedsUpload());
+  pFirst->Update();
+  EXPECT_EQ(pFirst->GetUVVersion(), 0);
+  ASSERT_NE(pFirst->GetRect(), nullptr);
+  EXPECT_EQ((std::array<int, 2>{pFirst->GetRect()->x, pFirst->GetRect()->y}), (std::array<int, 2>{1, 1}));
+  mpManager->Destroy(pSecond);
+  mpManager->Destroy(pFirst);
+  EXPECT_EQ(mpManager->GetFrameNum(), 0);
+}
+
 TEST_F(ImageManagerTest, OutsideTexturesGetTheirOwnHandles) {
   cFrameSubImage* pImage = mpManager->CreateImage("button.tga");
   ASSERT_NE(pImage, nullptr);

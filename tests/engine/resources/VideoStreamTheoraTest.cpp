@@ -745,7 +745,12 @@ TEST_F(VideoStreamTheoraTest, FilesThatAreNoUsableVideoGiveNoStreamWithTheirReas
     // Under the graphics label.
     EXPECT_EQ(log.LabelsContaining(sLine), std::vector<int>{4}) << cString::To8Char(c.msPath);
   }
-  EXPECT_EQ(Load(mFolder.Path("nowhere.ogv")), nullptr);
+  {
+    // A file that does not open gives no stream and no line here: the video manager reports it.
+    test::cLogCapture log;
+    EXPECT_EQ(Load(mFolder.Path("nowhere.ogv")), nullptr);
+    EXPECT_TRUE(log.Lines().empty());
+  }
 }
 
 // A header may claim a picture no texture could hold; the frame buffer is never sized from it.

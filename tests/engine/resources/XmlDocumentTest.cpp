@@ -90,6 +90,29 @@ TEST_F(XmlDocumentTest, ReadsTreeWithAttributesInFileOrder) {
   EXPECT_EQ(document.GetFirstElement("Stale"), nullptr);
 }
 
+// A good read keeps the file's path too and logs nothing: Save then writes back to that file, and
+// a read of it gives what was changed.
+TEST_F(XmlDocumentTest, AGoodReadKeepsThePathThatSaveWritesTo) {
+  const tWString sPath = Write("kept.xml", "<Root A=\"1\"><Child /></Root>\n");
+  cXmlDocumentTiny document;
+  {
+    test::cLogCapture log;
+    ASSERT_TRUE(document.CreateFromFile(sPath));
+    EXPECT_TRUE(log.Lines().empty());
+  }
+  EXPECT_EQ(document.GetPath(), sPath);
+  document.SetAttributeString("A", "2");
+  document.CreateChildElement("Added");
+  ASSERT_TRUE(document.Save());
+
+  cXmlDocumentTiny reread;
+  ASSERT_TRUE(reread.CreateFromFile(sPath));
+  EXPECT_EQ(reread.GetValue(), "Root");
+  EXPECT_EQ(reread.GetAttributeString("A", ""), "2");
+  EXPECT_NE(reread.GetFirstElement("Child"), nullptr);
+  EXPECT_NE(reread.GetFirstElement("Added"), nullptr);
+}
+
 TEST_F(XmlDocumentTest, ReadsInSmallPieces) {
   cXmlDocumentTiny document;
   document.SetReadPieceSize(7);
