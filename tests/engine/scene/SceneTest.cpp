@@ -407,6 +407,62 @@ TEST(Scene, PostEffectsFadeTheToneMappingToTheHighestExposureAreaAroundTheCamera
   EXPECT_EQ(tone.GetExposureDst(), 6.0f);
 }
 
+// The camera looks down -z with a 90 degree field of view (tan of half of it is 1) at aspect 1,
+// so a point (x, y, z) in front of it lands at normalized (x / -z, y / -z).
+TEST(Scene, AWindowAreaAddsItsExposureDifferenceWeightedByItsShareOfTheScreen) {
+  std::unique_ptr<cScene> pScene(NewScene());
+  cWorld* pWorld = pScene->CreateWorld("w");
+  cCamera* pCamera = pScene->CreateCamera(eCameraMoveMode_Fly);
+  pCamera->SetFOV(cMath::ToRad(90.0f));
+  pCamera->SetAspect(1);
+  cViewport* pViewport = pScene->CreateViewport(pCamera, pWorld, true);
+  pViewport->SetSize(cVector2l(800, 800));
+  cPostEffectType_ToneMapping toneType(nullptr, nullptr);
+  cPostEffect_ToneMapping tone(nullptr, nullptr, &toneType);
+  cPostEffectComposite composite(nullptr);
+  composite.AddPostEffect(&tone, 0);
+  pViewport->SetPostEffectComposite(&composite);
+
+  // Two areas of equal priority around the camera: the first in the world's list is chosen.
+  cExposureArea* pRoom = pWorld->CreateExposureArea("room");
+  pRoom->SetMatrix(cMath::MatrixScale(cVector3f(100, 100, 100)));
+  pRoom->SetPriority(2);
+  pRoom->SetExposure(6);
+  pRoom->SetWhiteCut(3);
+  cExposureArea* pTwin = pWorld->CreateExposureArea("twin");
+  pTwin->SetMatrix(cMath::MatrixScale(cVector3f(100, 100, 100)));
+  pTwin->SetPriority(2);
+  pTwin->SetExposure(8);
+  cExposureArea* pWindow = pWorld->CreateExposureArea("window");
+  pWindow->SetExposure(10);
+  pWindow->SetWhiteCut(5);
+  pRoom->SetWindowArea(pWindow);
+
+  // The window's near face at z = -10 spans x and y in +-1.2625, normalized +-0.12625: pixel
+  // edges at (1 -+ 0.12625) * 400 = 349.5 and 450.5, truncated to 349 and 450, so the
+  // rectangle is 101 x 101 and the weight d = 4 * 101 / 800 = 0.505.
+  struct cCase {
+    const char* mpWhat;
+    cVector3f mvCentre;
+    float mfWeight;
+  };
+  const cCase kCases[] = {
+      {"in front", cVector3f(0, 0, -10.005f), 4.0f * 101.0f / 800.0f},
+      {"behind the camera", cVector3f(0, 0, 10.005f), 0.0f},
+      // Close enough to cover the screen: the weight stops at 1.
+      {"filling the view", cVector3f(0, 0, -1.005f), 1.0f},
+  };
+  for (const cCase& c : kCases) {
+    pWindow->SetMatrix(cMath::MatrixMul(cMath::MatrixTranslate(c.mvCentre),
+                                        cMath::MatrixScale(cVector3f(2.525f, 2.525f, 0.01f))));
+    pScene->Render(0.016f, eSceneRenderFlag_All);
+    EXPECT_EQ(tone.GetExposureDst(), 6.0f) << c.mpWhat;
+    EXPECT_NEAR(tone.GetWindowExposureTarget(), (10 - 6) * c.mfWeight, 1e-5f) << c.mpWhat;
+    EXPECT_NEAR(tone.GetWindowWhiteCutTarget(), (5 - 3) * c.mfWeight, 1e-5f) << c.mpWhat;
+  }
+  pViewport->SetPostEffectComposite(nullptr);
+}
+
 // 3D sets are drawn with the camera's frustum after the world, in list order and only with a
 // camera; 2D sets after the post-effect pass, without a frustum, by ascending priority (equal
 // priorities in list order), only with the GUI flag.
