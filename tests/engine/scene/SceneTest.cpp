@@ -499,6 +499,16 @@ TEST(Scene, ViewportGuiSetsDrawIn3DWithTheFrustumAnd2DByPriority) {
   pNoCamera->AddGuiSet(&b2D);
   pScene->Render(0.016f, eSceneRenderFlag_All);
   EXPECT_EQ(vOrder, (std::vector<const iGuiSetRenderSource*>{&b2D}));
+
+  // A set added twice is drawn twice; one removal takes both entries.
+  vOrder.clear();
+  pNoCamera->AddGuiSet(&b2D);
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  EXPECT_EQ(vOrder, (std::vector<const iGuiSetRenderSource*>{&b2D, &b2D}));
+  vOrder.clear();
+  pNoCamera->RemoveGuiSet(&b2D);
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  EXPECT_TRUE(vOrder.empty());
 }
 
 // Remembers every render target made current.
