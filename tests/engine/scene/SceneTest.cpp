@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -554,6 +555,49 @@ TEST(Scene, AViewportWithoutACameraMakesItsTargetCurrentAndDrawsOnlyItsFlatGuiSe
   scene.Render(0.016f, eSceneRenderFlag_Gui);
   EXPECT_EQ(device.mvTargets.size(), 1u);
   EXPECT_EQ(vOrder, (std::vector<const iGuiSetRenderSource*>{&flat}));
+}
+
+// A screen of 1600 x 900.
+class cWideScreenDevice : public cRecordingLowLevelGraphics {
+ public:
+  cVector2f GetScreenSizeFloat() override { return cVector2f(1600, 900); }
+  const cVector2l& GetScreenSizeInt() override { return mvScreen; }
+  cVector2l mvScreen = cVector2l(1600, 900);
+};
+
+TEST(Scene, NewCamerasTakeTheScreensAspectAndAWholeScreenViewportWeighsWindowsByTheScreen) {
+  cPostEffectType_ToneMapping toneType(nullptr, nullptr);
+  cPostEffect_ToneMapping tone(nullptr, nullptr, &toneType);
+  cPostEffectComposite composite(nullptr);
+  composite.AddPostEffect(&tone, 0);
+  cWideScreenDevice device;
+  cGraphics graphics(&device, nullptr);
+  test::cLogCapture log;  // a graphics module that was never started has no post effect types
+  cScene scene(&graphics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cCamera* pCamera = scene.CreateCamera(eCameraMoveMode_Walk);
+  EXPECT_FLOAT_EQ(pCamera->GetAspect(), 1600.0f / 900.0f);
+
+  cWorld* pWorld = scene.CreateWorld("w");
+  cViewport* pViewport = scene.CreateViewport(pCamera, pWorld, true);
+  ASSERT_EQ(pViewport->GetSize(), cVector2l(-1, -1));
+  pViewport->SetPostEffectComposite(&composite);
+  pCamera->SetFOV(cMath::ToRad(90.0f));
+  cExposureArea* pRoom = pWorld->CreateExposureArea("room");
+  pRoom->SetMatrix(cMath::MatrixScale(cVector3f(100, 100, 100)));
+  pRoom->SetExposure(2);
+  cExposureArea* pWindow = pWorld->CreateExposureArea("window");
+  pWindow->SetExposure(3);
+  pRoom->SetWindowArea(pWindow);
+  // Near face at z = -10. Normalized x = x / 10 / (16 / 9), y = y / 10. Half-sizes 0.100625 and
+  // 0.1011111 put the pixel edges mid-pixel: x at 719.5 and 880.5 (161 wide), y at 404.5 and
+  // 495.5 (91 high), so d = 4 * sqrt(161 * 91) / sqrt(1600 * 900).
+  const float fHalfX = 0.100625f * 10 * 16 / 9, fHalfY = 0.1011111f * 10;
+  pWindow->SetMatrix(cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0, 0, -10.005f)),
+                                      cMath::MatrixScale(cVector3f(2 * fHalfX, 2 * fHalfY, 0.01f))));
+  scene.Render(0.016f, eSceneRenderFlag_All);
+  const float fWeight = 4 * std::sqrt(161.0f * 91.0f) / std::sqrt(1600.0f * 900.0f);
+  EXPECT_NEAR(tone.GetWindowExposureTarget(), (3 - 2) * fWeight, 1e-5f);
+  pViewport->SetPostEffectComposite(nullptr);
 }
 
 }  // namespace
