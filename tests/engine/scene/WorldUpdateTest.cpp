@@ -19,6 +19,8 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/FogArea.h"
 #include "engine/scene/ForceField.h"
+#include "engine/scene/GuiSetEntity.h"
+#include "engine/scene/LensFlare.h"
 #include "engine/scene/LightBox.h"
 #include "engine/scene/LightPoint.h"
 #include "engine/scene/MeshEntity.h"
@@ -126,6 +128,30 @@ TEST(WorldUpdate, FadedOutForceFieldsGoOnlyWhenTheyAskToBeRemoved) {
   EXPECT_EQ(pWorld->GetForceFields(), (tForceFieldList{pKept, pFading}));
   EXPECT_EQ(pWorld->GetEntityFromID(removedID), nullptr);
   EXPECT_TRUE(pKept->IsFadedOut());
+}
+
+// GUI-set entities are stepped once per logic step, lens flares once per variable update.
+TEST(WorldUpdate, ActiveGuiSetEntitiesFadeInTheLogicStepAndLensFlaresInTheVariableUpdate) {
+  std::unique_ptr<cWorld> pWorld = NewWorld();
+  cGuiSetEntity* pShown = pWorld->CreateGuiSetEntity("shown", nullptr, false);
+  cGuiSetEntity* pOff = pWorld->CreateGuiSetEntity("off", nullptr, false);
+  for (cGuiSetEntity* pEntity : {pShown, pOff}) {
+    pEntity->SetFadeAmount(0.5f);
+    pEntity->SetFadeSpeed(1);
+  }
+  pOff->SetActive(false);
+  cLensFlare* pFlare = pWorld->CreateLensFlare("flare", cVector2f(1, 1), "", false);
+  pFlare->FadeOut(1);
+  const float fSpeed = pFlare->GetFadeSpeed();
+
+  pWorld->PostUpdate(0.25f);
+  EXPECT_FLOAT_EQ(pShown->GetFadeAmount(), 0.75f);
+  EXPECT_FLOAT_EQ(pOff->GetFadeAmount(), 0.5f);
+  EXPECT_FLOAT_EQ(pFlare->GetFade(), 1.0f);
+
+  pWorld->VariableUpdate(0.25f);
+  EXPECT_FLOAT_EQ(pShown->GetFadeAmount(), 0.75f);
+  EXPECT_FLOAT_EQ(pFlare->GetFade(), 1 + 0.25f * fSpeed);
 }
 
 TEST(WorldUpdate, AwakeLightsAreUpdatedAndThoseWithNothingLeftToDoFallAsleep) {
