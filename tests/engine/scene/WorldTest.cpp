@@ -36,6 +36,7 @@
 #include "engine/scene/SubMeshEntity.h"
 #include "engine/scene/Terrain.h"
 #include "engine/scene/RenderableEntity.h"
+#include "engine/sound/SoundEntity.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestPhysics.h"
 
@@ -589,6 +590,39 @@ TEST_F(cWorldTest, DestroyAllEntitiesKeepsTheDetailMeshInstancesOnlyWithTheFirst
   EXPECT_EQ(pGrass->GetInstanceCount(), 0);
   // The detail mesh itself stays, ready for the next map's instances.
   EXPECT_EQ(pDetails->GetDetailMeshNum(), 1);
+}
+
+TEST_F(cWorldTest, AnEntityWhoseIdIsAlreadyGoneIsStillDestroyedWithTheRemovalMessage) {
+  struct cCase {
+    const char* mpName;
+    std::function<iEntity3D*()> mCreate;
+    std::function<size_t()> mCount;
+  };
+  const cCase kCases[] = {
+      {"fog", [&] { return mWorld.CreateFogArea("fog", false); }, [&] { return mWorld.GetFogAreas().size(); }},
+      {"lamp", [&] { return mWorld.CreateLightPoint("lamp", "", false); }, [&] { return mWorld.GetLights().size(); }},
+      {"crate", [&] { return mWorld.CreateMeshEntity("crate", &mMesh, false); },
+       [&] { return mWorld.GetDynamicMeshEntities().size(); }},
+      {"hum", [&] { return mWorld.CreateSoundEntity("hum", "hum.ogg", false); },
+       [&] { return mWorld.GetSoundEntities().size(); }},
+      {"mask", [&] { return mWorld.CreateLightMaskBox("mask"); },
+       [&] { return mWorld.GetLightMaskBoxes().size(); }},
+  };
+  for (const cCase& c : kCases) {
+    iEntity3D* pEntity = c.mCreate();
+    ASSERT_NE(pEntity, nullptr) << c.mpName;
+    mWorld.RemoveEntityID(pEntity);
+    test::cLogCapture log;
+    mWorld.DestroyEntity(pEntity);
+    EXPECT_EQ(log.Count(std::string("ERROR: Could not remove object ") + c.mpName +
+                        " from ID container, it has already been deleted or has never been added to it\n"),
+              1)
+        << c.mpName;
+    EXPECT_EQ(c.mCount(), 0u) << c.mpName;
+  }
+  EXPECT_TRUE(mWorld.GetAwakeLights().empty());
+  EXPECT_TRUE(mWorld.GetAwakeMeshEntities().empty());
+  EXPECT_TRUE(mWorld.GetRenderableContainer(eWorldContainerType_Dynamic)->GetObjects().empty());
 }
 
 TEST_F(cWorldTest, IdTwinsGiveTheNewEntitysIdAndAFailedCreationTheInvalidId) {
