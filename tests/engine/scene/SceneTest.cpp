@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -407,6 +408,62 @@ TEST(Scene, PostEffectsFadeTheToneMappingToTheHighestExposureAreaAroundTheCamera
   EXPECT_EQ(tone.GetExposureDst(), 6.0f);
 }
 
+// The camera looks down -z with a 90 degree field of view (tan of half of it is 1) at aspect 1,
+// so a point (x, y, z) in front of it lands at normalized (x / -z, y / -z).
+TEST(Scene, AWindowAreaAddsItsExposureDifferenceWeightedByItsShareOfTheScreen) {
+  std::unique_ptr<cScene> pScene(NewScene());
+  cWorld* pWorld = pScene->CreateWorld("w");
+  cCamera* pCamera = pScene->CreateCamera(eCameraMoveMode_Fly);
+  pCamera->SetFOV(cMath::ToRad(90.0f));
+  pCamera->SetAspect(1);
+  cViewport* pViewport = pScene->CreateViewport(pCamera, pWorld, true);
+  pViewport->SetSize(cVector2l(800, 800));
+  cPostEffectType_ToneMapping toneType(nullptr, nullptr);
+  cPostEffect_ToneMapping tone(nullptr, nullptr, &toneType);
+  cPostEffectComposite composite(nullptr);
+  composite.AddPostEffect(&tone, 0);
+  pViewport->SetPostEffectComposite(&composite);
+
+  // Two areas of equal priority around the camera: the first in the world's list is chosen.
+  cExposureArea* pRoom = pWorld->CreateExposureArea("room");
+  pRoom->SetMatrix(cMath::MatrixScale(cVector3f(100, 100, 100)));
+  pRoom->SetPriority(2);
+  pRoom->SetExposure(6);
+  pRoom->SetWhiteCut(3);
+  cExposureArea* pTwin = pWorld->CreateExposureArea("twin");
+  pTwin->SetMatrix(cMath::MatrixScale(cVector3f(100, 100, 100)));
+  pTwin->SetPriority(2);
+  pTwin->SetExposure(8);
+  cExposureArea* pWindow = pWorld->CreateExposureArea("window");
+  pWindow->SetExposure(10);
+  pWindow->SetWhiteCut(5);
+  pRoom->SetWindowArea(pWindow);
+
+  // The window's near face at z = -10 spans x and y in +-1.2625, normalized +-0.12625: pixel
+  // edges at (1 -+ 0.12625) * 400 = 349.5 and 450.5, truncated to 349 and 450, so the
+  // rectangle is 101 x 101 and the weight d = 4 * 101 / 800 = 0.505.
+  struct cCase {
+    const char* mpWhat;
+    cVector3f mvCentre;
+    float mfWeight;
+  };
+  const cCase kCases[] = {
+      {"in front", cVector3f(0, 0, -10.005f), 4.0f * 101.0f / 800.0f},
+      {"behind the camera", cVector3f(0, 0, 10.005f), 0.0f},
+      // Close enough to cover the screen: the weight stops at 1.
+      {"filling the view", cVector3f(0, 0, -1.005f), 1.0f},
+  };
+  for (const cCase& c : kCases) {
+    pWindow->SetMatrix(cMath::MatrixMul(cMath::MatrixTranslate(c.mvCentre),
+                                        cMath::MatrixScale(cVector3f(2.525f, 2.525f, 0.01f))));
+    pScene->Render(0.016f, eSceneRenderFlag_All);
+    EXPECT_EQ(tone.GetExposureDst(), 6.0f) << c.mpWhat;
+    EXPECT_NEAR(tone.GetWindowExposureTarget(), (10 - 6) * c.mfWeight, 1e-5f) << c.mpWhat;
+    EXPECT_NEAR(tone.GetWindowWhiteCutTarget(), (5 - 3) * c.mfWeight, 1e-5f) << c.mpWhat;
+  }
+  pViewport->SetPostEffectComposite(nullptr);
+}
+
 // 3D sets are drawn with the camera's frustum after the world, in list order and only with a
 // camera; 2D sets after the post-effect pass, without a frustum, by ascending priority (equal
 // priorities in list order), only with the GUI flag.
@@ -443,6 +500,16 @@ TEST(Scene, ViewportGuiSetsDrawIn3DWithTheFrustumAnd2DByPriority) {
   pNoCamera->AddGuiSet(&b2D);
   pScene->Render(0.016f, eSceneRenderFlag_All);
   EXPECT_EQ(vOrder, (std::vector<const iGuiSetRenderSource*>{&b2D}));
+
+  // A set added twice is drawn twice; one removal takes both entries.
+  vOrder.clear();
+  pNoCamera->AddGuiSet(&b2D);
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  EXPECT_EQ(vOrder, (std::vector<const iGuiSetRenderSource*>{&b2D, &b2D}));
+  vOrder.clear();
+  pNoCamera->RemoveGuiSet(&b2D);
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  EXPECT_TRUE(vOrder.empty());
 }
 
 // Remembers every render target made current.
@@ -488,6 +555,49 @@ TEST(Scene, AViewportWithoutACameraMakesItsTargetCurrentAndDrawsOnlyItsFlatGuiSe
   scene.Render(0.016f, eSceneRenderFlag_Gui);
   EXPECT_EQ(device.mvTargets.size(), 1u);
   EXPECT_EQ(vOrder, (std::vector<const iGuiSetRenderSource*>{&flat}));
+}
+
+// A screen of 1600 x 900.
+class cWideScreenDevice : public cRecordingLowLevelGraphics {
+ public:
+  cVector2f GetScreenSizeFloat() override { return cVector2f(1600, 900); }
+  const cVector2l& GetScreenSizeInt() override { return mvScreen; }
+  cVector2l mvScreen = cVector2l(1600, 900);
+};
+
+TEST(Scene, NewCamerasTakeTheScreensAspectAndAWholeScreenViewportWeighsWindowsByTheScreen) {
+  cPostEffectType_ToneMapping toneType(nullptr, nullptr);
+  cPostEffect_ToneMapping tone(nullptr, nullptr, &toneType);
+  cPostEffectComposite composite(nullptr);
+  composite.AddPostEffect(&tone, 0);
+  cWideScreenDevice device;
+  cGraphics graphics(&device, nullptr);
+  test::cLogCapture log;  // a graphics module that was never started has no post effect types
+  cScene scene(&graphics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cCamera* pCamera = scene.CreateCamera(eCameraMoveMode_Walk);
+  EXPECT_FLOAT_EQ(pCamera->GetAspect(), 1600.0f / 900.0f);
+
+  cWorld* pWorld = scene.CreateWorld("w");
+  cViewport* pViewport = scene.CreateViewport(pCamera, pWorld, true);
+  ASSERT_EQ(pViewport->GetSize(), cVector2l(-1, -1));
+  pViewport->SetPostEffectComposite(&composite);
+  pCamera->SetFOV(cMath::ToRad(90.0f));
+  cExposureArea* pRoom = pWorld->CreateExposureArea("room");
+  pRoom->SetMatrix(cMath::MatrixScale(cVector3f(100, 100, 100)));
+  pRoom->SetExposure(2);
+  cExposureArea* pWindow = pWorld->CreateExposureArea("window");
+  pWindow->SetExposure(3);
+  pRoom->SetWindowArea(pWindow);
+  // Near face at z = -10. Normalized x = x / 10 / (16 / 9), y = y / 10. Half-sizes 0.100625 and
+  // 0.1011111 put the pixel edges mid-pixel: x at 719.5 and 880.5 (161 wide), y at 404.5 and
+  // 495.5 (91 high), so d = 4 * sqrt(161 * 91) / sqrt(1600 * 900).
+  const float fHalfX = 0.100625f * 10 * 16 / 9, fHalfY = 0.1011111f * 10;
+  pWindow->SetMatrix(cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0, 0, -10.005f)),
+                                      cMath::MatrixScale(cVector3f(2 * fHalfX, 2 * fHalfY, 0.01f))));
+  scene.Render(0.016f, eSceneRenderFlag_All);
+  const float fWeight = 4 * std::sqrt(161.0f * 91.0f) / std::sqrt(1600.0f * 900.0f);
+  EXPECT_NEAR(tone.GetWindowExposureTarget(), (3 - 2) * fWeight, 1e-5f);
+  pViewport->SetPostEffectComposite(nullptr);
 }
 
 }  // namespace

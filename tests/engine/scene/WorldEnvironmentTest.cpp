@@ -30,6 +30,33 @@ TEST(WorldEnvironment, DefaultsAsARenderedWorldStartsWith) {
   EXPECT_FLOAT_EQ(pWorld->GetToneMappingKey(), 0.5f);
   EXPECT_FLOAT_EQ(pWorld->GetToneMappingWhiteCut(), 3.2f);
   EXPECT_FLOAT_EQ(pWorld->GetToneMappingFadeTime(), 0.5f);
+
+  // The rest of the settings a renderer reads before any map sets them.
+  EXPECT_EQ(pWorld->GetSkyBoxColor(), cColor(1, 1, 1, 1));
+  EXPECT_FLOAT_EQ(pWorld->GetSkyBoxBrightness(), 1.0f);
+  EXPECT_EQ(pWorld->GetSkyBoxTexture(), nullptr);
+  EXPECT_EQ(pWorld->GetFogSkyboxTexture(), nullptr);
+  EXPECT_FALSE(pWorld->GetFogUnderwater());
+  EXPECT_FLOAT_EQ(pWorld->GetFogStart(), 0.0f);
+  EXPECT_FLOAT_EQ(pWorld->GetFogFalloffExp(), 1.0f);
+  EXPECT_EQ(pWorld->GetFogColor(), cColor(1, 1, 1, 1));
+  EXPECT_FLOAT_EQ(pWorld->GetFogBrightness(), 1.0f);
+  EXPECT_FLOAT_EQ(pWorld->GetFogNoise(), 0.0f);
+  EXPECT_FALSE(pWorld->GetFogUseSkybox());
+  EXPECT_FALSE(pWorld->GetSecondaryFogActive());
+  EXPECT_FLOAT_EQ(pWorld->GetSecondaryFogStart(), 0.0f);
+  EXPECT_FLOAT_EQ(pWorld->GetSecondaryFogFalloffExp(), 1.0f);
+  EXPECT_EQ(pWorld->GetSecondaryFogColor(), cColor(1, 1, 1, 1));
+  EXPECT_FLOAT_EQ(pWorld->GetSecondaryFogBrightness(), 1.0f);
+  EXPECT_FLOAT_EQ(pWorld->GetDepthOfFieldFalloff(), 1.0f);
+  EXPECT_EQ(pWorld->GetDepthOfFieldBokehTexture(), nullptr);
+  EXPECT_FALSE(pWorld->GetDistanceCullActive());
+  EXPECT_FLOAT_EQ(pWorld->GetDistanceCullMinRange(), 0.0f);
+  EXPECT_FLOAT_EQ(pWorld->GetToneMappingExposure(), 0.0f);
+  EXPECT_EQ(pWorld->GetDefaultGradingTexture(), nullptr);
+  EXPECT_FALSE(pWorld->GetDirectionalLightActive());
+  EXPECT_FALSE(pWorld->GetTerrainActive());
+  EXPECT_FALSE(pWorld->GetEnvParticlesActive());
 }
 
 TEST(WorldEnvironment, FogColourAndBrightnessKeepTheirFloors) {

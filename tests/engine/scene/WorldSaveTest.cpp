@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "engine/scene/EnvironmentParticles.h"
 #include "engine/scene/World.h"
@@ -115,6 +116,127 @@ TEST_F(cWorldSaveTest, SavedMembersAreListedInTheirFileOrderWithTheirTypeCodes) 
     EXPECT_EQ(it->mlLevel, 3) << member.msName;
     ++it;
   }
+}
+
+TEST_F(cWorldSaveTest, EverySavedSettingReturnsInAFreshWorldAndNothingElseIsSaved) {
+  auto pSaved = NewWorld();
+  pSaved->SetActive(false);
+  pSaved->SetSkyBoxActive(true);
+  pSaved->SetSkyBoxColor(cColor(0.1f, 0.2f, 0.3f, 0.4f));
+  pSaved->SetSkyBoxBrightness(2.5f);
+  pSaved->SetFogActive(true);
+  pSaved->SetFogCulling(false);
+  pSaved->SetFogUnderwater(true);
+  pSaved->SetFogStart(3);
+  pSaved->SetFogEnd(44);
+  pSaved->SetFogFalloffExp(1.5f);
+  pSaved->SetFogColor(cColor(0.5f, 0.6f, 0.7f, 0.8f));
+  pSaved->SetFogBrightness(1.25f);
+  pSaved->SetFogNoise(0.75f);
+  pSaved->SetFogNoiseCameraMovement(0.125f);
+  pSaved->SetFogTurbulence(cVector3f(1, 2, 3));
+  pSaved->SetFogNoiseSize(16);
+  pSaved->SetFogUseSkybox(true);
+  pSaved->SetFogApplyAfterFogAreas(false);
+  pSaved->SetSecondaryFogActive(true);
+  pSaved->SetSecondaryFogStart(5);
+  pSaved->SetSecondaryFogEnd(55);
+  pSaved->SetSecondaryFogFalloffExp(2.5f);
+  pSaved->SetSecondaryFogColor(cColor(0.9f, 0.8f, 0.7f, 0.6f));
+  pSaved->SetSecondaryFogBrightness(0.5f);
+  pSaved->SetDepthOfFieldFocusStart(2);
+  pSaved->SetDepthOfFieldFocusEnd(20);
+  pSaved->SetDepthOfFieldFalloff(4);
+  pSaved->SetDepthOfFieldActive(true);
+  pSaved->SetDistanceCullActive(true);
+  pSaved->SetDistanceCullMinRange(6);
+  pSaved->SetDistanceCullScreenSize(0.25f);
+  pSaved->SetDistanceCullRandomSize(0.5f);
+  pSaved->SetDistanceCullMaxRange(600);
+  pSaved->SetDistanceCullFadeSpeed(2);
+  pSaved->FadeToneMappingExposure(1.75f, 0);
+  pSaved->SetToneMappingKey(0.25f);
+  pSaved->FadeToneMappingWhiteCut(5, 1.5f);
+  pSaved->SetDirectionalLightActive(true);
+  pSaved->SetTerrainActive(true);
+  pSaved->SetEnvParticlesActive(true);
+  int lTexture = 0;
+  pSaved->SetDepthOfFieldBokehTexture(reinterpret_cast<iTexture*>(&lTexture));
+  cSavedClassData data("w", "cWorld", 0, "");
+  Save(*pSaved, data);
+  pSaved->SetDepthOfFieldBokehTexture(nullptr);
+
+  // The world's own variables are the listed members, no texture among them; the particles
+  // go in the two arrays.
+  tMemberVarInfoList lstMembers;
+  pSaved->AddScriptableMemberVars(lstMembers, 0);
+  std::vector<tString> vExpected, vSaved;
+  for (const auto& member : lstMembers) vExpected.push_back(member.msName);
+  for (const cSavedVarData& var : data.GetVars()) vSaved.push_back(var.msName);
+  EXPECT_EQ(vSaved, vExpected);
+  EXPECT_NE(data.FindSubClass("vParticles"), nullptr);
+  EXPECT_EQ(data.FindSubClass("vParticles")->GetTypeName(), "ArrayClassPtr");
+  EXPECT_NE(data.FindSubClass("vParticleNames"), nullptr);
+
+  // The world size has no setter: a copy of the save carries one in its place.
+  cSavedClassData copy("w", "cWorld", 0, "");
+  const cVector3f vSize(7, 8, 9);
+  for (const cSavedVarData& var : data.GetVars()) {
+    if (var.msName == "mvWorldSize")
+      copy.AddVar(var.msName, var.mlType, &vSize);
+    else if (var.msName != "mfFogStart")
+      copy.AddVar(var.msName, var.mlType, var.mvData.data());
+  }
+  auto pLoaded = NewWorld();
+  pLoaded->SetFogStart(0.5f);
+  {
+    test::cLogCapture log;
+    Load(*pLoaded, copy);
+  }
+  EXPECT_FALSE(pLoaded->IsActive());
+  EXPECT_TRUE(pLoaded->GetSkyBoxActive());
+  EXPECT_EQ(pLoaded->GetSkyBoxColor(), cColor(0.1f, 0.2f, 0.3f, 0.4f));
+  EXPECT_FLOAT_EQ(pLoaded->GetSkyBoxBrightness(), 2.5f);
+  EXPECT_TRUE(pLoaded->GetFogActive());
+  EXPECT_FALSE(pLoaded->GetFogCulling());
+  EXPECT_TRUE(pLoaded->GetFogUnderwater());
+  // A member missing from the save is left as it was.
+  EXPECT_FLOAT_EQ(pLoaded->GetFogStart(), 0.5f);
+  EXPECT_FLOAT_EQ(pLoaded->GetFogEnd(), 44);
+  EXPECT_FLOAT_EQ(pLoaded->GetFogFalloffExp(), 1.5f);
+  EXPECT_EQ(pLoaded->GetFogColor(), cColor(0.5f, 0.6f, 0.7f, 0.8f));
+  EXPECT_FLOAT_EQ(pLoaded->GetFogBrightness(), 1.25f);
+  EXPECT_FLOAT_EQ(pLoaded->GetFogNoise(), 0.75f);
+  EXPECT_FLOAT_EQ(pLoaded->GetFogNoiseCameraMovement(), 0.125f);
+  EXPECT_EQ(pLoaded->GetFogTurbulence(), cVector3f(1, 2, 3));
+  EXPECT_FLOAT_EQ(pLoaded->GetFogNoiseSize(), 16);
+  EXPECT_TRUE(pLoaded->GetFogUseSkybox());
+  EXPECT_FALSE(pLoaded->GetFogApplyAfterFogAreas());
+  EXPECT_TRUE(pLoaded->GetSecondaryFogActive());
+  EXPECT_FLOAT_EQ(pLoaded->GetSecondaryFogStart(), 5);
+  EXPECT_FLOAT_EQ(pLoaded->GetSecondaryFogEnd(), 55);
+  EXPECT_FLOAT_EQ(pLoaded->GetSecondaryFogFalloffExp(), 2.5f);
+  EXPECT_EQ(pLoaded->GetSecondaryFogColor(), cColor(0.9f, 0.8f, 0.7f, 0.6f));
+  EXPECT_FLOAT_EQ(pLoaded->GetSecondaryFogBrightness(), 0.5f);
+  EXPECT_FLOAT_EQ(pLoaded->GetDepthOfFieldFocusStart(), 2);
+  EXPECT_FLOAT_EQ(pLoaded->GetDepthOfFieldFocusEnd(), 20);
+  EXPECT_FLOAT_EQ(pLoaded->GetDepthOfFieldFalloff(), 4);
+  EXPECT_TRUE(pLoaded->IsDepthOfFieldActive());
+  EXPECT_EQ(pLoaded->GetDepthOfFieldBokehTexture(), nullptr);
+  EXPECT_TRUE(pLoaded->GetDistanceCullActive());
+  EXPECT_FLOAT_EQ(pLoaded->GetDistanceCullMinRange(), 6);
+  EXPECT_FLOAT_EQ(pLoaded->GetDistanceCullScreenSize(), 0.25f);
+  EXPECT_FLOAT_EQ(pLoaded->GetDistanceCullRandomSize(), 0.5f);
+  EXPECT_FLOAT_EQ(pLoaded->GetDistanceCullMaxRange(), 600);
+  EXPECT_FLOAT_EQ(pLoaded->GetDistanceCullFadeSpeed(), 2);
+  EXPECT_FLOAT_EQ(pLoaded->GetToneMappingExposure(), 1.75f);
+  EXPECT_FLOAT_EQ(pLoaded->GetToneMappingKey(), 0.25f);
+  EXPECT_FLOAT_EQ(pLoaded->GetToneMappingWhiteCut(), 5);
+  EXPECT_FLOAT_EQ(pLoaded->GetToneMappingFadeTime(), 1.5f);
+  EXPECT_EQ(pLoaded->GetWorldSize(), vSize);
+  EXPECT_TRUE(pLoaded->GetDirectionalLightActive());
+  EXPECT_TRUE(pLoaded->GetTerrainActive());
+  EXPECT_TRUE(pLoaded->GetEnvParticlesActive());
 }
 
 TEST_F(cWorldSaveTest, WorldWithoutParticlesSavesEmptyArrays) {

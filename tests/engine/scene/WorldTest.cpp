@@ -20,6 +20,7 @@
 #include "engine/scene/Beam.h"
 #include "engine/scene/BillboardGroup.h"
 #include "engine/scene/ClothEntity.h"
+#include "engine/scene/DetailMeshContainer.h"
 #include "engine/scene/LensFlare.h"
 #include "engine/scene/EnvironmentParticles.h"
 #include "engine/scene/ExposureArea.h"
@@ -35,6 +36,7 @@
 #include "engine/scene/SubMeshEntity.h"
 #include "engine/scene/Terrain.h"
 #include "engine/scene/RenderableEntity.h"
+#include "engine/sound/SoundEntity.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestPhysics.h"
 
@@ -569,6 +571,110 @@ TEST_F(cWorldTest, DestroyAllEntitiesEmptiesEveryListAndWithFlagsKeepsTheIdentif
   EXPECT_EQ(lSlots, 16);
   mWorld.DestroyAllEntities(0);
   EXPECT_EQ(mWorld.GetIDManager()->GetSlotNum(eIDSpace_Default), 0);
+}
+
+TEST_F(cWorldTest, DestroyAllEntitiesKeepsTheDetailMeshInstancesOnlyWithTheFirstFlag) {
+  cDetailMeshContainer* pDetails = mWorld.GetDetailMeshes();
+  ASSERT_NE(pDetails, nullptr);
+  cDetailMesh* pGrass = pDetails->AddDetailMesh(&mMesh);
+  ASSERT_NE(pGrass, nullptr);
+  cDetailMeshInstance instance;
+  instance.mvPosition = cVector3f(1, 0, 1);
+  ASSERT_TRUE(pDetails->AddInstance(pGrass, instance, nullptr, nullptr));
+  ASSERT_TRUE(pDetails->AddInstance(pGrass, instance, nullptr, nullptr));
+  for (int lFlags : {1, 3}) {
+    mWorld.DestroyAllEntities(lFlags);
+    EXPECT_EQ(pGrass->GetInstanceCount(), 2) << lFlags;
+  }
+  mWorld.DestroyAllEntities(2);
+  EXPECT_EQ(pGrass->GetInstanceCount(), 0);
+  // The detail mesh itself stays, ready for the next map's instances.
+  EXPECT_EQ(pDetails->GetDetailMeshNum(), 1);
+}
+
+TEST_F(cWorldTest, AnEntityWhoseIdIsAlreadyGoneIsStillDestroyedWithTheRemovalMessage) {
+  struct cCase {
+    const char* mpName;
+    std::function<iEntity3D*()> mCreate;
+    std::function<size_t()> mCount;
+  };
+  const cCase kCases[] = {
+      {"fog", [&] { return mWorld.CreateFogArea("fog", false); }, [&] { return mWorld.GetFogAreas().size(); }},
+      {"lamp", [&] { return mWorld.CreateLightPoint("lamp", "", false); }, [&] { return mWorld.GetLights().size(); }},
+      {"crate", [&] { return mWorld.CreateMeshEntity("crate", &mMesh, false); },
+       [&] { return mWorld.GetDynamicMeshEntities().size(); }},
+      {"hum", [&] { return mWorld.CreateSoundEntity("hum", "hum.ogg", false); },
+       [&] { return mWorld.GetSoundEntities().size(); }},
+      {"mask", [&] { return mWorld.CreateLightMaskBox("mask"); },
+       [&] { return mWorld.GetLightMaskBoxes().size(); }},
+  };
+  for (const cCase& c : kCases) {
+    iEntity3D* pEntity = c.mCreate();
+    ASSERT_NE(pEntity, nullptr) << c.mpName;
+    mWorld.RemoveEntityID(pEntity);
+    test::cLogCapture log;
+    mWorld.DestroyEntity(pEntity);
+    EXPECT_EQ(log.Count(std::string("ERROR: Could not remove object ") + c.mpName +
+                        " from ID container, it has already been deleted or has never been added to it\n"),
+              1)
+        << c.mpName;
+    EXPECT_EQ(c.mCount(), 0u) << c.mpName;
+  }
+  EXPECT_TRUE(mWorld.GetAwakeLights().empty());
+  EXPECT_TRUE(mWorld.GetAwakeMeshEntities().empty());
+  EXPECT_TRUE(mWorld.GetRenderableContainer(eWorldContainerType_Dynamic)->GetObjects().empty());
+}
+
+TEST_F(cWorldTest, IdTwinsGiveTheNewEntitysIdAndAFailedCreationTheInvalidId) {
+  struct cCase {
+    const char* mpWhat;
+    std::function<tID()> mCreate;
+  };
+  const cCase kCases[] = {
+      {"mesh entity", [&] { return mWorld.CreateMeshEntityID("mesh", &mMesh, false); }},
+      {"dummy", [&] { return mWorld.CreateDummyRenderableID("dummy", true); }},
+      {"beam", [&] { return mWorld.CreateBeamID("beam", false); }},
+      {"lens flare", [&] { return mWorld.CreateLensFlareID("flare", cVector2f(2, 3), "", false); }},
+      {"rope", [&] { return mWorld.CreateRopeEntityID("rope", eRopeType_3D, nullptr, 4); }},
+      {"cloth", [&] { return mWorld.CreateClothEntityID("cloth", nullptr); }},
+      {"gui set", [&] { return mWorld.CreateGuiSetEntityID("gui", nullptr, false); }},
+      {"billboard", [&] { return mWorld.CreateBillboardID("bb", cVector2f(1, 1), eBillboardType_Point, "", false); }},
+      {"billboard group", [&] { return mWorld.CreateBillboardGroupID("group", "", false); }},
+      {"point light", [&] { return mWorld.CreateLightPointID("point", "", false); }},
+      {"spot light", [&] { return mWorld.CreateLightSpotID("spot", "", false); }},
+      {"box light", [&] { return mWorld.CreateLightBoxID("box", false); }},
+      {"mask box", [&] { return mWorld.CreateLightMaskBoxID("mask"); }},
+      {"fog area", [&] { return mWorld.CreateFogAreaID("fog", false); }},
+      {"exposure area", [&] { return mWorld.CreateExposureAreaID("exposure"); }},
+      {"force field", [&] { return mWorld.CreateForceFieldID("field", true, false); }},
+  };
+  std::set<tID> setSeen;
+  for (const cCase& k : kCases) {
+    const tID id = k.mCreate();
+    ASSERT_NE(id, tID_Invalid) << k.mpWhat;
+    iEntity3D* pEntity = mWorld.GetEntityFromID(id);
+    ASSERT_NE(pEntity, nullptr) << k.mpWhat;
+    EXPECT_EQ(pEntity->GetID(), id) << k.mpWhat;
+    EXPECT_TRUE(setSeen.insert(id).second) << k.mpWhat;
+  }
+  // The flare made through the world has its halo on, at the size asked for.
+  cLensFlare* pFlare = mWorld.GetLensFlare("flare");
+  ASSERT_NE(pFlare, nullptr);
+  EXPECT_TRUE(pFlare->IsFlareSwitchedOn(eLensFlareType_Halo));
+  EXPECT_EQ(pFlare->GetFlareSize(eLensFlareType_Halo), cVector2f(2, 3));
+  EXPECT_EQ(mWorld.GetForceFields().front()->GetAutoRemove(), true);
+
+  // Failures before construction touch no list and give the invalid id.
+  test::cLogCapture log;
+  const size_t lDynamic = mWorld.GetDynamicMeshEntities().size();
+  EXPECT_EQ(mWorld.CreateMeshEntityID("nomesh", nullptr, false), tID_Invalid);
+  EXPECT_EQ(mWorld.CreateParticleSystemID("smoke", "nowhere.ps", cVector3f(1, 1, 1), false, false), tID_Invalid);
+  EXPECT_EQ(mWorld.CreateSoundEntityExID("hum", "nowhere.snt", false, true), tID_Invalid);
+  EXPECT_EQ(mWorld.GetDynamicMeshEntities().size(), lDynamic);
+  EXPECT_TRUE(mWorld.GetParticleSystems().empty());
+  EXPECT_TRUE(mWorld.GetSoundEntities().empty());
+  EXPECT_EQ(log.Count("ERROR: Couldn't create particle system 'smoke' of type 'nowhere.ps'\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Cannot find sound entity data 'nowhere.snt'\n"), 1);
 }
 
 // A plain model of what the world should hold, checked after every step of a random run.

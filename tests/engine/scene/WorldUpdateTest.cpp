@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/graphics/Graphics.h"
@@ -18,7 +19,10 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/FogArea.h"
 #include "engine/scene/ForceField.h"
+#include "engine/scene/GuiSetEntity.h"
+#include "engine/scene/LensFlare.h"
 #include "engine/scene/LightBox.h"
+#include "engine/scene/LightPoint.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Viewport.h"
@@ -124,6 +128,53 @@ TEST(WorldUpdate, FadedOutForceFieldsGoOnlyWhenTheyAskToBeRemoved) {
   EXPECT_EQ(pWorld->GetForceFields(), (tForceFieldList{pKept, pFading}));
   EXPECT_EQ(pWorld->GetEntityFromID(removedID), nullptr);
   EXPECT_TRUE(pKept->IsFadedOut());
+}
+
+// GUI-set entities are stepped once per logic step, lens flares once per variable update.
+TEST(WorldUpdate, ActiveGuiSetEntitiesFadeInTheLogicStepAndLensFlaresInTheVariableUpdate) {
+  std::unique_ptr<cWorld> pWorld = NewWorld();
+  cGuiSetEntity* pShown = pWorld->CreateGuiSetEntity("shown", nullptr, false);
+  cGuiSetEntity* pOff = pWorld->CreateGuiSetEntity("off", nullptr, false);
+  for (cGuiSetEntity* pEntity : {pShown, pOff}) {
+    pEntity->SetFadeAmount(0.5f);
+    pEntity->SetFadeSpeed(1);
+  }
+  pOff->SetActive(false);
+  cLensFlare* pFlare = pWorld->CreateLensFlare("flare", cVector2f(1, 1), "", false);
+  pFlare->FadeOut(1);
+  const float fSpeed = pFlare->GetFadeSpeed();
+
+  pWorld->PostUpdate(0.25f);
+  EXPECT_FLOAT_EQ(pShown->GetFadeAmount(), 0.75f);
+  EXPECT_FLOAT_EQ(pOff->GetFadeAmount(), 0.5f);
+  EXPECT_FLOAT_EQ(pFlare->GetFade(), 1.0f);
+
+  pWorld->VariableUpdate(0.25f);
+  EXPECT_FLOAT_EQ(pShown->GetFadeAmount(), 0.75f);
+  EXPECT_FLOAT_EQ(pFlare->GetFade(), 1 + 0.25f * fSpeed);
+}
+
+TEST(WorldUpdate, AwakeLightsAreUpdatedAndThoseWithNothingLeftToDoFallAsleep) {
+  std::unique_ptr<cWorld> pWorld = NewWorld();
+  cLightPoint* pIdle = pWorld->CreateLightPoint("idle", "", false);
+  cLightPoint* pFading = pWorld->CreateLightPoint("fading", "", false);
+  pFading->SetRadius(1);
+  pFading->FadeTo(cColor(1, 1, 1, 1), 3, 0.5f);
+  ASSERT_EQ(pWorld->GetAwakeLights().size(), 2u);
+
+  pWorld->VariableUpdate(0.25f);
+  // The step moved the fade halfway: radius 1 + (3 - 1) * 0.25 / 0.5.
+  EXPECT_FLOAT_EQ(pFading->GetRadius(), 2.0f);
+  EXPECT_FALSE(pIdle->IsAwake());
+  EXPECT_EQ(pWorld->GetAwakeLights(), (std::set<iLight*>{pFading}));
+
+  pWorld->VariableUpdate(0.25f);
+  EXPECT_FLOAT_EQ(pFading->GetRadius(), 3.0f);
+  EXPECT_TRUE(pWorld->GetAwakeLights().empty());
+  EXPECT_FALSE(pFading->IsAwake());
+  // Waking puts a light back in the set the step walks.
+  pIdle->WakeUp();
+  EXPECT_EQ(pWorld->GetAwakeLights(), (std::set<iLight*>{pIdle}));
 }
 
 TEST(WorldUpdate, SoundsWaitingToRestartSleepSixtyUpdatesAndWakeOnePerUpdate) {

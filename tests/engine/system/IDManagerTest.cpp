@@ -61,6 +61,31 @@ TEST(IDManager, RefusedRequests) {
   EXPECT_EQ(ids.GetObject(good), Obj(0));
 }
 
+// A manager of four spaces whose empty slots hold a value of its own: what is not found gives
+// that value, and the space is the low byte of the first field.
+TEST(IDManager, SpacesBeyondTheCountAndTheEmptyValueAreRefused) {
+  int lEmpty = 0;
+  cIDManager ids(4, &lEmpty);
+  EXPECT_EQ(ids.AddObject(&lEmpty, 1), tID_Invalid);
+  EXPECT_FALSE(ids.AddObjectAt(&lEmpty, tID(1, 9, 0)));
+  EXPECT_EQ(ids.GetSlotNum(1), 0);
+
+  EXPECT_FALSE(ids.AddObjectAt(Obj(0), tID(4, 9, 0)));
+  EXPECT_EQ(ids.AddObject(Obj(0), 4), tID_Invalid);
+  EXPECT_EQ(ids.AddObject(Obj(0), -1), tID_Invalid);
+  EXPECT_EQ(ids.GetObject(tID(4, 9, 0)), &lEmpty);
+  EXPECT_FALSE(ids.RemoveID(tID(4, 9, 0)));
+
+  ASSERT_TRUE(ids.AddObjectAt(Obj(1), tID(2, 9, 3)));
+  EXPECT_EQ(ids.GetObject(tID(2, 9, 3)), Obj(1));
+  EXPECT_EQ(ids.GetObject(tID(256 + 2, 9, 3)), Obj(1));
+  EXPECT_EQ(ids.GetObject(tID(2, 9, 4)), &lEmpty);
+  EXPECT_EQ(ids.GetObject(tID(2, 10, 3)), &lEmpty);
+  EXPECT_TRUE(ids.RemoveID(tID(2, 9, 3)));
+  EXPECT_EQ(ids.GetObject(tID(2, 9, 3)), &lEmpty);
+  EXPECT_EQ(ids.GetObjectNum(2), 0);
+}
+
 TEST(IDManager, AddObjectAtGrowsToTheLocationPlus16AndAutomaticIdsUseTheRestHighestFirst) {
   cIDManager ids(256, nullptr);
   ASSERT_TRUE(ids.AddObjectAt(Obj(0), tID(eIDSpace_Manual, 7000, 100)));
@@ -162,7 +187,11 @@ TEST(IDManager, ClearEmptiesEverySpace) {
   EXPECT_EQ(ids.GetObject(a), nullptr);
   EXPECT_EQ(ids.GetSlotNum(eIDSpace_Default), 0);
   EXPECT_EQ(ids.GetObjectNum(eIDSpace_SubEntity), 0);
-  EXPECT_EQ(ids.AddObject(Obj(2), eIDSpace_Default).mlIndex, 15u);
+  const tID fresh = ids.AddObject(Obj(2), eIDSpace_Default);
+  EXPECT_EQ(fresh.mlIndex, 15u);
+  // Each space draws a new first unique number.
+  EXPECT_GE(fresh.mlCheck, 51233u);
+  EXPECT_LE(fresh.mlCheck, 17238199u);
 }
 
 }  // namespace

@@ -116,6 +116,29 @@ TEST(PostEffectViewportDrawTest, TheViewportsChainRunsOnTheMainRenderersOutputIn
 
 // A viewport without a world, as a window's GUI viewport, has no picture of its own: its chain
 // does not run on whatever the renderer drew last, and the screen keeps what it held.
+// The tone mapping of a new viewport is built with its world's grading table, so the first frame
+// is already graded instead of fading in from none.
+TEST(PostEffectViewportDrawTest, ANewViewportsToneMappingStartsWithItsWorldsGradingTable) {
+  cPostEffectTestDevice device({}, true);
+  cGraphics* pGraphics = device.Graphics();
+  auto pScene = std::make_unique<cScene>(pGraphics, device.Resources(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr);
+  iTexture* pTable = device.MakeGradingTable(4, [](float r, float g, float b) { return cRgb{b, g, r}; });
+  cWorld* pGraded = pScene->CreateWorld("graded");
+  pGraded->SetDefaultGradingTexture(pTable);
+  cWorld* pPlain = pScene->CreateWorld("plain");
+  cCamera* pCamera = pScene->CreateCamera(eCameraMoveMode_Fly);
+
+  cViewport* pViewport = pScene->CreateViewport(pCamera, pGraded, true);
+  cPostEffect_ToneMapping* pTone = pViewport->GetToneMappingEffect();
+  ASSERT_NE(pTone, nullptr);
+  EXPECT_EQ(pTone->GetGradingTexture(), pTable);
+  cViewport* pOther = pScene->CreateViewport(pCamera, pPlain, true);
+  ASSERT_NE(pOther->GetToneMappingEffect(), nullptr);
+  EXPECT_NE(pOther->GetToneMappingEffect()->GetGradingTexture(), pTable);
+  pScene.reset();
+}
+
 TEST(PostEffectViewportDrawTest, AViewportWithoutAWorldRunsNoPostEffects) {
   cPostEffectTestDevice device({}, true);
   cGraphics* pGraphics = device.Graphics();
