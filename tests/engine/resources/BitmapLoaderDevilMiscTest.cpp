@@ -452,7 +452,8 @@ TEST_F(BitmapLoaderDevilMiscTest, Save_RefusesEveryFormatBesideTheFiveBeforeLook
       EXPECT_EQ(capture.Count("ERROR: Could not save image to '" + cSystem::WideToUtf8(sPath) +
                               "'! Pixel format of bitmap was not valid!\n"),
                 1);
-      EXPECT_EQ(capture.Lines().size(), 1u);
+      // The one error line (the library's start-up lines come with its first use).
+      EXPECT_EQ(capture.CountContaining("ERROR"), 1) << ::testing::PrintToString(capture.Lines());
       EXPECT_FALSE(cSystem::FileExists(sPath));
     }
   }
