@@ -387,6 +387,66 @@ TEST_F(LowLevelScriptASTest, GlobalsRecordTheOpenConfigGroup) {
   const auto& vFunctions = ScriptGlobalFunctionList();
   EXPECT_EQ(vFunctions[vFunctions.size() - 2].msConfigGroup, "level");
   EXPECT_EQ(vFunctions.back().msConfigGroup, "");
+
+  // Properties take the group too; a group begun inside another replaces the remembered name.
+  static int lLevelProperty = 0, lInnerProperty = 0, lAnyProperty = 0;
+  mScript.BeginScriptConfigGroup("outer");
+  mScript.BeginScriptConfigGroup("inner");
+  EXPECT_TRUE(mScript.RegisterGlobalProperty("int giInner", &lInnerProperty));
+  EXPECT_TRUE(mScript.RegisterGlobalFunction("void InnerNothing()", ScriptFunction(&Nothing)));
+  mScript.EndScriptConfigGroup();
+  EXPECT_TRUE(mScript.RegisterGlobalProperty("int giAny", &lAnyProperty));
+  mScript.BeginScriptConfigGroup("level");
+  EXPECT_TRUE(mScript.RegisterGlobalProperty("int giLevel", &lLevelProperty));
+  mScript.EndScriptConfigGroup();
+  const auto& vProperties = ScriptGlobalPropertyList();
+  ASSERT_GE(vProperties.size(), 3u);
+  const size_t lLast = vProperties.size() - 1;
+  EXPECT_EQ(vProperties[lLast - 2].msDecl, "int giInner");
+  EXPECT_EQ(vProperties[lLast - 2].msConfigGroup, "inner");
+  EXPECT_EQ(vProperties[lLast - 1].msConfigGroup, "");
+  EXPECT_EQ(vProperties[lLast].msConfigGroup, "level");
+  EXPECT_EQ(ScriptGlobalFunctionList().back().msConfigGroup, "inner");
+}
+
+TEST_F(LowLevelScriptASTest, AFullCollectionFreesScriptCyclesAndTheStatisticsShowIt) {
+  RegisterApi();
+  asIScriptModule* pModule = Build(
+      "class cNode { cNode@ mpNext; }\n"
+      "int MakeCycles() { for (int i = 0; i < 5; ++i) { cNode a; cNode b; @a.mpNext = b; @b.mpNext = a; } return 0; }");
+  ASSERT_NE(pModule, nullptr) << mScript.GetMessageBuffer();
+  uint32_t lSize = 0, lDestroyed = 0, lDetected = 0, lNew = 0, lNewDestroyed = 0;
+  mScript.GarbageCollectFull();
+  mScript.GetGarbageCollectStatistics(&lSize, &lDestroyed, &lDetected, &lNew, &lNewDestroyed);
+  const uint32_t lSizeBefore = lSize, lDestroyedBefore = lDestroyed, lDetectedBefore = lDetected;
+  EXPECT_EQ(RunInt(pModule, "int MakeCycles()"), 0);
+  mScript.GetGarbageCollectStatistics(&lSize, &lDestroyed, &lDetected, &lNew, &lNewDestroyed);
+  EXPECT_EQ(lSize, lSizeBefore + 10);  // the ten nodes wait in the collector
+  mScript.GarbageCollectFull();
+  mScript.GetGarbageCollectStatistics(&lSize, &lDestroyed, &lDetected, &lNew, &lNewDestroyed);
+  EXPECT_EQ(lSize, lSizeBefore);
+  EXPECT_GE(lDestroyed, lDestroyedBefore + 10);
+  EXPECT_GE(lDetected, lDetectedBefore + 10);  // found as cycles, not let go by their owners
+}
+
+TEST_F(LowLevelScriptASTest, AnOverlongEngineMessageIsCutToOneLine) {
+  RegisterApi();
+  const tString sName(1500, 'q');
+  EXPECT_EQ(Build(("void f() { " + sName + "(); }\nvoid g() { undefined(); }").c_str()), nullptr);
+  const tString sBuffer = mScript.GetMessageBuffer();
+  size_t lStart = 0;
+  int lLines = 0;
+  while (lStart < sBuffer.size()) {
+    const size_t lEnd = sBuffer.find('\n', lStart);
+    ASSERT_NE(lEnd, tString::npos) << "the buffer ends inside a line";
+    EXPECT_LE(lEnd + 1 - lStart, 1023u) << sBuffer.substr(lStart, 80);
+    lStart = lEnd + 1;
+    ++lLines;
+  }
+  EXPECT_GE(lLines, 3);
+  // The cut line is kept as far as it fits; the next message still starts its own line.
+  EXPECT_NE(sBuffer.find("test.vks (1, 12) : ERR  : No matching symbol '" + sName.substr(0, 100)), tString::npos);
+  EXPECT_NE(sBuffer.find("\ntest.vks (2, 12) : ERR  : No matching symbol 'undefined'\n"), tString::npos) << sBuffer;
 }
 
 cEventDatabase* gpDatabase = nullptr;
