@@ -431,8 +431,12 @@ TEST_F(LowLevelScriptASTest, AFullCollectionFreesScriptCyclesAndTheStatisticsSho
 
 TEST_F(LowLevelScriptASTest, AnOverlongEngineMessageIsCutToOneLine) {
   RegisterApi();
+  // A section name too long for one line (names in the code itself are held below 100 characters).
   const tString sName(1500, 'q');
-  EXPECT_EQ(Build(("void f() { " + sName + "(); }\nvoid g() { undefined(); }").c_str()), nullptr);
+  asIScriptModule* pModule = mScript.GetScriptEngine()->GetModule("test", asGM_ALWAYS_CREATE);
+  pModule->AddScriptSection(sName.c_str(), "void f() { nothing(); }\n");
+  pModule->AddScriptSection("test.vks", "void g() { undefined(); }\n");
+  EXPECT_LT(pModule->Build(), 0);
   const tString sBuffer = mScript.GetMessageBuffer();
   size_t lStart = 0;
   int lLines = 0;
@@ -445,8 +449,8 @@ TEST_F(LowLevelScriptASTest, AnOverlongEngineMessageIsCutToOneLine) {
   }
   EXPECT_GE(lLines, 3);
   // The cut line is kept as far as it fits; the next message still starts its own line.
-  EXPECT_NE(sBuffer.find("test.vks (1, 12) : ERR  : No matching symbol '" + sName.substr(0, 100)), tString::npos);
-  EXPECT_NE(sBuffer.find("\ntest.vks (2, 12) : ERR  : No matching symbol 'undefined'\n"), tString::npos) << sBuffer;
+  EXPECT_EQ(sBuffer.find(sName.substr(0, 1000)), 0u);
+  EXPECT_NE(sBuffer.find("\ntest.vks (1, 12) : ERR  : No matching symbol 'undefined'\n"), tString::npos) << sBuffer;
 }
 
 cEventDatabase* gpDatabase = nullptr;
