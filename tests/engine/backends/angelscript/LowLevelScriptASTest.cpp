@@ -308,6 +308,107 @@ TEST_F(LowLevelScriptASTest, EveryRegistrationNamesWhatFailed) {
             1);
 }
 
+int ProbeGetLast(cProbe*) { return -1; }
+iScriptableBaseClass* ProbeBase(void*) { return nullptr; }
+
+// What each registration keeps in the class-info table when the engine takes it, and what it
+// does not keep: the default factory, constructor and destructor, the base getter, properties
+// and methods (operators are not listed); the back end's forms alike.
+TEST_F(LowLevelScriptASTest, RegistrationsRecordWhatTheyDeclared) {
+  RegisterApi();
+  BeginScriptRegistration(&mScript);
+  {
+    test::cLogCapture log;
+    RegisterType("cRecordedRef", 0, eScriptObj_Ref, 0);
+    cScriptClassInfo* pRef = FindScriptClassInfo("cRecordedRef");
+    ASSERT_NE(pRef, nullptr);
+    RegisterFactoryDefault(ScriptFunction(&ProbeFactory));
+    const tScriptGenericFunc pFactory = pRef->mpFactoryFunc;
+    EXPECT_NE(pFactory, nullptr);
+    RegisterFactory("int", ScriptFunction(&ProbeFactoryInt));
+    EXPECT_EQ(pRef->mpFactoryFunc, pFactory);  // only the default factory is kept
+    RegisterRefCountMethods(ScriptMethod(&cProbe::AddRef), ScriptMethod(&cProbe::Release));
+    RegisterScriptableBaseGetter(&ProbeBase);
+    EXPECT_EQ(pRef->mpBaseObjectGetter, &ProbeBase);
+    RegisterProperty("int mlX", 0);
+    RegisterMethod("int Get()", ScriptMethod(&cProbe::Get));
+    RegisterOperator("bool opEquals(const cRecordedRef &in) const", ScriptMethod(&cProbe::Equals));
+    RegisterOperatorObj("int opNeg()", ScriptFunction(&ProbeGetLast), true);
+    RegisterMethodObj("int GetLast()", ScriptFunction(&ProbeGetLast), true);
+    EXPECT_EQ(pRef->mvPropertyDecls, tStringVec{"int mlX"});
+    EXPECT_EQ(pRef->mvMethodDecls, (tStringVec{"int Get()", "int GetLast()"}));
+
+    RegisterType("cRecordedValue", 4, eScriptObj_Value | eScriptObj_AppClass, 0);
+    cScriptClassInfo* pValue = FindScriptClassInfo("cRecordedValue");
+    ASSERT_NE(pValue, nullptr);
+    RegisterConstructDefault(ScriptFunction(&ProbeOnObject));
+    const tScriptGenericFunc pConstruct = pValue->mpConstructFunc;
+    EXPECT_NE(pConstruct, nullptr);
+    RegisterConstruct("int", ScriptFunction(&ProbeOnObjectInt));
+    EXPECT_EQ(pValue->mpConstructFunc, pConstruct);
+    RegisterDestruct(ScriptFunction(&ProbeOnObject));
+    EXPECT_NE(pValue->mpDestructFunc, nullptr);
+    EXPECT_EQ(pValue->mlSize, 4u);
+
+    ASSERT_TRUE(mScript.RegisterUserType("cRecordedUser"));
+    cScriptClassInfo* pUser = FindScriptClassInfo("cRecordedUser");
+    ASSERT_NE(pUser, nullptr);
+    EXPECT_EQ(pUser->mlKind, eScriptClassKind_Reference);
+    EXPECT_EQ(pUser->mlSize, 0u);
+    EXPECT_EQ(pUser->mlSavedVarType, 0);
+    EXPECT_EQ(pUser->mlTypeId, mScript.GetScriptEngine()->GetTypeIdByDecl("cRecordedUser"));
+    EXPECT_TRUE(mScript.RegisterClassFactoryDefault("cRecordedUser", ScriptFunction(&ProbeFactory)));
+    EXPECT_NE(pUser->mpFactoryFunc, nullptr);
+    EXPECT_TRUE(mScript.RegisterClassToBaseClassFunc("cRecordedUser", &ProbeBase));
+    EXPECT_EQ(pUser->mpBaseObjectGetter, &ProbeBase);
+    EXPECT_TRUE(mScript.RegisterClassMethod("cRecordedUser", "int Get()", ScriptMethod(&cProbe::Get)));
+    EXPECT_TRUE(mScript.RegisterClassMethodObjLast("cRecordedUser", "int GetLast()", ScriptFunction(&ProbeGetLast)));
+    EXPECT_TRUE(mScript.RegisterClassProperty("cRecordedUser", "int mlX", 0));
+    EXPECT_EQ(pUser->mvMethodDecls, (tStringVec{"int Get()", "int GetLast()"}));
+    EXPECT_EQ(pUser->mvPropertyDecls, tStringVec{"int mlX"});
+
+    ASSERT_TRUE(mScript.RegisterInterface("iRecorded"));
+    ASSERT_TRUE(mScript.RegisterInterfaceMethod("iRecorded", "void Poke()"));
+    cScriptClassInfo* pInterface = FindScriptInterfaceInfo("iRecorded");
+    ASSERT_NE(pInterface, nullptr);
+    EXPECT_EQ(pInterface->mlKind, eScriptClassKind_Other);
+    EXPECT_EQ(pInterface->mlSize, 0u);
+    EXPECT_EQ(pInterface->mlTypeId, 0);
+    EXPECT_EQ(pInterface->mvMethodDecls, tStringVec{"void Poke()"});
+    EXPECT_EQ(FindScriptClassInfo("iRecorded"), nullptr);
+    for (const std::string& sLine : log.Lines()) ADD_FAILURE() << "logged: " << sLine;
+  }
+
+  // A note left over fails the free-function forms with their own lines, and nothing is listed.
+  RegisterType("cRecordedRef", 0, eScriptObj_Ref, 0);
+  const tString sNote = "probe (0, 0) : INFO : note\n";
+  const struct {
+    const char* mpWhat;
+    std::function<void()> mCall;
+    const char* mpLine;
+  } kCases[] = {
+      {"method on an object", [] { RegisterMethodObj("int GetFirst()", ScriptFunction(&ProbeGetLast), false); },
+       "Could not register method 'int GetFirst()' in type 'cRecordedRef'. Error code: 'ERROR'\n"},
+      {"operator on an object", [] { RegisterOperatorObj("int opCom()", ScriptFunction(&ProbeGetLast), true); },
+       "Could not register operator overload 'int opCom()' in type 'cRecordedRef'. Error code: 'ERROR'\n"},
+      {"class method on an object",
+       [this] { EXPECT_FALSE(mScript.RegisterClassMethodObjLast("cRecordedUser", "int GetOther()", ScriptFunction(&ProbeGetLast))); },
+       "Could not register method 'int GetOther()' in type 'cRecordedUser'. Error code: 'ERROR'\n"},
+      {"enum", [this] { EXPECT_FALSE(mScript.RegisterEnum("eRecorded")); },
+       "Could not register enum 'eRecorded'. Error code: 'ERROR'\n"},
+  };
+  for (const auto& c : kCases) {
+    mScript.GetMessageBuffer() = sNote;
+    test::cLogCapture log;
+    c.mCall();
+    EXPECT_EQ(log.Count(std::string("ERROR: ") + c.mpLine), 1) << c.mpWhat;
+    EXPECT_EQ(log.Count(sNote), 1) << c.mpWhat;
+  }
+  EXPECT_EQ(FindScriptClassInfo("cRecordedRef")->mvMethodDecls, (tStringVec{"int Get()", "int GetLast()"}));
+  EXPECT_EQ(FindScriptClassInfo("cRecordedUser")->mvMethodDecls, (tStringVec{"int Get()", "int GetLast()"}));
+  EXPECT_EQ(FindScriptEnum("eRecorded"), nullptr);
+}
+
 TEST_F(LowLevelScriptASTest, NewTypesAreRecordedWithTheirKindAndSize) {
   RegisterApi();
   BeginScriptRegistration(&mScript);
