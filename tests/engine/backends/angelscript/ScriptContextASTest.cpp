@@ -259,6 +259,28 @@ TEST_F(ScriptContextASTest, AnAbortedCallFails) {
   EXPECT_EQ(log.Lines()[0], "ERROR: Abortion from module 'calls' object: ''\n");
 }
 
+// A suspended call is no failure: nothing is logged, and executing again goes on where it stopped.
+TEST_F(ScriptContextASTest, ASuspendedCallSucceedsQuietlyAndResumes) {
+  ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "int Outer(int)", -1));
+  mpContext->SetArgInt(0, 5);
+  struct cSuspender {
+    static void Line(asIScriptContext* apContext, void* apCount) {
+      if ((*static_cast<int*>(apCount))++ == 0) apContext->Suspend();
+    }
+  };
+  int lLines = 0;
+  mpContext->GetContext()->SetLineCallback(asFUNCTION(cSuspender::Line), &lLines, asCALL_CDECL);
+  test::cLogCapture log;
+  EXPECT_TRUE(mpContext->Execute());
+  EXPECT_EQ(mpContext->GetContext()->GetState(), asEXECUTION_SUSPENDED);
+  EXPECT_FALSE(mpContext->IsExecuting());
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_TRUE(mpContext->Execute());
+  EXPECT_EQ(mpContext->GetContext()->GetState(), asEXECUTION_FINISHED);
+  EXPECT_EQ(mpContext->GetReturnInt(), 4);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
 TEST_F(ScriptContextASTest, RunStringRunsTextInTheModule) {
   EXPECT_TRUE(mpContext->RunString(mpModule.get(), "gValue = Add(2, 3);"));
   asIScriptModule* pCompiled = mpModule->GetCompiledModule();

@@ -239,6 +239,19 @@ TEST_F(ScriptRunGlobalFuncTest, ACallFromARunningScriptSeesItsOwnContextsObjects
   EXPECT_EQ(TakeCalls(), "target;");
 }
 
+// The module owns what is registered with it: its shut-down deletes every object, which lets go
+// of its script instance.
+TEST_F(ScriptRunGlobalFuncTest, ShutDownDeletesTheRegisteredObjects) {
+  std::vector<AngelScript::asIScriptObject*> vInstances;
+  for (const char* pName : {"kept_a", "kept_b"}) {
+    AngelScript::asIScriptObject* pInstance = Add(pName, "cLamp")->GetInstance();
+    pInstance->AddRef();
+    vInstances.push_back(pInstance);
+  }
+  mpScript.reset();
+  for (AngelScript::asIScriptObject* pInstance : vInstances) EXPECT_EQ(pInstance->Release(), 0);
+}
+
 TEST(ScriptModuleTest, GlobalArgumentsGrowByDoublingAndRefuseBadIndexes) {
   ClearScriptApiRegistries();
   cLowLevelScriptAS lowLevel;
