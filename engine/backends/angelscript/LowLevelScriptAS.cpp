@@ -225,10 +225,13 @@ void cLowLevelScriptAS::MessageCallback(const asSMessageInfo* apMsg, void* apPar
   } else if (apMsg->type == asMSGTYPE_INFORMATION) {
     pType = "INFO";
   }
-  // A longer line is cut at the buffer's end.
+  // A longer line is cut at the buffer's end and still ends the line, so the next message
+  // starts a line of its own.
   char vLine[1024];
-  std::snprintf(vLine, sizeof(vLine), "%s (%d, %d) : %s : %s\n", apMsg->section ? apMsg->section : "", apMsg->row,
-                apMsg->col, pType, apMsg->message ? apMsg->message : "");
+  const int lLength = std::snprintf(vLine, sizeof(vLine), "%s (%d, %d) : %s : %s\n",
+                                    apMsg->section ? apMsg->section : "", apMsg->row, apMsg->col, pType,
+                                    apMsg->message ? apMsg->message : "");
+  if (lLength >= static_cast<int>(sizeof(vLine))) vLine[sizeof(vLine) - 2] = '\n';
   *pThis->mpMessageBuffer += vLine;
 }
 

@@ -94,6 +94,82 @@ TEST(ScriptStringIntMapTest, KeysAreUniqueMissingKeysGiveMinusOne) {
   EXPECT_FALSE(loaded.Exists("text"));
 }
 
+// Two texts of one hash (the hash reads the text from its end): they keep the order they came in,
+// and every look-up still compares the whole text.
+TEST(ScriptStringContainerTest, TextsOfOneHashKeepTheirOrderAndAreToldApart) {
+  const tString sFirst = "diuqil", sSecond = "gnirratsoc";
+  ASSERT_EQ(cString::GetHash(sFirst), cString::GetHash(sSecond));
+
+  cScriptStringSet set;
+  for (const tString& s : {sFirst, sSecond, sFirst}) set.Add(s);
+  EXPECT_EQ(set.GetElements(), (tStringVec{sFirst, sSecond, sFirst}));
+  EXPECT_EQ(set.Count(sFirst), 2);
+  EXPECT_EQ(set.Count(sSecond), 1);
+  set.Erase(sFirst);
+  EXPECT_EQ(set.GetElements(), tStringVec{sSecond});
+  EXPECT_FALSE(set.Exists(sFirst));
+
+  for (const bool bSecondFirst : {false, true}) {
+    cScriptStringIntMap map;
+    map.Set(bSecondFirst ? sSecond : sFirst, 1);
+    map.Set(bSecondFirst ? sFirst : sSecond, 2);
+    map.Set(sFirst, map.Get(sFirst) + 10);  // an update, not a second entry
+    EXPECT_EQ(map.Size(), 2) << bSecondFirst;
+    EXPECT_EQ(map.GetNames(), bSecondFirst ? (tStringVec{sSecond, sFirst}) : (tStringVec{sFirst, sSecond}));
+    EXPECT_EQ(map.Get(sFirst), bSecondFirst ? 12 : 11);
+    EXPECT_EQ(map.Get(sSecond), bSecondFirst ? 1 : 2);
+    map.Erase(sSecond);
+    EXPECT_EQ(map.GetNames(), tStringVec{sFirst});
+    EXPECT_EQ(map.Get(sSecond), -1);
+  }
+}
+
+// The map's assignment and copy behave as the set's; the containers list no members of their own.
+TEST(ScriptStringContainerTest, MapsAssignAndCopyAndContainersNameThemselves) {
+  cScriptStringIntMap* pA = new cScriptStringIntMap();
+  cScriptStringIntMap* pB = new cScriptStringIntMap();
+  pA->Set("old", 9);
+  pB->Set("door", 4);
+  pB->Set("lamp", 5);
+  pB->AddRef();
+  pA->Assign(*pB);
+  EXPECT_EQ(pA->GetNames(), pB->GetNames());
+  EXPECT_EQ(pA->GetValues(), pB->GetValues());
+  EXPECT_FALSE(pA->Exists("old"));
+  EXPECT_EQ(pA->GetRefCount(), 1);
+  EXPECT_EQ(pB->GetRefCount(), 2);
+  pA->Assign(*pA);
+  EXPECT_EQ(pA->Size(), 2);
+  pB->Release();
+  pB->Release();
+
+  cScriptStringIntMap target;
+  target.Set("gone", 1);
+  pA->CopyScriptableVarsTo(&target, {}, 0);
+  EXPECT_EQ(target.GetNames(), pA->GetNames());
+  EXPECT_EQ(target.Get("lamp"), 5);
+  EXPECT_FALSE(target.Exists("gone"));
+  pA->CopyScriptableVarsTo(pA, {}, 0);
+  EXPECT_EQ(pA->Size(), 2);
+  pA->Release();
+
+  cScriptStringSet set;
+  set.Add("x");
+  set.CopyScriptableVarsTo(&set, {}, 0);
+  EXPECT_EQ(set.GetElements(), tStringVec{"x"});
+  EXPECT_EQ(set.GetScriptableClassName(), "cScriptStringSet");
+  EXPECT_EQ(target.GetScriptableClassName(), "cScriptStringIntMap");
+  tMemberVarInfoList vMembers;
+  set.AddScriptableMemberVars(vMembers, 0);
+  target.AddScriptableMemberVars(vMembers, 0);
+  EXPECT_TRUE(vMembers.empty());
+
+  cScriptVar var("name");
+  var.AddScriptableMemberVars(vMembers, 0);
+  ASSERT_EQ(vMembers.size(), 2u);
+  for (const cMemberVarInfo& member : vMembers) EXPECT_EQ(member.mlType, eSavedVarType_String) << member.msName;
+}
+
 TEST(ScriptStringContainerTest, AssignmentAndCopyKeepTheirOwnReferenceCounts) {
   cScriptStringSet* pA = new cScriptStringSet();
   cScriptStringSet* pB = new cScriptStringSet();

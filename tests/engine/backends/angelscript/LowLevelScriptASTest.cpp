@@ -308,6 +308,107 @@ TEST_F(LowLevelScriptASTest, EveryRegistrationNamesWhatFailed) {
             1);
 }
 
+int ProbeGetLast(cProbe*) { return -1; }
+iScriptableBaseClass* ProbeBase(void*) { return nullptr; }
+
+// What each registration keeps in the class-info table when the engine takes it, and what it
+// does not keep: the default factory, constructor and destructor, the base getter, properties
+// and methods (operators are not listed); the back end's forms alike.
+TEST_F(LowLevelScriptASTest, RegistrationsRecordWhatTheyDeclared) {
+  RegisterApi();
+  BeginScriptRegistration(&mScript);
+  {
+    test::cLogCapture log;
+    RegisterType("cRecordedRef", 0, eScriptObj_Ref, 0);
+    cScriptClassInfo* pRef = FindScriptClassInfo("cRecordedRef");
+    ASSERT_NE(pRef, nullptr);
+    RegisterFactoryDefault(ScriptFunction(&ProbeFactory));
+    const tScriptGenericFunc pFactory = pRef->mpFactoryFunc;
+    EXPECT_NE(pFactory, nullptr);
+    RegisterFactory("int", ScriptFunction(&ProbeFactoryInt));
+    EXPECT_EQ(pRef->mpFactoryFunc, pFactory);  // only the default factory is kept
+    RegisterRefCountMethods(ScriptMethod(&cProbe::AddRef), ScriptMethod(&cProbe::Release));
+    RegisterScriptableBaseGetter(&ProbeBase);
+    EXPECT_EQ(pRef->mpBaseObjectGetter, &ProbeBase);
+    RegisterProperty("int mlX", 0);
+    RegisterMethod("int Get()", ScriptMethod(&cProbe::Get));
+    RegisterOperator("bool opEquals(const cRecordedRef &in) const", ScriptMethod(&cProbe::Equals));
+    RegisterOperatorObj("int opNeg()", ScriptFunction(&ProbeGetLast), true);
+    RegisterMethodObj("int GetLast()", ScriptFunction(&ProbeGetLast), true);
+    EXPECT_EQ(pRef->mvPropertyDecls, tStringVec{"int mlX"});
+    EXPECT_EQ(pRef->mvMethodDecls, (tStringVec{"int Get()", "int GetLast()"}));
+
+    RegisterType("cRecordedValue", 4, eScriptObj_Value | eScriptObj_AppClass, 0);
+    cScriptClassInfo* pValue = FindScriptClassInfo("cRecordedValue");
+    ASSERT_NE(pValue, nullptr);
+    RegisterConstructDefault(ScriptFunction(&ProbeOnObject));
+    const tScriptGenericFunc pConstruct = pValue->mpConstructFunc;
+    EXPECT_NE(pConstruct, nullptr);
+    RegisterConstruct("int", ScriptFunction(&ProbeOnObjectInt));
+    EXPECT_EQ(pValue->mpConstructFunc, pConstruct);
+    RegisterDestruct(ScriptFunction(&ProbeOnObject));
+    EXPECT_NE(pValue->mpDestructFunc, nullptr);
+    EXPECT_EQ(pValue->mlSize, 4u);
+
+    ASSERT_TRUE(mScript.RegisterUserType("cRecordedUser"));
+    cScriptClassInfo* pUser = FindScriptClassInfo("cRecordedUser");
+    ASSERT_NE(pUser, nullptr);
+    EXPECT_EQ(pUser->mlKind, eScriptClassKind_Reference);
+    EXPECT_EQ(pUser->mlSize, 0u);
+    EXPECT_EQ(pUser->mlSavedVarType, 0);
+    EXPECT_EQ(pUser->mlTypeId, mScript.GetScriptEngine()->GetTypeIdByDecl("cRecordedUser"));
+    EXPECT_TRUE(mScript.RegisterClassFactoryDefault("cRecordedUser", ScriptFunction(&ProbeFactory)));
+    EXPECT_NE(pUser->mpFactoryFunc, nullptr);
+    EXPECT_TRUE(mScript.RegisterClassToBaseClassFunc("cRecordedUser", &ProbeBase));
+    EXPECT_EQ(pUser->mpBaseObjectGetter, &ProbeBase);
+    EXPECT_TRUE(mScript.RegisterClassMethod("cRecordedUser", "int Get()", ScriptMethod(&cProbe::Get)));
+    EXPECT_TRUE(mScript.RegisterClassMethodObjLast("cRecordedUser", "int GetLast()", ScriptFunction(&ProbeGetLast)));
+    EXPECT_TRUE(mScript.RegisterClassProperty("cRecordedUser", "int mlX", 0));
+    EXPECT_EQ(pUser->mvMethodDecls, (tStringVec{"int Get()", "int GetLast()"}));
+    EXPECT_EQ(pUser->mvPropertyDecls, tStringVec{"int mlX"});
+
+    ASSERT_TRUE(mScript.RegisterInterface("iRecorded"));
+    ASSERT_TRUE(mScript.RegisterInterfaceMethod("iRecorded", "void Poke()"));
+    cScriptClassInfo* pInterface = FindScriptInterfaceInfo("iRecorded");
+    ASSERT_NE(pInterface, nullptr);
+    EXPECT_EQ(pInterface->mlKind, eScriptClassKind_Other);
+    EXPECT_EQ(pInterface->mlSize, 0u);
+    EXPECT_EQ(pInterface->mlTypeId, 0);
+    EXPECT_EQ(pInterface->mvMethodDecls, tStringVec{"void Poke()"});
+    EXPECT_EQ(FindScriptClassInfo("iRecorded"), nullptr);
+    for (const std::string& sLine : log.Lines()) ADD_FAILURE() << "logged: " << sLine;
+  }
+
+  // A note left over fails the free-function forms with their own lines, and nothing is listed.
+  RegisterType("cRecordedRef", 0, eScriptObj_Ref, 0);
+  const tString sNote = "probe (0, 0) : INFO : note\n";
+  const struct {
+    const char* mpWhat;
+    std::function<void()> mCall;
+    const char* mpLine;
+  } kCases[] = {
+      {"method on an object", [] { RegisterMethodObj("int GetFirst()", ScriptFunction(&ProbeGetLast), false); },
+       "Could not register method 'int GetFirst()' in type 'cRecordedRef'. Error code: 'ERROR'\n"},
+      {"operator on an object", [] { RegisterOperatorObj("int opCom()", ScriptFunction(&ProbeGetLast), true); },
+       "Could not register operator overload 'int opCom()' in type 'cRecordedRef'. Error code: 'ERROR'\n"},
+      {"class method on an object",
+       [this] { EXPECT_FALSE(mScript.RegisterClassMethodObjLast("cRecordedUser", "int GetOther()", ScriptFunction(&ProbeGetLast))); },
+       "Could not register method 'int GetOther()' in type 'cRecordedUser'. Error code: 'ERROR'\n"},
+      {"enum", [this] { EXPECT_FALSE(mScript.RegisterEnum("eRecorded")); },
+       "Could not register enum 'eRecorded'. Error code: 'ERROR'\n"},
+  };
+  for (const auto& c : kCases) {
+    mScript.GetMessageBuffer() = sNote;
+    test::cLogCapture log;
+    c.mCall();
+    EXPECT_EQ(log.Count(std::string("ERROR: ") + c.mpLine), 1) << c.mpWhat;
+    EXPECT_EQ(log.Count(sNote), 1) << c.mpWhat;
+  }
+  EXPECT_EQ(FindScriptClassInfo("cRecordedRef")->mvMethodDecls, (tStringVec{"int Get()", "int GetLast()"}));
+  EXPECT_EQ(FindScriptClassInfo("cRecordedUser")->mvMethodDecls, (tStringVec{"int Get()", "int GetLast()"}));
+  EXPECT_EQ(FindScriptEnum("eRecorded"), nullptr);
+}
+
 TEST_F(LowLevelScriptASTest, NewTypesAreRecordedWithTheirKindAndSize) {
   RegisterApi();
   BeginScriptRegistration(&mScript);
@@ -387,6 +488,70 @@ TEST_F(LowLevelScriptASTest, GlobalsRecordTheOpenConfigGroup) {
   const auto& vFunctions = ScriptGlobalFunctionList();
   EXPECT_EQ(vFunctions[vFunctions.size() - 2].msConfigGroup, "level");
   EXPECT_EQ(vFunctions.back().msConfigGroup, "");
+
+  // Properties take the group too; a group begun inside another replaces the remembered name.
+  static int lLevelProperty = 0, lInnerProperty = 0, lAnyProperty = 0;
+  mScript.BeginScriptConfigGroup("outer");
+  mScript.BeginScriptConfigGroup("inner");
+  EXPECT_TRUE(mScript.RegisterGlobalProperty("int giInner", &lInnerProperty));
+  EXPECT_TRUE(mScript.RegisterGlobalFunction("void InnerNothing()", ScriptFunction(&Nothing)));
+  mScript.EndScriptConfigGroup();
+  EXPECT_TRUE(mScript.RegisterGlobalProperty("int giAny", &lAnyProperty));
+  mScript.BeginScriptConfigGroup("level");
+  EXPECT_TRUE(mScript.RegisterGlobalProperty("int giLevel", &lLevelProperty));
+  mScript.EndScriptConfigGroup();
+  const auto& vProperties = ScriptGlobalPropertyList();
+  ASSERT_GE(vProperties.size(), 3u);
+  const size_t lLast = vProperties.size() - 1;
+  EXPECT_EQ(vProperties[lLast - 2].msDecl, "int giInner");
+  EXPECT_EQ(vProperties[lLast - 2].msConfigGroup, "inner");
+  EXPECT_EQ(vProperties[lLast - 1].msConfigGroup, "");
+  EXPECT_EQ(vProperties[lLast].msConfigGroup, "level");
+  EXPECT_EQ(ScriptGlobalFunctionList().back().msConfigGroup, "inner");
+}
+
+TEST_F(LowLevelScriptASTest, AFullCollectionFreesScriptCyclesAndTheStatisticsShowIt) {
+  RegisterApi();
+  asIScriptModule* pModule = Build(
+      "class cNode { cNode@ mpNext; }\n"
+      "int MakeCycles() { for (int i = 0; i < 5; ++i) { cNode a; cNode b; @a.mpNext = b; @b.mpNext = a; } return 0; }");
+  ASSERT_NE(pModule, nullptr) << mScript.GetMessageBuffer();
+  uint32_t lSize = 0, lDestroyed = 0, lDetected = 0, lNew = 0, lNewDestroyed = 0;
+  mScript.GarbageCollectFull();
+  mScript.GetGarbageCollectStatistics(&lSize, &lDestroyed, &lDetected, &lNew, &lNewDestroyed);
+  const uint32_t lSizeBefore = lSize, lDestroyedBefore = lDestroyed, lDetectedBefore = lDetected;
+  EXPECT_EQ(RunInt(pModule, "int MakeCycles()"), 0);
+  mScript.GetGarbageCollectStatistics(&lSize, &lDestroyed, &lDetected, &lNew, &lNewDestroyed);
+  EXPECT_EQ(lSize, lSizeBefore + 10);  // the ten nodes wait in the collector
+  mScript.GarbageCollectFull();
+  mScript.GetGarbageCollectStatistics(&lSize, &lDestroyed, &lDetected, &lNew, &lNewDestroyed);
+  EXPECT_EQ(lSize, lSizeBefore);
+  EXPECT_GE(lDestroyed, lDestroyedBefore + 10);
+  EXPECT_GE(lDetected, lDetectedBefore + 10);  // found as cycles, not let go by their owners
+}
+
+TEST_F(LowLevelScriptASTest, AnOverlongEngineMessageIsCutToOneLine) {
+  RegisterApi();
+  // A section name too long for one line (names in the code itself are held below 100 characters).
+  const tString sName(1500, 'q');
+  asIScriptModule* pModule = mScript.GetScriptEngine()->GetModule("test", asGM_ALWAYS_CREATE);
+  pModule->AddScriptSection(sName.c_str(), "void f() { nothing(); }\n");
+  pModule->AddScriptSection("test.vks", "void g() { undefined(); }\n");
+  EXPECT_LT(pModule->Build(), 0);
+  const tString sBuffer = mScript.GetMessageBuffer();
+  size_t lStart = 0;
+  int lLines = 0;
+  while (lStart < sBuffer.size()) {
+    const size_t lEnd = sBuffer.find('\n', lStart);
+    ASSERT_NE(lEnd, tString::npos) << "the buffer ends inside a line";
+    EXPECT_LE(lEnd + 1 - lStart, 1023u) << sBuffer.substr(lStart, 80);
+    lStart = lEnd + 1;
+    ++lLines;
+  }
+  EXPECT_GE(lLines, 3);
+  // The cut line is kept as far as it fits; the next message still starts its own line.
+  EXPECT_EQ(sBuffer.find(sName.substr(0, 1000)), 0u);
+  EXPECT_NE(sBuffer.find("\ntest.vks (1, 12) : ERR  : No matching symbol 'undefined'\n"), tString::npos) << sBuffer;
 }
 
 cEventDatabase* gpDatabase = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
 #include "engine/backends/angelscript/ScriptContextAS.h"
 #include "engine/backends/angelscript/ScriptModuleAS.h"
+#include "engine/backends/angelscript/ScriptObjectAS.h"
 #include "engine/script/ScriptObject.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/system/String.h"
@@ -32,9 +33,10 @@ class ScriptContextASTest : public ::testing::Test {
                            "int Inner(int d) { return 10 / d; }\n"
                            "int Middle(int d) { return Inner(d) + 1; }\n"
                            "int Outer(int d) { return Middle(d) + 1; }\n"
-                           "class cDoor { int Open(int d) { return Outer(d); } }\n"
+                           "class cDoor { int Open(int d) { return Outer(d); } int Shut(int d) { return 100 + d; } }\n"
                            "int Depth(int n) { return n <= 0 ? 0 : Depth(n - 1) + 1; }\n"
-                           "int Endless(int n) { return Endless(n + 1) + 1; }\n");
+                           "int Endless(int n) { return Endless(n + 1) + 1; }\n"
+                           "tString Echo(tString s) { return s + \"!\"; }\n");
     mpModule.reset(static_cast<cScriptModuleAS*>(mScript.CreateScriptModule("calls", msPath)));
     ASSERT_TRUE(mpModule->CreateFromFile(msPath, nullptr, nullptr, false));
     mpContext.reset(static_cast<cScriptContextAS*>(mScript.CreateScriptContext("0_Base")));
@@ -100,6 +102,64 @@ TEST_F(ScriptContextASTest, ArgumentsGoInAndReturnValuesComeBack) {
   }
   EXPECT_EQ(cScriptContextAS::FirstWord("void"), "void");
   EXPECT_EQ(cScriptContextAS::FirstWord("   "), "");
+}
+
+TEST_F(ScriptContextASTest, AFreshContextHoldsNothingAndObjectsGoInAndComeBack) {
+  std::unique_ptr<iScriptContext> pFresh(mScript.CreateScriptContext("7_Base"));
+  ASSERT_NE(pFresh, nullptr);
+  EXPECT_EQ(pFresh->GetName(), "7_Base");
+  EXPECT_FALSE(pFresh->IsReserved());
+  EXPECT_FALSE(pFresh->IsExecuting());
+  EXPECT_EQ(pFresh->GetPreparedContextId(), -1);
+  EXPECT_EQ(pFresh->GetModule(), nullptr);
+  EXPECT_EQ(pFresh->GetObject(), nullptr);
+  EXPECT_EQ(pFresh->GetReturnTypeName(), "");
+
+  ASSERT_TRUE(pFresh->PrepareFunction(mpModule.get(), "tString Echo(tString)", 2));
+  EXPECT_EQ(pFresh->GetReturnTypeName(), "tString");
+  tString sIn = "door";
+  EXPECT_TRUE(pFresh->SetArgObject(0, &sIn));
+  ASSERT_TRUE(pFresh->Execute());
+  ASSERT_NE(pFresh->GetReturnObject(), nullptr);
+  EXPECT_EQ(*static_cast<tString*>(pFresh->GetReturnObject()), "door!");
+  EXPECT_EQ(sIn, "door");  // passed by value: the caller's text is copied
+
+  // An object for a number, or a value of another width: refused (the library then wants a new
+  // preparation).
+  for (int lWhich = 0; lWhich < 2; ++lWhich) {
+    ASSERT_TRUE(pFresh->PrepareFunction(mpModule.get(), "int Add(int, int)", 5));
+    EXPECT_FALSE(lWhich == 0 ? pFresh->SetArgObject(0, &sIn) : pFresh->SetArgInt64(1, 5)) << lWhich;
+  }
+  ASSERT_TRUE(pFresh->PrepareFunction(mpModule.get(), "int Add(int, int)", 6));
+  EXPECT_TRUE(pFresh->SetArgInt(0, 40));
+  EXPECT_TRUE(pFresh->SetArgInt(1, 2));
+  // Running a text uses a context of its own and leaves this preparation as it was.
+  EXPECT_TRUE(pFresh->RunString(mpModule.get(), "gValue = Add(4, 5);"));
+  EXPECT_EQ(pFresh->GetPreparedContextId(), 6);
+  ASSERT_TRUE(pFresh->Execute());
+  EXPECT_EQ(pFresh->GetReturnInt(), 42);
+}
+
+// The method cache belongs to the class: what one object's preparation stored, another object of
+// the class finds there first, before the class's type is asked.
+TEST_F(ScriptContextASTest, AClassesObjectsShareItsMethodCache) {
+  std::unique_ptr<iScriptObject> pFirst(mScript.CreateScriptObject("first", "cDoor", mpContext.get(), mpModule.get()));
+  std::unique_ptr<iScriptObject> pSecond(mScript.CreateScriptObject("second", "cDoor", mpContext.get(), mpModule.get()));
+  ASSERT_TRUE(pFirst && pSecond);
+  auto* pFirstAS = static_cast<cScriptObjectAS*>(pFirst.get());
+  ASSERT_TRUE(mpContext->PrepareMethod(pFirstAS, "int Open(int)", -1));
+  cScriptModuleClassAS* pClass = pFirstAS->GetModuleClass();
+  ASSERT_NE(pClass, nullptr);
+  ASSERT_NE(pClass->FindCachedEntry("int Open(int)"), nullptr);
+  asIScriptFunction* pShut = pFirstAS->GetInstance()->GetObjectType()->GetMethodByDecl("int Shut(int)");
+  ASSERT_NE(pShut, nullptr);
+  // A declaration the type does not have, stored under the class by hand.
+  pClass->AddFunction("int Knock(int)", -1, pShut);
+  ASSERT_TRUE(mpContext->PrepareMethod(static_cast<cScriptObjectAS*>(pSecond.get()), "int Knock(int)", -1));
+  EXPECT_EQ(mpContext->GetObject(), pSecond.get());
+  EXPECT_TRUE(mpContext->SetArgInt(0, 1));
+  ASSERT_TRUE(mpContext->Execute());
+  EXPECT_EQ(mpContext->GetReturnInt(), 101);
 }
 
 TEST_F(ScriptContextASTest, AMissingFunctionKeepsThePreviousPreparation) {
@@ -197,6 +257,28 @@ TEST_F(ScriptContextASTest, AnAbortedCallFails) {
   EXPECT_FALSE(mpContext->Execute());
   ASSERT_FALSE(log.Lines().empty());
   EXPECT_EQ(log.Lines()[0], "ERROR: Abortion from module 'calls' object: ''\n");
+}
+
+// A suspended call is no failure: nothing is logged, and executing again goes on where it stopped.
+TEST_F(ScriptContextASTest, ASuspendedCallSucceedsQuietlyAndResumes) {
+  ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "int Outer(int)", -1));
+  mpContext->SetArgInt(0, 5);
+  struct cSuspender {
+    static void Line(asIScriptContext* apContext, void* apCount) {
+      if ((*static_cast<int*>(apCount))++ == 0) apContext->Suspend();
+    }
+  };
+  int lLines = 0;
+  mpContext->GetContext()->SetLineCallback(asFUNCTION(cSuspender::Line), &lLines, asCALL_CDECL);
+  test::cLogCapture log;
+  EXPECT_TRUE(mpContext->Execute());
+  EXPECT_EQ(mpContext->GetContext()->GetState(), asEXECUTION_SUSPENDED);
+  EXPECT_FALSE(mpContext->IsExecuting());
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_TRUE(mpContext->Execute());
+  EXPECT_EQ(mpContext->GetContext()->GetState(), asEXECUTION_FINISHED);
+  EXPECT_EQ(mpContext->GetReturnInt(), 4);
+  EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(ScriptContextASTest, RunStringRunsTextInTheModule) {

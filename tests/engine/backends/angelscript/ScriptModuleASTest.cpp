@@ -100,6 +100,43 @@ TEST_F(ScriptModuleASTest, BuildsAFileWithItsIncludesAndRemembersEverySource) {
   EXPECT_EQ(mScript.GetScriptFileNum(), 0);
 }
 
+// The module is dated by its newest source, whichever file that is; what was cached is answered
+// without asking the compiled module; a module that did not build uses no files.
+TEST_F(ScriptModuleASTest, TheNewestSourceDatesTheModuleAndCachedAnswersComeFirst) {
+  mFolder.Write("inc.vks", "int Twice(int x) { return 2 * x; }\n");
+  const tWString sMain = mFolder.Write("main.vks", "#include \"inc.vks\"\nint Main() { return Twice(1.5f); }\n");
+  test::SetModifiedUtc(mFolder.Root() / "inc.vks", 2023, 6, 10, 12, 0, 0);
+  test::SetModifiedUtc(mFolder.Root() / "main.vks", 2021, 6, 10, 12, 0, 0);
+  auto pModule = Module("main", sMain);
+  tString sMessages;
+  ASSERT_TRUE(pModule->CreateFromFile(sMain, &sMessages, nullptr, false));
+  // The messages of a build that succeeded still reach the caller.
+  EXPECT_NE(sMessages.find("Compiling int Main()"), tString::npos) << sMessages;
+  ASSERT_EQ(pModule->GetSourceFiles().size(), 2u);
+  EXPECT_EQ(pModule->GetSourceFiles()[0].mDate.year, 2023);
+  EXPECT_EQ(pModule->GetSourceFiles()[1].mDate.year, 2021);
+  EXPECT_EQ(pModule->GetModifiedDate().year, 2023);
+  EXPECT_EQ(pModule->GetModifiedDate().month, pModule->GetSourceFiles()[0].mDate.month);
+
+  // A cached "absent" wins over the module that has the function, by declaration and by index.
+  pModule->AddFunction("int Main()", -1, nullptr);
+  EXPECT_FALSE(pModule->FunctionExists("int Main()"));
+  pModule->SetFunctionExists(0, false);
+  EXPECT_FALSE(pModule->FunctionExists("int Main()", 0));
+  EXPECT_TRUE(pModule->FunctionExists("int Twice(int)", 1));
+  EXPECT_EQ(pModule->GetFunctionExists(1), 1);
+  EXPECT_EQ(pModule->GetCachedFunction("int Twice(int)", 1), nullptr);  // only the answer is kept
+  EXPECT_FALSE(pModule->UsesAnyFile({}));
+
+  const tWString sBrokenMain = mFolder.Write("broken.vks", "#include \"inc.vks\"\nint Main() { return nothing; }\n");
+  auto pBroken = Module("broken", sBrokenMain);
+  test::cLogCapture log;
+  EXPECT_FALSE(pBroken->CreateFromFile(sBrokenMain, nullptr, nullptr, false));
+  const tWString sInc = mFolder.Path("inc.vks");
+  EXPECT_FALSE(pBroken->UsesAnyFile({cScriptSourceFile{sInc, {}, cString::GetHashW(sInc)}}));
+  EXPECT_FALSE(pBroken->FunctionExists("int Twice(int)"));
+}
+
 // The look-up cache the module and its classes share: by declaration, or by index.
 TEST_F(ScriptModuleASTest, MethodCacheKeepsFunctionsByDeclarationOrByIndex) {
   auto pModule = Build("cache", mFolder.Write("cache.vks", "int A() { return 1; }\nint B() { return 2; }\n"));

@@ -166,10 +166,42 @@ TEST_F(ScriptObjectASTest, InstancesAreCountedAndRemadeAfterARebuild) {
   EXPECT_FALSE(mpContext->PrepareMethod(pDoor.get(), "int Open()", -1));
 }
 
+// Asked to remake regardless of changes, an object gets a fresh instance of the same module; a
+// module that no longer builds takes the instance away and says so by the result.
+TEST_F(ScriptObjectASTest, RemakingUnaskedGivesANewInstanceAndAnUnbuiltModuleNone) {
+  std::unique_ptr<cScriptObjectAS> pDoor(Create("door1", "cDoor"));
+  ASSERT_NE(pDoor, nullptr);
+  ASSERT_TRUE(mpContext->PrepareMethod(pDoor.get(), "int Open()", -1));
+  ASSERT_TRUE(mpContext->Execute());
+  EXPECT_EQ(mpContext->GetReturnInt(), 11);
+  asIScriptObject* pFirst = pDoor->GetInstance();
+  pFirst->AddRef();  // held, so the new instance cannot take its place in memory
+  EXPECT_TRUE(mScript.RecreateScriptObject(pDoor.get(), mpContext.get(), false));
+  ASSERT_NE(pDoor->GetInstance(), nullptr);
+  EXPECT_NE(pDoor->GetInstance(), pFirst);
+  EXPECT_EQ(pFirst->Release(), 0);  // the object let go of its own reference
+  ASSERT_TRUE(mpContext->PrepareMethod(pDoor.get(), "int Open()", -1));
+  ASSERT_TRUE(mpContext->Execute());
+  EXPECT_EQ(mpContext->GetReturnInt(), 11);  // the member starts over
+
+  mFolder.Write("objects.vks", "class cDoor { int Open() { return missing; } }\n");
+  test::SetModifiedUtc(mFolder.Root() / "objects.vks", 2022, 5, 6, 7, 8, 9);
+  {
+    test::cLogCapture log;
+    EXPECT_FALSE(mpModule->Reload(true, nullptr, nullptr, nullptr, false));
+  }
+  ASSERT_FALSE(mpModule->IsCompiled());
+  for (const bool bOnlyWhenChanged : {true, false}) {
+    EXPECT_FALSE(mScript.RecreateScriptObject(pDoor.get(), mpContext.get(), bOnlyWhenChanged)) << bOnlyWhenChanged;
+    EXPECT_EQ(pDoor->GetInstance(), nullptr) << bOnlyWhenChanged;
+  }
+}
+
 TEST_F(ScriptObjectASTest, MissingClassesGiveNoObject) {
   test::cLogCapture log;
   EXPECT_EQ(Create("x", "cNowhere"), nullptr);
   EXPECT_EQ(log.CountContaining("Could not find class 'cNowhere' in module 'objects'"), 1);
+  EXPECT_EQ(log.CountContaining("ERROR: Could not find class 'cNowhere' in module 'objects'. Error code: '"), 1);
   // A class that exists but has no factory without arguments.
   EXPECT_EQ(Create("y", "cNeedsArg"), nullptr);
   EXPECT_EQ(log.Count("ERROR: Could not find factory 'cNeedsArg @cNeedsArg()' in class 'cNeedsArg in module "

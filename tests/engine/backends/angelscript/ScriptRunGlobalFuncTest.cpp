@@ -26,6 +26,7 @@ const char* const kObjects =
     "class cDoor : cThing, iUsable { }\n"
     "class cSpecialDoor : cDoor { }\n"
     "class cLamp : cThing { }\n"
+    "class cBroken : cThing { void Open() { gCalls += msId + \";\"; cThing@ pNone; pNone.Open(); } }\n"
     "class cCaller : cThing { void Open() { gCalls += msId + \";\"; cScript_RunGlobalFunc(\"target\", \"\", \"Open\"); } }\n";
 
 class ScriptRunGlobalFuncTest : public ::testing::Test {
@@ -126,6 +127,9 @@ TEST_F(ScriptRunGlobalFuncTest, PatternsSelectByTheirPieces) {
       {"*", "", true, "door_a;door_b;lamp;backdoor;"},
       {"*", "cLamp", true, "lamp;"},
       {"door*_b", "", false, ""},  // without a leading star every piece must start the name
+      {"door*d", "", true, "door_a;door_b;"},  // both pieces start the names, not "backdoor"
+      {"*door*_b", "", true, "door_b;"},
+      {"**lamp**", "", true, "lamp;"},  // empty pieces are dropped
       {"*zzz*", "", false, ""},
   };
   for (const auto& c : kCases) {
@@ -138,8 +142,38 @@ TEST_F(ScriptRunGlobalFuncTest, PatternsSelectByTheirPieces) {
   EXPECT_EQ(log.Count("ERROR: Could not find script any objects using '*zzz*' of class 'cDoor' for calling global "
                       "func 'Open'\n"),
             1);
-  // Matches on which nothing could run are not a success.
+  // Matches on which nothing could run are not a success; each failed one is logged by name.
   EXPECT_FALSE(mpScript->RunGlobalFunc("door*", "", "Missing"));
+  for (const char* pName : {"door_a", "door_b"}) {
+    EXPECT_EQ(log.Count(tString("ERROR:  Could not call function 'void Missing()' in object '") + pName + "'\n"), 1)
+        << pName;
+  }
+}
+
+TEST_F(ScriptRunGlobalFuncTest, OfTwinNamesTheLastVisibleIsCalledAndAScriptErrorKeepsTheResult) {
+  // A later "door_a" of another class, and a still later one of a context no caller sees.
+  Add("door_a", "cLamp");
+  Add("door_a", "cDoor")->SetContextId(7);
+  {
+    test::cLogCapture log;
+    EXPECT_TRUE(mpScript->RunGlobalFunc("door_a", "cLamp", "Open"));
+    EXPECT_EQ(TakeCalls(), "door_a;");
+    EXPECT_FALSE(mpScript->RunGlobalFunc("door_a", "cDoor", "Open"));
+    EXPECT_EQ(log.Count("ERROR: Found script object 'door_a' ('cLamp')was not of correct class or subclass "
+                        "'cDoor' (func: 'Open')\n"),
+              1);
+  }
+  // The called function fails half-way: the failure is the script's, logged, and the call still ran.
+  Add("broken", "cBroken");
+  test::cLogCapture log;
+  EXPECT_TRUE(mpScript->RunGlobalFunc("broken", "", "Open"));
+  EXPECT_EQ(TakeCalls(), "broken;");
+  EXPECT_GT(log.CountContaining("ERROR"), 0);
+  EXPECT_EQ(log.CountContaining("Could not call function"), 0);
+  // The context it ran on is free again.
+  for (const auto& pContext : mpScript->GetContextPool(0)) {
+    EXPECT_FALSE(pContext->IsExecuting() || pContext->IsReserved()) << pContext->GetName();
+  }
 }
 
 TEST_F(ScriptRunGlobalFuncTest, BusyContextsAndHiddenContextIdsStopTheCall) {
@@ -203,6 +237,19 @@ TEST_F(ScriptRunGlobalFuncTest, ACallFromARunningScriptSeesItsOwnContextsObjects
   mpScript->AddActiveContextId(3);
   EXPECT_TRUE(mpScript->RunGlobalFunc("target", "", "Open"));
   EXPECT_EQ(TakeCalls(), "target;");
+}
+
+// The module owns what is registered with it: its shut-down deletes every object, which lets go
+// of its script instance.
+TEST_F(ScriptRunGlobalFuncTest, ShutDownDeletesTheRegisteredObjects) {
+  std::vector<AngelScript::asIScriptObject*> vInstances;
+  for (const char* pName : {"kept_a", "kept_b"}) {
+    AngelScript::asIScriptObject* pInstance = Add(pName, "cLamp")->GetInstance();
+    pInstance->AddRef();
+    vInstances.push_back(pInstance);
+  }
+  mpScript.reset();
+  for (AngelScript::asIScriptObject* pInstance : vInstances) EXPECT_EQ(pInstance->Release(), 0);
 }
 
 TEST(ScriptModuleTest, GlobalArgumentsGrowByDoublingAndRefuseBadIndexes) {
