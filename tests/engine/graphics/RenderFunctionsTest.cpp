@@ -188,11 +188,17 @@ TEST_F(RenderFunctionsTest, NormalMatricesDropTheTranslationAndInvertOnlyPastThe
       [&](const cMatrixf& a_mtx) { mFunctions.SetMatrix(a_mtx); },
       [&](const cMatrixf& a_mtx) { mFunctions.SetViewMatrix(a_mtx); },
   };
-  for (const auto& c : vCases) {
+  // Each case has a matrix of its own, so no two pointers handed over are ever the same.
+  cMatrixf vScales[std::size(vCases)];
+  for (size_t i = 0; i < std::size(vCases); ++i) {
+    const float fScale = vCases[i].mfScale;
+    vScales[i] = cMath::MatrixScale(cVector3f(fScale, fScale, fScale));
+  }
+  for (size_t i = 0; i < std::size(vCases); ++i) {
+    const auto& c = vCases[i];
     for (size_t s = 0; s < std::size(vSetters); ++s) {
       SCOPED_TRACE(std::to_string(c.mfScale) + " setter " + std::to_string(s));
-      const cMatrixf mtxScale = cMath::MatrixScale(cVector3f(c.mfScale, c.mfScale, c.mfScale));
-      vSetters[s](mtxScale);
+      vSetters[s](vScales[i]);
       const cMatrixf& mtxNormal = mFunctions.GetNormalMatrix();
       for (int i = 0; i < 3; ++i) EXPECT_NEAR(mtxNormal.m[i][i], c.mfNormal, 1e-6f);
       EXPECT_FLOAT_EQ(mtxNormal.m[0][1], 0);
