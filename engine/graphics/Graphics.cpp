@@ -402,6 +402,8 @@ cHeightMap* cGraphics::LoadHeightMapPackedRGB(const tString& asFileName) {
   return nullptr;
 }
 
+// A map this module does not list is deleted all the same: the terrain editor hands back resized
+// copies it made with cHeightMap::CreateResizedCopy, which never joined the list.
 void cGraphics::DestroyHeightMap(cHeightMap* apMap) {
   if (!apMap) return;
   for (auto it = mlstHeightMaps.begin(); it != mlstHeightMaps.end(); ++it)

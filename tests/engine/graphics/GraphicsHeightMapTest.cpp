@@ -37,6 +37,10 @@ class GraphicsHeightMapTest : public ::testing::Test {
     std::unique_ptr<cBitmap> pImage(mSource.CreatePackedRGBBitmap());
     cBitmapLoaderDDS writer;
     ASSERT_TRUE(writer.SaveBitmap(pImage.get(), mFolder.Path("maps/hill.dds"), 0));
+    // An image that loads but holds no red, green and blue to unpack.
+    cBitmap grey;
+    grey.CreateData(cVector3l(8, 8, 1), ePixelFormat_Luminance);
+    ASSERT_TRUE(writer.SaveBitmap(&grey, mFolder.Path("maps/grey.dds"), 0));
 
     mpResources = std::make_unique<cResources>(&mBackEnd, nullptr);
     mpResources->AddResourceDir(mFolder.Path("maps"), false);
@@ -106,6 +110,10 @@ TEST_F(GraphicsHeightMapTest, PackedImagesSavedAsDDSReadBackTexelForTexel) {
   EXPECT_EQ(log.Count("ERROR: Could not load height map packed rgb file '" +
                       cString::To8Char(mFolder.Path("maps/bad.dds")) + "'\n"),
             1);
+  EXPECT_EQ(mpGraphics->GetHeightMapNum(), 1u);
+  // A map the image cannot fill is not kept.
+  EXPECT_EQ(mpGraphics->LoadHeightMapPackedRGB("grey.dds"), nullptr);
+  EXPECT_EQ(log.CountContaining("Could not load height map packed rgb file"), 1);
   EXPECT_EQ(mpGraphics->GetHeightMapNum(), 1u);
 }
 

@@ -170,6 +170,44 @@ TEST_F(RenderFunctionsTest, NormalMatrixIsTheInverseTransposeOnlyWhenTheModelSca
   EXPECT_NEAR(mFunctions.GetNormalMatrix().m[3][3], 1.0f, 1e-5f);
 }
 
+// The normal matrix is the model-view's turn alone, its translation dropped, and it is inverted
+// and transposed only when its determinant is more than 0.0001 away from 1: a scale of 1.00002
+// (determinant 1.00006) is kept as it is, one of 1.0001 (determinant 1.0003) becomes 1 / 1.0001.
+// The view matrix and a model matrix by value bring it along like a model matrix by pointer.
+TEST_F(RenderFunctionsTest, NormalMatricesDropTheTranslationAndInvertOnlyPastTheDeterminantsTolerance) {
+  const cMatrixf mtxTurn = cMath::MatrixRotateY(0.7f);
+  const cMatrixf mtxMoved = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(1, 2, 3)), mtxTurn);
+  mFunctions.SetModelMatrix(&mtxMoved);
+  EXPECT_TRUE(cMath::MatrixIsEqual(mFunctions.GetNormalMatrix(), mtxTurn, 1e-6f));
+
+  const struct {
+    float mfScale, mfNormal;
+  } vCases[] = {{1.00002f, 1.00002f}, {1.0001f, 1 / 1.0001f}, {0.99998f, 0.99998f}, {0.9999f, 1 / 0.9999f}};
+  const std::function<void(const cMatrixf&)> vSetters[] = {
+      [&](const cMatrixf& a_mtx) { mFunctions.SetModelMatrix(&a_mtx); },
+      [&](const cMatrixf& a_mtx) { mFunctions.SetMatrix(a_mtx); },
+      [&](const cMatrixf& a_mtx) { mFunctions.SetViewMatrix(a_mtx); },
+  };
+  // Each case has a matrix of its own, so no two pointers handed over are ever the same.
+  cMatrixf vScales[std::size(vCases)];
+  for (size_t i = 0; i < std::size(vCases); ++i) {
+    const float fScale = vCases[i].mfScale;
+    vScales[i] = cMath::MatrixScale(cVector3f(fScale, fScale, fScale));
+  }
+  for (size_t i = 0; i < std::size(vCases); ++i) {
+    const auto& c = vCases[i];
+    for (size_t s = 0; s < std::size(vSetters); ++s) {
+      SCOPED_TRACE(std::to_string(c.mfScale) + " setter " + std::to_string(s));
+      vSetters[s](vScales[i]);
+      const cMatrixf& mtxNormal = mFunctions.GetNormalMatrix();
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(mtxNormal.m[i][i], c.mfNormal, 1e-6f);
+      EXPECT_FLOAT_EQ(mtxNormal.m[0][1], 0);
+      EXPECT_FLOAT_EQ(mtxNormal.m[3][3], 1);
+      EXPECT_FLOAT_EQ(mtxNormal.m[0][3], 0);
+    }
+  }
+}
+
 TEST_F(RenderFunctionsTest, AMirroringFrustumFlipsTheCullModeOnce) {
   cFrustum frustum;
   frustum.SetInvertsCullMode(true);

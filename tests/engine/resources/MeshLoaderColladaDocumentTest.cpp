@@ -2317,4 +2317,59 @@ TEST_F(ColladaDocumentTest, ChannelIdsOtherInputsNestedElementsAndTheSideOfEachK
   ExpectVec(pTwo->GetKeyFrame(0)->mvTrans, 2, 0, 0);
 }
 
+
+// Every rotate element a node animates adds its angle times its own axis into the key's angles,
+// and fills its gaps in the component its axis names: rx (1, 0, 0) keyed 0 and 40 at 0 and 2,
+// ry (0, 1, 0) keyed 10 and 30 at 0 and 1, rz (0, 0, 2) keyed 5 at 0 give the angles (0, 10, 10),
+// (20, 30, 10) and (40, 30, 10), turned x first: the quaternion qz qy qx. A component channel
+// takes the other two components from the node's static translation, so of the x and y channels
+// of one element the last written wins its key, and a gap takes the whole translation before it.
+TEST_F(ColladaDocumentTest, RotateChannelsOfSeveralAxesAddUpAndComponentChannelsStartFromTheStaticTranslation) {
+  const auto Source = [](const std::string& asId, const std::string& asValues, int alCount) {
+    return "<source id=\"" + asId + "\"><float_array count=\"" + std::to_string(alCount) + "\">" + asValues +
+           "</float_array></source>";
+  };
+  const auto Sampler = [](const std::string& asId, const std::string& asTimes, const std::string& asValues,
+                          const std::string& asTarget) {
+    return "<sampler id=\"" + asId + "\"><input semantic=\"INPUT\" source=\"#" + asTimes +
+           "\"/><input semantic=\"OUTPUT\" source=\"#" + asValues + "\"/></sampler><channel source=\"#" + asId +
+           "\" target=\"" + asTarget + "\"/>";
+  };
+  const std::string sLib =
+      "<library_animations><animation id=\"a-xy\">" + Source("xt", "0 2", 2) + Source("xv", "0 40", 2) +
+      Sampler("xs", "xt", "xv", "xy/rx.ANGLE") + Source("yt", "0 1", 2) + Source("yv", "10 30", 2) +
+      Sampler("ys", "yt", "yv", "xy/ry.ANGLE") + Source("zt", "0", 1) + Source("zv", "5", 1) +
+      Sampler("zs", "zt", "zv", "xy/rz.ANGLE") + "</animation><animation id=\"a-tc\">" + Source("at", "0 1", 2) +
+      Source("av", "1 3", 2) + Sampler("as", "at", "av", "tc/t.X") + Source("bt", "0", 1) + Source("bv", "2", 1) +
+      Sampler("bs", "bt", "bv", "tc/t.Y") + "</animation></library_animations>";
+  const std::string sNodes =
+      "<node id=\"xy\"><rotate sid=\"rx\">1 0 0 0</rotate><rotate sid=\"ry\">0 1 0 0</rotate>"
+      "<rotate sid=\"rz\">0 0 2 0</rotate></node>"
+      "<node id=\"tc\"><translate sid=\"t\">7 8 9</translate></node>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
+  ASSERT_EQ(mSet->mvAnimations.size(), 2u);
+
+  const auto Turn = [](float afDegrees, float x, float y, float z) {
+    const float fHalf = afDegrees * 3.14159265f / 360;
+    return cQuaternion(std::cos(fHalf), x * std::sin(fHalf), y * std::sin(fHalf), z * std::sin(fHalf));
+  };
+  cAnimation anim("a", u"", "a");
+  cAnimationTrack* pXy = mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[0], mSet->mScene);
+  ASSERT_NE(pXy, nullptr);
+  ASSERT_EQ(pXy->GetKeyFrameNum(), 3);
+  const float vAngles[3][3] = {{0, 10, 10}, {20, 30, 10}, {40, 30, 10}};
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const cQuaternion qWant =
+        Turn(vAngles[k][2], 0, 0, 1) * Turn(vAngles[k][1], 0, 1, 0) * Turn(vAngles[k][0], 1, 0, 0);
+    EXPECT_NEAR(std::fabs(cMath::QuaternionDot(pXy->GetKeyFrame(k)->GetRotation(), qWant)), 1, 1e-5f);
+  }
+
+  cAnimationTrack* pTc = mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[1], mSet->mScene);
+  ASSERT_NE(pTc, nullptr);
+  ASSERT_EQ(pTc->GetKeyFrameNum(), 2);
+  ExpectVec(pTc->GetKeyFrame(0)->mvTrans, 7, 2, 9);
+  ExpectVec(pTc->GetKeyFrame(1)->mvTrans, 7, 2, 9);
+}
+
 }  // namespace vyke
