@@ -441,7 +441,12 @@ TEST_F(TranslucentTest, FoggedParticleWithTwoForceFieldsSwaysWithFourFieldsInOne
                 {eMaterialRenderMode_Diffuse, 0, 96},
                 {eMaterialRenderMode_Diffuse, T::kT_UseAngleFade, 160},
                 {eMaterialRenderMode_Diffuse, T::kT_UseNormals | T::kT_UseUvAnimation | T::kT_UseLiquid, 240},
-                {eMaterialRenderMode_Illumination, T::kT_Lit | T::kT_UseFadeColor, 176}};
+                {eMaterialRenderMode_Illumination, T::kT_Lit | T::kT_UseFadeColor, 176},
+                {eMaterialRenderMode_Z_Dissolve, 0, 64},
+                {eMaterialRenderMode_Z_Dissolve, T::kZ_UseFourForceFields, 208},
+                {eMaterialRenderMode_Illumination, T::kT_UseFog | T::kT_UseFourForceFields, 256},
+                {eMaterialRenderMode_Diffuse, T::kT_UseNormals | T::kT_UseAngleFade, 160},
+                {static_cast<eMaterialRenderMode>(3), ~0u, 0}};
   for (const auto& c : vCases)
     EXPECT_EQ(T::GetInstanceDataBytes(c.mMode, c.mlFlags), c.mlBytes) << c.mMode << " " << c.mlFlags;
 }
@@ -838,6 +843,40 @@ TEST_F(TranslucentTest, ViewBlockCarriesBothFogsAndTheInverseTargetSize) {
   EXPECT_FLOAT_EQ(buffer.Float(444), 1);
   EXPECT_FLOAT_EQ(buffer.Float(448), 0.0025f);
   EXPECT_FLOAT_EQ(buffer.Float(452), 0.005f);
+}
+
+// The first fog's colour is squared and then scaled by its brightness, alpha as it is; without fog
+// both colours stay opaque black and the falloffs zero. The words past the inverse target size
+// carry nothing, and the buffer past the block is left as it was.
+TEST_F(TranslucentTest, ViewBlockTakesTheFogsBrightnessAndLeavesTheWordsPastTheTargetSize) {
+  mWorld.SetFogFalloffExp(1.5f);
+  mWorld.SetFogColor(cColor(0.5f, 0.25f, 1, 0.4f));
+  mWorld.SetFogBrightness(3);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  for (bool bFog : {true, false}) {
+    mWorld.SetFogActive(bFog);
+    mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(400, 200), 0);
+    test::cRecordingBuffer buffer;
+    std::memset(buffer.mvBytes.data(), 0x7f, buffer.mvBytes.size());
+    const float fUntouched = buffer.Float(464);
+    // Asked for more than the block holds: only the block's own 464 bytes go out.
+    mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &buffer, &frustum, 0, 512, &mRenderer);
+    EXPECT_EQ(buffer.mlLastSize, 464) << bFog;
+    const float vColour[4] = {0.5f * 0.5f * 3, 0.25f * 0.25f * 3, 1 * 1 * 3.0f, 0.4f};
+    const float vNone[4] = {0, 0, 0, 1};
+    EXPECT_FLOAT_EQ(buffer.Float(404), bFog ? 1.5f : 0.0f) << bFog;
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_FLOAT_EQ(buffer.Float(416 + 4 * i), bFog ? vColour[i] : vNone[i]) << bFog << " " << i;
+      EXPECT_FLOAT_EQ(buffer.Float(432 + 4 * i), vNone[i]) << bFog << " " << i;
+    }
+    EXPECT_FLOAT_EQ(buffer.Float(448), 0.0025f);
+    EXPECT_FLOAT_EQ(buffer.Float(452), 0.005f);
+    EXPECT_EQ(buffer.Float(456), 0.0f) << bFog;
+    EXPECT_EQ(buffer.Float(460), 0.0f) << bFog;
+    EXPECT_EQ(buffer.Float(464), fUntouched) << bFog;
+  }
+  mWorld.SetFogActive(false);
 }
 
 // The second fog reaches the view block only with the first: its falloff at 408 and its colour
