@@ -622,6 +622,33 @@ TEST_F(TranslucentTest, TheFadeEntryIsTheDistanceFadeTimesTheCoverageSquared) {
   }
 }
 
+// A material that fades at steep angles needs the normals as much as a lit one: its record carries
+// the normal matrix (the inverse of the model's rotation and scale) after the model matrix, and
+// then the colour and the fade entry.
+TEST_F(TranslucentTest, AngleFadeRecordsCarryTheNormalMatrix) {
+  auto pMat = Make(Vars({{"AngleFadeActive", true}}));
+  pMat->Compile();
+  ASSERT_NE(pMat->GetVariantFlags(eMaterialRenderMode_Diffuse) & T::kT_UseAngleFade, 0u);
+  test::cTestRenderable object("smoke", pMat.get());
+  object.m_mtxModel = cMath::MatrixScale(cVector3f(2, 4, 8));
+  object.mpModelMatrix = &object.m_mtxModel;
+  object.SetColorMul(cColor(0.1f, 0.2f, 0.3f, 0.4f));
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(100, 100), 0);
+  test::cFlagProgram program(T::kT_UseAngleFade);
+  ASSERT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Diffuse, &object, pMat.get(), &program, &mRenderer), 10);
+  std::vector<float> vRecord(11 * 4, -1.0f);
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord.data(), &object, pMat.get(), &program,
+                                           10, &mRenderer, false));
+  EXPECT_FLOAT_EQ(vRecord[0], 2);
+  EXPECT_FLOAT_EQ(vRecord[16 + 0], 0.5f);
+  EXPECT_FLOAT_EQ(vRecord[16 + 5], 0.25f);
+  EXPECT_FLOAT_EQ(vRecord[16 + 10], 0.125f);
+  for (int i : {1, 2, 4, 6, 8, 9}) EXPECT_FLOAT_EQ(vRecord[16 + i], 0) << i;
+  EXPECT_EQ(std::vector<float>(vRecord.begin() + 32, vRecord.begin() + 36), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
+  EXPECT_EQ(std::vector<float>(vRecord.begin() + 36, vRecord.begin() + 40), (std::vector<float>{1, 1, 0, 0}));
+  EXPECT_EQ(vRecord[40], -1.0f);
+}
+
 // A negative refraction scale refracts by its size: the amount the renderer reads is positive,
 // while the material's block keeps the scale as the file gives it.
 TEST_F(TranslucentTest, ANegativeRefractionScaleRefractsByItsSize) {
