@@ -129,6 +129,7 @@ TEST_F(DecalTest, MaterialBlockCarriesTheNeutralColourOfTheBlendModeAsSet) {
     mType.SetupMaterialSpecificData(eMaterialRenderMode_Diffuse, &buffer, 64, 48, pMat.get(), nullptr, 0);
     EXPECT_EQ(buffer.mlLastSize, 48);
     EXPECT_FLOAT_EQ(buffer.Float(64 + 16), c.mColor.r) << c.mMode;
+    EXPECT_FLOAT_EQ(buffer.Float(64 + 20), c.mColor.g) << c.mMode;
     EXPECT_FLOAT_EQ(buffer.Float(64 + 24), c.mColor.b) << c.mMode;
     EXPECT_FLOAT_EQ(buffer.Float(64 + 28), c.mColor.a) << c.mMode;
     EXPECT_FLOAT_EQ(buffer.Float(64 + 0), 3);
@@ -155,6 +156,16 @@ TEST_F(DecalTest, HeightAnimationAndDetailSelectTheirVariants) {
   EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 4), &mTex);
   test::cFlagProgram program(pMat->GetVariantFlags(eMaterialRenderMode_Diffuse));
   EXPECT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Diffuse, nullptr, pMat.get(), &program, nullptr), 9);
+  // Only the G-buffer pass draws a decal: every other pass has no variant, no texture in any of
+  // the five units and no per-object variant, whatever the material holds.
+  test::cTestRenderable object("decal", pMat.get());
+  for (int lMode : {0, 1, 3, 4}) {
+    const auto mode = static_cast<eMaterialRenderMode>(lMode);
+    EXPECT_EQ(mType.GetVariantFlags(pMat.get(), mode), 0u) << lMode;
+    EXPECT_EQ(mType.GetObjectVariantFlags(mode, &object, nullptr), 0u) << lMode;
+    for (int lUnit = 0; lUnit < 5; ++lUnit)
+      EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), mode, lUnit), nullptr) << lMode << " " << lUnit;
+  }
 }
 
 TEST_F(DecalTest, PerViewBlockHoldsTheMatricesThenThePlanes) {

@@ -609,6 +609,48 @@ TEST_F(SolidDiffuseTest, LiquidAndIlluminationEntriesFollowTheObjectAndTheClock)
             (std::vector<float>{0.25f * 0.25f, 0.0625f * 0.25f, 0.25f, 0.5f}));
 }
 
+// The edge of the automatic mode: started at 0 the amount is -1 itself, and t is the renderer's
+// clock. A negative fade-out, like none, makes the stay last a million seconds past t.
+TEST_F(SolidDiffuseTest, LiquidAmountEdgesAndANegativeFadeOut) {
+  test::cMaterialTestRenderer renderer;
+  renderer.IncreaseTimeCount(5);
+  const struct {
+    const char* msName;
+    bool mbAutomatic;
+    float mfAmount;  // the start time when automatic
+    cVector2f mvFade;
+    float mfT;
+    float mfOut;
+  } vCases[] = {
+      {"automatic from 0", true, 0.0f, cVector2f(0.5f, 0.5f), 5.0f, 0.5f},
+      {"set to 0", false, 0.0f, cVector2f(0.5f, 0.5f), 0.0f, 0.5f},
+      {"negative fade-out", false, 0.25f, cVector2f(0.5f, -2.0f), 0.25f, 0.25f + 1000000},
+  };
+  for (const auto& c : vCases) {
+    cResourceVarsObject vars;
+    vars.AddVarVector2f("LiquidTrickleFadeSpeed", c.mvFade);
+    auto pMat = Make(vars);
+    pMat->SetTexture(eMaterialTexture_Liquid, &mTex);
+    pMat->Compile();
+    test::cTestRenderable wet("wet", pMat.get());
+    if (c.mbAutomatic) {
+      wet.UseAutomaticLiquidAmount(c.mfAmount);
+      ASSERT_EQ(wet.GetLiquidAmount(), -1.0f);
+    } else {
+      wet.SetLiquidAmount(c.mfAmount);
+    }
+    test::cFlagProgram program(T::kS_UseLiquid);
+    ASSERT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Diffuse, &wet, pMat.get(), &program, &renderer), 10);
+    std::vector<float> vRecord(10 * 4, -1.0f);
+    ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord.data(), &wet, pMat.get(), &program,
+                                             10, &renderer, false))
+        << c.msName;
+    const float vExpected[4] = {c.mfT / 0.5f - 1, (c.mfOut - c.mfT) / 0.5f, 1 / 0.51f, 1};
+    for (int k = 0; k < 4; ++k)
+      EXPECT_NEAR(vRecord[36 + k], vExpected[k], std::fabs(vExpected[k]) * 1e-5f + 1e-4f) << c.msName << " " << k;
+  }
+}
+
 TEST_F(SolidDiffuseTest, VariablesWrittenBackReadAsTheyWere) {
   cResourceVarsObject vars;
   vars.AddVarFloat("HeightMapScale", 0.3f);

@@ -441,7 +441,12 @@ TEST_F(TranslucentTest, FoggedParticleWithTwoForceFieldsSwaysWithFourFieldsInOne
                 {eMaterialRenderMode_Diffuse, 0, 96},
                 {eMaterialRenderMode_Diffuse, T::kT_UseAngleFade, 160},
                 {eMaterialRenderMode_Diffuse, T::kT_UseNormals | T::kT_UseUvAnimation | T::kT_UseLiquid, 240},
-                {eMaterialRenderMode_Illumination, T::kT_Lit | T::kT_UseFadeColor, 176}};
+                {eMaterialRenderMode_Illumination, T::kT_Lit | T::kT_UseFadeColor, 176},
+                {eMaterialRenderMode_Z_Dissolve, 0, 64},
+                {eMaterialRenderMode_Z_Dissolve, T::kZ_UseFourForceFields, 208},
+                {eMaterialRenderMode_Illumination, T::kT_UseFog | T::kT_UseFourForceFields, 256},
+                {eMaterialRenderMode_Diffuse, T::kT_UseNormals | T::kT_UseAngleFade, 160},
+                {static_cast<eMaterialRenderMode>(3), ~0u, 0}};
   for (const auto& c : vCases)
     EXPECT_EQ(T::GetInstanceDataBytes(c.mMode, c.mlFlags), c.mlBytes) << c.mMode << " " << c.mlFlags;
 }
@@ -615,6 +620,33 @@ TEST_F(TranslucentTest, TheFadeEntryIsTheDistanceFadeTimesTheCoverageSquared) {
         << mode;
     EXPECT_EQ(std::vector<float>(vRecord.begin() + 20, vRecord.end()), (std::vector<float>{0.125f, 1, 0, 0})) << mode;
   }
+}
+
+// A material that fades at steep angles needs the normals as much as a lit one: its record carries
+// the normal matrix (the inverse of the model's rotation and scale) after the model matrix, and
+// then the colour and the fade entry.
+TEST_F(TranslucentTest, AngleFadeRecordsCarryTheNormalMatrix) {
+  auto pMat = Make(Vars({{"AngleFadeActive", true}}));
+  pMat->Compile();
+  ASSERT_NE(pMat->GetVariantFlags(eMaterialRenderMode_Diffuse) & T::kT_UseAngleFade, 0u);
+  test::cTestRenderable object("smoke", pMat.get());
+  object.m_mtxModel = cMath::MatrixScale(cVector3f(2, 4, 8));
+  object.mpModelMatrix = &object.m_mtxModel;
+  object.SetColorMul(cColor(0.1f, 0.2f, 0.3f, 0.4f));
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(100, 100), 0);
+  test::cFlagProgram program(T::kT_UseAngleFade);
+  ASSERT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Diffuse, &object, pMat.get(), &program, &mRenderer), 10);
+  std::vector<float> vRecord(11 * 4, -1.0f);
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord.data(), &object, pMat.get(), &program,
+                                           10, &mRenderer, false));
+  EXPECT_FLOAT_EQ(vRecord[0], 2);
+  EXPECT_FLOAT_EQ(vRecord[16 + 0], 0.5f);
+  EXPECT_FLOAT_EQ(vRecord[16 + 5], 0.25f);
+  EXPECT_FLOAT_EQ(vRecord[16 + 10], 0.125f);
+  for (int i : {1, 2, 4, 6, 8, 9}) EXPECT_FLOAT_EQ(vRecord[16 + i], 0) << i;
+  EXPECT_EQ(std::vector<float>(vRecord.begin() + 32, vRecord.begin() + 36), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
+  EXPECT_EQ(std::vector<float>(vRecord.begin() + 36, vRecord.begin() + 40), (std::vector<float>{1, 1, 0, 0}));
+  EXPECT_EQ(vRecord[40], -1.0f);
 }
 
 // A negative refraction scale refracts by its size: the amount the renderer reads is positive,
@@ -838,6 +870,40 @@ TEST_F(TranslucentTest, ViewBlockCarriesBothFogsAndTheInverseTargetSize) {
   EXPECT_FLOAT_EQ(buffer.Float(444), 1);
   EXPECT_FLOAT_EQ(buffer.Float(448), 0.0025f);
   EXPECT_FLOAT_EQ(buffer.Float(452), 0.005f);
+}
+
+// The first fog's colour is squared and then scaled by its brightness, alpha as it is; without fog
+// both colours stay opaque black and the falloffs zero. The words past the inverse target size
+// carry nothing, and the buffer past the block is left as it was.
+TEST_F(TranslucentTest, ViewBlockTakesTheFogsBrightnessAndLeavesTheWordsPastTheTargetSize) {
+  mWorld.SetFogFalloffExp(1.5f);
+  mWorld.SetFogColor(cColor(0.5f, 0.25f, 1, 0.4f));
+  mWorld.SetFogBrightness(3);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  for (bool bFog : {true, false}) {
+    mWorld.SetFogActive(bFog);
+    mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(400, 200), 0);
+    test::cRecordingBuffer buffer;
+    std::memset(buffer.mvBytes.data(), 0x7f, buffer.mvBytes.size());
+    const float fUntouched = buffer.Float(464);
+    // Asked for more than the block holds: only the block's own 464 bytes go out.
+    mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &buffer, &frustum, 0, 512, &mRenderer);
+    EXPECT_EQ(buffer.mlLastSize, 464) << bFog;
+    const float vColour[4] = {0.5f * 0.5f * 3, 0.25f * 0.25f * 3, 1 * 1 * 3.0f, 0.4f};
+    const float vNone[4] = {0, 0, 0, 1};
+    EXPECT_FLOAT_EQ(buffer.Float(404), bFog ? 1.5f : 0.0f) << bFog;
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_FLOAT_EQ(buffer.Float(416 + 4 * i), bFog ? vColour[i] : vNone[i]) << bFog << " " << i;
+      EXPECT_FLOAT_EQ(buffer.Float(432 + 4 * i), vNone[i]) << bFog << " " << i;
+    }
+    EXPECT_FLOAT_EQ(buffer.Float(448), 0.0025f);
+    EXPECT_FLOAT_EQ(buffer.Float(452), 0.005f);
+    EXPECT_EQ(buffer.Float(456), 0.0f) << bFog;
+    EXPECT_EQ(buffer.Float(460), 0.0f) << bFog;
+    EXPECT_EQ(buffer.Float(464), fUntouched) << bFog;
+  }
+  mWorld.SetFogActive(false);
 }
 
 // The second fog reaches the view block only with the first: its falloff at 408 and its colour

@@ -299,6 +299,67 @@ TEST_F(WaterTest, ViewBlockCarriesTheSecondFogAndTheRecordTheFirst) {
   mWorld.SetSecondaryFogActive(false);
 }
 
+// Each fog colour is squared and then scaled by its own brightness, alpha as it is: the second
+// fog's in the view block, the first fog's in the record.
+TEST_F(WaterTest, FogColoursTakeTheBrightnessOfTheirFog) {
+  mWorld.SetFogActive(true);
+  mWorld.SetFogStart(1);
+  mWorld.SetFogEnd(5);
+  mWorld.SetFogColor(cColor(0.5f, 0.25f, 1, 0.75f));
+  mWorld.SetFogBrightness(4);
+  mWorld.SetSecondaryFogActive(true);
+  mWorld.SetSecondaryFogColor(cColor(1, 0.5f, 0.2f, 0.25f));
+  mWorld.SetSecondaryFogBrightness(3);
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(200, 100), 0);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  test::cRecordingBuffer buffer;
+  mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &buffer, &frustum, 0, 440, &mRenderer);
+  const float vSecond[4] = {1 * 1 * 3.0f, 0.5f * 0.5f * 3, 0.2f * 0.2f * 3, 0.25f};
+  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(buffer.Float(416 + 4 * i), vSecond[i]) << i;
+
+  auto pMat = Make();
+  pMat->Compile();
+  test::cTestRenderable object("lake", pMat.get());
+  test::cFlagProgram program(T::kW_UseFog);
+  ASSERT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Diffuse, &object, pMat.get(), &program, &mRenderer), 6);
+  float vRecord[4 * 6] = {};
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord, &object, pMat.get(), &program, 6,
+                                           &mRenderer, false));
+  const float vFirst[4] = {0.5f * 0.5f * 4, 0.25f * 0.25f * 4, 1 * 1 * 4.0f, 0.75f};
+  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(vRecord[20 + i], vFirst[i]) << i;
+  mWorld.SetFogActive(false);
+  mWorld.SetSecondaryFogActive(false);
+}
+
+// The material block's last word is never filled, so it goes out as 0, and nothing past the 80
+// bytes is written, whatever size is asked for. The vertex-wave vector carries the amplitude times 1.75 in all four components, and nothing
+// without vertex waves.
+TEST_F(WaterTest, TheBlocksLastWordIsEmptyAndTheWaveVectorFillsEveryComponent) {
+  cResourceVarsObject vars;
+  vars.AddVarBool("HasVertexWaves", true);
+  vars.AddVarFloat("VertexWaveAmplitude", 0.4f);
+  auto pMat = Make(vars);
+  pMat->Compile();
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(64, 64), 1);
+  test::cRecordingBuffer buffer;
+  std::memset(buffer.mvBytes.data(), 0x7f, buffer.mvBytes.size());
+  const float fBefore = buffer.Float(80);
+  mType.SetupMaterialSpecificData(eMaterialRenderMode_Diffuse, &buffer, 0, 96, pMat.get(), &mRenderer, 0);
+  EXPECT_EQ(buffer.mlLastSize, 80);
+  EXPECT_EQ(buffer.Float(76), 0.0f);
+  EXPECT_EQ(buffer.Float(80), fBefore);
+  EXPECT_FLOAT_EQ(buffer.Float(68), 0.4f);
+  const cVector4f vWaves = mType.GetExtraScalarVector(pMat.get());
+  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(vWaves[i], 0.4f * 1.75f) << i;
+  cResourceVarsObject still;
+  still.AddVarFloat("VertexWaveAmplitude", 0.4f);
+  auto pStill = Make(still);
+  pStill->Compile();
+  const cVector4f vNone = mType.GetExtraScalarVector(pStill.get());
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(vNone[i], 0.0f) << i;
+}
+
 TEST_F(WaterTest, WithoutWorldFogASubMeshTakesTheFogOfTheFogAreaItLiesIn) {
   cFogArea* pArea = mWorld.CreateFogArea("pond_fog", false);
   pArea->SetPosition(cVector3f(10, 0, 0));

@@ -170,6 +170,9 @@ TEST_F(MaterialManagerTest, LoadsOncePerFileWithTexturesAnimationsAndVariables) 
   // The bare name came from the material's own folder.
   EXPECT_NE(cString::To8Char(pDiffuse->GetFullPath()).find("materials/flame01.dds"), tString::npos);
   EXPECT_EQ(pDiffuse->GetWrapS(), eTextureWrap_Clamp);
+  // The wrap holds on every axis, not only the first.
+  EXPECT_EQ(pDiffuse->GetWrapT(), eTextureWrap_Clamp);
+  EXPECT_EQ(pDiffuse->GetWrapR(), eTextureWrap_Clamp);
   EXPECT_EQ(pDiffuse->GetFilter(), eTextureFilter_Trilinear);
   ASSERT_NE(pMat->GetTextureAnimation(eMaterialTexture_Diffuse), nullptr);
   EXPECT_EQ(pMat->GetTextureAnimation(eMaterialTexture_Diffuse)->GetFrameTime(), 0.25f);
@@ -1072,6 +1075,8 @@ TEST_F(MaterialManagerTest, EveryWordOfTheTablesAndEveryUnitKindLoads) {
   EXPECT_EQ(pMat->GetTexture(eMaterialTexture_NMap)->GetSizeDownScaleLevel(), 1);
   EXPECT_EQ(pMat->GetTexture(eMaterialTexture_Specular)->GetSizeDownScaleLevel(), 0);
   EXPECT_EQ(pMat->GetTexture(eMaterialTexture_Specular)->GetWrapS(), eTextureWrap_ClampToEdge);
+  EXPECT_EQ(pMat->GetTexture(eMaterialTexture_Specular)->GetWrapT(), eTextureWrap_ClampToEdge);
+  EXPECT_EQ(pMat->GetTexture(eMaterialTexture_Specular)->GetWrapR(), eTextureWrap_ClampToEdge);
   EXPECT_TRUE(pMat->GetTexture(eMaterialTexture_Specular)->GetCreationFlag());
   mpManager->Destroy(pMat);
 }
