@@ -172,23 +172,22 @@ class cRecordingProgram : public iGpuProgram {
   bool SetUniformBlock(int alId, iGpuBufferObject* apBuffer) override { return mpReal->SetUniformBlock(alId, apBuffer); }
   int GetMatrixLayout() override { return mpReal->GetMatrixLayout(); }
 
+  // Every value set under the id, in order.
+  std::vector<std::vector<float>> History(int alId) const {
+    std::vector<std::vector<float>> vHistory;
+    for (const auto& [lId, vValues] : mvValues)
+      if (lId == alId) vHistory.push_back(vValues);
+    return vHistory;
+  }
   // The values last set under the id, empty when none was.
   std::vector<float> Values(int alId) const {
-    for (const auto& [lId, vValues] : mvValues)
-      if (lId == alId) return vValues;
-    return {};
+    const std::vector<std::vector<float>> vHistory = History(alId);
+    return vHistory.empty() ? std::vector<float>() : vHistory.back();
   }
   iGpuProgram* mpReal;
 
  private:
-  void Keep(int alId, std::vector<float> avValues) {
-    for (auto& [lId, vValues] : mvValues)
-      if (lId == alId) {
-        vValues = std::move(avValues);
-        return;
-      }
-    mvValues.emplace_back(alId, std::move(avValues));
-  }
+  void Keep(int alId, std::vector<float> avValues) { mvValues.emplace_back(alId, std::move(avValues)); }
   std::vector<std::pair<int, std::vector<float>>> mvValues;
 };
 
@@ -1139,6 +1138,51 @@ TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldAndLocalReflectionProgramsGetTheVal
     renderer.DestroyData();
   }
   cRendererDeferred::mbLocalReflectionLoaded = false;
+}
+
+// The values of the depth of field that the shipped shaders leave unread, and the blur's two
+// steps, reach the programs under their ids: the focus program's pixel-to-far-plane mapping (1),
+// for a view over the whole 160 x 120 target x from -R to R and y from B to -B, so
+// (2R / W, -2B / H, -R, B); the blur's offset (1) first one column across, (1 / W, 0), then one row
+// up, (0, -1 / H).
+TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldMapsPixelsOntoTheFarPlaneAndBlursAcrossThenUp) {
+  std::unique_ptr<cRecordingProgram> pFocus, pBlur;
+  cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+  ASSERT_TRUE(renderer.LoadData());
+  ASSERT_TRUE(renderer.LoadRendererData());
+  ASSERT_NE(renderer.mpDOFFocusProgram, nullptr);
+  ASSERT_NE(renderer.mpDOFBlurProgram, nullptr);
+  pFocus = std::make_unique<cRecordingProgram>(renderer.mpDOFFocusProgram);
+  pBlur = std::make_unique<cRecordingProgram>(renderer.mpDOFBlurProgram);
+  renderer.mpDOFFocusProgram = pFocus.get();
+  renderer.mpDOFBlurProgram = pBlur.get();
+  cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+               nullptr, nullptr, nullptr, nullptr, nullptr);
+  world.SetDepthOfFieldActive(true);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+  cRenderTarget target;
+  target.mvSize = cVector2l(kWidth, kHeight);
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+  gpDevice->mpDevice->FlushRendering();
+
+  auto expectNear = [](const std::vector<float>& avGot, const std::vector<float>& avWant, const char* asWhat) {
+    ASSERT_EQ(avGot.size(), avWant.size()) << asWhat;
+    for (size_t i = 0; i < avWant.size(); ++i)
+      EXPECT_NEAR(avGot[i], avWant[i], 1e-4f * std::max(1.0f, std::fabs(avWant[i]))) << asWhat << "[" << i << "]";
+  };
+  const float f = 100, t = std::tan(cMath::ToRad(30)), R = f * t * kWidth / kHeight, B = -f * t;
+  expectNear(pFocus->Values(1), {2 * R / kWidth, -2 * B / kHeight, -R, B}, "avScreenToFarPlane");
+  const std::vector<std::vector<float>> vOffsets = pBlur->History(1);
+  ASSERT_EQ(vOffsets.size(), 2u);
+  expectNear(vOffsets[0], {1.0f / kWidth, 0}, "avOffsetMul across");
+  expectNear(vOffsets[1], {0, -1.0f / kHeight}, "avOffsetMul up");
+
+  renderer.mpDOFFocusProgram = pFocus->mpReal;
+  renderer.mpDOFBlurProgram = pBlur->mpReal;
+  renderer.DestroyData();
 }
 
 // The local reflection runs, logged as its pass, in a normal frame while it is loaded; never in a
