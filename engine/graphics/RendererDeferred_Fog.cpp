@@ -318,6 +318,7 @@ void cRendererDeferred::RenderEnvironmentParticles(bool abFirstCall) {
   const float fEnd = clipZ(pWorld->GetDepthOfFieldFocusEnd());
   const float fStart = clipZ(pWorld->GetDepthOfFieldFocusStart());
   const float fDiv = (fStart - fEnd) * 0.5f / std::max(pWorld->GetDepthOfFieldFalloff(), 1e-15f);
+  // A focus range of no length gives a flat fade rather than an infinite slope.
   mvDepthOfFieldFade = cVector4f(fEnd, fDiv != 0 ? 1.0f / fDiv : 0.0f, abFirstCall ? 0.0f : 1.0f,
                                  abFirstCall ? 1.0f : -1.0f);
   SetVertexBuffer(nullptr);

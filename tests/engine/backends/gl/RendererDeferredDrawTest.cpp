@@ -1082,7 +1082,9 @@ class cRendererWithoutTextures : public cRendererDeferred {
 };
 
 // Also when the noise and dissolve files are missing: their units are bound with no texture and
-// the cube and the fog draw as before.
+// the cube and the fog draw as before. A view mirrored in x (a frustum that inverts the cull mode,
+// as a mirror's does) sees the same symmetric scene, so the same distances: the fog's quad is drawn
+// with culling off and is not lost to the inverted winding.
 TEST_F(RendererDeferredDrawTest, FullScreenFogAddsItsColourByDistance) {
   cCubeScene scene(this, Device());
   mpWorld->SetFogActive(true);
@@ -1096,8 +1098,14 @@ TEST_F(RendererDeferredDrawTest, FullScreenFogAddsItsColourByDistance) {
   ASSERT_TRUE(withoutTextures.LoadRendererData());
   ASSERT_NE(withoutTextures.mpMissingNoise, nullptr);
   ASSERT_NE(withoutTextures.mpMissingDissolve, nullptr);
+  const float fAspectRatio = static_cast<float>(kWidth) / kHeight;
+  for (const bool bMirrored : {false, true})
   for (cRendererDeferred* pRenderer : {Main(), static_cast<cRendererDeferred*>(&withoutTextures)}) {
     SCOPED_TRACE(pRenderer == Main() ? "main renderer" : "without noise and dissolve textures");
+    SCOPED_TRACE(bMirrored ? "mirrored view" : "plain view");
+    test::SetUpSixtyDegreeView(mFrustum, fAspectRatio,
+                               bMirrored ? cMath::MatrixScale(cVector3f(-1, 1, 1)) : cMatrixf_Identity);
+    mFrustum.SetInvertsCullMode(bMirrored);
     RenderFrame(pRenderer);
     iTexture* pAccum = pRenderer->GetAccumulationTextureOfKind(0);
     const std::vector<cTexel> vAccum = ReadTexture(pAccum);
@@ -1112,6 +1120,8 @@ TEST_F(RendererDeferredDrawTest, FullScreenFogAddsItsColourByDistance) {
       EXPECT_NEAR(texel.v[2], 0, 1e-3f);
     }
   }
+  test::SetUpSixtyDegreeView(mFrustum, fAspectRatio);
+  mFrustum.SetInvertsCullMode(false);
   withoutTextures.DestroyData();
   mpWorld->SetFogActive(false);
 }

@@ -125,6 +125,72 @@ class cFarPlaneSpoiler : public iRendererCallback {
   cOpenDeferred* mpRenderer;
 };
 
+// A program that hands every call on to a real one and keeps the last values set under each
+// variable id, also for variables the real program's shaders leave out (those it cannot read back).
+class cRecordingProgram : public iGpuProgram {
+ public:
+  explicit cRecordingProgram(iGpuProgram* apReal) : iGpuProgram(apReal->GetName(), apReal->GetFormat()), mpReal(apReal) {}
+  bool Link() override { return mpReal->Link(); }
+  void Bind() override { mpReal->Bind(); }
+  void Validate() override { mpReal->Validate(); }
+  void UnBind() override { mpReal->UnBind(); }
+  void SetupTransformFeedbackVaryings(tStringVec& avVaryings) override { mpReal->SetupTransformFeedbackVaryings(avVaryings); }
+  bool CanAccessAPIMatrix() override { return mpReal->CanAccessAPIMatrix(); }
+  bool SetSamplerToUnit(const tString& asName, int alUnit) override { return mpReal->SetSamplerToUnit(asName, alUnit); }
+  int GetVariableId(const tString& asName) override { return mpReal->GetVariableId(asName); }
+  bool GetVariableAsId(const tString& asName, int alId) override { return mpReal->GetVariableAsId(asName, alId); }
+  bool SetInt(int alId, int alX) override { return Keep(alId, {static_cast<float>(alX)}), mpReal->SetInt(alId, alX); }
+  bool SetFloat(int alId, float afX) override { return Keep(alId, {afX}), mpReal->SetFloat(alId, afX); }
+  bool SetVec2f(int alId, float afX, float afY) override { return Keep(alId, {afX, afY}), mpReal->SetVec2f(alId, afX, afY); }
+  bool SetVec3f(int alId, float afX, float afY, float afZ) override {
+    return Keep(alId, {afX, afY, afZ}), mpReal->SetVec3f(alId, afX, afY, afZ);
+  }
+  bool SetVec4f(int alId, float afX, float afY, float afZ, float afW) override {
+    return Keep(alId, {afX, afY, afZ, afW}), mpReal->SetVec4f(alId, afX, afY, afZ, afW);
+  }
+  bool SetColor() override { return mpReal->SetColor(); }
+  bool SetMatrixf(int alId, const cMatrixf& aMtx) override {
+    std::vector<float> v;
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) v.push_back(aMtx.m[r][c]);
+    Keep(alId, v);
+    return mpReal->SetMatrixf(alId, aMtx);
+  }
+  bool SetIntArray(int alId, const int* apX, int alCount) override { return mpReal->SetIntArray(alId, apX, alCount); }
+  bool SetFloatArray(int alId, const float* apX, int alCount) override { return mpReal->SetFloatArray(alId, apX, alCount); }
+  bool SetVec2fArray(int alId, const float* apX, int alCount) override { return mpReal->SetVec2fArray(alId, apX, alCount); }
+  bool SetVec3fArray(int alId, const float* apX, int alCount) override { return mpReal->SetVec3fArray(alId, apX, alCount); }
+  bool SetVec4fArray(int alId, const float* apX, int alCount) override { return mpReal->SetVec4fArray(alId, apX, alCount); }
+  bool SetMatrixfArray(int alId, const float* apX, int alCount) override {
+    return mpReal->SetMatrixfArray(alId, apX, alCount);
+  }
+  bool SetMatrix2x4fArray(int alId, const float* apX, int alCount) override {
+    return mpReal->SetMatrix2x4fArray(alId, apX, alCount);
+  }
+  int GetUniformBlockId(const tString& asName) override { return mpReal->GetUniformBlockId(asName); }
+  bool GetUniformBlockAsId(const tString& asName, int alId) override { return mpReal->GetUniformBlockAsId(asName, alId); }
+  bool SetUniformBlock(int alId, iGpuBufferObject* apBuffer) override { return mpReal->SetUniformBlock(alId, apBuffer); }
+  int GetMatrixLayout() override { return mpReal->GetMatrixLayout(); }
+
+  // Every value set under the id, in order.
+  std::vector<std::vector<float>> History(int alId) const {
+    std::vector<std::vector<float>> vHistory;
+    for (const auto& [lId, vValues] : mvValues)
+      if (lId == alId) vHistory.push_back(vValues);
+    return vHistory;
+  }
+  // The values last set under the id, empty when none was.
+  std::vector<float> Values(int alId) const {
+    const std::vector<std::vector<float>> vHistory = History(alId);
+    return vHistory.empty() ? std::vector<float>() : vHistory.back();
+  }
+  iGpuProgram* mpReal;
+
+ private:
+  void Keep(int alId, std::vector<float> avValues) { mvValues.emplace_back(alId, std::move(avValues)); }
+  std::vector<std::pair<int, std::vector<float>>> mvValues;
+};
+
 class ScreenEffectsDrawTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { gpDevice = new cScreenDevice(); }
@@ -644,6 +710,75 @@ TEST_F(ScreenEffectsDrawTest, SSAOProgramsFollowTheDivisorTheViewAndTheCameraMot
   cRendererDeferred::mbSSAOLoaded = false;
 }
 
+// The values whose variables the shipped shaders leave out reach the programs all the same, under
+// their ids: the occlusion program's divisor (5), inverse view (6) and far plane (8), the
+// up-sampling's far plane (0), the temporal program's far plane (0) and screen size (8), and the
+// down-sampling's inverse render size (3). At divisor 2 on a 160 x 120 frame the buffers are
+// 80 x 60; the far plane of the sixty-degree view is 100.
+TEST_F(ScreenEffectsDrawTest, SSAOProgramsGetTheValuesTheirShadersLeaveUnread) {
+  cRendererDeferred::mbSSAOLoaded = true;
+  cRendererDeferred::mlSSAOBufferSizeDiv = 2;
+  {
+    // Made before the renderer, so they outlive every pointer its render functions keep.
+    std::unique_ptr<cRecordingProgram> pRender, pUpsample, pTemporal, pDownsample;
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    ASSERT_NE(renderer.mpSSAORenderProgram, nullptr);
+    ASSERT_NE(renderer.mpSSAOUpsampleProgram, nullptr);
+    ASSERT_NE(renderer.mpSSAOTemporalProgram, nullptr);
+    ASSERT_NE(renderer.mpSSAODepthDownsampleProgram, nullptr);
+    pRender = std::make_unique<cRecordingProgram>(renderer.mpSSAORenderProgram);
+    pUpsample = std::make_unique<cRecordingProgram>(renderer.mpSSAOUpsampleProgram);
+    pTemporal = std::make_unique<cRecordingProgram>(renderer.mpSSAOTemporalProgram);
+    pDownsample = std::make_unique<cRecordingProgram>(renderer.mpSSAODepthDownsampleProgram);
+    renderer.mpSSAORenderProgram = pRender.get();
+    renderer.mpSSAOUpsampleProgram = pUpsample.get();
+    renderer.mpSSAOTemporalProgram = pTemporal.get();
+    renderer.mpSSAODepthDownsampleProgram = pDownsample.get();
+
+    cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    cFrustum frustum;
+    const cMatrixf mtxView = cMath::MatrixMul(cMath::MatrixRotateY(0.3f), cMath::MatrixTranslate(cVector3f(-1, -2, 3)));
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight, mtxView);
+    cRenderTarget target;
+    target.mvSize = cVector2l(kWidth, kHeight);
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+
+    auto expectValues = [](const cRecordingProgram& aProgram, int alId, const std::vector<float>& avWant,
+                           const char* asWhat) {
+      const std::vector<float> vGot = aProgram.Values(alId);
+      ASSERT_EQ(vGot.size(), avWant.size()) << asWhat;
+      for (size_t i = 0; i < avWant.size(); ++i)
+        EXPECT_NEAR(vGot[i], avWant[i], 1e-4f * std::max(1.0f, std::fabs(avWant[i]))) << asWhat << "[" << i << "]";
+    };
+    const cMatrixf mtxInvView = cMath::MatrixInverse(mtxView);
+    std::vector<float> vInvView;
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) vInvView.push_back(mtxInvView.m[r][c]);
+    expectValues(*pRender, 5, {2}, "occlusion afScreenSizeDiv");
+    expectValues(*pRender, 6, vInvView, "occlusion a_mtxInvView");
+    expectValues(*pRender, 8, {100}, "occlusion afFarPlane");
+    expectValues(*pUpsample, 0, {100}, "up-sampling afFarPlane");
+    expectValues(*pTemporal, 0, {100}, "temporal afFarPlane");
+    expectValues(*pTemporal, 8, {80, 60}, "temporal avScreenSize");
+    expectValues(*pDownsample, 3, {1.0f / kWidth, 1.0f / kHeight}, "down-sampling avInvScreenSize");
+
+    renderer.mpSSAORenderProgram = pRender->mpReal;
+    renderer.mpSSAOUpsampleProgram = pUpsample->mpReal;
+    renderer.mpSSAOTemporalProgram = pTemporal->mpReal;
+    renderer.mpSSAODepthDownsampleProgram = pDownsample->mpReal;
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mfSSAOTime = 0;
+  cRendererDeferred::mlSSAOBufferSizeDiv = 1;
+  cRendererDeferred::mbSSAOLoaded = false;
+}
+
 // The SSAO buffers follow the render size: a window of 200 x 150 at divisor 1 gives buffers of
 // 200 x 150 and depth mips of 256 x 128 (log2 200 = 7.6, log2 150 = 7.2) with
 // floor(log2 256) - 4 = 4 levels, each with its down-sampling buffer; back at 160 x 120 the mips
@@ -1003,6 +1138,51 @@ TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldAndLocalReflectionProgramsGetTheVal
     renderer.DestroyData();
   }
   cRendererDeferred::mbLocalReflectionLoaded = false;
+}
+
+// The values of the depth of field that the shipped shaders leave unread, and the blur's two
+// steps, reach the programs under their ids: the focus program's pixel-to-far-plane mapping (1),
+// for a view over the whole 160 x 120 target x from -R to R and y from B to -B, so
+// (2R / W, -2B / H, -R, B); the blur's offset (1) first one column across, (1 / W, 0), then one row
+// up, (0, -1 / H).
+TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldMapsPixelsOntoTheFarPlaneAndBlursAcrossThenUp) {
+  std::unique_ptr<cRecordingProgram> pFocus, pBlur;
+  cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+  ASSERT_TRUE(renderer.LoadData());
+  ASSERT_TRUE(renderer.LoadRendererData());
+  ASSERT_NE(renderer.mpDOFFocusProgram, nullptr);
+  ASSERT_NE(renderer.mpDOFBlurProgram, nullptr);
+  pFocus = std::make_unique<cRecordingProgram>(renderer.mpDOFFocusProgram);
+  pBlur = std::make_unique<cRecordingProgram>(renderer.mpDOFBlurProgram);
+  renderer.mpDOFFocusProgram = pFocus.get();
+  renderer.mpDOFBlurProgram = pBlur.get();
+  cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+               nullptr, nullptr, nullptr, nullptr, nullptr);
+  world.SetDepthOfFieldActive(true);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+  cRenderTarget target;
+  target.mvSize = cVector2l(kWidth, kHeight);
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+  gpDevice->mpDevice->FlushRendering();
+
+  auto expectNear = [](const std::vector<float>& avGot, const std::vector<float>& avWant, const char* asWhat) {
+    ASSERT_EQ(avGot.size(), avWant.size()) << asWhat;
+    for (size_t i = 0; i < avWant.size(); ++i)
+      EXPECT_NEAR(avGot[i], avWant[i], 1e-4f * std::max(1.0f, std::fabs(avWant[i]))) << asWhat << "[" << i << "]";
+  };
+  const float f = 100, t = std::tan(cMath::ToRad(30)), R = f * t * kWidth / kHeight, B = -f * t;
+  expectNear(pFocus->Values(1), {2 * R / kWidth, -2 * B / kHeight, -R, B}, "avScreenToFarPlane");
+  const std::vector<std::vector<float>> vOffsets = pBlur->History(1);
+  ASSERT_EQ(vOffsets.size(), 2u);
+  expectNear(vOffsets[0], {1.0f / kWidth, 0}, "avOffsetMul across");
+  expectNear(vOffsets[1], {0, -1.0f / kHeight}, "avOffsetMul up");
+
+  renderer.mpDOFFocusProgram = pFocus->mpReal;
+  renderer.mpDOFBlurProgram = pBlur->mpReal;
+  renderer.DestroyData();
 }
 
 // The local reflection runs, logged as its pass, in a normal frame while it is loaded; never in a
