@@ -125,6 +125,15 @@ TEST_F(MeshCreatorTest, CirclePointsAreRoundedToSixDecimals) {
   vPoints.clear();
   cMeshCreator::GetCirclePoints(1, 7, 0, vPoints);
   EXPECT_TRUE(vPoints.empty());
+  // A step of a whole turn leaves 2π − step at 0, not below: one point, at angle 0.
+  cMeshCreator::GetCirclePoints(3, 6.28318530717958647692f, 0.5f, vPoints);
+  ASSERT_EQ(vPoints.size(), 1u);
+  EXPECT_EQ(vPoints[0], cVector3f(3, 0.5f, 0));
+  // A step of 0 or less would never get round the circle: no points, and the list keeps what it had.
+  for (const float fBad : {0.0f, -1.0f, std::nanf("")}) {
+    cMeshCreator::GetCirclePoints(1, fBad, 0, vPoints);
+    EXPECT_EQ(vPoints.size(), 1u) << fBad;
+  }
 }
 
 TEST_F(MeshCreatorTest, PlanesLieOnACoordinatePlaneOrAreRefused) {
@@ -185,6 +194,35 @@ TEST_F(MeshCreatorTest, PlaneVerticesTakeTheCallersCoordinatesInSlotOrderAndAlwa
   EXPECT_TRUE(request.mbFlag);
   EXPECT_EQ(request.mlVertices, 4);
   EXPECT_EQ(request.mlIndices, 6);
+}
+
+// The corners may come in any order: each goes to its slot by the signs of its offset from the
+// centre on the two in-plane axes, and all are moved so the corner low on both is the origin.
+TEST_F(MeshCreatorTest, PlaneSlotsFollowTheCornersSignsWhicheverCornerComesFirst) {
+  const struct {
+    const char* msName;
+    cVector3f mvA, mvB;
+    cVector3f mvSlots[4];
+  } vCases[] = {
+      // A high on x and low on z, B the other way; C = (5, 1, 6), D = (3, 1, 2) is the origin.
+      {"crossed", {5, 1, 2}, {3, 1, 6}, {{0, 0, 4}, {0, 0, 0}, {2, 0, 0}, {2, 0, 4}}},
+      // B low on both: it is the origin.
+      {"reversed", {3, 1, 7}, {1, 1, 4}, {{0, 0, 3}, {0, 0, 0}, {2, 0, 0}, {2, 0, 3}}},
+      // Flat on z, in-plane axes x and y, with negative coordinates.
+      {"facade", {-1, 2, 4}, {-3, -2, 4}, {{0, 4, 0}, {0, 0, 0}, {2, 0, 0}, {2, 4, 0}}},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    std::unique_ptr<cMesh> pPlane(mCreator.CreatePlane(c.msName, c.mvA, c.mvB, {}, {}, {}, {}, "", false));
+    ASSERT_NE(pPlane, nullptr);
+    EXPECT_EQ(pPlane->GetName(), c.msName);
+    iVertexBuffer* pVtx = Buffer(pPlane.get());
+    ASSERT_EQ(pVtx->GetVertexNum(), 4);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(Vec3(pVtx, eVertexBufferElement_Position, i), c.mvSlots[i]) << i;
+      EXPECT_EQ(Vec3(pVtx, eVertexBufferElement_Normal, i), cVector3f(0, 1, 0)) << i;
+    }
+  }
 }
 
 TEST_F(MeshCreatorTest, CylinderAndConeVerticesPointOutwardAndTheirTrianglesFollowTheRings) {
@@ -361,6 +399,17 @@ TEST_F(MeshCreatorMaterialTest, ShapesAskTheManagerForTheirMaterialAndKeepItsNam
   EXPECT_EQ(pCone->GetSubMesh(0)->GetMaterialName(), "missing.mat");
   EXPECT_EQ(pCone->GetSubMesh(0)->GetMaterial(), nullptr);
   EXPECT_NE(pCone->GetSubMesh(0)->GetVertexBuffer(), nullptr);
+  // The same holds for a plane and a cylinder.
+  std::unique_ptr<cMesh> pMissingPlane(mpCreator->CreatePlane("mp", cVector3f(0), cVector3f(1, 0, 1), {}, {}, {}, {},
+                                                              "missing.mat", false));
+  std::unique_ptr<cMesh> pCylinder(mpCreator->CreateCylinder("cyl", cVector2f(1, 2), 4, "missing.mat", false));
+  for (cMesh* pMesh : {pMissingPlane.get(), pCylinder.get()}) {
+    ASSERT_NE(pMesh, nullptr);
+    SCOPED_TRACE(pMesh->GetName());
+    EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterialName(), "missing.mat");
+    EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterial(), nullptr);
+    EXPECT_NE(pMesh->GetSubMesh(0)->GetVertexBuffer(), nullptr);
+  }
 }
 
 TEST_F(MeshCreatorMaterialTest, GridPlaneSidesFollowTheirMaterials) {
@@ -1053,8 +1102,12 @@ TEST_F(MeshCreatorMaterialTest, MeshesUseTheResourcesManagers) {
   vMeshes.emplace_back(mpCreator->CreateGridPlane("g", false, "stone.mat", "", cVector2f(2, 2), 1, 1, false));
   vMeshes.emplace_back(mpCreator->CreateCylinder("cyl", cVector2f(1, 2), 4, "", false));
   vMeshes.emplace_back(mpCreator->CreateCone("cone", cVector2f(1, 2), 4, "", false));
-  for (const auto& pMesh : vMeshes) {
+  const char* vNames[] = {"p", "g", "cyl", "cone"};
+  for (size_t i = 0; i < vMeshes.size(); ++i) {
+    const auto& pMesh = vMeshes[i];
     ASSERT_NE(pMesh, nullptr);
+    // Each is named as the caller asked.
+    EXPECT_EQ(pMesh->GetName(), vNames[i]);
     SCOPED_TRACE(pMesh->GetName());
     EXPECT_EQ(pMesh->GetMaterialManager(), Materials());
     EXPECT_EQ(pMesh->GetAnimationManager(), mpResources->GetAnimationManager());
