@@ -211,6 +211,27 @@ TEST(SubMeshState, StartsEmptyStampsEachChangeAndTheLastSharingSubMeshDeletesThe
   EXPECT_EQ(lDeleted, 1);
 }
 
+// A mesh is not reloaded, unloaded or destroyed through the resource base: it keeps all it holds.
+TEST(MeshLookup, ReloadUnloadAndDestroyLeaveTheMeshWhole) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  cSubMesh* pSub = AddSubMesh(mesh, "s", 3);
+  auto* pSkeleton = new cSkeleton();
+  mesh.SetSkeleton(pSkeleton);
+  auto* pAnim = new cAnimation("walk", u"", "walk");
+  mesh.AddAnimation(pAnim);
+  cNode3D* pNode = mesh.GetRootNode()->CreateChild("n", true);
+  mesh.AddNode(pNode);
+  EXPECT_FALSE(mesh.Reload());
+  mesh.Unload();
+  mesh.Destroy();
+  ASSERT_EQ(mesh.GetSubMeshNum(), 1);
+  EXPECT_EQ(mesh.GetSubMesh(0), pSub);
+  EXPECT_NE(pSub->GetVertexBuffer(), nullptr);
+  EXPECT_EQ(mesh.GetSkeleton(), pSkeleton);
+  EXPECT_EQ(mesh.GetAnimationFromName("walk"), pAnim);
+  EXPECT_EQ(mesh.GetNodeByName("n"), pNode);
+}
+
 TEST(MeshLookup, TriangleCountDividesEachSubMesh) {
   cMesh mesh("m", u"", nullptr, nullptr);
   cTestVertexBuffer *pA, *pB;
