@@ -440,6 +440,13 @@ TEST_F(MeshCreatorMaterialTest, GridPlaneSidesFollowTheirMaterials) {
   ASSERT_NE(pUpperOnly, nullptr);
   ASSERT_EQ(pUpperOnly->GetSubMeshNum(), 1);
   EXPECT_EQ(pUpperOnly->GetSubMesh(0)->GetName(), "Upper");
+  // Neither side named: a mesh of no sub-mesh, and no buffer asked for.
+  const size_t lRequests = mDevice.mvRequests.size();
+  std::unique_ptr<cMesh> pBare(mpCreator->CreateGridPlane("bare", true, "", "", cVector2f(4, 2), 1, 2, false));
+  ASSERT_NE(pBare, nullptr);
+  EXPECT_EQ(pBare->GetName(), "bare");
+  EXPECT_EQ(pBare->GetSubMeshNum(), 0);
+  EXPECT_EQ(mDevice.mvRequests.size(), lRequests);
 
   // A lower material that fails gives the upper one back and no mesh.
   const int lUsers = Materials()->CreateMaterial("stone.mat")->GetUserCount();
