@@ -316,7 +316,9 @@ TEST_F(ProjectedUVTest, TheRecordCarriesTheFrameAndTheNormalToFrameMatrix) {
   auto pMat = Make(vars);
   pMat->Compile();
   test::cTestRenderable object("rock", pMat.get());
-  object.m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(1, 2, 3)), cMath::MatrixScale(cVector3f(2, 1, 4)));
+  // Turned as well as stretched, so the model's inverse is not its own transpose.
+  object.m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(1, 2, 3)),
+                                       cMath::MatrixMul(cMath::MatrixRotateX(0.5f), cMath::MatrixScale(cVector3f(2, 1, 4))));
   const cMatrixf mtxFrame = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0, 0.25f, 0)),
                                              cMath::MatrixRotate(cVector3f(0, 0, cMath::ToRad(90)), eEulerRotationOrder_XYZ));
   const cMatrixf mtxNormal =
