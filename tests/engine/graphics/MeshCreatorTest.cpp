@@ -459,6 +459,30 @@ TEST_F(MeshCreatorMaterialTest, GridPlaneSidesFollowTheirMaterials) {
   EXPECT_EQ(mpCreator->CreateGridPlane("flat", false, "stone.mat", "", cVector2f(4, 2), 1, 0, false), nullptr);
 }
 
+// Sizes that give no grid of cells, or more cells than a buffer can count, and a texture size that
+// would divide by 0, are refused with a line and no buffer is asked for.
+TEST_F(MeshCreatorTest, GridPlanesWithoutAGridAreRefusedWithALine) {
+  const struct {
+    cVector2f mvSize;
+    float mfCell, mfTexture;
+    const char* msLine;
+  } vCases[] = {
+      {{10, 10}, 1e-9f, 1, "ERROR: Could not create gridplane 'g'! Size 10 x 10 with cells of 1e-09 is no grid.\n"},
+      {{-4, 2}, 1, 1, "ERROR: Could not create gridplane 'g'! Size -4 x 2 with cells of 1 is no grid.\n"},
+      {{4, std::nanf("")}, 1, 1, "ERROR: Could not create gridplane 'g'! Size 4 x nan with cells of 1 is no grid.\n"},
+      {{4, 2}, 1, 0, "ERROR: Could not create gridplane 'g'! The texture size must be above 0.\n"},
+      {{4, 2}, 0, -2, "ERROR: Could not create gridplane 'g'! The texture size must be above 0.\n"},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msLine);
+    test::cLogCapture capture;
+    EXPECT_EQ(mCreator.CreateGridPlane("g", true, "stone.mat", "moss.mat", c.mvSize, c.mfCell, c.mfTexture, false),
+              nullptr);
+    EXPECT_EQ(capture.Count(c.msLine), 1);
+    EXPECT_TRUE(mDevice.mvRequests.empty());
+  }
+}
+
 TEST_F(MeshCreatorTest, PatchHasItsGridAndNineStitchingIndexSets) {
   tIndexRangeVec vRanges;
   std::unique_ptr<iVertexBuffer> pVtx(mCreator.CreatePatchVertexBuffer(
