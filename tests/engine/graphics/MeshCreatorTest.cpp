@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/graphics/Graphics.h"
@@ -539,6 +540,18 @@ TEST_F(MeshCreatorTest, PatchHasItsGridAndNineStitchingIndexSets) {
                                              eVertexBufferUsage_Static, false),
             nullptr);
   EXPECT_EQ(capture.Count("ERROR: CreatePatchVertexBuffer: 3 cells per side is not an even count from 2 to 4096\n"), 1);
+  // No cells, a negative count and one past the largest are refused the same way, with no buffer.
+  const size_t lRequests = mDevice.mvRequests.size();
+  for (const int lCells : {0, -2, 4098}) {
+    EXPECT_EQ(mCreator.CreatePatchVertexBuffer(cVector3f(0), cVector3f(1), lCells, vRanges, eVertexBufferType_Array,
+                                               eVertexBufferUsage_Static, false),
+              nullptr);
+    EXPECT_EQ(capture.Count("ERROR: CreatePatchVertexBuffer: " + std::to_string(lCells) +
+                            " cells per side is not an even count from 2 to 4096\n"),
+              1)
+        << lCells;
+  }
+  EXPECT_EQ(mDevice.mvRequests.size(), lRequests);
 }
 
 // A patch of 2 × 2 cells puts every cell on an edge, so each variant's index set walks each
@@ -888,6 +901,46 @@ TEST_F(MeshCreatorTest, MergingReleasesItsSourcesByTheirUsersOrGivesBackTheirCpu
   delete pKeeps;
 }
 
+
+// A device that makes no buffers.
+class cNoBufferDevice : public cCpuBufferDevice {
+ public:
+  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType, eVertexBufferUsage, bool, int,
+                                    int) override {
+    return nullptr;
+  }
+};
+
+// Without a device, or when the device makes no buffer, merging fails with its line and leaves the
+// pieces and their sources as they were; an empty list needs no device.
+TEST_F(MeshCreatorTest, MergingWithoutBuffersToMakeFailsAndKeepsThePieces) {
+  iVertexBuffer* pSource = QuadStrip(mDevice, 1, 3, false);
+  cNoBufferDevice noBuffers;
+  cMeshCreator withoutDevice(nullptr, nullptr), withoutBuffers(&noBuffers, nullptr);
+  const struct {
+    cMeshCreator* mpCreator;
+    const char* msLine;
+  } vCases[] = {{&withoutDevice, "ERROR: MergeVertexBuffers: no graphics device to make buffers with\n"},
+                {&withoutBuffers, "ERROR: MergeVertexBuffers: could not make a buffer of 4 vertices\n"}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msLine);
+    tVertexBufferPieceVec vNone;
+    EXPECT_TRUE(c.mpCreator->MergeVertexBuffers(vNone, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, 0, -1,
+                                                true));
+    test::cLogCapture capture;
+    tVertexBufferPieceVec vPieces = {{pSource, 0, -1}};
+    EXPECT_FALSE(c.mpCreator->MergeVertexBuffers(vPieces, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, 0, -1,
+                                                 true));
+    EXPECT_EQ(capture.Count(c.msLine), 1);
+    EXPECT_EQ(vPieces[0].mpVtxBuffer, pSource);
+    EXPECT_EQ(vPieces[0].mlIndexStart, 0);
+    EXPECT_EQ(vPieces[0].mlIndexCount, -1);
+    // The source was neither released nor emptied.
+    EXPECT_EQ(pSource->GetIndexNum(), 6);
+    EXPECT_FLOAT_EQ(Vec3(pSource, eVertexBufferElement_Position, 2).y, 3.0f);
+  }
+  delete pSource;
+}
 
 // A merged buffer is made only when its pieces have a vertex: a piece of no indices that ends up
 // alone makes no buffer and keeps nothing to draw, while its source is still given up.
