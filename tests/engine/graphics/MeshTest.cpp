@@ -69,6 +69,32 @@ TEST(SubMeshCompile, WeightsAreNormalisedAndZeroWeightsTakeNoSlot) {
   EXPECT_EQ(pB[1], 44);  // low 8 bits of 300
 }
 
+// Weights that cancel out have no sum to divide by: such a vertex keeps its weights as loaded,
+// while the others are normalised. A sub-mesh without a buffer builds nothing and is still stamped.
+TEST(SubMeshCompile, CancellingWeightsStayAsLoadedAndASubMeshWithoutABufferBuildsNothing) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  cTestVertexBuffer* pVtx;
+  cSubMesh* pSub = AddSubMesh(mesh, "s", 2, &pVtx);
+  pSub->AddVertexBonePair(cVertexBonePair(0, 1, 0.5f));
+  pSub->AddVertexBonePair(cVertexBonePair(0, 2, -0.5f));
+  pSub->AddVertexBonePair(cVertexBonePair(1, 3, 2.0f));
+  pSub->Compile();
+  const float* pW = pVtx->GetFloatArray(eVertexBufferElement_BoneWeight);
+  ASSERT_NE(pW, nullptr);
+  EXPECT_EQ(std::vector<float>(pW, pW + 8), (std::vector<float>{0.5f, -0.5f, 0, 0, 1, 0, 0, 0}));
+
+  cSubMesh* pBare = mesh.CreateSubMesh("bare");
+  pBare->AddVertexBonePair(cVertexBonePair(0, 0, 1.0f));
+  const int32_t lSaved = glWorldCompileCount;
+  glWorldCompileCount = 77;
+  pBare->Compile();
+  EXPECT_EQ(pBare->GetChangeStamp(), 77);
+  glWorldCompileCount = lSaved;
+  EXPECT_EQ(pBare->GetVertexWeights(), nullptr);
+  EXPECT_EQ(pBare->GetVertexBones(), nullptr);
+  EXPECT_EQ(pBare->GetVertexBonePairNum(), 1);
+}
+
 TEST(SubMeshCompile, UnconnectedVerticesWarnOnceAndSecondCompileAddsNoStreams) {
   cMesh mesh("m", u"", nullptr, nullptr);
   cTestVertexBuffer* pVtx;
