@@ -238,6 +238,14 @@ TEST_F(ProjectedUVTest, ObjectVariantsForDetailMeshesAndDistanceFading) {
                                            &renderer, false));
   for (int i = 0; i < 16; ++i) EXPECT_EQ(vRecord[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
   EXPECT_FLOAT_EQ(vRecord[52], 0.5f);
+  // Partly covered as well: the entry is the coverage times the fade, in both passes that dissolve.
+  rock.SetCoverageAmount(0.5f);
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord, &rock, pMat.get(), &program, 14,
+                                           &renderer, false));
+  EXPECT_EQ(std::vector<float>(vRecord + 52, vRecord + 56), (std::vector<float>{0.25f, 0, 0, 0}));
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Z_Dissolve, vRecord, &rock, pMat.get(), nullptr, 5,
+                                           &renderer, false));
+  EXPECT_EQ(std::vector<float>(vRecord + 16, vRecord + 20), (std::vector<float>{0.25f, 0, 0, 0}));
   EXPECT_EQ(mType.GetGpuProgramForFlags(eMaterialRenderMode_Diffuse, pMat.get(), 0, nullptr), nullptr);
 }
 
