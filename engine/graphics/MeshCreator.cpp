@@ -159,6 +159,7 @@ cMesh* cMeshCreator::MeshWithBuffer(const tString& asName, iVertexBuffer* apVtx,
 }
 
 void cMeshCreator::GetCirclePoints(float afRadius, float afAngleStep, float afHeight, tVector3fVec& avPoints) {
+  // A step of 0 or less (or not a number) would never get round the circle.
   if (!(afAngleStep > 0.0f) || kTwoPi - afAngleStep < 0.0f) return;
   const int lNum = static_cast<int>(kTwoPi / afAngleStep);
   for (int k = 0; k < lNum; ++k) {

@@ -175,9 +175,12 @@ TEST(Material, InstanceMatricesFollowTheProgramsMatrixLayout) {
   pMat->AddUvAnimation(eMaterialUvAnimation_Translate, 0.5f, 0, eMaterialAnimationAxis_X);
   pMat->UpdateUvAnimation(2.0f);
   test::cTestRenderable object("crate", pMat.get());
-  object.m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(4, 5, 6)), cMath::MatrixScale(cVector3f(2, 1, 1)));
+  // Turned and stretched, so the normal matrix is not its own transpose and its layout shows.
+  object.m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(4, 5, 6)),
+                                       cMath::MatrixMul(cMath::MatrixRotateZ(0.5f), cMath::MatrixScale(cVector3f(2, 1, 1))));
   object.mpModelMatrix = &object.m_mtxModel;
   const cMatrixf mtxNormal = cMath::MatrixInverse3x3(object.m_mtxModel, false);
+  ASSERT_GT(std::fabs(mtxNormal.m[0][1] - mtxNormal.m[1][0]), 0.1f);
   const cMatrixf& mtxUv = pMat->GetUvMatrix();
   int lLive = 0;
   test::cFakeProgram program("p", &lLive);

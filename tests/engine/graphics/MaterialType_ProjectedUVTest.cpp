@@ -238,6 +238,14 @@ TEST_F(ProjectedUVTest, ObjectVariantsForDetailMeshesAndDistanceFading) {
                                            &renderer, false));
   for (int i = 0; i < 16; ++i) EXPECT_EQ(vRecord[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
   EXPECT_FLOAT_EQ(vRecord[52], 0.5f);
+  // Partly covered as well: the entry is the coverage times the fade, in both passes that dissolve.
+  rock.SetCoverageAmount(0.5f);
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord, &rock, pMat.get(), &program, 14,
+                                           &renderer, false));
+  EXPECT_EQ(std::vector<float>(vRecord + 52, vRecord + 56), (std::vector<float>{0.25f, 0, 0, 0}));
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Z_Dissolve, vRecord, &rock, pMat.get(), nullptr, 5,
+                                           &renderer, false));
+  EXPECT_EQ(std::vector<float>(vRecord + 16, vRecord + 20), (std::vector<float>{0.25f, 0, 0, 0}));
   EXPECT_EQ(mType.GetGpuProgramForFlags(eMaterialRenderMode_Diffuse, pMat.get(), 0, nullptr), nullptr);
 }
 
@@ -316,7 +324,9 @@ TEST_F(ProjectedUVTest, TheRecordCarriesTheFrameAndTheNormalToFrameMatrix) {
   auto pMat = Make(vars);
   pMat->Compile();
   test::cTestRenderable object("rock", pMat.get());
-  object.m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(1, 2, 3)), cMath::MatrixScale(cVector3f(2, 1, 4)));
+  // Turned as well as stretched, so the model's inverse is not its own transpose.
+  object.m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(1, 2, 3)),
+                                       cMath::MatrixMul(cMath::MatrixRotateX(0.5f), cMath::MatrixScale(cVector3f(2, 1, 4))));
   const cMatrixf mtxFrame = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0, 0.25f, 0)),
                                              cMath::MatrixRotate(cVector3f(0, 0, cMath::ToRad(90)), eEulerRotationOrder_XYZ));
   const cMatrixf mtxNormal =

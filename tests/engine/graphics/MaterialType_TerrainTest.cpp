@@ -103,7 +103,7 @@ TEST(TerrainMaterialTypeTest, BothTypesListTheirSlotsAndAnswerEveryRendererQuery
       EXPECT_FALSE(material.mbHasMaterialSpecificProgramVars[lMode]);
       EXPECT_FALSE(material.mbHasObjectSpecificProgramVars[lMode]);
       EXPECT_FALSE(pType->HasTypeSpecificProgramVars(mode));
-      for (int lUnit = 0; lUnit < 5; ++lUnit) {
+      for (int lUnit = 0; lUnit < kMaterialTextureUnitNum; ++lUnit) {
         EXPECT_EQ(pType->GetTextureForUnit(&material, mode, lUnit), nullptr);
         EXPECT_EQ(pType->GetRendererTextureForUnit(&material, mode, nullptr, lUnit), nullptr);
       }

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/graphics/Graphics.h"
@@ -125,6 +126,15 @@ TEST_F(MeshCreatorTest, CirclePointsAreRoundedToSixDecimals) {
   vPoints.clear();
   cMeshCreator::GetCirclePoints(1, 7, 0, vPoints);
   EXPECT_TRUE(vPoints.empty());
+  // A step of a whole turn leaves 2π − step at 0, not below: one point, at angle 0.
+  cMeshCreator::GetCirclePoints(3, 6.28318530717958647692f, 0.5f, vPoints);
+  ASSERT_EQ(vPoints.size(), 1u);
+  EXPECT_EQ(vPoints[0], cVector3f(3, 0.5f, 0));
+  // A step of 0 or less would never get round the circle: no points, and the list keeps what it had.
+  for (const float fBad : {0.0f, -1.0f, std::nanf("")}) {
+    cMeshCreator::GetCirclePoints(1, fBad, 0, vPoints);
+    EXPECT_EQ(vPoints.size(), 1u) << fBad;
+  }
 }
 
 TEST_F(MeshCreatorTest, PlanesLieOnACoordinatePlaneOrAreRefused) {
@@ -185,6 +195,35 @@ TEST_F(MeshCreatorTest, PlaneVerticesTakeTheCallersCoordinatesInSlotOrderAndAlwa
   EXPECT_TRUE(request.mbFlag);
   EXPECT_EQ(request.mlVertices, 4);
   EXPECT_EQ(request.mlIndices, 6);
+}
+
+// The corners may come in any order: each goes to its slot by the signs of its offset from the
+// centre on the two in-plane axes, and all are moved so the corner low on both is the origin.
+TEST_F(MeshCreatorTest, PlaneSlotsFollowTheCornersSignsWhicheverCornerComesFirst) {
+  const struct {
+    const char* msName;
+    cVector3f mvA, mvB;
+    cVector3f mvSlots[4];
+  } vCases[] = {
+      // A high on x and low on z, B the other way; C = (5, 1, 6), D = (3, 1, 2) is the origin.
+      {"crossed", {5, 1, 2}, {3, 1, 6}, {{0, 0, 4}, {0, 0, 0}, {2, 0, 0}, {2, 0, 4}}},
+      // B low on both: it is the origin.
+      {"reversed", {3, 1, 7}, {1, 1, 4}, {{0, 0, 3}, {0, 0, 0}, {2, 0, 0}, {2, 0, 3}}},
+      // Flat on z, in-plane axes x and y, with negative coordinates.
+      {"facade", {-1, 2, 4}, {-3, -2, 4}, {{0, 4, 0}, {0, 0, 0}, {2, 0, 0}, {2, 4, 0}}},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    std::unique_ptr<cMesh> pPlane(mCreator.CreatePlane(c.msName, c.mvA, c.mvB, {}, {}, {}, {}, "", false));
+    ASSERT_NE(pPlane, nullptr);
+    EXPECT_EQ(pPlane->GetName(), c.msName);
+    iVertexBuffer* pVtx = Buffer(pPlane.get());
+    ASSERT_EQ(pVtx->GetVertexNum(), 4);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(Vec3(pVtx, eVertexBufferElement_Position, i), c.mvSlots[i]) << i;
+      EXPECT_EQ(Vec3(pVtx, eVertexBufferElement_Normal, i), cVector3f(0, 1, 0)) << i;
+    }
+  }
 }
 
 TEST_F(MeshCreatorTest, CylinderAndConeVerticesPointOutwardAndTheirTrianglesFollowTheRings) {
@@ -361,6 +400,17 @@ TEST_F(MeshCreatorMaterialTest, ShapesAskTheManagerForTheirMaterialAndKeepItsNam
   EXPECT_EQ(pCone->GetSubMesh(0)->GetMaterialName(), "missing.mat");
   EXPECT_EQ(pCone->GetSubMesh(0)->GetMaterial(), nullptr);
   EXPECT_NE(pCone->GetSubMesh(0)->GetVertexBuffer(), nullptr);
+  // The same holds for a plane and a cylinder.
+  std::unique_ptr<cMesh> pMissingPlane(mpCreator->CreatePlane("mp", cVector3f(0), cVector3f(1, 0, 1), {}, {}, {}, {},
+                                                              "missing.mat", false));
+  std::unique_ptr<cMesh> pCylinder(mpCreator->CreateCylinder("cyl", cVector2f(1, 2), 4, "missing.mat", false));
+  for (cMesh* pMesh : {pMissingPlane.get(), pCylinder.get()}) {
+    ASSERT_NE(pMesh, nullptr);
+    SCOPED_TRACE(pMesh->GetName());
+    EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterialName(), "missing.mat");
+    EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterial(), nullptr);
+    EXPECT_NE(pMesh->GetSubMesh(0)->GetVertexBuffer(), nullptr);
+  }
 }
 
 TEST_F(MeshCreatorMaterialTest, GridPlaneSidesFollowTheirMaterials) {
@@ -391,6 +441,13 @@ TEST_F(MeshCreatorMaterialTest, GridPlaneSidesFollowTheirMaterials) {
   ASSERT_NE(pUpperOnly, nullptr);
   ASSERT_EQ(pUpperOnly->GetSubMeshNum(), 1);
   EXPECT_EQ(pUpperOnly->GetSubMesh(0)->GetName(), "Upper");
+  // Neither side named: a mesh of no sub-mesh, and no buffer asked for.
+  const size_t lRequests = mDevice.mvRequests.size();
+  std::unique_ptr<cMesh> pBare(mpCreator->CreateGridPlane("bare", true, "", "", cVector2f(4, 2), 1, 2, false));
+  ASSERT_NE(pBare, nullptr);
+  EXPECT_EQ(pBare->GetName(), "bare");
+  EXPECT_EQ(pBare->GetSubMeshNum(), 0);
+  EXPECT_EQ(mDevice.mvRequests.size(), lRequests);
 
   // A lower material that fails gives the upper one back and no mesh.
   const int lUsers = Materials()->CreateMaterial("stone.mat")->GetUserCount();
@@ -401,6 +458,30 @@ TEST_F(MeshCreatorMaterialTest, GridPlaneSidesFollowTheirMaterials) {
   EXPECT_EQ(Materials()->CreateMaterial("stone.mat")->GetUserCount(), lUsers + 1);
   // Texture coordinates divide by the texture size.
   EXPECT_EQ(mpCreator->CreateGridPlane("flat", false, "stone.mat", "", cVector2f(4, 2), 1, 0, false), nullptr);
+}
+
+// Sizes that give no grid of cells, or more cells than a buffer can count, and a texture size that
+// would divide by 0, are refused with a line and no buffer is asked for.
+TEST_F(MeshCreatorTest, GridPlanesWithoutAGridAreRefusedWithALine) {
+  const struct {
+    cVector2f mvSize;
+    float mfCell, mfTexture;
+    const char* msLine;
+  } vCases[] = {
+      {{10, 10}, 1e-9f, 1, "ERROR: Could not create gridplane 'g'! Size 10 x 10 with cells of 1e-09 is no grid.\n"},
+      {{-4, 2}, 1, 1, "ERROR: Could not create gridplane 'g'! Size -4 x 2 with cells of 1 is no grid.\n"},
+      {{4, std::nanf("")}, 1, 1, "ERROR: Could not create gridplane 'g'! Size 4 x nan with cells of 1 is no grid.\n"},
+      {{4, 2}, 1, 0, "ERROR: Could not create gridplane 'g'! The texture size must be above 0.\n"},
+      {{4, 2}, 0, -2, "ERROR: Could not create gridplane 'g'! The texture size must be above 0.\n"},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msLine);
+    test::cLogCapture capture;
+    EXPECT_EQ(mCreator.CreateGridPlane("g", true, "stone.mat", "moss.mat", c.mvSize, c.mfCell, c.mfTexture, false),
+              nullptr);
+    EXPECT_EQ(capture.Count(c.msLine), 1);
+    EXPECT_TRUE(mDevice.mvRequests.empty());
+  }
 }
 
 TEST_F(MeshCreatorTest, PatchHasItsGridAndNineStitchingIndexSets) {
@@ -459,6 +540,18 @@ TEST_F(MeshCreatorTest, PatchHasItsGridAndNineStitchingIndexSets) {
                                              eVertexBufferUsage_Static, false),
             nullptr);
   EXPECT_EQ(capture.Count("ERROR: CreatePatchVertexBuffer: 3 cells per side is not an even count from 2 to 4096\n"), 1);
+  // No cells, a negative count and one past the largest are refused the same way, with no buffer.
+  const size_t lRequests = mDevice.mvRequests.size();
+  for (const int lCells : {0, -2, 4098}) {
+    EXPECT_EQ(mCreator.CreatePatchVertexBuffer(cVector3f(0), cVector3f(1), lCells, vRanges, eVertexBufferType_Array,
+                                               eVertexBufferUsage_Static, false),
+              nullptr);
+    EXPECT_EQ(capture.Count("ERROR: CreatePatchVertexBuffer: " + std::to_string(lCells) +
+                            " cells per side is not an even count from 2 to 4096\n"),
+              1)
+        << lCells;
+  }
+  EXPECT_EQ(mDevice.mvRequests.size(), lRequests);
 }
 
 // A patch of 2 × 2 cells puts every cell on an edge, so each variant's index set walks each
@@ -809,6 +902,46 @@ TEST_F(MeshCreatorTest, MergingReleasesItsSourcesByTheirUsersOrGivesBackTheirCpu
 }
 
 
+// A device that makes no buffers.
+class cNoBufferDevice : public cCpuBufferDevice {
+ public:
+  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType, eVertexBufferUsage, bool, int,
+                                    int) override {
+    return nullptr;
+  }
+};
+
+// Without a device, or when the device makes no buffer, merging fails with its line and leaves the
+// pieces and their sources as they were; an empty list needs no device.
+TEST_F(MeshCreatorTest, MergingWithoutBuffersToMakeFailsAndKeepsThePieces) {
+  iVertexBuffer* pSource = QuadStrip(mDevice, 1, 3, false);
+  cNoBufferDevice noBuffers;
+  cMeshCreator withoutDevice(nullptr, nullptr), withoutBuffers(&noBuffers, nullptr);
+  const struct {
+    cMeshCreator* mpCreator;
+    const char* msLine;
+  } vCases[] = {{&withoutDevice, "ERROR: MergeVertexBuffers: no graphics device to make buffers with\n"},
+                {&withoutBuffers, "ERROR: MergeVertexBuffers: could not make a buffer of 4 vertices\n"}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msLine);
+    tVertexBufferPieceVec vNone;
+    EXPECT_TRUE(c.mpCreator->MergeVertexBuffers(vNone, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, 0, -1,
+                                                true));
+    test::cLogCapture capture;
+    tVertexBufferPieceVec vPieces = {{pSource, 0, -1}};
+    EXPECT_FALSE(c.mpCreator->MergeVertexBuffers(vPieces, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, 0, -1,
+                                                 true));
+    EXPECT_EQ(capture.Count(c.msLine), 1);
+    EXPECT_EQ(vPieces[0].mpVtxBuffer, pSource);
+    EXPECT_EQ(vPieces[0].mlIndexStart, 0);
+    EXPECT_EQ(vPieces[0].mlIndexCount, -1);
+    // The source was neither released nor emptied.
+    EXPECT_EQ(pSource->GetIndexNum(), 6);
+    EXPECT_FLOAT_EQ(Vec3(pSource, eVertexBufferElement_Position, 2).y, 3.0f);
+  }
+  delete pSource;
+}
+
 // A merged buffer is made only when its pieces have a vertex: a piece of no indices that ends up
 // alone makes no buffer and keeps nothing to draw, while its source is still given up.
 TEST_F(MeshCreatorTest, MergingMakesNoBufferForPiecesWithoutVertices) {
@@ -1053,8 +1186,12 @@ TEST_F(MeshCreatorMaterialTest, MeshesUseTheResourcesManagers) {
   vMeshes.emplace_back(mpCreator->CreateGridPlane("g", false, "stone.mat", "", cVector2f(2, 2), 1, 1, false));
   vMeshes.emplace_back(mpCreator->CreateCylinder("cyl", cVector2f(1, 2), 4, "", false));
   vMeshes.emplace_back(mpCreator->CreateCone("cone", cVector2f(1, 2), 4, "", false));
-  for (const auto& pMesh : vMeshes) {
+  const char* vNames[] = {"p", "g", "cyl", "cone"};
+  for (size_t i = 0; i < vMeshes.size(); ++i) {
+    const auto& pMesh = vMeshes[i];
     ASSERT_NE(pMesh, nullptr);
+    // Each is named as the caller asked.
+    EXPECT_EQ(pMesh->GetName(), vNames[i]);
     SCOPED_TRACE(pMesh->GetName());
     EXPECT_EQ(pMesh->GetMaterialManager(), Materials());
     EXPECT_EQ(pMesh->GetAnimationManager(), mpResources->GetAnimationManager());

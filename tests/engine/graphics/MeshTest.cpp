@@ -69,6 +69,32 @@ TEST(SubMeshCompile, WeightsAreNormalisedAndZeroWeightsTakeNoSlot) {
   EXPECT_EQ(pB[1], 44);  // low 8 bits of 300
 }
 
+// Weights that cancel out have no sum to divide by: such a vertex keeps its weights as loaded,
+// while the others are normalised. A sub-mesh without a buffer builds nothing and is still stamped.
+TEST(SubMeshCompile, CancellingWeightsStayAsLoadedAndASubMeshWithoutABufferBuildsNothing) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  cTestVertexBuffer* pVtx;
+  cSubMesh* pSub = AddSubMesh(mesh, "s", 2, &pVtx);
+  pSub->AddVertexBonePair(cVertexBonePair(0, 1, 0.5f));
+  pSub->AddVertexBonePair(cVertexBonePair(0, 2, -0.5f));
+  pSub->AddVertexBonePair(cVertexBonePair(1, 3, 2.0f));
+  pSub->Compile();
+  const float* pW = pVtx->GetFloatArray(eVertexBufferElement_BoneWeight);
+  ASSERT_NE(pW, nullptr);
+  EXPECT_EQ(std::vector<float>(pW, pW + 8), (std::vector<float>{0.5f, -0.5f, 0, 0, 1, 0, 0, 0}));
+
+  cSubMesh* pBare = mesh.CreateSubMesh("bare");
+  pBare->AddVertexBonePair(cVertexBonePair(0, 0, 1.0f));
+  const int32_t lSaved = glWorldCompileCount;
+  glWorldCompileCount = 77;
+  pBare->Compile();
+  EXPECT_EQ(pBare->GetChangeStamp(), 77);
+  glWorldCompileCount = lSaved;
+  EXPECT_EQ(pBare->GetVertexWeights(), nullptr);
+  EXPECT_EQ(pBare->GetVertexBones(), nullptr);
+  EXPECT_EQ(pBare->GetVertexBonePairNum(), 1);
+}
+
 TEST(SubMeshCompile, UnconnectedVerticesWarnOnceAndSecondCompileAddsNoStreams) {
   cMesh mesh("m", u"", nullptr, nullptr);
   cTestVertexBuffer* pVtx;
@@ -209,6 +235,27 @@ TEST(SubMeshState, StartsEmptyStampsEachChangeAndTheLastSharingSubMeshDeletesThe
   }
   // The first sub-mesh let go of one user and kept the buffer; the second deleted it, once.
   EXPECT_EQ(lDeleted, 1);
+}
+
+// A mesh is not reloaded, unloaded or destroyed through the resource base: it keeps all it holds.
+TEST(MeshLookup, ReloadUnloadAndDestroyLeaveTheMeshWhole) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  cSubMesh* pSub = AddSubMesh(mesh, "s", 3);
+  auto* pSkeleton = new cSkeleton();
+  mesh.SetSkeleton(pSkeleton);
+  auto* pAnim = new cAnimation("walk", u"", "walk");
+  mesh.AddAnimation(pAnim);
+  cNode3D* pNode = mesh.GetRootNode()->CreateChild("n", true);
+  mesh.AddNode(pNode);
+  EXPECT_FALSE(mesh.Reload());
+  mesh.Unload();
+  mesh.Destroy();
+  ASSERT_EQ(mesh.GetSubMeshNum(), 1);
+  EXPECT_EQ(mesh.GetSubMesh(0), pSub);
+  EXPECT_NE(pSub->GetVertexBuffer(), nullptr);
+  EXPECT_EQ(mesh.GetSkeleton(), pSkeleton);
+  EXPECT_EQ(mesh.GetAnimationFromName("walk"), pAnim);
+  EXPECT_EQ(mesh.GetNodeByName("n"), pNode);
 }
 
 TEST(MeshLookup, TriangleCountDividesEachSubMesh) {

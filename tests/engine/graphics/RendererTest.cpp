@@ -1034,6 +1034,9 @@ TEST_F(cSolidDataTest, ForceFieldsPastFourKeepTheLargerAndCountingStopsAtTwo) {
     vFields.back()->SetForce(static_cast<float>(10 + i));
     vFields.back()->SetPosition(cVector3f(0, 0.1f * static_cast<float>(i), 0));
     vFields.back()->SetFalloffStartRadius(0.25f * static_cast<float>(i + 1));
+    // Each field's T runs at its own frequency: half a second gives T = (i + 1) / 2.
+    vFields.back()->SetFreq(static_cast<float>(i + 1));
+    vFields.back()->UpdateLogic(0.5f);
     list.mvForceFields.push_back(vFields.back().get());
     EXPECT_EQ(mRenderer.CountForceFieldsAffecting(&object), std::min(i + 1, 2)) << i;
   }
@@ -1042,8 +1045,10 @@ TEST_F(cSolidDataTest, ForceFieldsPastFourKeepTheLargerAndCountingStopsAtTwo) {
   // The radius-5 field took the place of the radius-1 one; the others keep theirs.
   cForceField* vKept[4] = {vFields[4].get(), vFields[1].get(), vFields[2].get(), vFields[3].get()};
   const float vFalloffStart[4] = {1.25f, 0.5f, 0.75f, 1.0f};
+  const float vT[4] = {2.5f, 1.0f, 1.5f, 2.0f};
   for (int k = 0; k < 4; ++k) {
     EXPECT_FLOAT_EQ(vEntries[4 + k], vFalloffStart[k]) << k;
+    EXPECT_FLOAT_EQ(vEntries[12 + k], vT[k]) << k;
     EXPECT_FLOAT_EQ(vEntries[k], vKept[k]->GetFinalForce()) << k;
     EXPECT_FLOAT_EQ(vEntries[8 + k], vKept[k]->GetFinalRadius() - vKept[k]->GetFinalFalloffStartRadius()) << k;
     EXPECT_FLOAT_EQ(vEntries[12 + k], vKept[k]->GetT()) << k;
