@@ -568,9 +568,12 @@ TEST_F(PhysicsWorldNewtonTest, AShapeGoesWithItsLastUserAndOnlyItsOwnWorldDelete
 
   cPhysicsWorldNewton other(&mLibrary);
   iCollideShape* pForeign = other.CreateBoxShape(cVector3f(1, 1, 1), nullptr);
+  const int lForeignUsers = pForeign->GetUserCount();
   test::cLogCapture log;
   mpWorld->DestroyShape(pForeign);
   EXPECT_EQ(log.Count("ERROR: Trying to delete iCollideShape from a iPhysicsWorld that didnt create it\n"), 1);
+  EXPECT_EQ(log.LabelsContaining("didnt create it"), std::vector<int>{eLogLabel_Physics});
+  EXPECT_EQ(pForeign->GetUserCount(), lForeignUsers) << "the other world's shape is left as it was";
   EXPECT_EQ(mLibrary.mlReleases, lReleases + 1);
 }
 
