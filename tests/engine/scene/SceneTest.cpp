@@ -12,6 +12,7 @@
 #include "engine/graphics/PostEffect_ToneMapping.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/graphics/Texture.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/WorldLoaderHandler.h"
@@ -27,6 +28,8 @@
 #include "tests/support/RecordingLowLevelGraphics.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestGuiSource.h"
+#include "tests/support/TestPhysics.h"
+#include "tests/support/TestTexture.h"
 
 namespace vyke {
 namespace {
@@ -598,6 +601,91 @@ TEST(Scene, NewCamerasTakeTheScreensAspectAndAWholeScreenViewportWeighsWindowsBy
   const float fWeight = 4 * std::sqrt(161.0f * 91.0f) / std::sqrt(1600.0f * 900.0f);
   EXPECT_NEAR(tone.GetWindowExposureTarget(), (3 - 2) * fWeight, 1e-5f);
   pViewport->SetPostEffectComposite(nullptr);
+}
+
+// A colour table: a cube of a 3D texture.
+class cGradingTable : public cTestTexture {
+ public:
+  explicit cGradingTable(const tString& asName) : cTestTexture(1, asName, cVector3l(4, 4, 4)) {
+    mType = eTextureType_3D;
+  }
+};
+
+// A world's grading change fades the tone mapping of the visible viewports that show that world
+// and leaves the hidden ones, those of other worlds and those without tone mapping alone.
+TEST(Scene, AGradingFadeReachesOnlyTheVisibleViewportsOfItsWorld) {
+  cGradingTable table("warm");
+  std::unique_ptr<cScene> pScene(NewScene());
+  cWorld* pWorld = pScene->CreateWorld("w");
+  cWorld* pOther = pScene->CreateWorld("other");
+  cCamera* pCamera = pScene->CreateCamera(eCameraMoveMode_Fly);
+  cPostEffectType_ToneMapping toneType(nullptr, nullptr);
+  struct tCase {
+    const char* mpWhat;
+    cWorld* mpShown;
+    bool mbVisible;
+    bool mbFades;
+  };
+  const tCase vCases[] = {
+      {"visible, its world", pWorld, true, true},
+      {"hidden, its world", pWorld, false, false},
+      {"visible, another world", pOther, true, false},
+      {"visible, no world", nullptr, true, false},
+  };
+  std::vector<std::unique_ptr<cPostEffect_ToneMapping>> vTones;
+  std::vector<std::unique_ptr<cPostEffectComposite>> vComposites;
+  std::vector<cViewport*> vViewports;
+  for (const tCase& c : vCases) {
+    vTones.push_back(std::make_unique<cPostEffect_ToneMapping>(nullptr, nullptr, &toneType));
+    vComposites.push_back(std::make_unique<cPostEffectComposite>(nullptr));
+    vComposites.back()->AddPostEffect(vTones.back().get(), 0);
+    cViewport* pViewport = pScene->CreateViewport(pCamera, c.mpShown, true);
+    pViewport->SetPostEffectComposite(vComposites.back().get());
+    pViewport->SetVisible(c.mbVisible);
+    vViewports.push_back(pViewport);
+  }
+  // A viewport with no tone mapping is passed over.
+  cViewport* pPlain = pScene->CreateViewport(pCamera, pWorld, true);
+  pPlain->SetPostEffectComposite(nullptr);
+  ASSERT_EQ(pPlain->GetToneMappingEffect(), nullptr);
+
+  pScene->FadeGradingTexture(pWorld, &table, 0.5f);
+  for (size_t i = 0; i < std::size(vCases); ++i) {
+    SCOPED_TRACE(vCases[i].mpWhat);
+    EXPECT_EQ(vTones[i]->GetTargetGradingTexture(), vCases[i].mbFades ? &table : nullptr);
+    if (vCases[i].mbFades) {
+      EXPECT_FLOAT_EQ(vTones[i]->GetGradingTransitionSpeed(), 1 / 0.5f);
+    }
+  }
+  for (cViewport* pViewport : vViewports) pViewport->SetPostEffectComposite(nullptr);
+}
+
+// Only active worlds are stepped: the logic step and the variable update pass over a world that
+// was switched off, and step it again once it is back on.
+TEST(Scene, TheUpdatesStepOnlyTheActiveWorlds) {
+  test::cTestPhysicsWorld onPhysics, offPhysics;
+  std::unique_ptr<cScene> pScene(NewScene());
+  cWorld* pOn = pScene->CreateWorld("on");
+  cWorld* pOff = pScene->CreateWorld("off");
+  pOn->SetPhysicsWorld(&onPhysics, false);
+  pOff->SetPhysicsWorld(&offPhysics, false);
+  pOff->SetActive(false);
+  for (int i = 0; i < 3; ++i) {
+    pScene->Update(0.016f);
+    pScene->PostUpdate(0.016f);
+    pScene->VariableUpdate(0.016f);
+  }
+  EXPECT_EQ(onPhysics.mlPostUpdates, 3);
+  EXPECT_EQ(onPhysics.mlQueryRuns, 3);
+  EXPECT_EQ(offPhysics.mlPostUpdates, 0);
+  EXPECT_EQ(offPhysics.mlQueryRuns, 0);
+  pOff->SetActive(true);
+  pScene->PostUpdate(0.016f);
+  pScene->VariableUpdate(0.016f);
+  EXPECT_EQ(offPhysics.mlPostUpdates, 1);
+  EXPECT_EQ(offPhysics.mlQueryRuns, 1);
+  pOn->SetPhysicsWorld(nullptr, false);
+  pOff->SetPhysicsWorld(nullptr, false);
 }
 
 }  // namespace
