@@ -136,6 +136,63 @@ class cSilentBackEnd : public iLowLevelSound {
   void SetListenerAttributes(const cVector3f&, const cVector3f&, const cVector3f&, const cVector3f&) override {}
 };
 
+// Notes what the scene tells the back end about the listener.
+class cListeningBackEnd : public cSilentBackEnd {
+ public:
+  void SetListenerAttributes(const cVector3f& avPos, const cVector3f& avVel, const cVector3f& avForward,
+                             const cVector3f& avUp) override {
+    ++mlCalls;
+    mvPos = avPos;
+    mvVel = avVel;
+    mvForward = avForward;
+    mvUp = avUp;
+  }
+  int mlCalls = 0;
+  cVector3f mvPos, mvVel, mvForward, mvUp;
+};
+
+// After each logic step the listener's camera is the ear: its position and velocity, the
+// direction behind it (the camera looks down its -z) and its up. Without a listener, or with
+// one that has no camera, the back end hears nothing of it.
+TEST(Scene, TheListenersCameraIsHandedToTheBackEndAfterEachLogicStep) {
+  cListeningBackEnd backEnd;
+  cSound sound(&backEnd);
+  sound.Init(nullptr, 0, 0, 0);
+  std::unique_ptr<cScene> pScene(
+      new cScene(nullptr, nullptr, &sound, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+  cWorld* pWorld = pScene->CreateWorld("w");
+  cViewport* pBlind = pScene->CreateViewport(nullptr, pWorld, true);
+  cCamera* pCamera = pScene->CreateCamera(eCameraMoveMode_Fly);
+  cViewport* pEyes = pScene->CreateViewport(pCamera, pWorld, true);
+
+  pScene->PostUpdate(0.016f);
+  EXPECT_EQ(backEnd.mlCalls, 0) << "no listener";
+  pScene->SetCurrentListener(pBlind);
+  pScene->PostUpdate(0.016f);
+  EXPECT_EQ(backEnd.mlCalls, 0) << "a listener without a camera";
+
+  // Turned a quarter to the left it looks down -x.
+  pCamera->SetPosition(cVector3f(1, 2, 3));
+  pCamera->SetYaw(cMath::ToRad(90.0f));
+  pCamera->SetVelocity(cVector3f(0.5f, 0, -2));
+  pScene->SetCurrentListener(pEyes);
+  pScene->PostUpdate(0.016f);
+  ASSERT_EQ(backEnd.mlCalls, 1);
+  EXPECT_EQ(backEnd.mvPos, cVector3f(1, 2, 3));
+  EXPECT_EQ(backEnd.mvVel, cVector3f(0.5f, 0, -2));
+  EXPECT_NEAR(backEnd.mvForward.x, 1, 1e-5f);
+  EXPECT_NEAR(backEnd.mvForward.y, 0, 1e-5f);
+  EXPECT_NEAR(backEnd.mvForward.z, 0, 1e-5f);
+  EXPECT_NEAR(backEnd.mvUp.x, 0, 1e-5f);
+  EXPECT_NEAR(backEnd.mvUp.y, 1, 1e-5f);
+  EXPECT_NEAR(backEnd.mvUp.z, 0, 1e-5f);
+  pScene->PostUpdate(0.016f);
+  EXPECT_EQ(backEnd.mlCalls, 2);
+  pScene->SetCurrentListener(nullptr);
+  pScene->PostUpdate(0.016f);
+  EXPECT_EQ(backEnd.mlCalls, 2);
+}
+
 TEST(Scene, TheSoundHandlerHearsTheListenersWorldAndNoDestroyedWorldIsLeftInAViewport) {
   cSilentBackEnd backEnd;
   cSound sound(&backEnd);
