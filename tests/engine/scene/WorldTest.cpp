@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/graphics/Mesh.h"
+#include "engine/graphics/RenderableContainer_DynBoxTree.h"
+#include "engine/graphics/RenderableContainer_HashTree.h"
 #include "engine/graphics/RenderableContainer_Manager.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/physics/Physics.h"
@@ -202,6 +204,28 @@ TEST_F(cWorldTest, ANewWorldStartsWithItsInitialSettings) {
   EXPECT_NE(mWorld.GetRenderableContainer(eWorldContainerType_Dynamic), nullptr);
   EXPECT_EQ(mWorld.GetIDManager()->GetSlotNum(eIDSpace_Default), 0);
   EXPECT_TRUE(mWorld.GetLights().empty());
+}
+
+// The containers a new world sorts its renderables into, and the tables it keeps: static ones in
+// a hash tree that merges below 12 objects a node and splits above 24, moving ones in a box tree,
+// and after compilation a manager whose main container is such a hash tree again; detail meshes
+// in 8 cells a side; identifiers in 256 spaces.
+TEST_F(cWorldTest, ANewWorldSortsIntoAHashTreeAndABoxTreeAndItsManagerIntoAHashTree) {
+  auto* pStatic =
+      dynamic_cast<cRenderableContainer_HashTree*>(mWorld.GetRenderableContainer(eWorldContainerType_Static));
+  ASSERT_NE(pStatic, nullptr);
+  EXPECT_EQ(pStatic->GetMergeObjectsPerNode(), 12);
+  EXPECT_EQ(pStatic->GetSplitObjectsPerNode(), 24);
+  EXPECT_NE(dynamic_cast<cRenderableContainer_DynBoxTree*>(mWorld.GetRenderableContainer(eWorldContainerType_Dynamic)),
+            nullptr);
+  EXPECT_EQ(mWorld.GetDetailMeshes()->GetCellsPerSide(), 8);
+  EXPECT_EQ(mWorld.GetIDManager()->GetSpaceNum(), 256);
+
+  cRenderableContainer_Manager* pManager = mWorld.CreateRenderableContainerManager();
+  auto* pMain = dynamic_cast<cRenderableContainer_HashTree*>(pManager->GetDefaultContainer());
+  ASSERT_NE(pMain, nullptr);
+  EXPECT_EQ(pMain->GetMergeObjectsPerNode(), 12);
+  EXPECT_EQ(pMain->GetSplitObjectsPerNode(), 24);
 }
 
 TEST_F(cWorldTest, IteratorsWalkIndependentlyAndGoWithTheirLastRelease) {
