@@ -191,6 +191,7 @@ TEST_F(CharacterBodyTest, DestroyingACharacterWhoseIdIsNotHeldLogsTheIdAndStillD
     mpWorld->DestroyCharacterBody(pCharacter);
     EXPECT_EQ(log.Count(c.msLine), 1) << c.msLine;
     EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.LabelsContaining("Could not remove character body"), std::vector<int>{eLogLabel_Physics});
     EXPECT_TRUE(mpWorld->GetCharacterBodies().empty());
     EXPECT_TRUE(mpWorld->GetBodies().empty()) << "its body went with it";
     mpWorld->DestroyDynamicObjects();

@@ -13,6 +13,7 @@
 #include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsCloth.h"
+#include "engine/physics/PhysicsRope.h"
 #include "engine/system/Math.h"
 #include "engine/system/SavedClassData.h"
 #include "engine/system/ScriptClassInfo.h"
@@ -450,6 +451,46 @@ TEST_F(PhysicsClothBulletTest, ASheetPutToSleepWakesAtItsNextUpdateWhichRunsInFu
     pCloth->GetParticle(i)->SetPosition(pCloth->GetParticle(i)->GetPosition(), true);
   for (int i = 0; i < 60; ++i) pCloth->Update(kStep);
   EXPECT_FALSE(pCloth->GetSleeping());
+}
+
+// The world's step moves the ropes and cloths that are switched on and leaves the others where
+// they are, however long it runs.
+TEST_F(PhysicsClothBulletTest, TheStepMovesOnlyTheRopesAndClothsThatAreSwitchedOn) {
+  mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+  iPhysicsCloth* pOnCloth = mpWorld->CreateCloth("on", cVector3f(0, 1, 0), cVector2f(2, 2), 2);
+  iPhysicsCloth* pOffCloth = mpWorld->CreateCloth("off", cVector3f(5, 1, 0), cVector2f(2, 2), 2);
+  iPhysicsRope* pOnRope = mpWorld->CreateRope("on", cVector3f(10, 0, 0), cVector3f(10, 0, 2));
+  iPhysicsRope* pOffRope = mpWorld->CreateRope("off", cVector3f(15, 0, 0), cVector3f(15, 0, 2));
+  ASSERT_TRUE(pOnCloth && pOffCloth && pOnRope && pOffRope);
+  pOnCloth->SetActive(true);
+  pOffCloth->SetActive(false);
+  pOnRope->SetActive(true);
+  pOffRope->SetActive(false);
+  struct tWatched {
+    iVerletParticleContainer* mpContainer;
+    cVerletParticle* mpParticle;
+    cVector3f mvStart;
+    bool mbMoves;
+  };
+  std::vector<tWatched> vWatched;
+  for (auto [pContainer, bMoves] : {std::pair<iVerletParticleContainer*, bool>{pOnCloth, true},
+                                    {pOffCloth, false},
+                                    {pOnRope, true},
+                                    {pOffRope, false}}) {
+    cVerletParticle* pParticle = pContainer->GetParticle(pContainer->GetParticleNum() - 1);
+    vWatched.push_back({pContainer, pParticle, pParticle->GetPosition(), bMoves});
+  }
+  Run(10);
+  for (const tWatched& w : vWatched) {
+    SCOPED_TRACE(w.mpContainer->GetName() + (w.mbMoves ? " (on)" : " (off)"));
+    const float fDrop = w.mvStart.y - w.mpParticle->GetPosition().y;
+    if (w.mbMoves)
+      EXPECT_GT(fDrop, 0.01f);
+    else
+      EXPECT_EQ(w.mpParticle->GetPosition(), w.mvStart);
+  }
+  EXPECT_EQ(pOffCloth->GetUpdateCount(), 0);
+  EXPECT_EQ(pOffRope->GetUpdateCount(), 0);
 }
 
 TEST_F(PhysicsClothBulletTest, ASheetHangsFromItsLineWithItsConstraintsHeld) {

@@ -100,6 +100,9 @@ TEST(PhysicsWorldTest, RemovingAnIdThatIsNotThereIsLoggedWithTheId) {
   world.RemoveBodyID(&body);
   EXPECT_EQ(body.GetID(), tID_Invalid);
   EXPECT_EQ(log.CountContaining("Could not remove"), 4);
+  // Every one of them is a physics error.
+  EXPECT_EQ(log.LabelsContaining("Could not remove"), std::vector<int>(4, eLogLabel_Physics));
+  EXPECT_EQ(eLogLabel_Physics, 2);
 }
 
 TEST(PhysicsWorldTest, TheSolverThreadCountIsClampedAndHandedOnOnlyWhenItChanges) {

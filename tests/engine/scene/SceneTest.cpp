@@ -12,6 +12,7 @@
 #include "engine/graphics/PostEffect_ToneMapping.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/graphics/Texture.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/WorldLoaderHandler.h"
@@ -27,6 +28,8 @@
 #include "tests/support/RecordingLowLevelGraphics.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestGuiSource.h"
+#include "tests/support/TestPhysics.h"
+#include "tests/support/TestTexture.h"
 
 namespace vyke {
 namespace {
@@ -132,6 +135,63 @@ class cSilentBackEnd : public iLowLevelSound {
   iSoundEventSystem* GetEventSystem() override { return nullptr; }
   void SetListenerAttributes(const cVector3f&, const cVector3f&, const cVector3f&, const cVector3f&) override {}
 };
+
+// Notes what the scene tells the back end about the listener.
+class cListeningBackEnd : public cSilentBackEnd {
+ public:
+  void SetListenerAttributes(const cVector3f& avPos, const cVector3f& avVel, const cVector3f& avForward,
+                             const cVector3f& avUp) override {
+    ++mlCalls;
+    mvPos = avPos;
+    mvVel = avVel;
+    mvForward = avForward;
+    mvUp = avUp;
+  }
+  int mlCalls = 0;
+  cVector3f mvPos, mvVel, mvForward, mvUp;
+};
+
+// After each logic step the listener's camera is the ear: its position and velocity, the
+// direction behind it (the camera looks down its -z) and its up. Without a listener, or with
+// one that has no camera, the back end hears nothing of it.
+TEST(Scene, TheListenersCameraIsHandedToTheBackEndAfterEachLogicStep) {
+  cListeningBackEnd backEnd;
+  cSound sound(&backEnd);
+  sound.Init(nullptr, 0, 0, 0);
+  std::unique_ptr<cScene> pScene(
+      new cScene(nullptr, nullptr, &sound, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+  cWorld* pWorld = pScene->CreateWorld("w");
+  cViewport* pBlind = pScene->CreateViewport(nullptr, pWorld, true);
+  cCamera* pCamera = pScene->CreateCamera(eCameraMoveMode_Fly);
+  cViewport* pEyes = pScene->CreateViewport(pCamera, pWorld, true);
+
+  pScene->PostUpdate(0.016f);
+  EXPECT_EQ(backEnd.mlCalls, 0) << "no listener";
+  pScene->SetCurrentListener(pBlind);
+  pScene->PostUpdate(0.016f);
+  EXPECT_EQ(backEnd.mlCalls, 0) << "a listener without a camera";
+
+  // Turned a quarter to the left it looks down -x.
+  pCamera->SetPosition(cVector3f(1, 2, 3));
+  pCamera->SetYaw(cMath::ToRad(90.0f));
+  pCamera->SetVelocity(cVector3f(0.5f, 0, -2));
+  pScene->SetCurrentListener(pEyes);
+  pScene->PostUpdate(0.016f);
+  ASSERT_EQ(backEnd.mlCalls, 1);
+  EXPECT_EQ(backEnd.mvPos, cVector3f(1, 2, 3));
+  EXPECT_EQ(backEnd.mvVel, cVector3f(0.5f, 0, -2));
+  EXPECT_NEAR(backEnd.mvForward.x, 1, 1e-5f);
+  EXPECT_NEAR(backEnd.mvForward.y, 0, 1e-5f);
+  EXPECT_NEAR(backEnd.mvForward.z, 0, 1e-5f);
+  EXPECT_NEAR(backEnd.mvUp.x, 0, 1e-5f);
+  EXPECT_NEAR(backEnd.mvUp.y, 1, 1e-5f);
+  EXPECT_NEAR(backEnd.mvUp.z, 0, 1e-5f);
+  pScene->PostUpdate(0.016f);
+  EXPECT_EQ(backEnd.mlCalls, 2);
+  pScene->SetCurrentListener(nullptr);
+  pScene->PostUpdate(0.016f);
+  EXPECT_EQ(backEnd.mlCalls, 2);
+}
 
 TEST(Scene, TheSoundHandlerHearsTheListenersWorldAndNoDestroyedWorldIsLeftInAViewport) {
   cSilentBackEnd backEnd;
@@ -598,6 +658,91 @@ TEST(Scene, NewCamerasTakeTheScreensAspectAndAWholeScreenViewportWeighsWindowsBy
   const float fWeight = 4 * std::sqrt(161.0f * 91.0f) / std::sqrt(1600.0f * 900.0f);
   EXPECT_NEAR(tone.GetWindowExposureTarget(), (3 - 2) * fWeight, 1e-5f);
   pViewport->SetPostEffectComposite(nullptr);
+}
+
+// A colour table: a cube of a 3D texture.
+class cGradingTable : public cTestTexture {
+ public:
+  explicit cGradingTable(const tString& asName) : cTestTexture(1, asName, cVector3l(4, 4, 4)) {
+    mType = eTextureType_3D;
+  }
+};
+
+// A world's grading change fades the tone mapping of the visible viewports that show that world
+// and leaves the hidden ones, those of other worlds and those without tone mapping alone.
+TEST(Scene, AGradingFadeReachesOnlyTheVisibleViewportsOfItsWorld) {
+  cGradingTable table("warm");
+  std::unique_ptr<cScene> pScene(NewScene());
+  cWorld* pWorld = pScene->CreateWorld("w");
+  cWorld* pOther = pScene->CreateWorld("other");
+  cCamera* pCamera = pScene->CreateCamera(eCameraMoveMode_Fly);
+  cPostEffectType_ToneMapping toneType(nullptr, nullptr);
+  struct tCase {
+    const char* mpWhat;
+    cWorld* mpShown;
+    bool mbVisible;
+    bool mbFades;
+  };
+  const tCase vCases[] = {
+      {"visible, its world", pWorld, true, true},
+      {"hidden, its world", pWorld, false, false},
+      {"visible, another world", pOther, true, false},
+      {"visible, no world", nullptr, true, false},
+  };
+  std::vector<std::unique_ptr<cPostEffect_ToneMapping>> vTones;
+  std::vector<std::unique_ptr<cPostEffectComposite>> vComposites;
+  std::vector<cViewport*> vViewports;
+  for (const tCase& c : vCases) {
+    vTones.push_back(std::make_unique<cPostEffect_ToneMapping>(nullptr, nullptr, &toneType));
+    vComposites.push_back(std::make_unique<cPostEffectComposite>(nullptr));
+    vComposites.back()->AddPostEffect(vTones.back().get(), 0);
+    cViewport* pViewport = pScene->CreateViewport(pCamera, c.mpShown, true);
+    pViewport->SetPostEffectComposite(vComposites.back().get());
+    pViewport->SetVisible(c.mbVisible);
+    vViewports.push_back(pViewport);
+  }
+  // A viewport with no tone mapping is passed over.
+  cViewport* pPlain = pScene->CreateViewport(pCamera, pWorld, true);
+  pPlain->SetPostEffectComposite(nullptr);
+  ASSERT_EQ(pPlain->GetToneMappingEffect(), nullptr);
+
+  pScene->FadeGradingTexture(pWorld, &table, 0.5f);
+  for (size_t i = 0; i < std::size(vCases); ++i) {
+    SCOPED_TRACE(vCases[i].mpWhat);
+    EXPECT_EQ(vTones[i]->GetTargetGradingTexture(), vCases[i].mbFades ? &table : nullptr);
+    if (vCases[i].mbFades) {
+      EXPECT_FLOAT_EQ(vTones[i]->GetGradingTransitionSpeed(), 1 / 0.5f);
+    }
+  }
+  for (cViewport* pViewport : vViewports) pViewport->SetPostEffectComposite(nullptr);
+}
+
+// Only active worlds are stepped: the logic step and the variable update pass over a world that
+// was switched off, and step it again once it is back on.
+TEST(Scene, TheUpdatesStepOnlyTheActiveWorlds) {
+  test::cTestPhysicsWorld onPhysics, offPhysics;
+  std::unique_ptr<cScene> pScene(NewScene());
+  cWorld* pOn = pScene->CreateWorld("on");
+  cWorld* pOff = pScene->CreateWorld("off");
+  pOn->SetPhysicsWorld(&onPhysics, false);
+  pOff->SetPhysicsWorld(&offPhysics, false);
+  pOff->SetActive(false);
+  for (int i = 0; i < 3; ++i) {
+    pScene->Update(0.016f);
+    pScene->PostUpdate(0.016f);
+    pScene->VariableUpdate(0.016f);
+  }
+  EXPECT_EQ(onPhysics.mlPostUpdates, 3);
+  EXPECT_EQ(onPhysics.mlQueryRuns, 3);
+  EXPECT_EQ(offPhysics.mlPostUpdates, 0);
+  EXPECT_EQ(offPhysics.mlQueryRuns, 0);
+  pOff->SetActive(true);
+  pScene->PostUpdate(0.016f);
+  pScene->VariableUpdate(0.016f);
+  EXPECT_EQ(offPhysics.mlPostUpdates, 1);
+  EXPECT_EQ(offPhysics.mlQueryRuns, 1);
+  pOn->SetPhysicsWorld(nullptr, false);
+  pOff->SetPhysicsWorld(nullptr, false);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/graphics/Mesh.h"
+#include "engine/graphics/RenderableContainer_DynBoxTree.h"
+#include "engine/graphics/RenderableContainer_HashTree.h"
 #include "engine/graphics/RenderableContainer_Manager.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/physics/Physics.h"
@@ -204,6 +206,28 @@ TEST_F(cWorldTest, ANewWorldStartsWithItsInitialSettings) {
   EXPECT_TRUE(mWorld.GetLights().empty());
 }
 
+// The containers a new world sorts its renderables into, and the tables it keeps: static ones in
+// a hash tree that merges below 12 objects a node and splits above 24, moving ones in a box tree,
+// and after compilation a manager whose main container is such a hash tree again; detail meshes
+// in 8 cells a side; identifiers in 256 spaces.
+TEST_F(cWorldTest, ANewWorldSortsIntoAHashTreeAndABoxTreeAndItsManagerIntoAHashTree) {
+  auto* pStatic =
+      dynamic_cast<cRenderableContainer_HashTree*>(mWorld.GetRenderableContainer(eWorldContainerType_Static));
+  ASSERT_NE(pStatic, nullptr);
+  EXPECT_EQ(pStatic->GetMergeObjectsPerNode(), 12);
+  EXPECT_EQ(pStatic->GetSplitObjectsPerNode(), 24);
+  EXPECT_NE(dynamic_cast<cRenderableContainer_DynBoxTree*>(mWorld.GetRenderableContainer(eWorldContainerType_Dynamic)),
+            nullptr);
+  EXPECT_EQ(mWorld.GetDetailMeshes()->GetCellsPerSide(), 8);
+  EXPECT_EQ(mWorld.GetIDManager()->GetSpaceNum(), 256);
+
+  cRenderableContainer_Manager* pManager = mWorld.CreateRenderableContainerManager();
+  auto* pMain = dynamic_cast<cRenderableContainer_HashTree*>(pManager->GetDefaultContainer());
+  ASSERT_NE(pMain, nullptr);
+  EXPECT_EQ(pMain->GetMergeObjectsPerNode(), 12);
+  EXPECT_EQ(pMain->GetSplitObjectsPerNode(), 24);
+}
+
 TEST_F(cWorldTest, IteratorsWalkIndependentlyAndGoWithTheirLastRelease) {
   cForceField* pA = mWorld.CreateForceField("a", false, false);
   cForceField* pB = mWorld.CreateForceField("b", false, false);
@@ -372,6 +396,58 @@ TEST_F(cWorldTest, BillboardsInAGroupLeaveTheContainersAndANullGroupUngroups) {
   mWorld.DestroyBillboard(pBillboard);
   EXPECT_TRUE(pOther->GetBillboards().empty());
   EXPECT_FALSE(InDynamic(pBillboard));
+}
+
+// Taking a billboard out of its own group drops every entry the group has of it (a script may
+// have added it again without recording it) and puts it back in a container, with its group
+// cleared.
+TEST_F(cWorldTest, RemovingABillboardFromItsGroupDropsEveryEntryAndPutsItBack) {
+  cBillboard* pBillboard = mWorld.CreateBillboard("b", cVector2f(1, 1), eBillboardType_Point, "", true);
+  cBillboard* pNeighbour = mWorld.CreateBillboard("n", cVector2f(1, 1), eBillboardType_Point, "", true);
+  cBillboardGroup* pGroup = mWorld.CreateBillboardGroup("g", "", false);
+  mWorld.AddBillboardToGroup(pBillboard, pGroup);
+  mWorld.AddBillboardToGroup(pNeighbour, pGroup);
+  pGroup->AddBillboard(pBillboard);
+  ASSERT_EQ(pGroup->GetBillboards().size(), 3u);
+  EXPECT_FALSE(InStatic(pBillboard));
+
+  mWorld.RemoveBillboardFromGroup(pBillboard, pGroup);
+  EXPECT_EQ(pGroup->GetBillboards(), tBillboardList{pNeighbour});
+  EXPECT_EQ(pBillboard->GetGroup(), nullptr);
+  EXPECT_TRUE(InStatic(pBillboard));
+  EXPECT_FALSE(InDynamic(pBillboard));
+  EXPECT_EQ(pNeighbour->GetGroup(), pGroup);
+  EXPECT_FALSE(InStatic(pNeighbour));
+  // Once out, removing it again is harmless: it stays in its container once.
+  mWorld.RemoveBillboardFromGroup(pBillboard, pGroup);
+  EXPECT_TRUE(InStatic(pBillboard));
+  mWorld.DestroyBillboard(pBillboard);
+  EXPECT_FALSE(InStatic(pBillboard));
+}
+
+// The map loaders join lights and mask boxes by the numbers stored in the map: the one whose
+// unique number it is, among several, and none for a number no one has.
+TEST_F(cWorldTest, LightsAndMaskBoxesAreFoundByTheirUniqueNumberAmongOthers) {
+  cLightSpot* pSpot = mWorld.CreateLightSpot("spot", "", false);
+  cLightPoint* pPoint = mWorld.CreateLightPoint("point", "", false);
+  cLightBox* pBox = mWorld.CreateLightBox("box", false);
+  cLightMaskBox* pFirstMask = mWorld.CreateLightMaskBox("m1");
+  cLightMaskBox* pSecondMask = mWorld.CreateLightMaskBox("m2");
+  EXPECT_EQ(mWorld.FindLightByInnerID(pSpot->GetUniqueID()), pSpot);
+  EXPECT_EQ(mWorld.FindLightByInnerID(pPoint->GetUniqueID()), pPoint);
+  EXPECT_EQ(mWorld.FindLightByInnerID(pBox->GetUniqueID()), pBox);
+  EXPECT_EQ(mWorld.FindLightMaskBoxByInnerID(pSecondMask->GetUniqueID()), pSecondMask);
+  EXPECT_EQ(mWorld.FindLightMaskBoxByInnerID(pFirstMask->GetUniqueID()), pFirstMask);
+  const int lUnused = pSecondMask->GetUniqueID() + 1000;
+  EXPECT_EQ(mWorld.FindLightByInnerID(lUnused), nullptr);
+  EXPECT_EQ(mWorld.FindLightMaskBoxByInnerID(lUnused), nullptr);
+  // The directional light is in no list: its number finds nothing.
+  EXPECT_EQ(mWorld.FindLightByInnerID(mWorld.GetDirectionalLight()->GetUniqueID()), nullptr);
+  // A destroyed light's number finds nothing, even where the others remain.
+  const int lPointNumber = pPoint->GetUniqueID();
+  mWorld.DestroyLight(pPoint);
+  EXPECT_EQ(mWorld.FindLightByInnerID(lPointNumber), nullptr);
+  EXPECT_EQ(mWorld.FindLightByInnerID(pBox->GetUniqueID()), pBox);
 }
 
 TEST_F(cWorldTest, DestroyingAMaskBoxDetachesItFromEveryLight) {

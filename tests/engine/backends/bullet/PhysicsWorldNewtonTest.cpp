@@ -150,6 +150,36 @@ TEST_F(PhysicsWorldNewtonTest, IdsTakeTheirSpaceFromCompilationAndGoStaleWithThe
   EXPECT_EQ(mpWorld->GetBodies().size(), 1u);
 }
 
+// Joints of every kind take their id space from compilation like bodies: the loaded map's in
+// space 0, later ones in space 1, and a destroyed joint's id finds nothing.
+TEST_F(PhysicsWorldNewtonTest, JointsOfEveryKindTakeTheirIdSpaceFromCompilation) {
+  iPhysicsBody* pParent = Box("parent", 1);
+  iPhysicsBody* pChild = Box("child", 1);
+  using tFactory = std::function<iPhysicsJoint*(const tString&)>;
+  const cVector3f vPivot(0, 0, 0), vPin(0, 1, 0);
+  const std::pair<const char*, tFactory> vKinds[] = {
+      {"ball", [&](const tString& s) { return mpWorld->CreateJointBall(s, vPivot, vPin, pParent, pChild); }},
+      {"hinge", [&](const tString& s) { return mpWorld->CreateJointHinge(s, vPivot, vPin, pParent, pChild); }},
+      {"slider", [&](const tString& s) { return mpWorld->CreateJointSlider(s, vPivot, vPin, pParent, pChild); }},
+  };
+  for (const auto& [pWhat, create] : vKinds) {
+    SCOPED_TRACE(pWhat);
+    mpWorld->SetCompiled(false);
+    iPhysicsJoint* pLoaded = create("loaded");
+    mpWorld->SetCompiled(true);
+    iPhysicsJoint* pLater = create("later");
+    ASSERT_TRUE(pLoaded && pLater);
+    EXPECT_EQ(pLoaded->GetID().mlSpace, 0u);
+    EXPECT_EQ(pLater->GetID().mlSpace, 1u);
+    EXPECT_EQ(mpWorld->GetPhysicsJointFromID(pLoaded->GetID()), pLoaded);
+    EXPECT_EQ(mpWorld->GetPhysicsJointFromID(pLater->GetID()), pLater);
+    const tID gone = pLater->GetID();
+    mpWorld->DestroyJoint(pLater);
+    EXPECT_EQ(mpWorld->GetPhysicsJointFromID(gone), nullptr);
+    mpWorld->DestroyJoint(pLoaded);
+  }
+}
+
 // Bodies and joints are found by name (the first of that name), walked in creation order, and a
 // joint is known while the world holds it.
 TEST_F(PhysicsWorldNewtonTest, BodiesAndJointsAreFoundByNameWalkedInOrderAndKnownWhileHeld) {
@@ -568,9 +598,12 @@ TEST_F(PhysicsWorldNewtonTest, AShapeGoesWithItsLastUserAndOnlyItsOwnWorldDelete
 
   cPhysicsWorldNewton other(&mLibrary);
   iCollideShape* pForeign = other.CreateBoxShape(cVector3f(1, 1, 1), nullptr);
+  const int lForeignUsers = pForeign->GetUserCount();
   test::cLogCapture log;
   mpWorld->DestroyShape(pForeign);
   EXPECT_EQ(log.Count("ERROR: Trying to delete iCollideShape from a iPhysicsWorld that didnt create it\n"), 1);
+  EXPECT_EQ(log.LabelsContaining("didnt create it"), std::vector<int>{eLogLabel_Physics});
+  EXPECT_EQ(pForeign->GetUserCount(), lForeignUsers) << "the other world's shape is left as it was";
   EXPECT_EQ(mLibrary.mlReleases, lReleases + 1);
 }
 
