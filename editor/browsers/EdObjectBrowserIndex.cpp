@@ -17,6 +17,7 @@
 #include "engine/scene/SubMeshEntity.h"
 #include "engine/scene/World.h"
 #include "engine/setup/Engine.h"
+#include "engine/system/EngineConstants.h"
 #include "engine/system/Mutex.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
@@ -89,7 +90,7 @@ void iEdObjectBrowserIndex::LoadCache() {
 }
 
 void iEdObjectBrowserIndex::LoadCache(iXmlDocument* apDoc) {
-  if (!apDoc || apDoc->GetAttributeString("Version") != kCacheVersion) return;
+  if (!apDoc || apDoc->GetAttributeString("Version") != gsObjectBrowserCacheVersion) return;
   for (iXmlNode* pNode : apDoc->GetChildren()) {
     cXmlElement* pElement = pNode->ToElement();
     if (!pElement) continue;
@@ -121,7 +122,7 @@ void iEdObjectBrowserIndex::SaveCache() {
 
 void iEdObjectBrowserIndex::WriteCache(iXmlDocument* apDoc) const {
   apDoc->SetValue("Cache");
-  apDoc->SetAttributeString("Version", kCacheVersion);
+  apDoc->SetAttributeString("Version", gsObjectBrowserCacheVersion);
   char vBuffer[32];
   for (const auto& [lKey, info] : mmapFileInfos) {
     cXmlElement* pEntry = apDoc->CreateChildElement("Entry");

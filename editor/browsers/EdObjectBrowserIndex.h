@@ -50,8 +50,6 @@ class cEdObjectBrowserFileInfo {
 
 class iEdObjectBrowserIndex {
  public:
-  static constexpr const char* kCacheVersion = "6";
-
   // Takes the creator. Reads nothing from disk.
   iEdObjectBrowserIndex(iEditor* apEditor, const tWString& asName, const tWString& asExtensions,
                         const tWStringVec& avRootDirs, iEdObjectBrowserEntryCreator* apCreator);

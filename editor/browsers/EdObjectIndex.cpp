@@ -10,6 +10,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/setup/Engine.h"
+#include "engine/system/EngineConstants.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlDocument.h"
@@ -81,7 +82,7 @@ int64_t iEdObjectIndex::GetFileTime(const tWString& asPath) {
 void iEdObjectIndex::SaveCache(iXmlDocument* apDoc) {
   apDoc->DestroyChildren();
   apDoc->SetValue(msName);
-  apDoc->SetAttributeString("Version", kCacheVersion);
+  apDoc->SetAttributeString("Version", gsObjectIndexVersion);
   if (mpRootDir) {
     cXmlElement* pRoot = apDoc->CreateChildElement("RootDir");
     mpRootDir->SaveToElement(pRoot, mlSubDirLevels != 0);
@@ -115,7 +116,7 @@ bool iEdObjectIndex::Refresh() {
   CancelCompletionTask();
   cXmlDocumentTiny doc;
   bool bCacheUsed = false;
-  if (doc.CreateFromFile(msCachePath) && doc.GetAttributeString("Version") == kCacheVersion) {
+  if (doc.CreateFromFile(msCachePath) && doc.GetAttributeString("Version") == gsObjectIndexVersion) {
     cXmlElement* pRootElement = doc.GetFirstElement("RootDir");
     // A cache without its folder holds nothing: it is as good as none, and the disk decides.
     if (pRootElement) {

@@ -29,7 +29,6 @@ class iEdObjectIndex {
   friend class iEdObjectIndexDir;
 
  public:
-  static constexpr const char* kCacheVersion = "5";
   using tCompletionTaskFactory = iEdTask* (*)(iEdObjectIndex* apIndex);
 
   // asExtensions lists extensions separated by ',' and blanks ("dds, png, mat").

@@ -13,6 +13,7 @@
 #include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/scene/Terrain.h"
 #include "engine/scene/TerrainBlendLayer.h"
+#include "engine/system/EngineConstants.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
@@ -141,12 +142,12 @@ bool cEdTerrainBlendLayerData::LoadFromElement(const tWString& asBasePath, const
   if (apElement == nullptr) return false;
   mlID = apElement->GetAttributeInt("ID", -1);
   const tWString sBase = asBasePath + u"blendlayer_" + cString::To16Char(std::to_string(mlID));
-  msImagePath = sBase + u".dds";
-  if (!cSystem::FileExists(msImagePath)) msImagePath = sBase + u".png";
+  msImagePath = sBase + u"." + gsTerrainLayerExtensionDds;
+  if (!cSystem::FileExists(msImagePath)) msImagePath = sBase + u"." + gsTerrainLayerExtensionPng;
   mpHelper->DestroyData(mpBitmap);
   mpBitmap = nullptr;
   cBitmap* pBitmap = nullptr;
-  if (cString::GetFileExtW(msImagePath) == u"dds") {
+  if (cString::GetFileExtW(msImagePath) == gsTerrainLayerExtensionDds) {
     cBitmapLoaderDDS dds;
     pBitmap = dds.LoadBitmap(msImagePath, 0, 0);
   } else if (cSystem::FileExists(msImagePath)) {

@@ -19,6 +19,7 @@
 #include "editor/world/EdObjectContainer.h"
 #include "engine/scene/HeightMap.h"
 #include "engine/scene/Terrain.h"
+#include "engine/system/EngineConstants.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "engine/gui/GuiMessageData.h"
@@ -167,7 +168,7 @@ tString iEdTerrainLayer::GetFileSuffix() const { return cString::ToLowerCase(cSt
 namespace {
 
 cBitmap* LoadImageFile(const tWString& asPath) {
-  if (cString::ToLowerCaseW(cString::GetFileExtW(asPath)) == u"dds") {
+  if (cString::ToLowerCaseW(cString::GetFileExtW(asPath)) == gsTerrainLayerExtensionDds) {
     cBitmapLoaderDDS dds;
     return dds.LoadBitmap(asPath, 0, 0);
   }
@@ -176,7 +177,7 @@ cBitmap* LoadImageFile(const tWString& asPath) {
 }
 
 bool SaveImageFile(cBitmap* apBitmap, const tWString& asPath) {
-  if (cString::ToLowerCaseW(cString::GetFileExtW(asPath)) == u"dds") {
+  if (cString::ToLowerCaseW(cString::GetFileExtW(asPath)) == gsTerrainLayerExtensionDds) {
     cBitmapLoaderDDS dds;
     return dds.SaveBitmap(apBitmap, asPath, 0);
   }

@@ -9,6 +9,7 @@
 #include "engine/resources/BitmapLoaderDDS.h"
 #include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/scene/HeightMap.h"
+#include "engine/system/EngineConstants.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
@@ -52,13 +53,13 @@ tString cEdTerrainLayerImage::GetFileSuffix(const iEdTerrainLayer* apLayer) {
 }
 
 tWString cEdTerrainLayerImage::GetSavePath(const tWString& asPrefix, const tString& asSuffix) {
-  return asPrefix + cString::To16Char(asSuffix) + u".dds";
+  return asPrefix + cString::To16Char(asSuffix) + u"." + gsTerrainLayerExtensionDds;
 }
 
 tWString cEdTerrainLayerImage::GetReadPath(const tWString& asPrefix, const tString& asSuffix) {
   const tWString sDds = GetSavePath(asPrefix, asSuffix);
   if (cSystem::FileExists(sDds)) return sDds;
-  return asPrefix + cString::To16Char(asSuffix) + u".png";
+  return asPrefix + cString::To16Char(asSuffix) + u"." + gsTerrainLayerExtensionPng;
 }
 
 bool cEdTerrainLayerImage::IsBlank(iEdTerrainLayer* apLayer) {
@@ -102,7 +103,7 @@ bool cEdTerrainLayerImage::Save(iEdTerrainLayer* apLayer, const tWString& asPath
 bool cEdTerrainLayerImage::Load(iEdTerrainLayer* apLayer, const tWString& asPath) {
   if (!cSystem::FileExists(asPath)) return false;
   std::unique_ptr<cBitmap> pImage;
-  if (cString::ToLowerCaseW(cString::GetFileExtW(asPath)) == u"dds") {
+  if (cString::ToLowerCaseW(cString::GetFileExtW(asPath)) == gsTerrainLayerExtensionDds) {
     cBitmapLoaderDDS dds;
     pImage.reset(dds.LoadBitmap(asPath, 0, 0));
   } else {

@@ -17,6 +17,7 @@
 #include "engine/graphics/ProgramComboManager.h"
 #include "engine/graphics/RendererDeferred.h"
 #include "engine/resources/Resources.h"
+#include "engine/system/EngineConstants.h"
 #include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
@@ -261,6 +262,11 @@ TEST(RendererDeferredProgramSetsTest, TheFogPassDefinesItsSetOnLoading) {
     EXPECT_EQ(pSet->msFragShader, "deferred_fog_frag.vksl");
     EXPECT_FALSE(pSet->mbTessellation);
     EXPECT_EQ(Flags(pSet), Flags(gvDeferredFogFlags, std::size(gvDeferredFogFlags)));
+    // The set's flags are the engine-wide fog table, entry for entry.
+    std::vector<std::tuple<tString, int, int>> vEngineFog;
+    for (const cProgramVariantFlagDef& flag : gvFogProgramVariantFlags)
+      vEngineFog.emplace_back(flag.msName, flag.mlStageMask, flag.mlExtra);
+    EXPECT_EQ(Flags(pSet), vEngineFog);
     std::vector<tString> vDefines;
     for (const auto& define : pSet->mvDefines) {
       vDefines.push_back(define.first);

@@ -824,6 +824,11 @@ TEST(MemberVarInfoDeathTest, WrongSizeStopsTheProgram) {
   // The fatal line names the class and the member.
   EXPECT_EXIT(cMemberVarInfo("cX", "mClass", 0, 0, 4, eSavedVarType_Class), ::testing::ExitedWithCode(1),
               "Adding variable 'cX::mClass' as class in the wrong way!! size: 4");
+  EXPECT_EXIT(cMemberVarInfo("cX", "mpObject", 0, 0, 8, eSavedVarType_ClassPtr), ::testing::ExitedWithCode(1),
+              "Adding variable 'cX::mpObject' as class in the wrong way!! size: 8");
+  // Either class type with no size is accepted.
+  for (eSavedVarType type : {eSavedVarType_Class, eSavedVarType_ClassPtr})
+    EXPECT_EQ(cMemberVarInfo("cX", "mObject", 0, 0, 0, type).mlSize, 0u);
   EXPECT_EXIT(cMemberVarInfo("cX", "mfBad", 0, 0, 8, eSavedVarType_Float), ::testing::ExitedWithCode(1),
               "Variable 'cX::mfBad' set type does not have same size as the data! Wrong type is set!");
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -779,6 +780,96 @@ TEST_F(LowLevelGraphicsSDLDrawTest, BlitIntoAFrameBufferIsPlacedByItsHeight) {
   EXPECT_EQ(texel(8, 28), kGreen);
   EXPECT_EQ(texel(24, 12), kGreen);
   EXPECT_EQ(texel(23, 11), kGreen);
+}
+
+// The source rectangle is measured from the source's top left, a destination height given in the
+// size places the copy under that height, and only the buffers named in the mask are carried.
+TEST_F(LowLevelGraphicsSDLDrawTest, BlitTakesAnOffsetSourceAndCarriesOnlyTheMaskedBuffers) {
+  struct cTarget {
+    std::unique_ptr<iTexture> mpColor, mpDepth;
+    std::unique_ptr<iFrameBuffer> mpFrameBuffer;
+  };
+  auto MakeTarget = [](const char* asName, int alSize) {
+    cTarget target;
+    target.mpColor.reset(Device()->CreateTexture(asName, eTextureType_2D, eTextureUsage_RenderTarget));
+    target.mpDepth.reset(Device()->CreateTexture(asName, eTextureType_2D, eTextureUsage_RenderTarget));
+    EXPECT_TRUE(target.mpColor->CreateFromRawData(cVector3l(alSize, alSize, 1), ePixelFormat_RGBA, nullptr));
+    EXPECT_TRUE(target.mpDepth->CreateFromRawData(cVector3l(alSize, alSize, 1), ePixelFormat_Depth24, nullptr));
+    target.mpFrameBuffer.reset(Device()->CreateFrameBuffer(asName));
+    target.mpFrameBuffer->SetTexture2D(0, target.mpColor.get());
+    target.mpFrameBuffer->SetDepthTexture2D(target.mpDepth.get());
+    EXPECT_TRUE(target.mpFrameBuffer->CompileAndValidate());
+    return target;
+  };
+  const tPixel kGreen = {0, 255, 0};
+
+  // A 64 x 64 source, blue with a red 16 x 16 block whose top left is at (8, 8).
+  cTarget src = MakeTarget("src", 64);
+  Device()->SetCurrentFrameBuffer(src.mpFrameBuffer.get());
+  Device()->SetOrthoProjection(cVector2f(64, 64), -1, 1);
+  Device()->SetClearColor(cColor(0, 0, 1, 1));
+  Device()->SetClearDepth(0.25f);
+  Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color | eClearFrameBufferFlag_Depth);
+  Device()->SetDepthTestActive(false);
+  Device()->DrawQuadRect(cVector3f(8, 8, 0), cVector2f(16, 16), cColor_Red);
+  StartFlatBlueFrame();
+  Device()->SetClearColor(cColor(0, 1, 0, 1));
+  Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+
+  // 20 x 20 from (8, 8) of the source to the screen's (100, 50): the block, then the source's blue.
+  Device()->BlitFrameBuffer(src.mpFrameBuffer.get(), eClearFrameBufferFlag_Color, nullptr, cVector2l(8, 8),
+                            cVector2l(20, 20), cVector2l(100, 50), cVector2l(20, 100));
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  // Placed under the height of 100 given in the size: GL rows 30 to 49, 50 rows above the
+  // screen's bottom edge.
+  const int lTop = cGLTestDevice::kHeight - 50;
+  struct cCase {
+    int mlX, mlY;
+    tPixel mColor;
+  };
+  const cCase vCases[] = {
+      {100, lTop, kRed},        {115, lTop + 15, kRed},  {116, lTop, kBlue},      {119, lTop + 19, kBlue},
+      {100, lTop - 1, kGreen},  {120, lTop, kGreen},     {99, lTop + 19, kGreen}, {100, 50, kGreen},
+  };
+  for (const cCase& c : vCases) EXPECT_EQ(ReadPixel(c.mlX, c.mlY), c.mColor) << c.mlX << ", " << c.mlY;
+
+  // Into a frame buffer of its own depth format: a depth blit leaves the colour, a colour blit
+  // the depth.
+  cTarget dest = MakeTarget("dest", 64);
+  Device()->SetCurrentFrameBuffer(dest.mpFrameBuffer.get());
+  Device()->SetClearColor(cColor(0, 1, 0, 1));
+  Device()->SetClearDepth(1.0f);
+  Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color | eClearFrameBufferFlag_Depth);
+  Device()->SetCurrentFrameBuffer(nullptr);
+  auto Texel = [](iTexture* apTex, int alBytes, int alX, int alYBottomUp) {
+    std::vector<unsigned char> vOut(static_cast<size_t>(64 * 64 * alBytes), 0);
+    Device()->CopyTextureToMemory(apTex, vOut.data(), static_cast<int>(vOut.size()));
+    const unsigned char* p = &vOut[static_cast<size_t>((alYBottomUp * 64 + alX) * alBytes)];
+    if (alBytes == 3) return tPixel{p[0] | (p[1] << 8) | (p[2] << 16)};
+    return tPixel{p[0], p[1], p[2]};
+  };
+  // 0.25 and 1 of the 24-bit depth range.
+  const tPixel kQuarter = {4194304}, kFar = {16777215};
+  auto Near = [](const tPixel& aA, const tPixel& aB) { return std::abs(aA[0] - aB[0]) <= 1; };
+
+  Device()->BlitFrameBuffer(src.mpFrameBuffer.get(), eClearFrameBufferFlag_Depth, dest.mpFrameBuffer.get(),
+                            cVector2l(0, 0), cVector2l(0, 0), cVector2l(0, 0), cVector2l(0, 0));
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_EQ(Texel(dest.mpColor.get(), 4, 10, 45), kGreen);
+  EXPECT_TRUE(Near(Texel(dest.mpDepth.get(), 3, 10, 45), kQuarter)) << Texel(dest.mpDepth.get(), 3, 10, 45)[0];
+
+  Device()->SetCurrentFrameBuffer(dest.mpFrameBuffer.get());
+  Device()->ClearFrameBuffer(eClearFrameBufferFlag_Depth);
+  Device()->SetCurrentFrameBuffer(nullptr);
+  Device()->BlitFrameBuffer(src.mpFrameBuffer.get(), eClearFrameBufferFlag_Color, dest.mpFrameBuffer.get(),
+                            cVector2l(0, 0), cVector2l(0, 0), cVector2l(0, 0), cVector2l(0, 0));
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  // Source top-left (10, 18) is in the red block, row 63 - 18 = 45 counted from the bottom.
+  EXPECT_EQ(Texel(dest.mpColor.get(), 4, 10, 45), kRed);
+  EXPECT_EQ(Texel(dest.mpColor.get(), 4, 30, 45), kBlue);
+  EXPECT_TRUE(Near(Texel(dest.mpDepth.get(), 3, 10, 45), kFar)) << Texel(dest.mpDepth.get(), 3, 10, 45)[0];
+  Device()->SetClearColor(cColor(0, 0, 1, 1));
 }
 
 // A texture position that reaches below the texture's bottom moves the read up and shortens it,

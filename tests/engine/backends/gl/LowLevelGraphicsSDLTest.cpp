@@ -346,6 +346,10 @@ TEST_F(LowLevelGraphicsSDLTest, DefaultObjects_AreTheNullProgramAndAWhiteTexture
   iGpuProgram* pNull = Device()->GetNullProgram();
   ASSERT_NE(pNull, nullptr);
   EXPECT_EQ(pNull->GetName(), "nullProgram");
+  ASSERT_NE(pNull->GetShader(eGpuShaderType_Vertex), nullptr);
+  ASSERT_NE(pNull->GetShader(eGpuShaderType_Fragment), nullptr);
+  EXPECT_EQ(pNull->GetShader(eGpuShaderType_Vertex)->GetName(), "null_vtx.vksl");
+  EXPECT_EQ(pNull->GetShader(eGpuShaderType_Fragment)->GetName(), "null_frag.vksl");
   iTexture* pWhite = Device()->GetDefaultWhiteTexture();
   ASSERT_NE(pWhite, nullptr);
   EXPECT_EQ(pWhite->GetName(), "DefaultTexture_White");
@@ -362,7 +366,11 @@ TEST_F(LowLevelGraphicsSDLTest, DefaultObjects_AreTheNullProgramAndAWhiteTexture
   Device()->DestroyDefaultObjects(Graphics());
   EXPECT_EQ(Device()->GetNullProgram(), nullptr);
   EXPECT_EQ(Device()->GetDefaultWhiteTexture(), nullptr);
+  EXPECT_EQ(Device()->GetQuadBuffer(), nullptr);
+  EXPECT_EQ(Device()->GetBatchBuffer(), nullptr);
   Device()->InitDefaultObjects(Graphics());
+  EXPECT_NE(Device()->GetQuadBuffer(), nullptr);
+  EXPECT_NE(Device()->GetBatchBuffer(), nullptr);
   ASSERT_NE(Device()->GetNullProgram(), nullptr);
   EXPECT_EQ(Device()->GetCurrentGpuProgram(), Device()->GetNullProgram());
   ASSERT_NE(Device()->GetDefaultWhiteTexture(), nullptr);
