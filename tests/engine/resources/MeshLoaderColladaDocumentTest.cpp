@@ -1719,6 +1719,85 @@ TEST_F(ColladaDocumentTest, AVerticesInputNamingNoArrayIsPassedOver) {
   EXPECT_EQ(log.CountContaining("No normals"), 0);
 }
 
+// A geometry without id and name is read with both empty; "triangles" is taken before a
+// "polylist" written ahead of it; a normal named by "vertices" replaces the primitive's own
+// normal input and shares the position's offset; a texture input without an offset reads
+// element 0 at every corner; a Z-up normal array that is the position array is turned once;
+// a geometry without normals keeps its material and offsets.
+TEST_F(ColladaDocumentTest, NamelessGeometriesPrimitiveOrderVertexNormalsAndOffsetlessInputsFollowTheirRules) {
+  const std::string sTri = "<p>0 0 0 1 0 0 2 0 0</p>";
+  std::string sNameless = DaeGeometry("x", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1, DaeTriangles("x", "0 0 0 1 0 0 2 0 0"));
+  sNameless.replace(sNameless.find(" id=\"x\""), 7, "");
+  const std::string sOrder = DaeGeometry("order", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1,
+                                         "<polylist material=\"list\">" + test::DaeInputs("order") +
+                                             "<vcount>3</vcount>" + sTri + "</polylist>" +
+                                             DaeTriangles("order", "2 0 0 1 0 0 0 0 0", "tri"));
+  const std::string sVtxNormal =
+      "<geometry id=\"vn\"><mesh>" + DaeSource("p", "0 0 0 1 0 0 0 1 0", 3, 3) + DaeSource("n1", "0 0 1", 1, 3) +
+      DaeSource("n2", "1 0 0 0 1 0 0 0 -1", 3, 3) + DaeSource("t", "0.25 0.75 0.5 0.5", 2, 2) +
+      "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/><input semantic=\"NORMAL\" source=\"#n2\"/>"
+      "</vertices><triangles><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+      "<input semantic=\"NORMAL\" source=\"#n1\" offset=\"1\"/><input semantic=\"TEXCOORD\" source=\"#t\"/>"
+      "<p>0 0 1 0 2 0</p></triangles></mesh></geometry>";
+  const std::string sNoNormal = DaeGeometry(
+      "nonorm", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1,
+      "<triangles material=\"#stone\"><input semantic=\"VERTEX\" source=\"#nonorm-vtx\" offset=\"0\"/>"
+      "<input semantic=\"TEXCOORD\" source=\"#nonorm-uv\" offset=\"1\"/><p>0 0 1 0 2 0</p></triangles>");
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + sNameless + sOrder + sVtxNormal + sNoNormal +
+                                                "</library_geometries>")));
+  ASSERT_EQ(mSet->mvGeometries.size(), 4u);
+  const cColladaGeometry& nameless = mSet->mvGeometries[0];
+  EXPECT_EQ(nameless.msId, "");
+  EXPECT_EQ(nameless.msName, "");
+  EXPECT_EQ(nameless.mvVertexVec.size(), 3u);
+
+  const cColladaGeometry& order = mSet->mvGeometries[1];
+  EXPECT_EQ(order.msMaterial, "tri");
+  EXPECT_EQ(order.mvIndexVec, (tUIntVec{2, 1, 0}));
+  EXPECT_EQ(log.CountContaining("multitexturing"), 0);
+
+  const cColladaGeometry& vn = mSet->mvGeometries[2];
+  EXPECT_EQ(vn.mlNormArrayIdx, 2);
+  EXPECT_EQ(vn.mlNormOffset, 0);
+  EXPECT_EQ(vn.mlTexOffset, -1);
+  ASSERT_EQ(vn.mvArrays.size(), 4u);
+  EXPECT_EQ(vn.mvArrays[0].msId, "v");
+  EXPECT_EQ(vn.mvArrays[2].msType, "NORMAL");
+  EXPECT_TRUE(vn.mvArrays[2].mbIsInVertex);
+  EXPECT_EQ(vn.mvArrays[1].msType, "");
+  EXPECT_FALSE(vn.mvArrays[1].mbIsInVertex);
+  ASSERT_EQ(vn.mvVertexVec.size(), 3u);
+  const float vNormals[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, -1}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    ExpectVec(vn.mvVertexVec[i].norm, vNormals[i][0], vNormals[i][1], vNormals[i][2]);
+    ExpectVec(vn.mvVertexVec[i].tex, 0.25f, 0.25f, 0);
+  }
+
+  const cColladaGeometry& nonorm = mSet->mvGeometries[3];
+  EXPECT_EQ(nonorm.msMaterial, "stone");
+  EXPECT_EQ(nonorm.mlPosOffset, 0);
+  EXPECT_EQ(nonorm.mlTexOffset, 1);
+  EXPECT_EQ(nonorm.mlNormArrayIdx, -1);
+  EXPECT_TRUE(nonorm.mvVertexVec.empty());
+  EXPECT_EQ(log.Count("WARNING: No normals for geometry 'nonorm'\n"), 1);
+
+  // Z-up, the positions' own array also given as the normals (named before the positions rename
+  // it): each element is turned once.
+  const std::string sShared =
+      "<geometry id=\"s\"><mesh>" + DaeSource("p", "1 2 3 0 0 0 1 0 0", 3, 3) + DaeSource("t", "0 0", 1, 2) +
+      "<vertices id=\"v\"><input semantic=\"NORMAL\" source=\"#p\"/><input semantic=\"POSITION\" source=\"#p\"/>"
+      "</vertices><triangles><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+      "<input semantic=\"TEXCOORD\" source=\"#t\" offset=\"1\"/><p>0 0 1 0 2 0</p></triangles></mesh></geometry>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset("Z_UP"), "<library_geometries>" + sShared + "</library_geometries>")));
+  ASSERT_EQ(mSet->mvGeometries.size(), 1u);
+  ASSERT_EQ(mSet->mvGeometries[0].mvVertexVec.size(), 3u);
+  ExpectVec(mSet->mvGeometries[0].mvVertexVec[0].pos, -1, 3, 2);
+  ExpectVec(mSet->mvGeometries[0].mvVertexVec[0].norm, -1, 3, 2);
+  ExpectVec(mSet->mvGeometries[0].mvVertexVec[2].norm, -1, 0, 0);
+}
+
 // Every node hangs under its parent, the top level under the scene's root, and its world matrix
 // is the parent's world matrix times its own: a child moved 1 along x under T(1, 2, 3) Rz(90)
 // stands at (1, 2, 3) + Rz(90) (1, 0, 0) = (1, 3, 3). Only children with text are transforms and
