@@ -1798,6 +1798,42 @@ TEST_F(ColladaDocumentTest, NamelessGeometriesPrimitiveOrderVertexNormalsAndOffs
   ExpectVec(mSet->mvGeometries[0].mvVertexVec[2].norm, -1, 0, 0);
 }
 
+// Tangents run along the texture's x on each triangle, the fourth float the side of its y: a
+// triangle in the z = 0 plane whose texture x grows along the position x, read from a document
+// (y turned to 1 - y), gets (1, 0, 0) with -1 at every vertex. Asked again for a record whose
+// texture x grows along the position y, they follow it: (0, 1, 0, -1), four floats per vertex.
+TEST_F(ColladaDocumentTest, TangentsFollowTheTextureDirectionOfTheirTriangles) {
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" +
+                                                DaeGeometry("t", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
+                                                            DaeTriangles("t", "0 0 0 1 0 1 2 0 2")) +
+                                                "</library_geometries>")));
+  ASSERT_EQ(mSet->mvGeometries.size(), 1u);
+  cColladaGeometry& geom = mSet->mvGeometries[0];
+  ASSERT_EQ(geom.mvTangents.size(), 12u);
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(geom.mvTangents[4 * i + 0], 1, 1e-5f);
+    EXPECT_NEAR(geom.mvTangents[4 * i + 1], 0, 1e-5f);
+    EXPECT_NEAR(geom.mvTangents[4 * i + 2], 0, 1e-5f);
+    EXPECT_FLOAT_EQ(geom.mvTangents[4 * i + 3], -1);
+  }
+
+  geom.mvVertexVec[1].tex = cVector3f(0, 1, 0);
+  geom.mvVertexVec[2].tex = cVector3f(1, 0, 0);
+  geom.mvVertexVec[0].tex = cVector3f(0, 0, 0);
+  geom.mvVertexVec.push_back(geom.mvVertexVec[0]);
+  geom.mvIndexVec = {3, 1, 2};
+  cMeshLoaderCollada::CreateTangents(geom);
+  ASSERT_EQ(geom.mvTangents.size(), 16u);
+  for (size_t i = 1; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(geom.mvTangents[4 * i + 0], 0, 1e-5f);
+    EXPECT_NEAR(geom.mvTangents[4 * i + 1], 1, 1e-5f);
+    EXPECT_NEAR(geom.mvTangents[4 * i + 2], 0, 1e-5f);
+    EXPECT_FLOAT_EQ(geom.mvTangents[4 * i + 3], -1);
+  }
+}
+
 // Every node hangs under its parent, the top level under the scene's root, and its world matrix
 // is the parent's world matrix times its own: a child moved 1 along x under T(1, 2, 3) Rz(90)
 // stands at (1, 2, 3) + Rz(90) (1, 0, 0) = (1, 3, 3). Only children with text are transforms and
