@@ -1073,6 +1073,12 @@ TEST_F(ColladaDocumentTest, CornersTheReaderCannotPlaceAreLeftOutWithTheirLines)
       {"a polygon list without counts", "g",
        "<polylist>" + test::DaeInputs("g") + "<p>0 0 0 1 0 0 2 0 0</p></polylist>",
        "WARNING: Polygon list of geometry 'g' has no vcount, reading it as triangles\n", 1, true},
+      // An offset no corner could reach is not taken, rather than widening the corner past the int
+      // range (the sanitizer build stops at that overflow).
+      {"an input offset past any corner", "g",
+       "<triangles>" + test::DaeInputs("g") +
+           "<input semantic=\"COLOR\" source=\"#g-uv\" offset=\"2147483647\"/><p>0 0 0 1 0 0 2 0 0</p></triangles>",
+       "ERROR", 0, true},
       {"a polygon count past the indices", "g",
        "<polylist>" + test::DaeInputs("g") + "<vcount>3 4</vcount><p>0 0 0 1 0 0 2 0 0 0 0 0 2 0 0 1 0 0</p></polylist>",
        "ERROR: Geometry 'g' has corners outside its arrays or polygon counts past its indices, they are skipped\n",
