@@ -324,25 +324,24 @@ TEST_F(ColladaDocumentTest, ZUpGeometryIsTurnedAndItsTrianglesAreWoundTheOtherWa
   EXPECT_TRUE(mDevice.mbLastFlag);
   EXPECT_EQ(mDevice.mlLastReserveVertices, 3);
   EXPECT_EQ(mDevice.mlLastReserveIndices, 3);
+  // Every vertex in its order: the three turned positions, each with 1 as its fourth component,
+  // the one turned normal, the texture coordinates with y turned, and white.
   const struct {
     eVertexBufferElement mType;
     int mlNum;
-    float mvFirst[4];  // the first vertex's values
-  } vElements[] = {{eVertexBufferElement_Position, 4, {-1, 3, 2, 1}},
-                   {eVertexBufferElement_Normal, 3, {0, 1, 0}},
-                   {eVertexBufferElement_TexCoord0, 3, {0.25f, 0.25f, 0}},
-                   {eVertexBufferElement_Color0, 4, {1, 1, 1, 1}}};
+    float mvValues[3][4];  // per vertex
+  } vElements[] = {{eVertexBufferElement_Position, 4, {{-1, 3, 2, 1}, {0, 0, 0, 1}, {-1, 0, 0, 1}}},
+                   {eVertexBufferElement_Normal, 3, {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}}},
+                   {eVertexBufferElement_TexCoord0, 3, {{0.25f, 0.25f, 0}, {0, 1, 0}, {1, 1, 0}}},
+                   {eVertexBufferElement_Color0, 4, {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}}}};
   for (const auto& e : vElements) {
     ASSERT_EQ(pBuffer->GetElementNum(e.mType), e.mlNum) << e.mType;
     const float* pData = pBuffer->GetFloatArray(e.mType);
     ASSERT_NE(pData, nullptr);
-    for (int c = 0; c < e.mlNum; ++c) EXPECT_FLOAT_EQ(pData[c], e.mvFirst[c]) << e.mType << " " << c;
+    for (int i = 0; i < 3; ++i)
+      for (int c = 0; c < e.mlNum; ++c)
+        EXPECT_FLOAT_EQ(pData[e.mlNum * i + c], e.mvValues[i][c]) << e.mType << " " << i << " " << c;
   }
-  // Every vertex in its order: the three turned positions, each with 1 as its fourth component.
-  const float vPositions[3][4] = {{-1, 3, 2, 1}, {0, 0, 0, 1}, {-1, 0, 0, 1}};
-  const float* pPositions = pBuffer->GetFloatArray(eVertexBufferElement_Position);
-  for (int i = 0; i < 3; ++i)
-    for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(pPositions[4 * i + c], vPositions[i][c]) << i << " " << c;
   ASSERT_EQ(pBuffer->GetElementNum(eVertexBufferElement_Tangent), 4);
   const float* pTangents = pBuffer->GetFloatArray(eVertexBufferElement_Tangent);
   ASSERT_NE(pTangents, nullptr);
