@@ -821,5 +821,38 @@ TEST_F(MeshLoaderColladaAssemblyTest, JointsAreMatchedToTheBonesSidsNotTheirName
   EXPECT_EQ(lOnTip, 4);
 }
 
+// A geometry no controller skins, in a document whose other geometry is skinned, is scaled as a
+// static one: with the extra scaling at half a metre, its node's scale (2, 3, 4) and the unit take
+// the point (1, 2, 3) to (1, 3, 6). It gets no weights, no controller is guessed for it, its node
+// is a bone like every other and no node tree is made.
+TEST_F(MeshLoaderColladaAssemblyTest, AnUnskinnedGeometryBesideASkinIsScaledAsAStaticOne) {
+  const std::string sRock = DaeGeometry("rock", "1 2 3 0 0 0 1 0 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
+                                        DaeTriangles("rock", "0 0 0 1 0 1 2 0 2"));
+  const tWString sDae = mFolder.Write(
+      "strip_and_rock.dae",
+      EditedStrip(DaeAsset("Y_UP", "<unit meter=\"0.5\"/><vyke2scaling/>"),
+                  {{"</library_geometries>", sRock + "</library_geometries>"},
+                   {"<node id=\"skin\">",
+                    "<node id=\"rocknode\" name=\"Rock\"><scale>2 3 4</scale><instance_geometry url=\"#rock\"/></node>"
+                    "<node id=\"skin\">"}}));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 2);
+  cSubMesh* pRock = pMesh->GetSubMeshName("Rock");
+  ASSERT_NE(pRock, nullptr);
+  iVertexBuffer* pBuffer = pRock->GetVertexBuffer();
+  ASSERT_NE(pBuffer, nullptr);
+  EXPECT_TRUE(HasVertexAt(pBuffer, cVector3f(1, 3, 6)));
+  EXPECT_TRUE(HasVertexAt(pBuffer, cVector3f(0, 0, 0)));
+  EXPECT_TRUE(HasVertexAt(pBuffer, cVector3f(1, 0, 0)));
+  EXPECT_EQ(pRock->GetVertexBonePairNum(), 0);
+  EXPECT_EQ(log.CountContaining("Guessing controller"), 0);
+  ASSERT_NE(pMesh->GetSkeleton(), nullptr);
+  EXPECT_NE(pMesh->GetSkeleton()->GetBoneByName("rocknode"), nullptr);
+  EXPECT_EQ(pMesh->GetNodeNum(), 0);
+}
+
 }  // namespace
 }  // namespace vyke

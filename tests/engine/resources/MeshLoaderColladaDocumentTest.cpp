@@ -324,25 +324,24 @@ TEST_F(ColladaDocumentTest, ZUpGeometryIsTurnedAndItsTrianglesAreWoundTheOtherWa
   EXPECT_TRUE(mDevice.mbLastFlag);
   EXPECT_EQ(mDevice.mlLastReserveVertices, 3);
   EXPECT_EQ(mDevice.mlLastReserveIndices, 3);
+  // Every vertex in its order: the three turned positions, each with 1 as its fourth component,
+  // the one turned normal, the texture coordinates with y turned, and white.
   const struct {
     eVertexBufferElement mType;
     int mlNum;
-    float mvFirst[4];  // the first vertex's values
-  } vElements[] = {{eVertexBufferElement_Position, 4, {-1, 3, 2, 1}},
-                   {eVertexBufferElement_Normal, 3, {0, 1, 0}},
-                   {eVertexBufferElement_TexCoord0, 3, {0.25f, 0.25f, 0}},
-                   {eVertexBufferElement_Color0, 4, {1, 1, 1, 1}}};
+    float mvValues[3][4];  // per vertex
+  } vElements[] = {{eVertexBufferElement_Position, 4, {{-1, 3, 2, 1}, {0, 0, 0, 1}, {-1, 0, 0, 1}}},
+                   {eVertexBufferElement_Normal, 3, {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}}},
+                   {eVertexBufferElement_TexCoord0, 3, {{0.25f, 0.25f, 0}, {0, 1, 0}, {1, 1, 0}}},
+                   {eVertexBufferElement_Color0, 4, {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}}}};
   for (const auto& e : vElements) {
     ASSERT_EQ(pBuffer->GetElementNum(e.mType), e.mlNum) << e.mType;
     const float* pData = pBuffer->GetFloatArray(e.mType);
     ASSERT_NE(pData, nullptr);
-    for (int c = 0; c < e.mlNum; ++c) EXPECT_FLOAT_EQ(pData[c], e.mvFirst[c]) << e.mType << " " << c;
+    for (int i = 0; i < 3; ++i)
+      for (int c = 0; c < e.mlNum; ++c)
+        EXPECT_FLOAT_EQ(pData[e.mlNum * i + c], e.mvValues[i][c]) << e.mType << " " << i << " " << c;
   }
-  // Every vertex in its order: the three turned positions, each with 1 as its fourth component.
-  const float vPositions[3][4] = {{-1, 3, 2, 1}, {0, 0, 0, 1}, {-1, 0, 0, 1}};
-  const float* pPositions = pBuffer->GetFloatArray(eVertexBufferElement_Position);
-  for (int i = 0; i < 3; ++i)
-    for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(pPositions[4 * i + c], vPositions[i][c]) << i << " " << c;
   ASSERT_EQ(pBuffer->GetElementNum(eVertexBufferElement_Tangent), 4);
   const float* pTangents = pBuffer->GetFloatArray(eVertexBufferElement_Tangent);
   ASSERT_NE(pTangents, nullptr);
@@ -1073,6 +1072,12 @@ TEST_F(ColladaDocumentTest, CornersTheReaderCannotPlaceAreLeftOutWithTheirLines)
       {"a polygon list without counts", "g",
        "<polylist>" + test::DaeInputs("g") + "<p>0 0 0 1 0 0 2 0 0</p></polylist>",
        "WARNING: Polygon list of geometry 'g' has no vcount, reading it as triangles\n", 1, true},
+      // An offset no corner could reach is not taken, rather than widening the corner past the int
+      // range (the sanitizer build stops at that overflow).
+      {"an input offset past any corner", "g",
+       "<triangles>" + test::DaeInputs("g") +
+           "<input semantic=\"COLOR\" source=\"#g-uv\" offset=\"2147483647\"/><p>0 0 0 1 0 0 2 0 0</p></triangles>",
+       "ERROR", 0, true},
       {"a polygon count past the indices", "g",
        "<polylist>" + test::DaeInputs("g") + "<vcount>3 4</vcount><p>0 0 0 1 0 0 2 0 0 0 0 0 2 0 0 1 0 0</p></polylist>",
        "ERROR: Geometry 'g' has corners outside its arrays or polygon counts past its indices, they are skipped\n",
@@ -1717,6 +1722,121 @@ TEST_F(ColladaDocumentTest, AVerticesInputNamingNoArrayIsPassedOver) {
   ASSERT_EQ(geom.mvVertexVec.size(), 3u);
   ExpectVec(geom.mvVertexVec[1].norm, 0, 1, 0);
   EXPECT_EQ(log.CountContaining("No normals"), 0);
+}
+
+// A geometry without id and name is read with both empty; "triangles" is taken before a
+// "polylist" written ahead of it; a normal named by "vertices" replaces the primitive's own
+// normal input and shares the position's offset; a texture input without an offset reads
+// element 0 at every corner; a Z-up normal array that is the position array is turned once;
+// a geometry without normals keeps its material and offsets.
+TEST_F(ColladaDocumentTest, NamelessGeometriesPrimitiveOrderVertexNormalsAndOffsetlessInputsFollowTheirRules) {
+  const std::string sTri = "<p>0 0 0 1 0 0 2 0 0</p>";
+  std::string sNameless = DaeGeometry("x", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1, DaeTriangles("x", "0 0 0 1 0 0 2 0 0"));
+  sNameless.replace(sNameless.find(" id=\"x\""), 7, "");
+  const std::string sOrder = DaeGeometry("order", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1,
+                                         "<polylist material=\"list\">" + test::DaeInputs("order") +
+                                             "<vcount>3</vcount>" + sTri + "</polylist>" +
+                                             DaeTriangles("order", "2 0 0 1 0 0 0 0 0", "tri"));
+  const std::string sVtxNormal =
+      "<geometry id=\"vn\"><mesh>" + DaeSource("p", "0 0 0 1 0 0 0 1 0", 3, 3) + DaeSource("n1", "0 0 1", 1, 3) +
+      DaeSource("n2", "1 0 0 0 1 0 0 0 -1", 3, 3) + DaeSource("t", "0.25 0.75 0.5 0.5", 2, 2) +
+      "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/><input semantic=\"NORMAL\" source=\"#n2\"/>"
+      "</vertices><triangles><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+      "<input semantic=\"NORMAL\" source=\"#n1\" offset=\"1\"/><input semantic=\"TEXCOORD\" source=\"#t\"/>"
+      "<p>0 0 1 0 2 0</p></triangles></mesh></geometry>";
+  const std::string sNoNormal = DaeGeometry(
+      "nonorm", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1,
+      "<triangles material=\"#stone\"><input semantic=\"VERTEX\" source=\"#nonorm-vtx\" offset=\"0\"/>"
+      "<input semantic=\"TEXCOORD\" source=\"#nonorm-uv\" offset=\"1\"/><p>0 0 1 0 2 0</p></triangles>");
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + sNameless + sOrder + sVtxNormal + sNoNormal +
+                                                "</library_geometries>")));
+  ASSERT_EQ(mSet->mvGeometries.size(), 4u);
+  const cColladaGeometry& nameless = mSet->mvGeometries[0];
+  EXPECT_EQ(nameless.msId, "");
+  EXPECT_EQ(nameless.msName, "");
+  EXPECT_EQ(nameless.mvVertexVec.size(), 3u);
+
+  const cColladaGeometry& order = mSet->mvGeometries[1];
+  EXPECT_EQ(order.msMaterial, "tri");
+  EXPECT_EQ(order.mvIndexVec, (tUIntVec{2, 1, 0}));
+  EXPECT_EQ(log.CountContaining("multitexturing"), 0);
+
+  const cColladaGeometry& vn = mSet->mvGeometries[2];
+  EXPECT_EQ(vn.mlNormArrayIdx, 2);
+  EXPECT_EQ(vn.mlNormOffset, 0);
+  EXPECT_EQ(vn.mlTexOffset, -1);
+  ASSERT_EQ(vn.mvArrays.size(), 4u);
+  EXPECT_EQ(vn.mvArrays[0].msId, "v");
+  EXPECT_EQ(vn.mvArrays[2].msType, "NORMAL");
+  EXPECT_TRUE(vn.mvArrays[2].mbIsInVertex);
+  EXPECT_EQ(vn.mvArrays[1].msType, "");
+  EXPECT_FALSE(vn.mvArrays[1].mbIsInVertex);
+  ASSERT_EQ(vn.mvVertexVec.size(), 3u);
+  const float vNormals[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, -1}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    ExpectVec(vn.mvVertexVec[i].norm, vNormals[i][0], vNormals[i][1], vNormals[i][2]);
+    ExpectVec(vn.mvVertexVec[i].tex, 0.25f, 0.25f, 0);
+  }
+
+  const cColladaGeometry& nonorm = mSet->mvGeometries[3];
+  EXPECT_EQ(nonorm.msMaterial, "stone");
+  EXPECT_EQ(nonorm.mlPosOffset, 0);
+  EXPECT_EQ(nonorm.mlTexOffset, 1);
+  EXPECT_EQ(nonorm.mlNormArrayIdx, -1);
+  EXPECT_TRUE(nonorm.mvVertexVec.empty());
+  EXPECT_EQ(log.Count("WARNING: No normals for geometry 'nonorm'\n"), 1);
+
+  // Z-up, the positions' own array also given as the normals (named before the positions rename
+  // it): each element is turned once.
+  const std::string sShared =
+      "<geometry id=\"s\"><mesh>" + DaeSource("p", "1 2 3 0 0 0 1 0 0", 3, 3) + DaeSource("t", "0 0", 1, 2) +
+      "<vertices id=\"v\"><input semantic=\"NORMAL\" source=\"#p\"/><input semantic=\"POSITION\" source=\"#p\"/>"
+      "</vertices><triangles><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+      "<input semantic=\"TEXCOORD\" source=\"#t\" offset=\"1\"/><p>0 0 1 0 2 0</p></triangles></mesh></geometry>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset("Z_UP"), "<library_geometries>" + sShared + "</library_geometries>")));
+  ASSERT_EQ(mSet->mvGeometries.size(), 1u);
+  ASSERT_EQ(mSet->mvGeometries[0].mvVertexVec.size(), 3u);
+  ExpectVec(mSet->mvGeometries[0].mvVertexVec[0].pos, -1, 3, 2);
+  ExpectVec(mSet->mvGeometries[0].mvVertexVec[0].norm, -1, 3, 2);
+  ExpectVec(mSet->mvGeometries[0].mvVertexVec[2].norm, -1, 0, 0);
+}
+
+// Tangents run along the texture's x on each triangle, the fourth float the side of its y: a
+// triangle in the z = 0 plane whose texture x grows along the position x, read from a document
+// (y turned to 1 - y), gets (1, 0, 0) with -1 at every vertex. Asked again for a record whose
+// texture x grows along the position y, they follow it: (0, 1, 0, -1), four floats per vertex.
+TEST_F(ColladaDocumentTest, TangentsFollowTheTextureDirectionOfTheirTriangles) {
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" +
+                                                DaeGeometry("t", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
+                                                            DaeTriangles("t", "0 0 0 1 0 1 2 0 2")) +
+                                                "</library_geometries>")));
+  ASSERT_EQ(mSet->mvGeometries.size(), 1u);
+  cColladaGeometry& geom = mSet->mvGeometries[0];
+  ASSERT_EQ(geom.mvTangents.size(), 12u);
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(geom.mvTangents[4 * i + 0], 1, 1e-5f);
+    EXPECT_NEAR(geom.mvTangents[4 * i + 1], 0, 1e-5f);
+    EXPECT_NEAR(geom.mvTangents[4 * i + 2], 0, 1e-5f);
+    EXPECT_FLOAT_EQ(geom.mvTangents[4 * i + 3], -1);
+  }
+
+  geom.mvVertexVec[1].tex = cVector3f(0, 1, 0);
+  geom.mvVertexVec[2].tex = cVector3f(1, 0, 0);
+  geom.mvVertexVec[0].tex = cVector3f(0, 0, 0);
+  geom.mvVertexVec.push_back(geom.mvVertexVec[0]);
+  geom.mvIndexVec = {3, 1, 2};
+  cMeshLoaderCollada::CreateTangents(geom);
+  ASSERT_EQ(geom.mvTangents.size(), 16u);
+  for (size_t i = 1; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(geom.mvTangents[4 * i + 0], 0, 1e-5f);
+    EXPECT_NEAR(geom.mvTangents[4 * i + 1], 1, 1e-5f);
+    EXPECT_NEAR(geom.mvTangents[4 * i + 2], 0, 1e-5f);
+    EXPECT_FLOAT_EQ(geom.mvTangents[4 * i + 3], -1);
+  }
 }
 
 // Every node hangs under its parent, the top level under the scene's root, and its world matrix

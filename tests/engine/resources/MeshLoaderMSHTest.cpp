@@ -12,6 +12,7 @@
 
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/resources/AnimationManager.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/MeshManager.h"
 #include "engine/resources/Resources.h"
@@ -608,6 +609,35 @@ TEST_F(MeshLoaderMSHTest, AnAnimationFileWithoutTheMagicNumberIsRefusedByBothLoa
                           "' does not have right MSH magic number! Invalid header!\n"),
             2);
   EXPECT_EQ(capture.CountContaining("version"), 0);
+}
+
+// A whole load handed the streaming flags does what the streaming threads' loads do: no
+// broken-mesh checks on the vertices, no materials, no compile; the mesh still carries the
+// loader's material and animation managers, as every whole load's mesh does.
+TEST_F(MeshLoaderMSHTest, AWholeLoadWithTheStreamingFlagsSkipsChecksMaterialsAndCompile) {
+  cMeshSpec spec;
+  spec.mbBadTangent = true;
+  const tWString sPath = Save("streamed.msh", spec);
+  cResources resources(nullptr, nullptr);
+  cMaterialManager materials(nullptr, &resources);
+  cAnimationManager animations(nullptr, nullptr, &resources);
+  mLoader.SetManagers(&materials, nullptr, &animations);
+  test::cLogCapture capture;
+  std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(sPath, kMeshLoadFlag_StreamData));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_TRUE(capture.Lines().empty());
+  EXPECT_EQ(pMesh->GetMaterialManager(), &materials);
+  EXPECT_EQ(pMesh->GetAnimationManager(), &animations);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterialName(), "stone.mat");
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterial(), nullptr);
+  EXPECT_FALSE(pMesh->GetSubMesh(0)->GetVertexBuffer()->IsCompiled());
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetVertexBonePairNum(), 1);
+
+  // Without the flags the same file is refused, its tangent named.
+  EXPECT_EQ(mLoader.LoadMesh(sPath, 0), nullptr);
+  EXPECT_EQ(capture.CountContaining("Invalid tangent at vertex 2"), 1);
+  mLoader.SetManagers(nullptr, nullptr, nullptr);
 }
 
 }  // namespace
