@@ -209,6 +209,35 @@ TEST_F(ScriptObjectASTest, MissingClassesGiveNoObject) {
             1);
 }
 
+// A message the engine left behind makes even a class that exists count as not found, with the
+// code "ERROR"; the message follows in the log and the buffer is empty again. So does a factory
+// that is missing.
+TEST_F(ScriptObjectASTest, ALeftoverMessageFailsTheLookUpAndIsFlushed) {
+  const tString sNote = "objects (0, 0) : WARN : left over\n";
+  test::cLogCapture log;
+  mScript.GetMessageBuffer() = sNote;
+  EXPECT_EQ(Create("x", "cDoor"), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Could not find class 'cDoor' in module 'objects'. Error code: 'ERROR'\n"), 1);
+  EXPECT_EQ(log.Count(sNote), 1);
+  EXPECT_TRUE(mScript.GetMessageBuffer().empty());
+
+  EXPECT_EQ(Create("y", "cNowhere"), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Could not find class 'cNowhere' in module 'objects'. Error code: '" +
+                      tString(ScriptReturnCodeToString(mpModule->GetCompiledModule()->GetTypeIdByDecl("cNowhere"))) +
+                      "'\n"),
+            1);
+  mScript.FlushScriptMessages();
+
+  mScript.GetMessageBuffer() = sNote;
+  EXPECT_EQ(Create("z", "cNeedsArg"), nullptr);
+  EXPECT_EQ(log.CountContaining("Could not find class 'cNeedsArg'"), 1);
+  EXPECT_EQ(log.Count(sNote), 2);
+  EXPECT_TRUE(mScript.GetMessageBuffer().empty());
+  // With the buffer empty, the same class exists and its instance is made.
+  std::unique_ptr<cScriptObjectAS> pDoor(Create("door", "cDoor"));
+  EXPECT_NE(pDoor, nullptr);
+}
+
 TEST_F(ScriptObjectASTest, AnInstanceOfAnotherModuleHasNoClassEntryHere) {
   std::unique_ptr<cScriptObjectAS> pDoor(Create("door1", "cDoor"));
   ASSERT_NE(pDoor, nullptr);
