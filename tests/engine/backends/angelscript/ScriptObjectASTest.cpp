@@ -166,6 +166,45 @@ TEST_F(ScriptObjectASTest, InstancesAreCountedAndRemadeAfterARebuild) {
   EXPECT_FALSE(mpContext->PrepareMethod(pDoor.get(), "int Open()", -1));
 }
 
+// With only-when-changed, the object is remade when its date differs from the module's in the
+// seconds, minutes, hours, day, month or year; the week day and the year day do not count.
+TEST_F(ScriptObjectASTest, OnlyTheCalendarFieldsOfTheDateDecideARemake) {
+  struct cCase {
+    const char* mpField;
+    void (*mpChange)(cDate&);
+    bool mbRemade;
+  };
+  const cCase vCases[] = {
+      {"seconds", [](cDate& d) { d.seconds = static_cast<uint8_t>((d.seconds + 1) % 60); }, true},
+      {"minutes", [](cDate& d) { d.minutes = static_cast<uint8_t>((d.minutes + 1) % 60); }, true},
+      {"hours", [](cDate& d) { d.hours = static_cast<uint8_t>((d.hours + 1) % 24); }, true},
+      {"month day", [](cDate& d) { d.month_day = static_cast<uint8_t>(d.month_day % 28 + 1); }, true},
+      {"month", [](cDate& d) { d.month = static_cast<uint8_t>((d.month + 1) % 12); }, true},
+      {"year", [](cDate& d) { d.year = static_cast<uint16_t>(d.year + 1); }, true},
+      {"week day", [](cDate& d) { d.week_day = static_cast<uint8_t>((d.week_day + 1) % 7); }, false},
+      {"year day", [](cDate& d) { d.year_day = static_cast<uint16_t>((d.year_day + 1) % 366); }, false},
+  };
+  for (const cCase& c : vCases) {
+    std::unique_ptr<cScriptObjectAS> pDoor(Create("door", "cDoor"));
+    ASSERT_NE(pDoor, nullptr) << c.mpField;
+    ASSERT_TRUE(mpContext->PrepareMethod(pDoor.get(), "int Open()", -1));
+    ASSERT_TRUE(mpContext->Execute());
+    ASSERT_EQ(mpContext->GetReturnInt(), 11);
+    cDate date = mpModule->GetModifiedDate();
+    c.mpChange(date);
+    pDoor->SetModuleDate(date);
+    EXPECT_TRUE(mScript.RecreateScriptObject(pDoor.get(), mpContext.get(), true)) << c.mpField;
+    ASSERT_NE(pDoor->GetInstance(), nullptr) << c.mpField;
+    ASSERT_TRUE(mpContext->PrepareMethod(pDoor.get(), "int Open()", -1));
+    ASSERT_TRUE(mpContext->Execute());
+    // A new instance starts its member over; the kept one goes on counting.
+    EXPECT_EQ(mpContext->GetReturnInt(), c.mbRemade ? 11 : 21) << c.mpField;
+    if (c.mbRemade) {
+      EXPECT_EQ(pDoor->GetModuleDate().year, mpModule->GetModifiedDate().year) << c.mpField;
+    }
+  }
+}
+
 // Asked to remake regardless of changes, an object gets a fresh instance of the same module; a
 // module that no longer builds takes the instance away and says so by the result.
 TEST_F(ScriptObjectASTest, RemakingUnaskedGivesANewInstanceAndAnUnbuiltModuleNone) {
