@@ -11,7 +11,9 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
 #include "engine/script/EventDatabase.h"
@@ -147,6 +149,38 @@ TEST_F(LowLevelScriptASTest, SourceFilesWithOneHashStayApartAndKeepTheirDate) {
   EXPECT_EQ(mScript.LoadScriptFile(sFirst), pFirst);
   EXPECT_EQ(pFirst->mlRefCount, 3);
   for (int i = 0; i < 3; ++i) mScript.UnloadScriptFile(sFirst);
+  EXPECT_EQ(mScript.GetScriptFileNum(), 0);
+}
+
+// Several threads load and release one shared file and files of their own at once; every count
+// comes out right and the cache ends empty.
+TEST_F(LowLevelScriptASTest, SourceFilesLoadAndUnloadFromManyThreads) {
+  test::cTempFolder folder;
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 300;
+  const tWString sShared = folder.Write("shared.vks", "int shared;");
+  std::vector<tWString> vOwn;
+  for (int t = 0; t < kThreads; ++t) vOwn.push_back(folder.Write("own" + std::to_string(t) + ".vks", "int own;"));
+  cScriptFileEntry* pHeld = mScript.LoadScriptFile(sShared);
+  ASSERT_NE(pHeld, nullptr);
+  std::atomic<int> lFailures{0};
+  std::vector<std::thread> vThreads;
+  for (int t = 0; t < kThreads; ++t) {
+    vThreads.emplace_back([&, t] {
+      for (int i = 0; i < kRounds; ++i) {
+        if (mScript.LoadScriptFile(sShared) != pHeld) ++lFailures;
+        cScriptFileEntry* pOwn = mScript.LoadScriptFile(vOwn[t]);
+        if (pOwn == nullptr || pOwn->mlRefCount != 1 || pOwn->msPath != vOwn[t]) ++lFailures;
+        mScript.UnloadScriptFile(vOwn[t]);
+        mScript.UnloadScriptFile(sShared);
+      }
+    });
+  }
+  for (std::thread& thread : vThreads) thread.join();
+  EXPECT_EQ(lFailures.load(), 0);
+  EXPECT_EQ(pHeld->mlRefCount, 1);
+  EXPECT_EQ(mScript.GetScriptFileNum(), 1);
+  mScript.UnloadScriptFile(sShared);
   EXPECT_EQ(mScript.GetScriptFileNum(), 0);
 }
 
