@@ -195,6 +195,7 @@ class cStringFactoryAS : public asIStringFactory {
 cLowLevelScriptAS::cLowLevelScriptAS()
     : mpMessageBuffer(std::make_unique<tString>()), mpStringFactory(std::make_unique<cStringFactoryAS>()) {
   asSetGlobalMemoryFunctions(&BudgetAlloc, &BudgetFree);
+  // The version the program was built against: the library is the system's, not one shipped with it.
   mpScriptEngine = asCreateScriptEngine(ANGELSCRIPT_VERSION);
   if (mpScriptEngine == nullptr) {
     Error(eLogLabel_Script, "Could not create the script engine of library version %s!\n", ANGELSCRIPT_VERSION_STRING);

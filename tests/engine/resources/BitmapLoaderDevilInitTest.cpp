@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <IL/il.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,42 @@ TEST(BitmapLoaderDevilInitTest, ExtensionsMapToTheLibrarysImageTypes) {
   EXPECT_EQ(cExposedLoader::GetImageType(u"a.gif"), static_cast<unsigned int>(IL_TYPE_UNKNOWN));
   for (const char16_t* pFile : {u"a.tiff", u"a.gif", u"a", u"a.png.txt"})
     EXPECT_EQ(cExposedLoader::GetImageType(pFile), 0u) << cString::To8Char(pFile);
+}
+
+// Each load and save makes one image of the library and deletes it before it returns, also when
+// it fails: the name the library would hand out next is the same before and after.
+TEST(BitmapLoaderDevilInitTest, EveryLoadAndSaveLetsGoOfItsImage) {
+  test::cTempFolder folder;
+  cBitmapLoaderDevilMisc loader;
+  cBitmap bitmap;
+  bitmap.CreateData(cVector3l(2, 2, 1), ePixelFormat_RGB);
+  cBitmap alpha;
+  alpha.CreateData(cVector3l(2, 2, 1), ePixelFormat_Alpha);
+  test::cLogCapture log;
+  ASSERT_TRUE(loader.SaveBitmap(&bitmap, folder.Path("a.png"), 0));
+  const tWString sBroken = folder.Write("broken.png", "not a picture");
+
+  ILuint lNext = 0;
+  ilGenImages(1, &lNext);
+  ilDeleteImages(1, &lNext);
+  const std::vector<std::pair<const char*, std::function<void()>>> vCases = {
+      {"load", [&] { std::unique_ptr<cBitmap>(loader.LoadBitmap(folder.Path("a.png"), 0, 0)); }},
+      {"load of a missing file", [&] { EXPECT_EQ(loader.LoadBitmap(folder.Path("none.png"), 0, 0), nullptr); }},
+      {"load of a broken file", [&] { EXPECT_EQ(loader.LoadBitmap(sBroken, 0, 0), nullptr); }},
+      {"load of an unknown extension", [&] { EXPECT_EQ(loader.LoadBitmap(folder.Path("a.xyz"), 0, 0), nullptr); }},
+      {"save", [&] { EXPECT_TRUE(loader.SaveBitmap(&bitmap, folder.Path("b.tga"), 0)); }},
+      {"save of a format it cannot write", [&] { EXPECT_FALSE(loader.SaveBitmap(&alpha, folder.Path("c.png"), 0)); }},
+      {"save to an unknown extension", [&] { EXPECT_FALSE(loader.SaveBitmap(&bitmap, folder.Path("c.xyz"), 0)); }},
+      {"save to a missing folder", [&] { EXPECT_FALSE(loader.SaveBitmap(&bitmap, folder.Path("no/c.png"), 0)); }},
+  };
+  for (const auto& [pWhat, run] : vCases) {
+    run();
+    ILuint lAfter = 0;
+    ilGenImages(1, &lAfter);
+    ilDeleteImages(1, &lAfter);
+    EXPECT_EQ(lAfter, lNext) << pWhat;
+    EXPECT_EQ(ilIsImage(lNext + 1), IL_FALSE) << pWhat;
+  }
 }
 
 }  // namespace

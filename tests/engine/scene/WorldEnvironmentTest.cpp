@@ -70,8 +70,12 @@ TEST(WorldEnvironment, FogColourAndBrightnessKeepTheirFloors) {
   EXPECT_FLOAT_EQ(pWorld->GetFogBrightness(), 0.0001f);
   pWorld->SetSecondaryFogBrightness(2);
   EXPECT_FLOAT_EQ(pWorld->GetSecondaryFogBrightness(), 2.0f);
+  pWorld->SetSecondaryFogBrightness(0);
+  EXPECT_FLOAT_EQ(pWorld->GetSecondaryFogBrightness(), 0.0001f);
 
+  // Each fade keeps its own time until the next one.
   pWorld->FadeToneMappingExposure(1.5f, 2);
+  EXPECT_FLOAT_EQ(pWorld->GetToneMappingFadeTime(), 2.0f);
   pWorld->FadeToneMappingWhiteCut(4, 3);
   EXPECT_FLOAT_EQ(pWorld->GetToneMappingExposure(), 1.5f);
   EXPECT_FLOAT_EQ(pWorld->GetToneMappingWhiteCut(), 4.0f);

@@ -20,11 +20,13 @@
 #include "engine/scene/FogArea.h"
 #include "engine/scene/ForceField.h"
 #include "engine/scene/GuiSetEntity.h"
+#include "engine/scene/HeightMap.h"
 #include "engine/scene/LensFlare.h"
 #include "engine/scene/LightBox.h"
 #include "engine/scene/LightPoint.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Terrain.h"
 #include "engine/scene/Viewport.h"
 #include "engine/scene/World.h"
 #include "engine/scene/WorldCompileCount.h"
@@ -317,6 +319,52 @@ TEST(WorldUpdate, EveryCompileGivesBackTheBokehTextureItTookAndTheWorldDestroysT
   EXPECT_EQ(pTextures->GetResourceNum(), 1u);
   pWorld.reset();
   EXPECT_EQ(pTextures->GetResourceNum(), 0u);
+}
+
+// An active terrain of half side h = map size × unit size × 0.5 widens the physics world to
+// (-h, -10, -h) and up to (h, max height × 1.5 + 10, h); an inactive one leaves it as the bodies make it.
+TEST(WorldUpdate, AnActiveTerrainWidensThePhysicsWorld) {
+  struct tCase {
+    const char* msName;
+    bool mbTerrainActive;
+    cVector3f mvMin, mvMax;
+  };
+  // The floor alone: (-5, -1, -5) to (5, 0, 5), 10 more on every side.
+  const tCase vCases[] = {
+      {"active", true, cVector3f(-64, -11, -64), cVector3f(64, 40, 64)},
+      {"inactive", false, cVector3f(-15, -11, -15), cVector3f(15, 10, 15)},
+  };
+  for (const tCase& c : vCases) {
+    cTextureDevice device;
+    cGraphics graphics(&device, nullptr);
+    {
+      test::cLogCapture quiet;
+      graphics.Init(8, 8, 32, 60, 0, 0, 0, "", cVector2l(0, 0), nullptr, nullptr, 0);
+    }
+    cHeightMap map;
+    map.SetSize(cVector2l(64, 64));
+    map.Fill(0.5f);
+    test::cTestPhysicsWorld physicsWorld;
+    test::cTestPhysicsBody floor(0);
+    floor.GetBoundingVolume()->SetLocalMinMax(cVector3f(-5, -1, -5), cVector3f(5, 0, 5));
+    physicsWorld.AddBody(&floor);
+    auto pWorld = std::make_unique<cWorld>("w", &graphics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                           nullptr, nullptr, nullptr);
+    pWorld->SetPhysicsWorld(&physicsWorld, false);
+    cTerrain* pTerrain = pWorld->CreateTerrain(16, 16);
+    ASSERT_NE(pTerrain, nullptr);
+    ASSERT_TRUE(pTerrain->SetHeightMap(&map, false));
+    ASSERT_EQ(pTerrain->GetHeightMapSize(), 64);
+    pTerrain->SetUnitSize(2);
+    pTerrain->SetMaxHeight(20);
+    pWorld->SetTerrainActive(c.mbTerrainActive);
+
+    pWorld->Compile(true);
+    EXPECT_EQ(physicsWorld.mlSizeCalls, 1) << c.msName;
+    EXPECT_EQ(physicsWorld.mvSizeMin, c.mvMin) << c.msName;
+    EXPECT_EQ(physicsWorld.mvSizeMax, c.mvMax) << c.msName;
+    pWorld->SetPhysicsWorld(nullptr, false);
+  }
 }
 
 TEST(WorldUpdate, SkyBoxColourChangesWithoutARendererWarnOnceAndTheFogSkyBoxFallsBack) {

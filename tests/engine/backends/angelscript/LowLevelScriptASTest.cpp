@@ -10,6 +10,10 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
 #include "engine/script/EventDatabase.h"
@@ -17,6 +21,8 @@
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script/ScriptRegistration.h"
 #include "engine/system/SignalHandler.h"
+#include "engine/system/String.h"
+#include "tests/support/FileTimes.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -89,6 +95,127 @@ TEST_F(LowLevelScriptASTest, SourceFilesAreSharedByPathAndCounted) {
   EXPECT_EQ(mScript.LoadScriptFile(folder.Path("missing.vks")), nullptr);
   EXPECT_EQ(log.Count("ERROR: Couldn't load script file '" + folder.Root().string() + "/empty.vks'!\n"), 1);
   EXPECT_EQ(mScript.GetScriptFileNum(), 1);
+}
+
+// Entries are told apart by their whole path, also when two paths share a hash; each keeps the
+// hash of its path and the file's date at the time it was read.
+TEST_F(LowLevelScriptASTest, SourceFilesWithOneHashStayApartAndKeepTheirDate) {
+  test::cTempFolder folder;
+  std::unordered_map<uint32_t, int> mapSeen;
+  std::string sFirstName, sSecondName;
+  for (int i = 0; i < 4000000 && sSecondName.empty(); ++i) {
+    const auto [it, bNew] = mapSeen.emplace(cString::GetHashW(folder.Path("f" + std::to_string(i) + ".vks")), i);
+    if (!bNew) {
+      sFirstName = "f" + std::to_string(it->second) + ".vks";
+      sSecondName = "f" + std::to_string(i) + ".vks";
+    }
+  }
+  ASSERT_FALSE(sSecondName.empty()) << "no two names with one hash";
+  mapSeen.clear();
+  const tWString sFirst = folder.Write(sFirstName, "int a;");
+  const tWString sSecond = folder.Write(sSecondName, "int bb;");
+  const uint32_t lHash = cString::GetHashW(sFirst);
+  ASSERT_EQ(cString::GetHashW(sSecond), lHash);
+  test::SetModifiedUtc(folder.Root() / sFirstName, 2021, 6, 15, 12, 34, 56);
+
+  cScriptFileEntry* pFirst = mScript.LoadScriptFile(sFirst);
+  cScriptFileEntry* pSecond = mScript.LoadScriptFile(sSecond);
+  ASSERT_NE(pFirst, nullptr);
+  ASSERT_NE(pSecond, nullptr);
+  EXPECT_NE(pFirst, pSecond);
+  EXPECT_EQ(mScript.GetScriptFileNum(), 2);
+  EXPECT_EQ(pFirst->msPath, sFirst);
+  EXPECT_EQ(pSecond->msPath, sSecond);
+  EXPECT_EQ(pFirst->mlPathHash, lHash);
+  EXPECT_EQ(pSecond->mlPathHash, lHash);
+  EXPECT_STREQ(reinterpret_cast<const char*>(pFirst->mpText.get()), "int a;");
+  EXPECT_STREQ(reinterpret_cast<const char*>(pSecond->mpText.get()), "int bb;");
+  EXPECT_EQ(pSecond->mlSize, 8u);
+  // Hours and the day may move with the time zone; the rest of the stamp may not.
+  EXPECT_EQ(pFirst->mModifiedDate.year, 2021);
+  EXPECT_EQ(pFirst->mModifiedDate.month, 5);
+  EXPECT_EQ(pFirst->mModifiedDate.month_day, 15);
+  EXPECT_EQ(pFirst->mModifiedDate.minutes, 34);
+  EXPECT_EQ(pFirst->mModifiedDate.seconds, 56);
+
+  // A cached file is not read again: its date stays the one of the first read.
+  test::SetModifiedUtc(folder.Root() / sFirstName, 2023, 1, 2, 12, 5, 6);
+  EXPECT_EQ(mScript.LoadScriptFile(sFirst), pFirst);
+  EXPECT_EQ(pFirst->mModifiedDate.year, 2021);
+
+  // Dropping one path leaves the other of the same hash alone.
+  mScript.UnloadScriptFile(sSecond);
+  EXPECT_EQ(mScript.GetScriptFileNum(), 1);
+  EXPECT_EQ(mScript.LoadScriptFile(sFirst), pFirst);
+  EXPECT_EQ(pFirst->mlRefCount, 3);
+  for (int i = 0; i < 3; ++i) mScript.UnloadScriptFile(sFirst);
+  EXPECT_EQ(mScript.GetScriptFileNum(), 0);
+}
+
+// Several threads load and release one shared file and files of their own at once; every count
+// comes out right and the cache ends empty.
+TEST_F(LowLevelScriptASTest, SourceFilesLoadAndUnloadFromManyThreads) {
+  test::cTempFolder folder;
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 300;
+  const tWString sShared = folder.Write("shared.vks", "int shared;");
+  std::vector<tWString> vOwn;
+  for (int t = 0; t < kThreads; ++t) vOwn.push_back(folder.Write("own" + std::to_string(t) + ".vks", "int own;"));
+  cScriptFileEntry* pHeld = mScript.LoadScriptFile(sShared);
+  ASSERT_NE(pHeld, nullptr);
+  std::atomic<int> lFailures{0};
+  std::vector<std::thread> vThreads;
+  for (int t = 0; t < kThreads; ++t) {
+    vThreads.emplace_back([&, t] {
+      for (int i = 0; i < kRounds; ++i) {
+        if (mScript.LoadScriptFile(sShared) != pHeld) ++lFailures;
+        cScriptFileEntry* pOwn = mScript.LoadScriptFile(vOwn[t]);
+        if (pOwn == nullptr || pOwn->mlRefCount != 1 || pOwn->msPath != vOwn[t]) ++lFailures;
+        mScript.UnloadScriptFile(vOwn[t]);
+        mScript.UnloadScriptFile(sShared);
+      }
+    });
+  }
+  for (std::thread& thread : vThreads) thread.join();
+  EXPECT_EQ(lFailures.load(), 0);
+  EXPECT_EQ(pHeld->mlRefCount, 1);
+  EXPECT_EQ(mScript.GetScriptFileNum(), 1);
+  mScript.UnloadScriptFile(sShared);
+  EXPECT_EQ(mScript.GetScriptFileNum(), 0);
+}
+
+TEST(LowLevelScriptASCodes, ReturnCodesAreNamed) {
+  const char* const kNames[] = {"ERROR",
+                                "CONTEXT_ACTIVE",
+                                "CONTEXT_NOT_FINISHED",
+                                "CONTEXT_NOT_PREPARED",
+                                "INVALID_ARG",
+                                "NO_FUNCTION",
+                                "NOT_SUPPORTED",
+                                "INVALID_NAME",
+                                "NAME_TAKEN",
+                                "INVALID_DECLARATION",
+                                "INVALID_OBJECT",
+                                "INVALID_TYPE",
+                                "ALREADY_REGISTERED",
+                                "MULTIPLE_FUNCTIONS",
+                                "NO_MODULE",
+                                "NO_GLOBAL_VAR",
+                                "INVALID_CONFIGURATION",
+                                "INVALID_INTERFACE",
+                                "CANT_BIND_ALL_FUNCTIONS",
+                                "LOWER_ARRAY_DIMENSION_NOT_REGISTERED",
+                                "WRONG_CONFIG_GROUP",
+                                "CONFIG_GROUP_IS_IN_USE",
+                                "ILLEGAL_BEHAVIOUR_FOR_TYPE",
+                                "WRONG_CALLING_CONV",
+                                "BUILD_IN_PROGRESS",
+                                "INIT_GLOBAL_VARS_FAILED"};
+  for (int i = 0; i < 26; ++i) EXPECT_STREQ(ScriptReturnCodeToString(-1 - i), kNames[i]) << -1 - i;
+  // The library's own codes carry the same numbers.
+  EXPECT_STREQ(ScriptReturnCodeToString(asNAME_TAKEN), "NAME_TAKEN");
+  EXPECT_STREQ(ScriptReturnCodeToString(asINIT_GLOBAL_VARS_FAILED), "INIT_GLOBAL_VARS_FAILED");
+  for (const int lCode : {-27, 0, 1, -1000}) EXPECT_STREQ(ScriptReturnCodeToString(lCode), "Unknown") << lCode;
 }
 
 TEST_F(LowLevelScriptASTest, ApiRegistrationRecordsTheBuiltInTypes) {

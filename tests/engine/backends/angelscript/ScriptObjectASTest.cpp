@@ -166,6 +166,45 @@ TEST_F(ScriptObjectASTest, InstancesAreCountedAndRemadeAfterARebuild) {
   EXPECT_FALSE(mpContext->PrepareMethod(pDoor.get(), "int Open()", -1));
 }
 
+// With only-when-changed, the object is remade when its date differs from the module's in the
+// seconds, minutes, hours, day, month or year; the week day and the year day do not count.
+TEST_F(ScriptObjectASTest, OnlyTheCalendarFieldsOfTheDateDecideARemake) {
+  struct cCase {
+    const char* mpField;
+    void (*mpChange)(cDate&);
+    bool mbRemade;
+  };
+  const cCase vCases[] = {
+      {"seconds", [](cDate& d) { d.seconds = static_cast<uint8_t>((d.seconds + 1) % 60); }, true},
+      {"minutes", [](cDate& d) { d.minutes = static_cast<uint8_t>((d.minutes + 1) % 60); }, true},
+      {"hours", [](cDate& d) { d.hours = static_cast<uint8_t>((d.hours + 1) % 24); }, true},
+      {"month day", [](cDate& d) { d.month_day = static_cast<uint8_t>(d.month_day % 28 + 1); }, true},
+      {"month", [](cDate& d) { d.month = static_cast<uint8_t>((d.month + 1) % 12); }, true},
+      {"year", [](cDate& d) { d.year = static_cast<uint16_t>(d.year + 1); }, true},
+      {"week day", [](cDate& d) { d.week_day = static_cast<uint8_t>((d.week_day + 1) % 7); }, false},
+      {"year day", [](cDate& d) { d.year_day = static_cast<uint16_t>((d.year_day + 1) % 366); }, false},
+  };
+  for (const cCase& c : vCases) {
+    std::unique_ptr<cScriptObjectAS> pDoor(Create("door", "cDoor"));
+    ASSERT_NE(pDoor, nullptr) << c.mpField;
+    ASSERT_TRUE(mpContext->PrepareMethod(pDoor.get(), "int Open()", -1));
+    ASSERT_TRUE(mpContext->Execute());
+    ASSERT_EQ(mpContext->GetReturnInt(), 11);
+    cDate date = mpModule->GetModifiedDate();
+    c.mpChange(date);
+    pDoor->SetModuleDate(date);
+    EXPECT_TRUE(mScript.RecreateScriptObject(pDoor.get(), mpContext.get(), true)) << c.mpField;
+    ASSERT_NE(pDoor->GetInstance(), nullptr) << c.mpField;
+    ASSERT_TRUE(mpContext->PrepareMethod(pDoor.get(), "int Open()", -1));
+    ASSERT_TRUE(mpContext->Execute());
+    // A new instance starts its member over; the kept one goes on counting.
+    EXPECT_EQ(mpContext->GetReturnInt(), c.mbRemade ? 11 : 21) << c.mpField;
+    if (c.mbRemade) {
+      EXPECT_EQ(pDoor->GetModuleDate().year, mpModule->GetModifiedDate().year) << c.mpField;
+    }
+  }
+}
+
 // Asked to remake regardless of changes, an object gets a fresh instance of the same module; a
 // module that no longer builds takes the instance away and says so by the result.
 TEST_F(ScriptObjectASTest, RemakingUnaskedGivesANewInstanceAndAnUnbuiltModuleNone) {
@@ -207,6 +246,35 @@ TEST_F(ScriptObjectASTest, MissingClassesGiveNoObject) {
   EXPECT_EQ(log.Count("ERROR: Could not find factory 'cNeedsArg @cNeedsArg()' in class 'cNeedsArg in module "
                       "'objects'.\n"),
             1);
+}
+
+// A message the engine left behind makes even a class that exists count as not found, with the
+// code "ERROR"; the message follows in the log and the buffer is empty again. So does a factory
+// that is missing.
+TEST_F(ScriptObjectASTest, ALeftoverMessageFailsTheLookUpAndIsFlushed) {
+  const tString sNote = "objects (0, 0) : WARN : left over\n";
+  test::cLogCapture log;
+  mScript.GetMessageBuffer() = sNote;
+  EXPECT_EQ(Create("x", "cDoor"), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Could not find class 'cDoor' in module 'objects'. Error code: 'ERROR'\n"), 1);
+  EXPECT_EQ(log.Count(sNote), 1);
+  EXPECT_TRUE(mScript.GetMessageBuffer().empty());
+
+  EXPECT_EQ(Create("y", "cNowhere"), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Could not find class 'cNowhere' in module 'objects'. Error code: '" +
+                      tString(ScriptReturnCodeToString(mpModule->GetCompiledModule()->GetTypeIdByDecl("cNowhere"))) +
+                      "'\n"),
+            1);
+  mScript.FlushScriptMessages();
+
+  mScript.GetMessageBuffer() = sNote;
+  EXPECT_EQ(Create("z", "cNeedsArg"), nullptr);
+  EXPECT_EQ(log.CountContaining("Could not find class 'cNeedsArg'"), 1);
+  EXPECT_EQ(log.Count(sNote), 2);
+  EXPECT_TRUE(mScript.GetMessageBuffer().empty());
+  // With the buffer empty, the same class exists and its instance is made.
+  std::unique_ptr<cScriptObjectAS> pDoor(Create("door", "cDoor"));
+  EXPECT_NE(pDoor, nullptr);
 }
 
 TEST_F(ScriptObjectASTest, AnInstanceOfAnotherModuleHasNoClassEntryHere) {
