@@ -35,7 +35,11 @@ const cFunctionWord kvFunctionWords[] = {
 
 constexpr int kMaxFunctionArgs = 25;
 
-bool IsArgumentBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
+// What is skipped in front of a call's argument: the separators short of the parentheses, but for
+// the sign and point characters, which start a value such as -x or .5 and so belong to it.
+bool IsSkippedBeforeArgument(char c) {
+  return c != '+' && c != '-' && c != '.' && iGpuShaderParser::IsSeparator(c, true);
+}
 
 }  // namespace
 
@@ -240,8 +244,7 @@ tString iGpuShaderParser::TranslateKeyword(eGpuShaderType aType, const cShaderPa
   std::vector<tString> vArgs;
   size_t lArgPos = lOpen + 1;
   while (lArgPos < lClose && static_cast<int>(vArgs.size()) < kMaxFunctionArgs) {
-    // Only blanks are skipped: a sign or other operator in front of an argument belongs to it.
-    while (lArgPos < lClose && IsArgumentBlank(asText[lArgPos])) ++lArgPos;
+    while (lArgPos < lClose && IsSkippedBeforeArgument(asText[lArgPos])) ++lArgPos;
     size_t lStart = lArgPos;
     int lInner = 0;
     while (lArgPos < lClose) {

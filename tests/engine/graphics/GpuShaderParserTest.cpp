@@ -100,7 +100,13 @@ TEST(GpuShaderParserTest, Calls_ChooseTheOverloadByArgumentCount) {
       {"sample(a, b);", "F0[a|b|];"},
       {"sample(a, b, c);", "F1[a|b|c];"},
       {"sample(a, b, c, d);", "(a, b, c, d);"},
+      // A sign or a point in front of an argument starts its value and stays with it; the other
+      // separators short of the parentheses are passed over, commas of empty arguments too.
       {"mul(-x, lerp(a, b, c));", "F17[-x|F15[a|b|c]|];"},
+      {"mul(.5, +x);", "F17[.5|+x|];"},
+      {"mul(a, , b);", "F17[a|b|];"},
+      {"mul(\t;a,\n:{b});", "F17[a|b}|];"},
+      {"lerp(a, b, );", "F15[a|b|];"},
       {"sample;", ";"},
       {"getTextureLevelCount( );", "F14[||];"},
       {"getTextureLevelCount();", "();"},

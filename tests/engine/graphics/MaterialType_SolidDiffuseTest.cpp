@@ -693,6 +693,29 @@ TEST_F(SolidDiffuseTest, VariablesWrittenBackReadAsTheyWere) {
   auto pZero = Make(zero);
   EXPECT_EQ(static_cast<cMaterialType_SolidDiffuse_Vars*>(pZero->GetVars())->mvSwaySingleDirVector,
             cVector3f(0, 0, 0));
+  // The line lies at a length of 1e-8: a tiny vector just above it still gets unit length, one
+  // just below it is kept as written. Both sway vectors follow the rule.
+  struct cCase {
+    const char* msText;
+    cVector3f mvRead;
+  };
+  const cCase vCases[] = {
+      {"0 2e-8 0", cVector3f(0, 1, 0)},
+      {"3e-6 0 -4e-6", cVector3f(0.6f, 0, -0.8f)},
+      {"0 5e-9 0", cVector3f(0, 5e-9f, 0)},
+  };
+  for (const cCase& c : vCases) {
+    cResourceVarsObject tiny;
+    tiny.AddVarString("SwaySingleDirVector", c.msText);
+    tiny.AddVarString("SwaySingleSampleVector", c.msText);
+    auto pTiny = Make(tiny);
+    const auto* pVars = static_cast<cMaterialType_SolidDiffuse_Vars*>(pTiny->GetVars());
+    for (const cVector3f& vRead : {pVars->mvSwaySingleDirVector, pVars->mvSwaySingleSampleVector}) {
+      EXPECT_NEAR(vRead.x, c.mvRead.x, 1e-6f) << c.msText;
+      EXPECT_FLOAT_EQ(vRead.y, c.mvRead.y) << c.msText;
+      EXPECT_NEAR(vRead.z, c.mvRead.z, 1e-6f) << c.msText;
+    }
+  }
   // Nothing to write without a material, and no crash.
   cResourceVarsObject none;
   mType.GetVariableValues(nullptr, &none);

@@ -1459,6 +1459,7 @@ TEST_F(ColladaDocumentTest, EffectsMaterialsAndLightsMissingTheirPartsAreReporte
       "</library_effects><library_materials>"
       "<material id=\"old\"><shader><technique><pass><input semantic=\"TEXTURE\" source=\"#first\"/>"
       "<input semantic=\"TEXTURE\" source=\"#oldfx\"/></pass></technique></shader></material>"
+      "<material id=\"noshader\"/>"
       "<material id=\"notechnique\"><shader/></material>"
       "<material id=\"nopass\"><shader><technique/></shader></material>"
       "<material id=\"plain\"><instance_effect url=\"#nodiffuse\"/></material>"
@@ -1470,7 +1471,8 @@ TEST_F(ColladaDocumentTest, EffectsMaterialsAndLightsMissingTheirPartsAreReporte
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLibs)));
   for (const char* sLine : {"WARNING: Data element 'init_from' missing from newparam 's'\n",
                             "WARNING: No effect technique element found!\n", "WARNING: No effect type element found!\n",
-                            "WARNING: No diffuse effect element!\n", "WARNING: No technique found!\n",
+                            "WARNING: No diffuse effect element!\n", "WARNING: No shader found!\n",
+                            "WARNING: No technique found!\n",
                             "WARNING: No pass found!\n"}) {
     EXPECT_EQ(log.Count(sLine), 1) << sLine;
   }
@@ -1486,6 +1488,7 @@ TEST_F(ColladaDocumentTest, EffectsMaterialsAndLightsMissingTheirPartsAreReporte
   EXPECT_EQ(mapImage["oldfx"], "#old_img");
   std::map<tString, tString> mapTexture;
   for (const cColladaMaterial& material : mSet->mvMaterials) mapTexture[material.msId] = material.msTexture;
+  EXPECT_EQ(mapTexture.count("noshader"), 0u);
   EXPECT_EQ(mapTexture.count("notechnique"), 0u);
   EXPECT_EQ(mapTexture.count("nopass"), 0u);
   EXPECT_EQ(mapTexture["old"], "#oldfx");
