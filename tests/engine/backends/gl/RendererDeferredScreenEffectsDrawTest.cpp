@@ -226,8 +226,20 @@ TEST_F(ScreenEffectsDrawTest, ProgramsBuildAndSSAOOnlyBehindItsSwitch) {
     EXPECT_NE(renderer.mpDOFFocusProgram, nullptr);
     EXPECT_NE(renderer.mpDOFBlurProgram, nullptr);
     EXPECT_NE(renderer.mpGlareProgram, nullptr);
-    EXPECT_EQ(renderer.mpSSAORenderProgram, nullptr);
-    EXPECT_EQ(renderer.mpSSAOTexture, nullptr);
+    // With the switch off only the depth unpacking and the glare programs are made, and no SSAO
+    // buffer at all.
+    EXPECT_NE(renderer.mpUnpackDepthProgram, nullptr);
+    for (iGpuProgram* pProgram :
+         {renderer.mpSSAORenderProgram, renderer.mpSSAODepthDownsampleProgram, renderer.mpSSAOBlurHoriProgram,
+          renderer.mpSSAOBlurVerticalProgram, renderer.mpSSAOTemporalProgram, renderer.mpSSAOUpsampleProgram})
+      EXPECT_EQ(pProgram, nullptr);
+    for (iTexture* pTexture : {renderer.mpSSAOTexture, renderer.mpSSAOBlurTexture, renderer.mpSSAOTemporalTexture,
+                               renderer.mpSSAOMipTexture})
+      EXPECT_EQ(pTexture, nullptr);
+    for (iFrameBuffer* pBuffer : {renderer.mpSSAOFrameBuffer, renderer.mpSSAOBlur0FrameBuffer,
+                                  renderer.mpSSAOBlur1FrameBuffer, renderer.mpSSAOTemporalFrameBuffer})
+      EXPECT_EQ(pBuffer, nullptr);
+    EXPECT_TRUE(renderer.mvSSAODownsampleFrameBuffers.empty());
     ASSERT_NE(renderer.mpGlareGrid, nullptr);
     EXPECT_EQ(renderer.mpGlareGrid->GetVertexNum(), 400);
     EXPECT_EQ(renderer.mpGlareGrid->GetIndexNum(), 2166);
@@ -700,6 +712,17 @@ TEST_F(ScreenEffectsDrawTest, SSAOProgramsFollowTheDivisorTheViewAndTheCameraMot
     renderer.Render(0.1f, &frustum, &world, &settings, &target, false, nullptr);
     gpDevice->mpDevice->FlushRendering();
     expectValues(renderer.mpSSAOTemporalProgram, "afTemporalBlurAmount", {1.0f / 15});
+    // Settings that never saw a frame keep their reset view, far from any camera: the motion term
+    // takes the blur amount to its limit of 1 though the history is there.
+    cRenderSettings fresh;
+    fresh.mbUseOcclusionCulling = false;
+    renderer.Render(0.02f, &frustum, &world, &fresh, &target, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+    expectValues(renderer.mpSSAOTemporalProgram, "afTemporalBlurAmount", {1});
+    // And the frame after, from the view that frame left behind, is still again.
+    renderer.Render(0.02f, &frustum, &world, &fresh, &target, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+    expectValues(renderer.mpSSAOTemporalProgram, "afTemporalBlurAmount", {0.02f});
     gpDevice->mpDevice->SetScreenSize(cVector2l(kWidth, kHeight));
     renderer.DestroyData();
   }
