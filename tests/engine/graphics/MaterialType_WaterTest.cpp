@@ -512,6 +512,24 @@ TEST_F(WaterTest, DepthRecordsAndTheFramesObjectFlags) {
   EXPECT_FLOAT_EQ(vRecord[14], 3);
   EXPECT_EQ(std::vector<float>(vRecord.begin() + 16, vRecord.begin() + 20), (std::vector<float>{0.25f, 0, 0, 0}));
   EXPECT_EQ(vRecord[20], -1.0f);
+  // A surface fading in with the distance gives its fade times the coverage: half way in at 0.25
+  // coverage gives 0.125.
+  {
+    struct cFadingRenderer : test::cMaterialTestRenderer {
+      void FadeOver(float afSeconds, float afNow) {
+        mbDistanceCullActive = true;
+        mfInvDistanceCullFadeSpeed = 1.0f / afSeconds;
+        mfRenderTime = afNow;
+      }
+    } fading;
+    fading.FadeOver(2, 11);
+    object.mfDistanceFade = 10;
+    ASSERT_FLOAT_EQ(fading.GetDistanceFadeAlpha(&object), 0.5f);
+    ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Z_Dissolve, vRecord.data(), &object, pMat.get(),
+                                             &plain, 5, &fading, false));
+    EXPECT_EQ(std::vector<float>(vRecord.begin() + 16, vRecord.begin() + 20), (std::vector<float>{0.125f, 0, 0, 0}));
+    object.mfDistanceFade = 1;
+  }
   // A stride that does not match is refused with the error naming both.
   {
     test::cLogCapture log;
