@@ -439,6 +439,49 @@ TEST_F(WaterTest, SavedVariablesComeBackWithThoseTheMaterialHolds) {
   EXPECT_FLOAT_EQ(b->mfRefractionScale, 0.1f);
 }
 
+// Every variable, each away from its default, comes back with its own value after writing and
+// reading again: none is written from another's member.
+TEST_F(WaterTest, EveryWrittenVariableReadsBackAsItsOwnValue) {
+  const struct {
+    const char* msName;
+    float mfValue;
+  } kFloats[] = {{"RefractionScale", 0.31f},     {"FrenselBias", 0.42f},        {"FrenselPow", 5.5f},
+                 {"ReflectionFadeStart", 7.25f}, {"ReflectionFadeEnd", 19.5f},  {"WaveSpeed", 2.75f},
+                 {"WaveAmplitude", 3.5f},        {"WaveFreq", 4.25f},           {"VertexWaveSpeed", 1.625f},
+                 {"VertexWaveAmplitude", 0.375f}, {"VertexWaveFreq", 6.5f},     {"FadeWhenShallowMul", 0.875f},
+                 {"FadeWhenShallowPow", 2.125f}};
+  // Each the opposite of what a file without it gives.
+  const struct {
+    const char* msName;
+    bool mbValue;
+  } kBools[] = {{"HasReflection", false}, {"OcclusionCullWorldReflection", false}, {"LargeSurface", true},
+                {"ReflectTerrain", true}, {"HasVertexWaves", true}};
+  cResourceVarsObject vars;
+  for (const auto& f : kFloats) vars.AddVarFloat(f.msName, f.mfValue);
+  for (const auto& b : kBools) vars.AddVarBool(b.msName, b.mbValue);
+  auto pMat = Make(vars);
+  cResourceVarsObject saved;
+  mType.GetVariableValues(pMat.get(), &saved);
+  for (const auto& f : kFloats) EXPECT_FLOAT_EQ(saved.GetVarFloat(f.msName, -99), f.mfValue) << f.msName;
+  for (const auto& b : kBools) EXPECT_EQ(saved.GetVarBool(b.msName, !b.mbValue), b.mbValue) << b.msName;
+
+  auto pReread = Make(saved);
+  const auto* v = static_cast<cMaterialType_Water_Vars*>(pReread->GetVars());
+  ASSERT_NE(v, nullptr);
+  const float vRead[] = {v->mfRefractionScale,   v->mfFrenselBias,         v->mfFrenselPow,
+                         v->mfReflectionFadeStart, v->mfReflectionFadeEnd,  v->mfWaveSpeed,
+                         v->mfWaveAmplitude,     v->mfWaveFreq,            v->mfVertexWaveSpeed,
+                         v->mfVertexWaveAmplitude, v->mfVertexWaveFreq,    v->mfFadeWhenShallowMul,
+                         v->mfFadeWhenShallowPow};
+  static_assert(std::size(vRead) == std::size(kFloats));
+  for (size_t i = 0; i < std::size(kFloats); ++i) EXPECT_FLOAT_EQ(vRead[i], kFloats[i].mfValue) << kFloats[i].msName;
+  EXPECT_FLOAT_EQ(pReread->mfReflectionFadeEnd, 19.5f);
+  const bool vBools[] = {v->mbHasReflection, pReread->mbOcclusionCullWorldReflection, pReread->mbLargeSurface,
+                         pReread->mbReflectTerrain, v->mbHasVertexWaves};
+  static_assert(std::size(vBools) == std::size(kBools));
+  for (size_t i = 0; i < std::size(kBools); ++i) EXPECT_EQ(vBools[i], kBools[i].mbValue) << kBools[i].msName;
+}
+
 TEST_F(WaterTest, DepthRecordsAndTheFramesObjectFlags) {
   cTestTexture diffuse, normals;
   auto pMat = Make();
@@ -469,6 +512,24 @@ TEST_F(WaterTest, DepthRecordsAndTheFramesObjectFlags) {
   EXPECT_FLOAT_EQ(vRecord[14], 3);
   EXPECT_EQ(std::vector<float>(vRecord.begin() + 16, vRecord.begin() + 20), (std::vector<float>{0.25f, 0, 0, 0}));
   EXPECT_EQ(vRecord[20], -1.0f);
+  // A surface fading in with the distance gives its fade times the coverage: half way in at 0.25
+  // coverage gives 0.125.
+  {
+    struct cFadingRenderer : test::cMaterialTestRenderer {
+      void FadeOver(float afSeconds, float afNow) {
+        mbDistanceCullActive = true;
+        mfInvDistanceCullFadeSpeed = 1.0f / afSeconds;
+        mfRenderTime = afNow;
+      }
+    } fading;
+    fading.FadeOver(2, 11);
+    object.mfDistanceFade = 10;
+    ASSERT_FLOAT_EQ(fading.GetDistanceFadeAlpha(&object), 0.5f);
+    ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Z_Dissolve, vRecord.data(), &object, pMat.get(),
+                                             &plain, 5, &fading, false));
+    EXPECT_EQ(std::vector<float>(vRecord.begin() + 16, vRecord.begin() + 20), (std::vector<float>{0.125f, 0, 0, 0}));
+    object.mfDistanceFade = 1;
+  }
   // A stride that does not match is refused with the error naming both.
   {
     test::cLogCapture log;

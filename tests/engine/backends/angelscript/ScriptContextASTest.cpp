@@ -9,6 +9,7 @@
 #include "engine/backends/angelscript/ScriptObjectAS.h"
 #include "engine/script/ScriptObject.h"
 #include "engine/script/ScriptApiRegistry.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -71,6 +72,9 @@ TEST_F(ScriptContextASTest, ArgumentsGoInAndReturnValuesComeBack) {
   {
     test::cLogCapture log;
     EXPECT_FALSE(mpContext->Execute());
+    // Named after the prepared module, with no call-stack lines.
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0], "ERROR: Method Not Prepared Correctly from module 'calls' object: ''\n");
   }
 
   ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "float Half(float)", -1));
@@ -83,11 +87,13 @@ TEST_F(ScriptContextASTest, ArgumentsGoInAndReturnValuesComeBack) {
   EXPECT_TRUE(mpContext->Execute());
   EXPECT_EQ(mpContext->GetReturnInt64(), int64_t(1) << 42);
 
-  ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "  bool Not(bool)", -1));
-  EXPECT_EQ(mpContext->GetReturnTypeName(), "bool");
-  EXPECT_TRUE(mpContext->SetArgBool(0, false));
-  EXPECT_TRUE(mpContext->Execute());
-  EXPECT_TRUE(mpContext->GetReturnBool());
+  for (const bool bIn : {false, true}) {
+    ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "  bool Not(bool)", -1));
+    EXPECT_EQ(mpContext->GetReturnTypeName(), "bool");
+    EXPECT_TRUE(mpContext->SetArgBool(0, bIn));
+    EXPECT_TRUE(mpContext->Execute());
+    EXPECT_EQ(mpContext->GetReturnBool(), !bIn) << bIn;
+  }
 
   // Only the lowest bit of the returned byte counts.
   const struct {
@@ -279,6 +285,86 @@ TEST_F(ScriptContextASTest, ASuspendedCallSucceedsQuietlyAndResumes) {
   EXPECT_EQ(mpContext->GetContext()->GetState(), asEXECUTION_FINISHED);
   EXPECT_EQ(mpContext->GetReturnInt(), 4);
   EXPECT_TRUE(log.Lines().empty());
+}
+
+// A function's preparation after a method's replaces all four of its values: no object is left
+// behind for the next call's error lines to name.
+TEST_F(ScriptContextASTest, AFunctionAfterAMethodLeavesNoObject) {
+  std::unique_ptr<iScriptObject> pDoor(mScript.CreateScriptObject("door", "cDoor", mpContext.get(), mpModule.get()));
+  ASSERT_NE(pDoor, nullptr);
+  pDoor->SetContextId(4);
+  ASSERT_TRUE(mpContext->PrepareMethod(pDoor.get(), "int Shut(int)", -1));
+  ASSERT_EQ(mpContext->GetObject(), pDoor.get());
+  ASSERT_EQ(mpContext->GetPreparedContextId(), 4);
+
+  ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "float Half(float)", 9));
+  EXPECT_EQ(mpContext->GetObject(), nullptr);
+  EXPECT_EQ(mpContext->GetModule(), mpModule.get());
+  EXPECT_EQ(mpContext->GetPreparedContextId(), 9);
+  EXPECT_EQ(mpContext->GetReturnTypeName(), "float");
+
+  ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "int Outer(int)", 9));
+  mpContext->SetArgInt(0, 0);
+  test::cLogCapture log;
+  EXPECT_FALSE(mpContext->Execute());
+  ASSERT_FALSE(log.Lines().empty());
+  EXPECT_EQ(log.Lines()[0], "ERROR: Exception from module 'calls' object: ''\n");
+}
+
+// The flag is up for exactly as long as the library runs the call.
+TEST_F(ScriptContextASTest, TheExecutingFlagIsUpWhileTheCallRuns) {
+  struct cWatch {
+    cScriptContextAS* mpContext;
+    int mlLines = 0;
+    int mlExecuting = 0;
+    static void Line(asIScriptContext*, void* apWatch) {
+      auto* pWatch = static_cast<cWatch*>(apWatch);
+      ++pWatch->mlLines;
+      if (pWatch->mpContext->IsExecuting()) ++pWatch->mlExecuting;
+    }
+  } watch{mpContext.get()};
+  ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "int Outer(int)", -1));
+  mpContext->SetArgInt(0, 5);
+  mpContext->GetContext()->SetLineCallback(asFUNCTION(cWatch::Line), &watch, asCALL_CDECL);
+  EXPECT_FALSE(mpContext->IsExecuting());
+  ASSERT_TRUE(mpContext->Execute());
+  EXPECT_GT(watch.mlLines, 0);
+  EXPECT_EQ(watch.mlExecuting, watch.mlLines);
+  EXPECT_FALSE(mpContext->IsExecuting());
+}
+
+// The library's context is made for the object and given back with it.
+TEST_F(ScriptContextASTest, DestroyingTheContextReleasesTheLibrarysContext) {
+  std::unique_ptr<cScriptContextAS> pOwn(static_cast<cScriptContextAS*>(mScript.CreateScriptContext("1_Base")));
+  asIScriptContext* pLibrary = pOwn->GetContext();
+  ASSERT_NE(pLibrary, nullptr);
+  EXPECT_NE(pLibrary, mpContext->GetContext());
+  EXPECT_EQ(pLibrary->GetEngine(), mpContext->GetContext()->GetEngine());
+  // Hold one reference of our own: once the object is gone it must be the last one.
+  EXPECT_EQ(pLibrary->AddRef(), 2);
+  pOwn.reset();
+  EXPECT_EQ(pLibrary->Release(), 0);
+}
+
+// Every line the context writes carries the script label, so that masking it hides them all.
+TEST_F(ScriptContextASTest, EveryLineCarriesTheScriptLabel) {
+  std::unique_ptr<iScriptObject> pDoor(mScript.CreateScriptObject("door", "cDoor", mpContext.get(), mpModule.get()));
+  ASSERT_NE(pDoor, nullptr);
+  test::cLogCapture log;
+  EXPECT_FALSE(mpContext->Execute());
+  EXPECT_FALSE(mpContext->PrepareFunction(mpModule.get(), "void Nope()", -1));
+  EXPECT_FALSE(mpContext->PrepareMethod(pDoor.get(), "void Nope()", -1));
+  EXPECT_FALSE(mpContext->RunString(mpModule.get(), "gValue = ;"));
+  ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "int Outer(int)", -1));
+  mpContext->SetArgInt(0, 0);
+  EXPECT_FALSE(mpContext->Execute());
+  const char* kParts[] = {"Method Not Prepared Correctly from", "Could not find function", "Could not find method",
+                          "Could not run string", "Exception from", "Exception at line"};
+  for (const char* pPart : kParts) {
+    const std::vector<int> vLabels = log.LabelsContaining(pPart);
+    ASSERT_FALSE(vLabels.empty()) << pPart;
+    for (const int lLabel : vLabels) EXPECT_EQ(lLabel, int(eLogLabel_Script)) << pPart;
+  }
 }
 
 TEST_F(ScriptContextASTest, RunStringRunsTextInTheModule) {

@@ -226,8 +226,20 @@ TEST_F(ScreenEffectsDrawTest, ProgramsBuildAndSSAOOnlyBehindItsSwitch) {
     EXPECT_NE(renderer.mpDOFFocusProgram, nullptr);
     EXPECT_NE(renderer.mpDOFBlurProgram, nullptr);
     EXPECT_NE(renderer.mpGlareProgram, nullptr);
-    EXPECT_EQ(renderer.mpSSAORenderProgram, nullptr);
-    EXPECT_EQ(renderer.mpSSAOTexture, nullptr);
+    // With the switch off only the depth unpacking and the glare programs are made, and no SSAO
+    // buffer at all.
+    EXPECT_NE(renderer.mpUnpackDepthProgram, nullptr);
+    for (iGpuProgram* pProgram :
+         {renderer.mpSSAORenderProgram, renderer.mpSSAODepthDownsampleProgram, renderer.mpSSAOBlurHoriProgram,
+          renderer.mpSSAOBlurVerticalProgram, renderer.mpSSAOTemporalProgram, renderer.mpSSAOUpsampleProgram})
+      EXPECT_EQ(pProgram, nullptr);
+    for (iTexture* pTexture : {renderer.mpSSAOTexture, renderer.mpSSAOBlurTexture, renderer.mpSSAOTemporalTexture,
+                               renderer.mpSSAOMipTexture})
+      EXPECT_EQ(pTexture, nullptr);
+    for (iFrameBuffer* pBuffer : {renderer.mpSSAOFrameBuffer, renderer.mpSSAOBlur0FrameBuffer,
+                                  renderer.mpSSAOBlur1FrameBuffer, renderer.mpSSAOTemporalFrameBuffer})
+      EXPECT_EQ(pBuffer, nullptr);
+    EXPECT_TRUE(renderer.mvSSAODownsampleFrameBuffers.empty());
     ASSERT_NE(renderer.mpGlareGrid, nullptr);
     EXPECT_EQ(renderer.mpGlareGrid->GetVertexNum(), 400);
     EXPECT_EQ(renderer.mpGlareGrid->GetIndexNum(), 2166);
@@ -700,6 +712,17 @@ TEST_F(ScreenEffectsDrawTest, SSAOProgramsFollowTheDivisorTheViewAndTheCameraMot
     renderer.Render(0.1f, &frustum, &world, &settings, &target, false, nullptr);
     gpDevice->mpDevice->FlushRendering();
     expectValues(renderer.mpSSAOTemporalProgram, "afTemporalBlurAmount", {1.0f / 15});
+    // Settings that never saw a frame keep their reset view, far from any camera: the motion term
+    // takes the blur amount to its limit of 1 though the history is there.
+    cRenderSettings fresh;
+    fresh.mbUseOcclusionCulling = false;
+    renderer.Render(0.02f, &frustum, &world, &fresh, &target, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+    expectValues(renderer.mpSSAOTemporalProgram, "afTemporalBlurAmount", {1});
+    // And the frame after, from the view that frame left behind, is still again.
+    renderer.Render(0.02f, &frustum, &world, &fresh, &target, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+    expectValues(renderer.mpSSAOTemporalProgram, "afTemporalBlurAmount", {0.02f});
     gpDevice->mpDevice->SetScreenSize(cVector2l(kWidth, kHeight));
     renderer.DestroyData();
   }
@@ -783,6 +806,70 @@ TEST_F(ScreenEffectsDrawTest, SSAOProgramsGetTheValuesTheirShadersLeaveUnread) {
 // 200 x 150 and depth mips of 256 x 128 (log2 200 = 7.6, log2 150 = 7.2) with
 // floor(log2 256) - 4 = 4 levels, each with its down-sampling buffer; back at 160 x 120 the mips
 // are 128 x 128 with 3 levels again.
+// The occlusion is drawn as a plain full-screen pass: all four channels written, no blending, no
+// depth test or write, and a 1 x 1 orthographic projection with y downwards (the state the
+// G-buffer left is not kept).
+TEST_F(ScreenEffectsDrawTest, SSAODrawsWithThePlainFullScreenState) {
+  struct cStateProgram : cRecordingProgram {
+    using cRecordingProgram::cRecordingProgram;
+    void Bind() override {
+      cRecordingProgram::Bind();
+      mbDepthTest = glIsEnabled(GL_DEPTH_TEST);
+      mbBlend = glIsEnabled(GL_BLEND);
+      glGetBooleanv(GL_DEPTH_WRITEMASK, &mbDepthWrite);
+      glGetBooleanv(GL_COLOR_WRITEMASK, mvColorMask);
+      m_mtxProjection = mpRenderer->GetProjectionMatrixForRender();
+      ++mlBinds;
+    }
+    cOpenDeferred* mpRenderer = nullptr;
+    int mlBinds = 0;
+    GLboolean mbDepthTest = GL_TRUE, mbBlend = GL_TRUE, mbDepthWrite = GL_TRUE;
+    GLboolean mvColorMask[4] = {GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE};
+    cMatrixf m_mtxProjection;
+  };
+  cRendererDeferred::mbSSAOLoaded = true;
+  {
+    std::unique_ptr<cStateProgram> pRender;
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    ASSERT_NE(renderer.mpSSAORenderProgram, nullptr);
+    pRender = std::make_unique<cStateProgram>(renderer.mpSSAORenderProgram);
+    pRender->mpRenderer = &renderer;
+    renderer.mpSSAORenderProgram = pRender.get();
+
+    cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    target.mvSize = cVector2l(kWidth, kHeight);
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+
+    EXPECT_EQ(pRender->mlBinds, 1);
+    EXPECT_FALSE(pRender->mbDepthTest);
+    EXPECT_FALSE(pRender->mbDepthWrite);
+    EXPECT_FALSE(pRender->mbBlend);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(pRender->mvColorMask[i]) << i;
+    // x 0..1 and y 1..0 onto -1..1; z from -100 to 100 onto a span of 2 (scale 1/100 either way).
+    const cMatrixf& m = pRender->m_mtxProjection;
+    EXPECT_NEAR(m.m[0][0], 2, 1e-5f);
+    EXPECT_NEAR(m.m[0][3], -1, 1e-5f);
+    EXPECT_NEAR(m.m[1][1], -2, 1e-5f);
+    EXPECT_NEAR(m.m[1][3], 1, 1e-5f);
+    EXPECT_NEAR(std::fabs(m.m[2][2]), 0.01f, 1e-6f);
+    EXPECT_NEAR(m.m[2][3], 0, 1e-5f);
+    EXPECT_NEAR(m.m[3][3], 1, 1e-5f);
+
+    renderer.mpSSAORenderProgram = pRender->mpReal;
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mbSSAOLoaded = false;
+}
+
 TEST_F(ScreenEffectsDrawTest, SSAOBuffersFollowTheRenderSize) {
   cRendererDeferred::mbSSAOLoaded = true;
   {
