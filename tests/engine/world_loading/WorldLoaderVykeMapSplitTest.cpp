@@ -871,6 +871,44 @@ TEST_F(WorldLoaderVykeMapSplitTest, OcclusionPlanesKeepTheFirstDistinctSortPlane
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(pPos[i * lStride + k], vCorners[i][k], 1e-4) << i << " " << k;
 }
 
+// A sort plane's normal is its turned and scaled local y, normalised unless it has no length, and
+// its distance is minus the normal's dot product with the position; "SortPrio" defaults to 100.
+// Reading the planes again clears what the world had.
+TEST_F(WorldLoaderVykeMapSplitTest, SortPlanesTakeTheirNormalFromTheTurnAndTheirOrderFromThePriority) {
+  WriteMain(R"(<OcclusionPlanes>
+      <Plane WorldPos="1 2 3" Scale="1 3 1" Rotation="0.5 0 0" IsSortPlane="true" SortPrio="150" />
+      <Plane WorldPos="4 50 6" Scale="1 0 1" IsSortPlane="true" SortPrio="50" />
+      <Plane WorldPos="0 -20 0" IsSortPlane="true" />
+    </OcclusionPlanes>)");
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  ASSERT_EQ(pWorld->GetSortPlaneNum(), 3);
+  // Priority 50 first: flattened to no height, its normal stays (0, 0, 0) and its distance 0.
+  const cPlanef flat = pWorld->GetSortPlane(0);
+  EXPECT_NEAR(flat.a, 0, 1e-6);
+  EXPECT_NEAR(flat.b, 0, 1e-6);
+  EXPECT_NEAR(flat.c, 0, 1e-6);
+  EXPECT_NEAR(flat.d, 0, 1e-6);
+  // Then the default priority: the unturned plane at height -20.
+  const cPlanef level = pWorld->GetSortPlane(1);
+  EXPECT_NEAR(level.b, 1, 1e-5);
+  EXPECT_NEAR(level.d, 20, 1e-4);
+  // Last the one turned by 0.5 about x: local y goes to (0, cos 0.5, sin 0.5), of length one again.
+  const cPlanef turned = pWorld->GetSortPlane(2);
+  const float fCos = std::cos(0.5f), fSin = std::sin(0.5f);
+  EXPECT_NEAR(turned.a, 0, 1e-5);
+  EXPECT_NEAR(turned.b, fCos, 1e-5);
+  EXPECT_NEAR(turned.c, fSin, 1e-5);
+  EXPECT_NEAR(turned.d, -(2 * fCos + 3 * fSin), 1e-4);
+  ASSERT_NE(pWorld->GetOcclusionPlaneBuffer(), nullptr);
+  EXPECT_EQ(pWorld->GetOcclusionPlaneBuffer()->GetVertexNum(), 12) << "four points per plane";
+
+  cXmlElement contents("MapContents", nullptr);
+  iVykeMapLoader::LoadOcclusionPlanes(pWorld, &contents);
+  EXPECT_EQ(pWorld->GetSortPlaneNum(), 0);
+  EXPECT_EQ(pWorld->GetOcclusionPlaneBuffer(), nullptr);
+}
+
 // The static mesh entity of that name, or null.
 cMeshEntity* StaticEntity(cWorld* apWorld, const tString& asName) {
   for (cMeshEntity* pEntity : apWorld->GetStaticMeshEntities())
