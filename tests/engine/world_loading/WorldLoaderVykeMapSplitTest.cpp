@@ -742,6 +742,7 @@ TEST_F(WorldLoaderVykeMapSplitTest, DetailMeshesFillTheWorldsContainer) {
   ASSERT_NE(pWorld, nullptr);
   cDetailMeshContainer* pContainer = pWorld->GetDetailMeshes();
   EXPECT_FLOAT_EQ(pContainer->GetMaxRange(), 55);
+  EXPECT_FLOAT_EQ(pContainer->GetCurrentMaxRange(), 55) << "the current range too";
   EXPECT_EQ(pContainer->GetDetailMeshNum(), 1);
   std::vector<cDetailMeshInstance> vInstances = AllInstances(pContainer);
   ASSERT_EQ(vInstances.size(), 2u);
@@ -777,6 +778,10 @@ TEST_F(WorldLoaderVykeMapSplitTest, DetailMeshesReadSectionBySection) {
   ASSERT_NE(pWorld, nullptr);
   cDetailMeshContainer* pContainer = pWorld->GetDetailMeshes();
   EXPECT_EQ(pContainer->GetDetailMeshNum(), 2);
+  // Without "MaxRange" the container keeps the range it had, as configured and current range.
+  const cDetailMeshContainer fresh(nullptr, nullptr, 1);
+  EXPECT_FLOAT_EQ(pContainer->GetMaxRange(), fresh.GetCurrentMaxRange());
+  EXPECT_FLOAT_EQ(pContainer->GetCurrentMaxRange(), fresh.GetCurrentMaxRange());
   std::vector<cVector3f> vPositions;
   for (const cDetailMeshInstance& instance : AllInstances(pContainer)) vPositions.push_back(instance.mvPosition);
   std::sort(vPositions.begin(), vPositions.end(), [](const cVector3f& a, const cVector3f& b) { return a.x < b.x; });
