@@ -191,6 +191,26 @@ TEST_F(EdObjFogAreaTest, TheObjectAnswersItsOwnIdsAndReadsTheEngineOnlyValues) {
   EXPECT_EQ(pEngine->GetColor(), cColor(0.2f, 0.4f, 0.6f, 1));
 }
 
+// Hiding the type hides the areas' icons only: the fog itself stays in the world.
+TEST_F(EdObjFogAreaTest, HidingTheTypeHidesTheIconAndLeavesTheFog) {
+  cEdObjFogArea* pArea = LoadArea(NewElement("FogArea", "mist", 1));
+  ASSERT_NE(pArea, nullptr);
+  auto* pIconObject = dynamic_cast<cIconObjectFogArea*>(pArea->GetEngineObject());
+  ASSERT_NE(pIconObject, nullptr);
+  ASSERT_NE(pIconObject->GetIcon(), nullptr);
+  cFogArea* pEngine = pArea->GetEngineFogArea();
+  ASSERT_NE(pEngine, nullptr);
+  auto* pType = static_cast<iEdScnObjType*>(pArea->GetType());
+  pType->SetVisible(false);
+  pIconObject->UpdateVisibility();
+  EXPECT_FALSE(pIconObject->GetIcon()->IsVisible());
+  EXPECT_TRUE(pEngine->IsVisible());
+  pType->SetVisible(true);
+  pIconObject->UpdateVisibility();
+  EXPECT_TRUE(pIconObject->GetIcon()->IsVisible());
+  EXPECT_TRUE(pEngine->IsVisible());
+}
+
 class cLineRecorder : public cEdViewport {
  public:
   cLineRecorder() : cEdViewport(nullptr) {}
