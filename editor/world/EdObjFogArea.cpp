@@ -67,6 +67,31 @@ cFogArea* cEdObjFogArea::GetEngineFogArea() const {
   return pIcon ? pIcon->GetFogArea() : nullptr;
 }
 
+bool cEdObjFogArea::GetIsUnderwater() const {
+  cFogArea* pArea = GetEngineFogArea();
+  return pArea ? pArea->GetIsUnderwater() : false;
+}
+
+float cEdObjFogArea::GetNoiseStrength() const {
+  cFogArea* pArea = GetEngineFogArea();
+  return pArea ? pArea->GetNoiseStrength() : 0.0f;
+}
+
+float cEdObjFogArea::GetNoiseSize() const {
+  cFogArea* pArea = GetEngineFogArea();
+  return pArea ? pArea->GetNoiseSize() : 8.0f;
+}
+
+cVector3f cEdObjFogArea::GetNoiseTurbulence() const {
+  cFogArea* pArea = GetEngineFogArea();
+  return pArea ? pArea->GetNoiseTurbulence() : cVector3f(0.5f, 0.5f, 0.5f);
+}
+
+bool cEdObjFogArea::GetFogSkybox() const {
+  cFogArea* pArea = GetEngineFogArea();
+  return pArea ? pArea->GetFogSkybox() : false;
+}
+
 iEngineObject* cEdObjFogArea::BuildEngineObject() { return new cIconObjectFogArea(this); }
 
 void cEdObjFogArea::DrawSelected(const cEdViewportDrawData* apData) {

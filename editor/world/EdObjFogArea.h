@@ -66,6 +66,13 @@ class cEdObjFogArea : public iEdScnObject {
 
   cFogArea* GetEngineFogArea() const;
 
+  // The values kept only by the engine fog area; the types' defaults while it is missing.
+  bool GetIsUnderwater() const;
+  float GetNoiseStrength() const;
+  float GetNoiseSize() const;
+  cVector3f GetNoiseTurbulence() const;
+  bool GetFogSkybox() const;
+
  private:
   cColor mColor = cColor(0, 0, 0, 1);
   float mfBrightness = 1, mfStart = 0, mfEnd = 10, mfFalloffExp = 1;

@@ -391,6 +391,8 @@ void iVykeMapLoader::LoadStaticObjectBatch(cXmlElement* apElement, std::vector<c
   for (cSubMeshEntity* pSub : vObjects) {
     apBoxTree->Remove(pSub);
     apAreas->Remove(pSub);
+    // The info itself stays in the list until the pass ends; only its lookup goes, so that an
+    // entity made later at the same address does not find it.
     mmapCombineInfos.erase(pSub);
   }
   for (cMeshEntity* pEntity : vBatch) delete pEntity;

@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "editor/framework/EdEditMode.h"
+#include "editor/framework/EdEditModeHandler.h"
 #include "editor/world/EdViewport.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/graphics/RendererCallback.h"
 #include "engine/scene/FogArea.h"
 #include "engine/system/Math.h"
 #include "tests/editor/world/KindRenderFixture.h"
+#include "tests/support/RecordingLowLevelGraphics.h"
 
 namespace vyke::test {
 namespace {
@@ -117,6 +124,93 @@ TEST_F(EdObjFogAreaTest, EveryValueReachesTheEngineAreaAndSurvivesASave) {
 }
 
 // Records the lines a drawing asks for, with their colours.
+// The values only the engine area keeps are read back through the object's own getters; each
+// property kind answers its own ids, hands the scene object's ids to the base and refuses the rest.
+TEST_F(EdObjFogAreaTest, TheObjectAnswersItsOwnIdsAndReadsTheEngineOnlyValues) {
+  cXmlElement* pElement = NewElement("FogArea", "mist", 1);
+  pElement->SetAttributeBool("Underwater", true);
+  pElement->SetAttributeFloat("NoiseStrength", 0.25f);
+  pElement->SetAttributeFloat("NoiseSize", 6);
+  pElement->SetAttributeVector3f("NoiseTurbulence", cVector3f(0.1f, 0.2f, 0.3f));
+  pElement->SetAttributeBool("Skybox", true);
+  pElement->SetAttributeVector3f("Scale", cVector3f(4, 2, 6));
+  cEdObjFogArea* pArea = LoadArea(pElement);
+  ASSERT_NE(pArea, nullptr);
+  cFogArea* pEngine = pArea->GetEngineFogArea();
+  ASSERT_NE(pEngine, nullptr);
+  // The engine area is made under the object's name.
+  EXPECT_EQ(pEngine->GetName(), "mist");
+  EXPECT_TRUE(pArea->GetIsUnderwater());
+  EXPECT_FLOAT_EQ(pArea->GetNoiseStrength(), 0.25f);
+  EXPECT_FLOAT_EQ(pArea->GetNoiseSize(), 6);
+  EXPECT_EQ(pArea->GetNoiseTurbulence(), cVector3f(0.1f, 0.2f, 0.3f));
+  EXPECT_TRUE(pArea->GetFogSkybox());
+  // They read the engine area as it is now, not a copy.
+  pEngine->SetIsUnderwater(false);
+  pEngine->SetNoiseStrength(0.5f);
+  pEngine->SetNoiseSize(2);
+  pEngine->SetNoiseTurbulence(cVector3f(1, 1, 2));
+  pEngine->SetFogSkybox(false);
+  EXPECT_FALSE(pArea->GetIsUnderwater());
+  EXPECT_FLOAT_EQ(pArea->GetNoiseStrength(), 0.5f);
+  EXPECT_FLOAT_EQ(pArea->GetNoiseSize(), 2);
+  EXPECT_EQ(pArea->GetNoiseTurbulence(), cVector3f(1, 1, 2));
+  EXPECT_FALSE(pArea->GetFogSkybox());
+
+  // Ids outside the type's own: colours and floats refuse them; vectors and bools go to the base.
+  cColor color(0.5f, 0.5f, 0.5f, 1);
+  EXPECT_FALSE(pArea->SetPropertyColor(51, cColor(1, 0, 0, 1)));
+  EXPECT_FALSE(pArea->GetPropertyColor(51, color));
+  EXPECT_FALSE(pArea->SetPropertyColor(0, cColor(1, 0, 0, 1)));
+  float fValue = -1;
+  EXPECT_FALSE(pArea->SetPropertyFloat(56, 3));
+  EXPECT_FALSE(pArea->GetPropertyFloat(56, fValue));
+  EXPECT_FALSE(pArea->SetPropertyFloat(0, 3));
+  EXPECT_FLOAT_EQ(fValue, -1);
+  cVector3f vValue;
+  EXPECT_TRUE(pArea->GetPropertyVector3f(2, vValue));
+  EXPECT_EQ(vValue, cVector3f(4, 2, 6));
+  EXPECT_TRUE(pArea->SetPropertyVector3f(2, cVector3f(1, 2, 3)));
+  EXPECT_EQ(pArea->GetScale(), cVector3f(1, 2, 3));
+  EXPECT_EQ(pEngine->GetNoiseTurbulence(), cVector3f(1, 1, 2));
+  EXPECT_FALSE(pArea->SetPropertyVector3f(51, cVector3f(1, 2, 3)));
+  bool bValue = false;
+  EXPECT_TRUE(pArea->SetPropertyBool(iEdScnObject::kPropCulledByDistance, true));
+  EXPECT_TRUE(pArea->GetPropertyBool(iEdScnObject::kPropCulledByDistance, bValue));
+  EXPECT_TRUE(bValue);
+  EXPECT_FALSE(pArea->SetPropertyBool(54, true));
+  EXPECT_FALSE(pArea->GetPropertyBool(54, bValue));
+  // Each setter of the type's own ids answers true and reaches the engine area at once.
+  EXPECT_TRUE(pArea->SetPropertyVector3f(cTypeFogArea::eProp_NoiseTurbulence, cVector3f(3, 2, 1)));
+  EXPECT_EQ(pEngine->GetNoiseTurbulence(), cVector3f(3, 2, 1));
+  EXPECT_TRUE(pArea->SetPropertyBool(cTypeFogArea::eProp_Underwater, true));
+  EXPECT_TRUE(pEngine->GetIsUnderwater());
+  EXPECT_TRUE(pArea->SetPropertyFloat(cTypeFogArea::eProp_NoiseStrength, 0.125f));
+  EXPECT_FLOAT_EQ(pEngine->GetNoiseStrength(), 0.125f);
+  EXPECT_TRUE(pArea->SetPropertyColor(cTypeFogArea::eProp_Color, cColor(0.2f, 0.4f, 0.6f, 1)));
+  EXPECT_EQ(pEngine->GetColor(), cColor(0.2f, 0.4f, 0.6f, 1));
+}
+
+// Hiding the type hides the areas' icons only: the fog itself stays in the world.
+TEST_F(EdObjFogAreaTest, HidingTheTypeHidesTheIconAndLeavesTheFog) {
+  cEdObjFogArea* pArea = LoadArea(NewElement("FogArea", "mist", 1));
+  ASSERT_NE(pArea, nullptr);
+  auto* pIconObject = dynamic_cast<cIconObjectFogArea*>(pArea->GetEngineObject());
+  ASSERT_NE(pIconObject, nullptr);
+  ASSERT_NE(pIconObject->GetIcon(), nullptr);
+  cFogArea* pEngine = pArea->GetEngineFogArea();
+  ASSERT_NE(pEngine, nullptr);
+  auto* pType = static_cast<iEdScnObjType*>(pArea->GetType());
+  pType->SetVisible(false);
+  pIconObject->UpdateVisibility();
+  EXPECT_FALSE(pIconObject->GetIcon()->IsVisible());
+  EXPECT_TRUE(pEngine->IsVisible());
+  pType->SetVisible(true);
+  pIconObject->UpdateVisibility();
+  EXPECT_TRUE(pIconObject->GetIcon()->IsVisible());
+  EXPECT_TRUE(pEngine->IsVisible());
+}
+
 class cLineRecorder : public cEdViewport {
  public:
   cLineRecorder() : cEdViewport(nullptr) {}
@@ -146,6 +240,91 @@ TEST_F(EdObjFogAreaTest, TheSelectedBoxIsDrawnWhiteAtTheAreasSize) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_NEAR(viewport.mvMin[i], cVector3f(-1, 1, 0)[i], 1e-4f) << i;
     EXPECT_NEAR(viewport.mvMax[i], cVector3f(3, 3, 6)[i], 1e-4f) << i;
+  }
+}
+
+// Keeps every box it is asked to draw with the model-view matrix set at the time.
+class cBoxDevice : public cRecordingLowLevelGraphics {
+ public:
+  void SetMatrix(eMatrix aType, const cMatrixf& aMatrix) override {
+    if (aType == eMatrix_ModelView) m_mtxModelView = aMatrix;
+  }
+  void DrawBoxMinMax(const cVector3f& avMin, const cVector3f& avMax, const cColor& aColor) override {
+    mvBoxes.push_back({avMin, avMax, aColor, m_mtxModelView});
+  }
+  struct tBox {
+    cVector3f mvMin, mvMax;
+    cColor mColor;
+    cMatrixf m_mtxModelView;
+  };
+  cMatrixf m_mtxModelView;
+  std::vector<tBox> mvBoxes;
+};
+
+// Render functions over the device, with the identity view so that model-view is the model matrix.
+class cBoxRenderer : public iRenderer {
+ public:
+  explicit cBoxRenderer(iLowLevelGraphics* apDevice) : iRenderer("boxes", nullptr, nullptr, nullptr) {
+    SetupRenderFunctions(apDevice);
+  }
+};
+
+// The helper box goes through the low-level graphics only while the area is selected: the unit box
+// in white under the area's world matrix, so its corners land on the scaled, turned box.
+TEST_F(EdObjFogAreaTest, TheSelectedAreasHelperBoxIsItsWorldBox) {
+  auto* pMode = new iEdEditMode(mpEditor, u"Select");
+  mpEditor->GetEditModeHandler()->AddEditMode(pMode);
+  mpEditor->GetEditModeHandler()->SetActiveEditMode(pMode);
+  const cVector3f vPos(1, 2, 3);
+  const cVector3f vScale(4, 2, 6);
+  struct cCase {
+    const char* msName;
+    cVector3f mvRotation;
+    cVector3f mvHalfExtent;  // half the drawn box along the world axes
+  };
+  // A quarter turn about y takes the box's x to the world's z and its z to the world's x.
+  const cCase vCases[] = {{"unturned", cVector3f(0, 0, 0), vScale * 0.5f},
+                          {"turned about y", cVector3f(0, cMath::ToRad(90), 0), cVector3f(3, 1, 2)}};
+  int lId = 1;
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    cXmlElement* pElement = NewElement("FogArea", c.msName, lId++);
+    pElement->SetAttributeVector3f("WorldPos", vPos);
+    pElement->SetAttributeVector3f("Rotation", c.mvRotation);
+    pElement->SetAttributeVector3f("Scale", vScale);
+    cEdObjFogArea* pArea = LoadArea(pElement);
+    ASSERT_NE(pArea, nullptr);
+    cBoxDevice device;
+    cBoxRenderer renderer(&device);
+    cRendererCallbackFunctions functions(&renderer);
+    cEdViewportDrawData data;
+    data.mpFunctions = &functions;
+    pArea->DrawObjectHelpers(&data);
+    EXPECT_TRUE(device.mvBoxes.empty()) << "nothing while unselected";
+
+    pArea->AddSelectingEditMode(pMode);
+    pArea->DrawObjectHelpers(&data);
+    ASSERT_EQ(device.mvBoxes.size(), 1u);
+    const cBoxDevice::tBox& box = device.mvBoxes[0];
+    EXPECT_EQ(box.mColor, cColor(1, 1, 1, 1));
+    EXPECT_EQ(box.mvMin, cVector3f(-0.5f, -0.5f, -0.5f));
+    EXPECT_EQ(box.mvMax, cVector3f(0.5f, 0.5f, 0.5f));
+    cVector3f vLow(1e9f, 1e9f, 1e9f), vHigh(-1e9f, -1e9f, -1e9f);
+    for (int i = 0; i < 8; ++i) {
+      const cVector3f vCorner((i & 1) ? box.mvMax.x : box.mvMin.x, (i & 2) ? box.mvMax.y : box.mvMin.y,
+                              (i & 4) ? box.mvMax.z : box.mvMin.z);
+      const cVector3f vWorld = cMath::MatrixMul(box.m_mtxModelView, vCorner);
+      for (int k = 0; k < 3; ++k) {
+        vLow[k] = std::min(vLow[k], vWorld[k]);
+        vHigh[k] = std::max(vHigh[k], vWorld[k]);
+      }
+    }
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(vLow[k], vPos[k] - c.mvHalfExtent[k], 1e-4f) << "axis " << k;
+      EXPECT_NEAR(vHigh[k], vPos[k] + c.mvHalfExtent[k], 1e-4f) << "axis " << k;
+    }
+    pArea->RemoveSelectingEditMode(pMode);
+    Destroy(pArea);
   }
 }
 

@@ -22,6 +22,7 @@
 #include "engine/physics/PhysicsCloth.h"
 #include "engine/physics/PhysicsContact.h"
 #include "engine/physics/PhysicsJoint.h"
+#include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/PhysicsRope.h"
 #include "engine/physics/SurfaceData.h"
 #include "engine/script_api/EngineScriptModules.h"
@@ -155,11 +156,21 @@ TEST_F(PhysicsScriptApiTest, MaterialsOfTheWorldAreReadThroughTheWorld) {
       iPhysicsMaterial@ m = w.CreateMaterial("mud");
       return m.GetName() + " " + m.GetId() + " " + (w.GetMaterialFromName("mud") is m) + " " +
              (w.GetMaterialFromId(m.GetId()) is m) + " " + (w.GetMaterialFromName("none") is null) + " " +
-             m.GetElasticity() + " " + m.GetStaticFriction() + " " + (m.GetSurfaceData() is null);
+             m.GetElasticity() + " " + m.GetStaticFriction() + " " + (m.GetSurfaceData() is null) + " " +
+             m.GetKineticFriction() + " " + w.GetMaterialFromId(0).GetKineticFriction();
     }
   )");
   ASSERT_NE(pModule, nullptr);
-  EXPECT_EQ(Text(pModule, "tString Read(iPhysicsWorld@)", {mpWorld.get()}), "mud 1 true true true 0.5 0.3 true");
+  mpWorld->GetMaterialFromId(0)->SetKineticFriction(0.25f);
+  EXPECT_EQ(Text(pModule, "tString Read(iPhysicsWorld@)", {mpWorld.get()}),
+            "mud 1 true true true 0.5 0.3 true 0.3 0.25");
+  iPhysicsMaterial* pMud = mpWorld->GetMaterialFromName("mud");
+  ASSERT_NE(pMud, nullptr);
+  // A material is scriptable under its own class name and declares no members to save.
+  EXPECT_EQ(pMud->GetScriptableClassName(), "iPhysicsMaterial");
+  tMemberVarInfoList vMembers;
+  pMud->AddScriptableMemberVars(vMembers, 0);
+  EXPECT_TRUE(vMembers.empty());
 }
 
 TEST_F(PhysicsScriptApiTest, ContactDataStartsAtZeroAndAssignsValuesNotCounts) {

@@ -742,6 +742,7 @@ TEST_F(WorldLoaderVykeMapSplitTest, DetailMeshesFillTheWorldsContainer) {
   ASSERT_NE(pWorld, nullptr);
   cDetailMeshContainer* pContainer = pWorld->GetDetailMeshes();
   EXPECT_FLOAT_EQ(pContainer->GetMaxRange(), 55);
+  EXPECT_FLOAT_EQ(pContainer->GetCurrentMaxRange(), 55) << "the current range too";
   EXPECT_EQ(pContainer->GetDetailMeshNum(), 1);
   std::vector<cDetailMeshInstance> vInstances = AllInstances(pContainer);
   ASSERT_EQ(vInstances.size(), 2u);
@@ -777,6 +778,10 @@ TEST_F(WorldLoaderVykeMapSplitTest, DetailMeshesReadSectionBySection) {
   ASSERT_NE(pWorld, nullptr);
   cDetailMeshContainer* pContainer = pWorld->GetDetailMeshes();
   EXPECT_EQ(pContainer->GetDetailMeshNum(), 2);
+  // Without "MaxRange" the container keeps the range it had, as configured and current range.
+  const cDetailMeshContainer fresh(nullptr, nullptr, 1);
+  EXPECT_FLOAT_EQ(pContainer->GetMaxRange(), fresh.GetCurrentMaxRange());
+  EXPECT_FLOAT_EQ(pContainer->GetCurrentMaxRange(), fresh.GetCurrentMaxRange());
   std::vector<cVector3f> vPositions;
   for (const cDetailMeshInstance& instance : AllInstances(pContainer)) vPositions.push_back(instance.mvPosition);
   std::sort(vPositions.begin(), vPositions.end(), [](const cVector3f& a, const cVector3f& b) { return a.x < b.x; });
@@ -869,6 +874,44 @@ TEST_F(WorldLoaderVykeMapSplitTest, OcclusionPlanesKeepTheFirstDistinctSortPlane
   const cVector3f vCorners[4] = {{1, 2, 3}, {1, 2, 1}, {5, 2, 1}, {5, 2, 3}};
   for (int i = 0; i < 4; ++i)
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(pPos[i * lStride + k], vCorners[i][k], 1e-4) << i << " " << k;
+}
+
+// A sort plane's normal is its turned and scaled local y, normalised unless it has no length, and
+// its distance is minus the normal's dot product with the position; "SortPrio" defaults to 100.
+// Reading the planes again clears what the world had.
+TEST_F(WorldLoaderVykeMapSplitTest, SortPlanesTakeTheirNormalFromTheTurnAndTheirOrderFromThePriority) {
+  WriteMain(R"(<OcclusionPlanes>
+      <Plane WorldPos="1 2 3" Scale="1 3 1" Rotation="0.5 0 0" IsSortPlane="true" SortPrio="150" />
+      <Plane WorldPos="4 50 6" Scale="1 0 1" IsSortPlane="true" SortPrio="50" />
+      <Plane WorldPos="0 -20 0" IsSortPlane="true" />
+    </OcclusionPlanes>)");
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  ASSERT_EQ(pWorld->GetSortPlaneNum(), 3);
+  // Priority 50 first: flattened to no height, its normal stays (0, 0, 0) and its distance 0.
+  const cPlanef flat = pWorld->GetSortPlane(0);
+  EXPECT_NEAR(flat.a, 0, 1e-6);
+  EXPECT_NEAR(flat.b, 0, 1e-6);
+  EXPECT_NEAR(flat.c, 0, 1e-6);
+  EXPECT_NEAR(flat.d, 0, 1e-6);
+  // Then the default priority: the unturned plane at height -20.
+  const cPlanef level = pWorld->GetSortPlane(1);
+  EXPECT_NEAR(level.b, 1, 1e-5);
+  EXPECT_NEAR(level.d, 20, 1e-4);
+  // Last the one turned by 0.5 about x: local y goes to (0, cos 0.5, sin 0.5), of length one again.
+  const cPlanef turned = pWorld->GetSortPlane(2);
+  const float fCos = std::cos(0.5f), fSin = std::sin(0.5f);
+  EXPECT_NEAR(turned.a, 0, 1e-5);
+  EXPECT_NEAR(turned.b, fCos, 1e-5);
+  EXPECT_NEAR(turned.c, fSin, 1e-5);
+  EXPECT_NEAR(turned.d, -(2 * fCos + 3 * fSin), 1e-4);
+  ASSERT_NE(pWorld->GetOcclusionPlaneBuffer(), nullptr);
+  EXPECT_EQ(pWorld->GetOcclusionPlaneBuffer()->GetVertexNum(), 12) << "four points per plane";
+
+  cXmlElement contents("MapContents", nullptr);
+  iVykeMapLoader::LoadOcclusionPlanes(pWorld, &contents);
+  EXPECT_EQ(pWorld->GetSortPlaneNum(), 0);
+  EXPECT_EQ(pWorld->GetOcclusionPlaneBuffer(), nullptr);
 }
 
 // The static mesh entity of that name, or null.

@@ -57,6 +57,8 @@ struct FakeMaterial {
   float mvPosition[3] = {0, 0, 0};
   float mvNormal[3] = {0, 1, 0};
   float mfElasticity = -1, mfFriction = -1;
+  // The static and kinetic coefficients last set for each friction direction.
+  float mvStatic[2] = {-1, -1}, mvKinetic[2] = {-1, -1};
 };
 
 // One row a user joint added: kind 0 linear (p0, p1, dir), 1 angular (angle, dir).
@@ -96,6 +98,7 @@ struct FakeWorld {
   int mlNextGroup = 1;
   struct cPair {
     float mfElasticity = 0, mfStatic = 0, mfKinetic = 0, mfSoftness = 0;
+    int mlContinuous = -1;
     NewtonOnAABBOverlap mOverlap = nullptr;
     NewtonContactsProcess mProcess = nullptr;
   };
@@ -417,7 +420,9 @@ class cNewtonLibraryFake : public iNewtonLibrary {
   void NewtonMaterialSetDefaultFriction(NewtonWorld* w, int a, int b, float s, float k) override {
     F(w)->mmapPairs[Key(a, b)].mfStatic = s, F(w)->mmapPairs[Key(a, b)].mfKinetic = k;
   }
-  void NewtonMaterialSetContinuousCollisionMode(NewtonWorld*, int, int, int) override {}
+  void NewtonMaterialSetContinuousCollisionMode(NewtonWorld* w, int a, int b, int s) override {
+    F(w)->mmapPairs[Key(a, b)].mlContinuous = s;
+  }
   void NewtonMaterialSetCollisionCallback(NewtonWorld* w, int a, int b, void*, NewtonOnAABBOverlap o,
                                           NewtonContactsProcess p) override {
     F(w)->mmapPairs[Key(a, b)].mOverlap = o, F(w)->mmapPairs[Key(a, b)].mProcess = p;
@@ -438,7 +443,10 @@ class cNewtonLibraryFake : public iNewtonLibrary {
     std::memcpy(n, F(m)->mvNormal, 12);
   }
   void NewtonMaterialSetContactElasticity(const NewtonMaterial* m, float e) override { F(m)->mfElasticity = e; }
-  void NewtonMaterialSetContactFrictionCoef(const NewtonMaterial* m, float s, float, int) override { F(m)->mfFriction = s; }
+  void NewtonMaterialSetContactFrictionCoef(const NewtonMaterial* m, float s, float k, int i) override {
+    F(m)->mfFriction = s;
+    if (i == 0 || i == 1) F(m)->mvStatic[i] = s, F(m)->mvKinetic[i] = k;
+  }
 
   std::vector<std::unique_ptr<FakeCollision>> mvCollisions;
   int mlReleases = 0;

@@ -643,6 +643,132 @@ TEST_F(PhysicsWorldNewtonTest, PairValuesTakeTheLargerModeAndAMaterialWithItself
   EXPECT_FLOAT_EQ(mpWorld->GetMaterialPair(pA->GetId(), pB->GetId())->mfSoftness, 0.9f);
 }
 
+// Every combine code on both materials of a pair, for each of the four values, as the record keeps
+// them and as the library's defaults of the two groups get them; an unknown code averages.
+TEST_F(PhysicsWorldNewtonTest, EachCombineModeMakesThePairsFourValuesAndTheLibrarysDefaults) {
+  auto* pA = static_cast<cPhysicsMaterialNewton*>(mpWorld->CreateMaterial("a"));
+  auto* pB = static_cast<cPhysicsMaterialNewton*>(mpWorld->CreateMaterial("b"));
+  pA->SetSoftness(0.2f), pA->SetElasticity(0.4f), pA->SetStaticFriction(0.5f), pA->SetKineticFriction(0.25f);
+  pB->SetSoftness(0.6f), pB->SetElasticity(0.8f), pB->SetStaticFriction(0.9f), pB->SetKineticFriction(0.75f);
+  struct cCase {
+    const char* msName;
+    ePhysicsMaterialCombMode mMode;
+    float (*mCombine)(float, float);
+  };
+  const cCase vCases[] = {
+      {"average", ePhysicsMaterialCombMode_Average, [](float x, float y) { return (x + y) * 0.5f; }},
+      {"min", ePhysicsMaterialCombMode_Min, [](float x, float y) { return std::min(x, y); }},
+      {"multiply", ePhysicsMaterialCombMode_Multiply, [](float x, float y) { return x * y; }},
+      {"max", ePhysicsMaterialCombMode_Max, [](float x, float y) { return std::max(x, y); }},
+      {"unknown code", static_cast<ePhysicsMaterialCombMode>(7), [](float x, float y) { return (x + y) * 0.5f; }}};
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    for (cPhysicsMaterialNewton* p : {pA, pB}) {
+      p->SetFrictionCombMode(c.mMode);
+      p->SetElasticityCombMode(c.mMode);
+      p->SetSoftnessCombMode(c.mMode);
+    }
+    mpWorld->UpdateMaterialPairs();
+    for (const auto& [pX, pY] : {std::pair{pA, pB}, std::pair{pB, pA}}) {
+      const cPhysicsMaterialPair* pPair = mpWorld->GetMaterialPair(pX->GetId(), pY->GetId());
+      ASSERT_NE(pPair, nullptr);
+      EXPECT_FLOAT_EQ(pPair->mfSoftness, c.mCombine(0.2f, 0.6f));
+      EXPECT_FLOAT_EQ(pPair->mfElasticity, c.mCombine(0.4f, 0.8f));
+      EXPECT_FLOAT_EQ(pPair->mfStaticFriction, c.mCombine(0.5f, 0.9f));
+      EXPECT_FLOAT_EQ(pPair->mfKineticFriction, c.mCombine(0.25f, 0.75f));
+    }
+    // With itself a material keeps its own values, whatever the mode.
+    EXPECT_FLOAT_EQ(mpWorld->GetMaterialPair(pA->GetId(), pA->GetId())->mfKineticFriction, 0.25f);
+    EXPECT_FLOAT_EQ(mpWorld->GetMaterialPair(pB->GetId(), pB->GetId())->mfSoftness, 0.6f);
+    const auto& pair = World()->mmapPairs.at(cNewtonLibraryFake::Key(pA->GetGroupID(), pB->GetGroupID()));
+    EXPECT_FLOAT_EQ(pair.mfSoftness, c.mCombine(0.2f, 0.6f));
+    EXPECT_FLOAT_EQ(pair.mfElasticity, c.mCombine(0.4f, 0.8f));
+    EXPECT_FLOAT_EQ(pair.mfStatic, c.mCombine(0.5f, 0.9f));
+    EXPECT_FLOAT_EQ(pair.mfKinetic, c.mCombine(0.25f, 0.75f));
+    EXPECT_EQ(pair.mlContinuous, 1);
+    EXPECT_NE(pair.mOverlap, nullptr);
+    EXPECT_NE(pair.mProcess, nullptr);
+  }
+  // The pair table has one record per ordered pair of the world's materials.
+  const int n = mpWorld->GetMaterialNum();
+  EXPECT_NE(mpWorld->GetMaterialPair(n - 1, n - 1), nullptr);
+  EXPECT_EQ(mpWorld->GetMaterialPair(n, 0), nullptr);
+}
+
+// Copying settings from another material takes its values and remakes the pairs at the next step.
+TEST_F(PhysicsWorldNewtonTest, CopiedSettingsReachThePairsAtTheNextStep) {
+  iPhysicsMaterial* pFrom = mpWorld->CreateMaterial("from");
+  iPhysicsMaterial* pTo = mpWorld->CreateMaterial("to");
+  // A new material starts from the stated defaults, every mode averaging.
+  EXPECT_FLOAT_EQ(pTo->GetSoftness(), 0.1f);
+  EXPECT_FLOAT_EQ(pTo->GetElasticity(), 0.5f);
+  EXPECT_FLOAT_EQ(pTo->GetStaticFriction(), 0.3f);
+  EXPECT_FLOAT_EQ(pTo->GetKineticFriction(), 0.3f);
+  EXPECT_EQ(pTo->GetFrictionCombMode(), ePhysicsMaterialCombMode_Average);
+  EXPECT_EQ(pTo->GetElasticityCombMode(), ePhysicsMaterialCombMode_Average);
+  EXPECT_EQ(pTo->GetSoftnessCombMode(), ePhysicsMaterialCombMode_Average);
+  mpWorld->Simulate(0);
+  pFrom->SetSoftness(0.7f), pFrom->SetElasticity(0.6f), pFrom->SetStaticFriction(0.9f), pFrom->SetKineticFriction(0.8f);
+  pFrom->SetFrictionCombMode(ePhysicsMaterialCombMode_Min);
+  pFrom->SetElasticityCombMode(ePhysicsMaterialCombMode_Max);
+  pFrom->SetSoftnessCombMode(ePhysicsMaterialCombMode_Multiply);
+  mpWorld->Simulate(0);
+  pTo->CopySettingsFrom(pFrom);
+  EXPECT_EQ(pTo->GetFrictionCombMode(), ePhysicsMaterialCombMode_Min);
+  EXPECT_EQ(pTo->GetElasticityCombMode(), ePhysicsMaterialCombMode_Max);
+  EXPECT_EQ(pTo->GetSoftnessCombMode(), ePhysicsMaterialCombMode_Multiply);
+  mpWorld->Simulate(0);
+  const cPhysicsMaterialPair* pSelf = mpWorld->GetMaterialPair(pTo->GetId(), pTo->GetId());
+  ASSERT_NE(pSelf, nullptr);
+  EXPECT_FLOAT_EQ(pSelf->mfSoftness, 0.7f);
+  EXPECT_FLOAT_EQ(pSelf->mfElasticity, 0.6f);
+  EXPECT_FLOAT_EQ(pSelf->mfStaticFriction, 0.9f);
+  EXPECT_FLOAT_EQ(pSelf->mfKineticFriction, 0.8f);
+  // Copying from nothing changes nothing.
+  pTo->CopySettingsFrom(nullptr);
+  EXPECT_FLOAT_EQ(pTo->GetSoftness(), 0.7f);
+}
+
+// On a height field each single contact takes its cell's material and its pair's elasticity and
+// both frictions for both directions; the record keeps the last contact's materials and the
+// plain average of the normals.
+TEST_F(PhysicsWorldNewtonTest, EachHeightFieldContactTakesItsCellsPairAndTheRecordTheLast) {
+  iPhysicsMaterial* pGrass = mpWorld->CreateMaterial("grass");
+  iPhysicsMaterial* pSand = mpWorld->CreateMaterial("sand");
+  pGrass->SetElasticity(0.9f), pGrass->SetStaticFriction(0.6f), pGrass->SetKineticFriction(0.4f);
+  pSand->SetElasticity(0.1f), pSand->SetStaticFriction(1.0f), pSand->SetKineticFriction(0.8f);
+  cHeightMap map;
+  map.SetSize(cVector2l(2, 2));
+  map.Fill(0);
+  cVector3f vOffset;
+  iPhysicsBody* pGround = mpWorld->CreateBody("ground", mpWorld->CreateHeightMapShape(&map, 1, 1, {}, vOffset), 0);
+  iPhysicsBody* pCrate = Box("crate", 1);
+  pCrate->SetMaterial(pGrass);
+  ScriptPair(pGround, pCrate, {pGrass->GetId(), pSand->GetId()});
+  FakeJoint& pair = mLibrary.mvScriptedPairs[0];
+  pair.mvContacts[0].mvNormal[0] = 1, pair.mvContacts[0].mvNormal[1] = 0;
+  pair.mvContacts[1].mvNormal[0] = 0, pair.mvContacts[1].mvNormal[1] = 1;
+  mpWorld->Simulate(1.0f / 60);
+  ASSERT_EQ(mpWorld->GetContacts().size(), 1u);
+  const cPhysicsContactRecord& record = mpWorld->GetContacts()[0];
+  EXPECT_EQ(record.mpMaterialA, pSand) << "the last contact's cell";
+  EXPECT_EQ(record.mpMaterialB, pGrass);
+  EXPECT_EQ(record.mlContactNum, 2);
+  EXPECT_EQ(record.mData.mvContactNormal, cVector3f(0.5f, 0.5f, 0)) << "not normalised again";
+  struct cExpected {
+    float mfElasticity, mfStatic, mfKinetic;
+  };
+  const cExpected vExpected[] = {{0.9f, 0.6f, 0.4f}, {(0.1f + 0.9f) / 2, (1.0f + 0.6f) / 2, (0.8f + 0.4f) / 2}};
+  for (int i = 0; i < 2; ++i) {
+    const FakeMaterial& contact = mLibrary.mvScriptedPairs[0].mvContacts[i];
+    EXPECT_FLOAT_EQ(contact.mfElasticity, vExpected[i].mfElasticity) << i;
+    for (int d = 0; d < 2; ++d) {
+      EXPECT_FLOAT_EQ(contact.mvStatic[d], vExpected[i].mfStatic) << i << " direction " << d;
+      EXPECT_FLOAT_EQ(contact.mvKinetic[d], vExpected[i].mfKinetic) << i << " direction " << d;
+    }
+  }
+}
+
 TEST_F(PhysicsWorldNewtonTest, AHeightFieldContactTakesTheMaterialOfItsCell) {
   iPhysicsMaterial* pGrass = mpWorld->CreateMaterial("grass");
   pGrass->SetElasticity(0.9f);
