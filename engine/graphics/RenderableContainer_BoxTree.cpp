@@ -9,6 +9,7 @@
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/RenderFunctions.h"
 #include "engine/system/BoundingVolume.h"
+#include "engine/system/EngineConstants.h"
 #include "engine/system/Math.h"
 #include "engine/system/MemoryManager.h"
 
@@ -321,7 +322,7 @@ void cRenderableContainer_BoxTree::RenderDebug(iRenderFunctions* apFunctions, cF
 
 void cRenderableContainer_BoxTree::DebugDrawNode(iLowLevelGraphics* apLowLevel, iRenderableContainerNode* apNode,
                                                  int alDepth) {
-  apLowLevel->DrawBoxMinMax(apNode->mvMin, apNode->mvMax, GetDebugColor(alDepth, false));
+  apLowLevel->DrawBoxMinMax(apNode->mvMin, apNode->mvMax, GetDebugColorForLevel(alDepth));
   for (iRenderableContainerNode* pChild : apNode->mlstChildNodes) DebugDrawNode(apLowLevel, pChild, alDepth + 1);
 }
 

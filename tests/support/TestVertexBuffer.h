@@ -31,6 +31,7 @@ class cTestVertexBuffer : public iVertexBuffer {
     e.mlProgramVar = alProgramVar;
     mlElementFlags |= GetElementBit(aType);
     ++mlCreateCalls;
+    mvCreateOrder.push_back(aType);
   }
   void AddVertexVec3fWithW(eVertexBufferElement aType, const float* apVec, float afW) override {
     for (int i = 0; i < 3; ++i) mvElements[aType].mvFloats.push_back(apVec[i]);
@@ -85,6 +86,7 @@ class cTestVertexBuffer : public iVertexBuffer {
   std::array<Element, eVertexBufferElement_LastEnum> mvElements;
   std::vector<uint32_t> mvIndices;
   int mlCreateCalls = 0;
+  std::vector<eVertexBufferElement> mvCreateOrder;  // element arrays in the order they were made
   int mlCompileCalls = 0;
   // The arguments of the last Compile.
   tVertexCompileFlag mLastCompileFlags = 0;

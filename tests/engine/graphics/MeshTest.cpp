@@ -598,6 +598,8 @@ TEST(SubMeshColliders, OneColliderGivesItsShapeAndSeveralACompound) {
   pSub->CreateCollider(eCollideShapeType_Compound);  // of no kind a collider makes: contributes nothing
   cMeshCollider* pCapsule = pSub->CreateCollider(eCollideShapeType_Capsule);
   pCapsule->mvSize = cVector3f(0.25f, 2, 0);
+  pSphere->m_mtxOffset = cMath::MatrixTranslate(cVector3f(0, 0, 4));
+  pCapsule->m_mtxOffset = cMath::MatrixTranslate(cVector3f(-2, 0, 0));
   world.mvShapes.clear();
   pShape = pSub->CreateCollideShape(&world);
   ASSERT_NE(pShape, nullptr);
@@ -610,15 +612,25 @@ TEST(SubMeshColliders, OneColliderGivesItsShapeAndSeveralACompound) {
   EXPECT_EQ(vParts[1]->GetSize().x, 0.5f);
   EXPECT_EQ(vParts[2]->GetType(), eCollideShapeType_Capsule);
   EXPECT_EQ(vParts[2]->GetSize(), cVector3f(0.25f, 2, 0));
+  // Each part sits where its own collider's offset puts it.
+  EXPECT_EQ(vParts[0]->GetOffset().GetTranslation(), cVector3f(0, 5, 0));
+  EXPECT_EQ(vParts[1]->GetOffset().GetTranslation(), cVector3f(0, 0, 4));
+  EXPECT_EQ(vParts[2]->GetOffset().GetTranslation(), cVector3f(-2, 0, 0));
 
-  // One collider of a cylinder is the world's cylinder of radius x and height y; one of a type
-  // that makes no shape, or several of which none makes one, give null.
+  // One collider of each kind is the world's shape of that kind, sized from the collider (a box its
+  // full size, a sphere radius x, a cylinder or capsule radius x and height y) and placed with its
+  // offset; one of a type that makes no shape, or several of which none makes one, give null.
   struct tSingle {
     eCollideShapeType mType;
     bool mbShape;
+    cVector3f mvShapeSize;
   };
-  for (const tSingle& c : {tSingle{eCollideShapeType_Cylinder, true}, tSingle{eCollideShapeType_Compound, false},
-                           tSingle{eCollideShapeType_Null, false}}) {
+  for (const tSingle& c : {tSingle{eCollideShapeType_Box, true, cVector3f(0.75f, 3, 8)},
+                           tSingle{eCollideShapeType_Sphere, true, cVector3f(0.75f, 0, 0)},
+                           tSingle{eCollideShapeType_Cylinder, true, cVector3f(0.75f, 3, 0)},
+                           tSingle{eCollideShapeType_Capsule, true, cVector3f(0.75f, 3, 0)},
+                           tSingle{eCollideShapeType_Compound, false, cVector3f(0, 0, 0)},
+                           tSingle{eCollideShapeType_Null, false, cVector3f(0, 0, 0)}}) {
     SCOPED_TRACE(static_cast<int>(c.mType));
     cSubMesh* pOne = mesh.CreateSubMesh("one");
     cMeshCollider* pCollider = pOne->CreateCollider(c.mType);
@@ -628,8 +640,8 @@ TEST(SubMeshColliders, OneColliderGivesItsShapeAndSeveralACompound) {
     iCollideShape* pOneShape = pOne->CreateCollideShape(&world);
     ASSERT_EQ(pOneShape != nullptr, c.mbShape);
     if (pOneShape) {
-      EXPECT_EQ(pOneShape->GetType(), eCollideShapeType_Cylinder);
-      EXPECT_EQ(pOneShape->GetSize(), cVector3f(0.75f, 3, 0));
+      EXPECT_EQ(pOneShape->GetType(), c.mType);
+      EXPECT_EQ(pOneShape->GetSize(), c.mvShapeSize);
       EXPECT_EQ(pOneShape->GetOffset().GetTranslation(), cVector3f(1, 0, 0));
     }
   }

@@ -18,6 +18,7 @@
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestVertexBuffer.h"
 
 namespace vyke {
 namespace {
@@ -343,6 +344,13 @@ TEST_F(ColladaDocumentTest, ZUpGeometryIsTurnedAndItsTrianglesAreWoundTheOtherWa
         EXPECT_FLOAT_EQ(pData[e.mlNum * i + c], e.mvValues[i][c]) << e.mType << " " << i << " " << c;
   }
   ASSERT_EQ(pBuffer->GetElementNum(eVertexBufferElement_Tangent), 4);
+  // Five arrays of floats, made in the order position, normal, texture coordinate, colour, tangent.
+  const auto* pTestBuffer = static_cast<test::cTestVertexBuffer*>(pBuffer.get());
+  const std::vector<eVertexBufferElement> vOrder = {eVertexBufferElement_Position, eVertexBufferElement_Normal,
+                                                    eVertexBufferElement_TexCoord0, eVertexBufferElement_Color0,
+                                                    eVertexBufferElement_Tangent};
+  EXPECT_EQ(pTestBuffer->mvCreateOrder, vOrder);
+  for (eVertexBufferElement type : vOrder) EXPECT_EQ(pBuffer->GetElementFormat(type), eVertexBufferElementFormat_Float) << type;
   const float* pTangents = pBuffer->GetFloatArray(eVertexBufferElement_Tangent);
   ASSERT_NE(pTangents, nullptr);
   for (size_t i = 0; i < geom.mvTangents.size(); ++i) EXPECT_FLOAT_EQ(pTangents[i], geom.mvTangents[i]) << i;
@@ -1065,6 +1073,11 @@ TEST_F(ColladaDocumentTest, CornersTheReaderCannotPlaceAreLeftOutWithTheirLines)
       {"an underscore name without texture coordinates", "_collision", sNoUV, "No tex coords", 0, true},
       {"no position input", "g",
        "<triangles><input semantic=\"NORMAL\" source=\"#g-norm\" offset=\"0\"/><p>0 0 0</p></triangles>",
+       "ERROR: Geometry 'g' has no position input, it is skipped\n", 1, false},
+      // Inputs without offsets make corners of no numbers: nothing to read, and no division by them.
+      {"inputs without offsets", "g",
+       "<triangles><input semantic=\"VERTEX\" source=\"#g-vtx\"/><input semantic=\"NORMAL\" source=\"#g-norm\"/>"
+       "<input semantic=\"TEXCOORD\" source=\"#g-uv\"/><p>0 0 0 1 0 0 2 0 0</p></triangles>",
        "ERROR: Geometry 'g' has no position input, it is skipped\n", 1, false},
       {"a corner outside the positions", "g", DaeTriangles("g", "0 0 0 1 0 0 9 0 0 0 0 0 1 0 0 2 0 0"),
        "ERROR: Geometry 'g' has corners outside its arrays or polygon counts past its indices, they are skipped\n",
