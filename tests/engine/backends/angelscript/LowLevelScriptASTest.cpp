@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -18,6 +19,8 @@
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
 #include "engine/script/EventDatabase.h"
 #include "engine/script/FactStateContainer.h"
+#include "engine/script/ScriptContext.h"
+#include "engine/script/ScriptModule.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script/ScriptRegistration.h"
 #include "engine/system/SignalHandler.h"
@@ -273,7 +276,12 @@ TEST_F(LowLevelScriptASTest, ApiRegistrationRecordsTheBuiltInTypes) {
 
 TEST_F(LowLevelScriptASTest, EngineMessagesAreCollectedAsLines) {
   RegisterApi();
-  EXPECT_EQ(Build("int f() { int unused; return 1.5f; }\nvoid g() { undefined(); }"), nullptr);
+  {
+    // Collecting logs nothing: the lines reach the log only when flushed.
+    test::cLogCapture quiet;
+    EXPECT_EQ(Build("int f() { int unused; return 1.5f; }\nvoid g() { undefined(); }"), nullptr);
+    EXPECT_TRUE(quiet.Lines().empty()) << quiet.Lines().front();
+  }
   const tString sBuffer = mScript.GetMessageBuffer();
   EXPECT_NE(sBuffer.find("test.vks (1, 1) : INFO : Compiling int f()\n"), tString::npos) << sBuffer;
   EXPECT_NE(sBuffer.find("test.vks (1, 30) : WARN : Implicit conversion of value is not exact\n"), tString::npos) << sBuffer;
@@ -284,6 +292,27 @@ TEST_F(LowLevelScriptASTest, EngineMessagesAreCollectedAsLines) {
   EXPECT_TRUE(mScript.GetMessageBuffer().empty());
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0], sBuffer);
+  // An empty buffer gives no line.
+  mScript.FlushScriptMessages();
+  EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+// A fresh back end names bytecode files "bc"; its modules and contexts carry what they were
+// made with, and a module is not built until asked.
+TEST_F(LowLevelScriptASTest, NewModulesAndContextsCarryTheirNamesAndAreNotBuilt) {
+  EXPECT_EQ(mScript.GetBytecodeExtension(), u"bc");
+  EXPECT_EQ(mScript.GetCurrentConfigGroup(), "");
+  test::cTempFolder folder;
+  const tWString sPath = folder.Write("level.vks", "int Main() { return 1; }");
+  std::unique_ptr<iScriptModule> pModule(mScript.CreateScriptModule("level", sPath));
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(pModule->GetName(), "level");
+  EXPECT_EQ(pModule->GetFullPath(), sPath);
+  EXPECT_FALSE(pModule->IsCompiled());
+  EXPECT_EQ(mScript.GetScriptFileNum(), 0);  // nothing read yet
+  std::unique_ptr<iScriptContext> pContext(mScript.CreateScriptContext("3_Base"));
+  ASSERT_NE(pContext, nullptr);
+  EXPECT_EQ(pContext->GetName(), "3_Base");
 }
 
 TEST(LowLevelScriptASLongText, LongTextIsLoggedInPiecesOfFiveHundred) {
