@@ -9,6 +9,7 @@
 #include "engine/backends/angelscript/ScriptObjectAS.h"
 #include "engine/script/ScriptObject.h"
 #include "engine/script/ScriptApiRegistry.h"
+#include "engine/script/ScriptRegistration.h"
 #include "engine/system/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -279,6 +280,43 @@ TEST_F(ScriptContextASTest, ASuspendedCallSucceedsQuietlyAndResumes) {
   EXPECT_EQ(mpContext->GetContext()->GetState(), asEXECUTION_FINISHED);
   EXPECT_EQ(mpContext->GetReturnInt(), 4);
   EXPECT_TRUE(log.Lines().empty());
+}
+
+iScriptContext* gpWatched = nullptr;
+int glBusySeen = 0;
+// Called from the script: what the context running it says of itself.
+bool WatchedIsBusy() {
+  ++glBusySeen;
+  return gpWatched && gpWatched->IsExecuting();
+}
+
+// The context says it is executing while its call runs, also from inside a call back into the
+// engine, and not before or after, nor after a call that ended in an exception.
+TEST_F(ScriptContextASTest, TheContextIsExecutingOnlyWhileItsCallRuns) {
+  ASSERT_TRUE(mScript.RegisterGlobalFunction("bool WatchedIsBusy()", ScriptFunction(&WatchedIsBusy)));
+  const tWString sPath = mFolder.Write("busy.vks",
+                                       "bool Busy() { return WatchedIsBusy(); }\n"
+                                       "int Throw(int d) { WatchedIsBusy(); return 1 / d; }\n");
+  std::unique_ptr<cScriptModuleAS> pModule(static_cast<cScriptModuleAS*>(mScript.CreateScriptModule("busy", sPath)));
+  ASSERT_TRUE(pModule->CreateFromFile(sPath, nullptr, nullptr, false));
+  gpWatched = mpContext.get();
+  glBusySeen = 0;
+  ASSERT_TRUE(mpContext->PrepareFunction(pModule.get(), "bool Busy()", -1));
+  EXPECT_FALSE(mpContext->IsExecuting());
+  ASSERT_TRUE(mpContext->Execute());
+  EXPECT_TRUE(mpContext->GetReturnBool());
+  EXPECT_FALSE(mpContext->IsExecuting());
+
+  ASSERT_TRUE(mpContext->PrepareFunction(pModule.get(), "int Throw(int)", -1));
+  mpContext->SetArgInt(0, 0);
+  {
+    test::cLogCapture log;
+    EXPECT_FALSE(mpContext->Execute());
+    EXPECT_EQ(log.Count("ERROR: Exception from module 'busy' object: ''\n"), 1);
+  }
+  EXPECT_FALSE(mpContext->IsExecuting());
+  EXPECT_EQ(glBusySeen, 2);
+  gpWatched = nullptr;
 }
 
 TEST_F(ScriptContextASTest, RunStringRunsTextInTheModule) {
