@@ -973,5 +973,46 @@ TEST_F(LowLevelScriptASTest, ReferenceCountsAndCastsReportEachHalf) {
   EXPECT_EQ(log.Count(sNote), 1);
 }
 
+// After a type the engine refused, its members are refused too, under its own name, and the
+// type made current before it gets none of them.
+TEST_F(LowLevelScriptASTest, MembersOfARefusedTypeFailUnderItsName) {
+  RegisterApi();
+  BeginScriptRegistration(&mScript);
+  RegisterType("cBeforeRefused", 0, eScriptObj_Ref, 0);
+  cScriptClassInfo* pBefore = GetCurrentScriptClassInfo();
+  ASSERT_NE(pBefore, nullptr);
+  test::cLogCapture log;
+  RegisterType("refused name", 0, eScriptObj_Ref, 0);
+  RegisterMethod("int Get()", ScriptMethod(&cProbe::Get));
+  RegisterProperty("int mlX", 0);
+  EXPECT_EQ(log.CountContaining("ERROR: Could not register method 'int Get()' in type 'refused name'. Error code: '"),
+            1);
+  EXPECT_EQ(log.CountContaining("ERROR: Could not register property 'int mlX' with offset 0 in type 'refused name'. "
+                                "Error code: '"),
+            1);
+  EXPECT_EQ(GetCurrentScriptClassInfo(), pBefore);
+  EXPECT_TRUE(pBefore->mvMethodDecls.empty());
+  EXPECT_TRUE(pBefore->mvPropertyDecls.empty());
+  EXPECT_EQ(mScript.GetScriptEngine()->GetTypeInfoByName("cBeforeRefused")->GetMethodCount(), 0u);
+}
+
+// The back end's reference-count form with methods succeeds only when both halves are taken: a
+// Release the engine refuses alone fails it with the Release line.
+TEST_F(LowLevelScriptASTest, ClassReferenceCountsNeedBothHalves) {
+  RegisterApi();
+  ASSERT_TRUE(mScript.RegisterUserType("cHalfCounted"));
+  // Release is there already; AddRef is not.
+  ASSERT_GE(mScript.GetScriptEngine()->RegisterObjectBehaviour("cHalfCounted", asBEHAVE_RELEASE, "void f()",
+                                                               asMETHOD(cProbe, Release), asCALL_THISCALL),
+            0);
+  test::cLogCapture log;
+  EXPECT_FALSE(mScript.RegisterClassRefCountFunctions("cHalfCounted", ScriptMethod(&cProbe::AddRef),
+                                                      ScriptMethod(&cProbe::Release)));
+  EXPECT_TRUE(HasBehaviour(mScript.GetScriptEngine(), "cHalfCounted", asBEHAVE_ADDREF));
+  EXPECT_EQ(log.CountContaining("AddRef"), 0);
+  EXPECT_EQ(log.CountContaining("ERROR: Could not register Release function for type 'cHalfCounted'. Error code: '"),
+            1);
+}
+
 }  // namespace
 }  // namespace vyke
