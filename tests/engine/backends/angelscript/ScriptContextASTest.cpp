@@ -176,6 +176,23 @@ TEST_F(ScriptContextASTest, AMissingFunctionKeepsThePreviousPreparation) {
   EXPECT_EQ(mpContext->GetReturnInt(), 3);
 }
 
+// A global function is looked up in the compiled module each time: what the module's own
+// look-up cache holds for the declaration does not decide which function runs.
+TEST_F(ScriptContextASTest, AFunctionIsPreparedFromTheCompiledModuleNotItsCache) {
+  asIScriptFunction* pHalf = mpModule->GetCompiledModule()->GetFunctionByDecl("float Half(float)");
+  ASSERT_NE(pHalf, nullptr);
+  mpModule->AddFunction("int Add(int, int)", -1, pHalf);
+  mpModule->AddFunction("void Nope()", -1, pHalf);
+  ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "int Add(int, int)", -1));
+  mpContext->SetArgInt(0, 40);
+  mpContext->SetArgInt(1, 2);
+  ASSERT_TRUE(mpContext->Execute());
+  EXPECT_EQ(mpContext->GetReturnInt(), 42);
+  test::cLogCapture log;
+  EXPECT_FALSE(mpContext->PrepareFunction(mpModule.get(), "void Nope()", -1));
+  EXPECT_EQ(log.Count("ERROR: Could not find function 'void Nope()' in module 'calls'\n"), 1);
+}
+
 TEST_F(ScriptContextASTest, AnUnpreparedContextFailsWithOneLine) {
   test::cLogCapture log;
   EXPECT_FALSE(mpContext->Execute());
