@@ -405,6 +405,31 @@ TEST_F(ScriptModuleASTest, MetadataTheBuilderCannotPlaceIsRefusedWithItsLine) {
   }
 }
 
+// A build that fails keeps the includes it read until the next reload or its end, and gives them
+// back to the file cache then; the main file goes back at once.
+TEST_F(ScriptModuleASTest, AFailedBuildHoldsItsIncludesUntilReloadOrItsEnd) {
+  mFolder.Write("inc.vks", "int Fine() { return 1; }\n");
+  const tWString sMain = mFolder.Write("broken.vks", "#include \"inc.vks\"\nint Main() { return missing; }\n");
+  auto pModule = Module("broken", sMain);
+  {
+    test::cLogCapture log;
+    ASSERT_FALSE(pModule->CreateFromFile(sMain, nullptr, nullptr, false));
+  }
+  ASSERT_EQ(pModule->GetSourceFiles().size(), 1u);
+  EXPECT_EQ(PathOf(pModule->GetSourceFiles()[0].msPath), PathOf(mFolder.Path("inc.vks")));
+  EXPECT_EQ(mScript.GetScriptFileNum(), 1);
+  {
+    test::cLogCapture log;
+    bool bReloaded = false;
+    EXPECT_FALSE(pModule->Reload(true, &bReloaded, nullptr, nullptr, false));
+    EXPECT_TRUE(bReloaded);  // a module that is not built is always built again
+  }
+  EXPECT_EQ(pModule->GetSourceFiles().size(), 1u);  // the old records went, the new failure's came
+  EXPECT_EQ(mScript.GetScriptFileNum(), 1);
+  pModule.reset();
+  EXPECT_EQ(mScript.GetScriptFileNum(), 0);
+}
+
 TEST_F(ScriptModuleASTest, PropertyMetadataGivesSaveFlagsAndBaseClassesLendTheirs) {
   const tWString sMain = mFolder.Write("classes.vks",
                                        "class cBase {\n"
