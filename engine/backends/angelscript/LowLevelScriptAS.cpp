@@ -440,6 +440,8 @@ void cLowLevelScriptAS::RegisterContainerArrayMethods() {
                                                      asCALL_CDECL_OBJLAST)) < 0) {
       Fail("Could not register method '%s' for type '%s'!\n", method.mpDecl, method.mpType);
     } else {
+      // Recorded with the class's other methods, as a method registered the usual way is.
+      if (cScriptClassInfo* pInfo = FindScriptClassInfo(method.mpType)) pInfo->mvMethodDecls.push_back(method.mpDecl);
       AddScriptManifestLine(tString("method ") + method.mpType + " " + method.mpDecl);
     }
   }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -18,6 +19,8 @@
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
 #include "engine/script/EventDatabase.h"
 #include "engine/script/FactStateContainer.h"
+#include "engine/script/ScriptContext.h"
+#include "engine/script/ScriptModule.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script/ScriptRegistration.h"
 #include "engine/system/SignalHandler.h"
@@ -273,7 +276,12 @@ TEST_F(LowLevelScriptASTest, ApiRegistrationRecordsTheBuiltInTypes) {
 
 TEST_F(LowLevelScriptASTest, EngineMessagesAreCollectedAsLines) {
   RegisterApi();
-  EXPECT_EQ(Build("int f() { int unused; return 1.5f; }\nvoid g() { undefined(); }"), nullptr);
+  {
+    // Collecting logs nothing: the lines reach the log only when flushed.
+    test::cLogCapture quiet;
+    EXPECT_EQ(Build("int f() { int unused; return 1.5f; }\nvoid g() { undefined(); }"), nullptr);
+    EXPECT_TRUE(quiet.Lines().empty()) << quiet.Lines().front();
+  }
   const tString sBuffer = mScript.GetMessageBuffer();
   EXPECT_NE(sBuffer.find("test.vks (1, 1) : INFO : Compiling int f()\n"), tString::npos) << sBuffer;
   EXPECT_NE(sBuffer.find("test.vks (1, 30) : WARN : Implicit conversion of value is not exact\n"), tString::npos) << sBuffer;
@@ -284,6 +292,27 @@ TEST_F(LowLevelScriptASTest, EngineMessagesAreCollectedAsLines) {
   EXPECT_TRUE(mScript.GetMessageBuffer().empty());
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0], sBuffer);
+  // An empty buffer gives no line.
+  mScript.FlushScriptMessages();
+  EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+// A fresh back end names bytecode files "bc"; its modules and contexts carry what they were
+// made with, and a module is not built until asked.
+TEST_F(LowLevelScriptASTest, NewModulesAndContextsCarryTheirNamesAndAreNotBuilt) {
+  EXPECT_EQ(mScript.GetBytecodeExtension(), u"bc");
+  EXPECT_EQ(mScript.GetCurrentConfigGroup(), "");
+  test::cTempFolder folder;
+  const tWString sPath = folder.Write("level.vks", "int Main() { return 1; }");
+  std::unique_ptr<iScriptModule> pModule(mScript.CreateScriptModule("level", sPath));
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(pModule->GetName(), "level");
+  EXPECT_EQ(pModule->GetFullPath(), sPath);
+  EXPECT_FALSE(pModule->IsCompiled());
+  EXPECT_EQ(mScript.GetScriptFileNum(), 0);  // nothing read yet
+  std::unique_ptr<iScriptContext> pContext(mScript.CreateScriptContext("3_Base"));
+  ASSERT_NE(pContext, nullptr);
+  EXPECT_EQ(pContext->GetName(), "3_Base");
 }
 
 TEST(LowLevelScriptASLongText, LongTextIsLoggedInPiecesOfFiveHundred) {
@@ -942,6 +971,47 @@ TEST_F(LowLevelScriptASTest, ReferenceCountsAndCastsReportEachHalf) {
   RegisterStringFactory(cScriptFuncPtr());
   EXPECT_EQ(log.Count("ERROR: Could not register string factory for type 'cCountedProbe'. Error code: 'ERROR'\n"), 1);
   EXPECT_EQ(log.Count(sNote), 1);
+}
+
+// After a type the engine refused, its members are refused too, under its own name, and the
+// type made current before it gets none of them.
+TEST_F(LowLevelScriptASTest, MembersOfARefusedTypeFailUnderItsName) {
+  RegisterApi();
+  BeginScriptRegistration(&mScript);
+  RegisterType("cBeforeRefused", 0, eScriptObj_Ref, 0);
+  cScriptClassInfo* pBefore = GetCurrentScriptClassInfo();
+  ASSERT_NE(pBefore, nullptr);
+  test::cLogCapture log;
+  RegisterType("refused name", 0, eScriptObj_Ref, 0);
+  RegisterMethod("int Get()", ScriptMethod(&cProbe::Get));
+  RegisterProperty("int mlX", 0);
+  EXPECT_EQ(log.CountContaining("ERROR: Could not register method 'int Get()' in type 'refused name'. Error code: '"),
+            1);
+  EXPECT_EQ(log.CountContaining("ERROR: Could not register property 'int mlX' with offset 0 in type 'refused name'. "
+                                "Error code: '"),
+            1);
+  EXPECT_EQ(GetCurrentScriptClassInfo(), pBefore);
+  EXPECT_TRUE(pBefore->mvMethodDecls.empty());
+  EXPECT_TRUE(pBefore->mvPropertyDecls.empty());
+  EXPECT_EQ(mScript.GetScriptEngine()->GetTypeInfoByName("cBeforeRefused")->GetMethodCount(), 0u);
+}
+
+// The back end's reference-count form with methods succeeds only when both halves are taken: a
+// Release the engine refuses alone fails it with the Release line.
+TEST_F(LowLevelScriptASTest, ClassReferenceCountsNeedBothHalves) {
+  RegisterApi();
+  ASSERT_TRUE(mScript.RegisterUserType("cHalfCounted"));
+  // Release is there already; AddRef is not.
+  ASSERT_GE(mScript.GetScriptEngine()->RegisterObjectBehaviour("cHalfCounted", asBEHAVE_RELEASE, "void f()",
+                                                               asMETHOD(cProbe, Release), asCALL_THISCALL),
+            0);
+  test::cLogCapture log;
+  EXPECT_FALSE(mScript.RegisterClassRefCountFunctions("cHalfCounted", ScriptMethod(&cProbe::AddRef),
+                                                      ScriptMethod(&cProbe::Release)));
+  EXPECT_TRUE(HasBehaviour(mScript.GetScriptEngine(), "cHalfCounted", asBEHAVE_ADDREF));
+  EXPECT_EQ(log.CountContaining("AddRef"), 0);
+  EXPECT_EQ(log.CountContaining("ERROR: Could not register Release function for type 'cHalfCounted'. Error code: '"),
+            1);
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include "engine/backends/angelscript/ScriptContextAS.h"
 #include "engine/backends/angelscript/ScriptModuleAS.h"
 #include "engine/script/ScriptApiRegistry.h"
+#include "engine/script/ScriptStringContainers.h"
+#include "engine/script/ScriptVar.h"
+#include "engine/system/ScriptClassInfo.h"
 #include "engine/system/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -78,6 +81,83 @@ TEST(ScriptContainersASTest, ScriptsFillQueryAndAssignSetsAndMaps) {
       const tString& sName = *static_cast<tString*>(pNames->At(i));
       EXPECT_EQ(*static_cast<int*>(pValues->At(i)), sName == "x" ? 6 : 7) << sName;
     }
+  }
+  ClearScriptApiRegistries();
+}
+
+// The registration records each container's methods in the order it declares them, the fill-an-
+// array methods last, and each class as a reference type that is its own scriptable base.
+TEST(ScriptContainersASTest, RegistrationRecordsEveryMethodInOrder) {
+  ClearScriptApiRegistries();
+  {
+    cLowLevelScriptAS script;
+    script.RegisterScriptApi(nullptr);
+    const struct {
+      const char* mpClass;
+      bool mbFactory;
+      tStringVec mvMethods;
+    } kClasses[] = {
+        {"cScriptVar", false, {}},
+        {"cScriptStringSet",
+         true,
+         {"void Add(const tString &in asStr)", "void Erase(const tString &in asStr)",
+          "bool Exists(const tString &in asStr)", "int Count(const tString &in asStr)", "void Clear()", "int Size()",
+          "void ElementsToArray(array<tString> &out avOutElements)"}},
+        {"cScriptStringIntMap",
+         true,
+         {"void Set(const tString &in asStr, int alVal)", "int Get(const tString &in asStr)",
+          "void Erase(const tString &in asStr)", "bool Exists(const tString &in asStr)", "void Clear()", "int Size()",
+          "void ElementValuesToArray(array<int> &out avOutValues)",
+          "void ElementNamesToArray(array<tString> &out avOutNames)"}},
+    };
+    cScriptVar var("v");
+    cScriptStringSet* pSet = new cScriptStringSet();
+    cScriptStringIntMap* pMap = new cScriptStringIntMap();
+    void* const vObjects[] = {&var, pSet, pMap};
+    iScriptableBaseClass* const vBases[] = {&var, pSet, pMap};
+    for (size_t i = 0; i < 3; ++i) {
+      const auto& c = kClasses[i];
+      cScriptClassInfo* pInfo = FindScriptClassInfo(c.mpClass);
+      ASSERT_NE(pInfo, nullptr) << c.mpClass;
+      EXPECT_EQ(pInfo->mlKind, eScriptClassKind_Reference) << c.mpClass;
+      EXPECT_EQ(pInfo->mvMethodDecls, c.mvMethods) << c.mpClass;
+      EXPECT_EQ(pInfo->mpFactoryFunc != nullptr, c.mbFactory) << c.mpClass;
+      ASSERT_NE(pInfo->mpBaseObjectGetter, nullptr) << c.mpClass;
+      EXPECT_EQ(pInfo->mpBaseObjectGetter(vObjects[i]), vBases[i]) << c.mpClass;
+    }
+    pSet->Release();
+    pMap->Release();
+  }
+  ClearScriptApiRegistries();
+}
+
+// What the first script leaves out: a set's Exists, a map's Erase and Clear, and an object
+// assigned to itself.
+TEST(ScriptContainersASTest, ScriptsEraseClearAndAssignToThemselves) {
+  ClearScriptApiRegistries();
+  {
+    cLowLevelScriptAS script;
+    script.RegisterScriptApi(nullptr);
+    test::cTempFolder folder;
+    const tWString sPath = folder.Write("more.vks",
+                                        "int Run() {\n"
+                                        "  int lBits = 0;\n"
+                                        "  cScriptStringSet s; s.Add(\"a\"); s.Add(\"b\");\n"
+                                        "  if (s.Exists(\"a\") && !s.Exists(\"c\")) lBits |= 1;\n"
+                                        "  s = s; if (s.Size() == 2 && s.Count(\"b\") == 1) lBits |= 2;\n"
+                                        "  cScriptStringIntMap m; m.Set(\"x\", 1); m.Set(\"y\", 2);\n"
+                                        "  m.Erase(\"x\"); if (!m.Exists(\"x\") && m.Get(\"x\") == -1 && m.Size() == 1) lBits |= 4;\n"
+                                        "  m = m; if (m.Get(\"y\") == 2) lBits |= 8;\n"
+                                        "  m.Clear(); if (m.Size() == 0 && !m.Exists(\"y\")) lBits |= 16;\n"
+                                        "  s.Clear(); if (s.Size() == 0) lBits |= 32;\n"
+                                        "  return lBits;\n"
+                                        "}\n");
+    std::unique_ptr<cScriptModuleAS> pModule(static_cast<cScriptModuleAS*>(script.CreateScriptModule("more", sPath)));
+    ASSERT_TRUE(pModule->CreateFromFile(sPath, nullptr, nullptr, false)) << script.GetMessageBuffer();
+    cScriptContextAS context("0_Base", script.GetScriptEngine());
+    ASSERT_TRUE(context.PrepareFunction(pModule.get(), "int Run()", -1));
+    ASSERT_TRUE(context.Execute());
+    EXPECT_EQ(context.GetReturnInt(), 63);
   }
   ClearScriptApiRegistries();
 }

@@ -9,6 +9,7 @@
 #include "engine/backends/angelscript/ScriptObjectAS.h"
 #include "engine/script/ScriptObject.h"
 #include "engine/script/ScriptApiRegistry.h"
+#include "engine/script/ScriptRegistration.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "tests/support/LogCapture.h"
@@ -179,6 +180,23 @@ TEST_F(ScriptContextASTest, AMissingFunctionKeepsThePreviousPreparation) {
   mpContext->SetArgInt(1, 2);
   EXPECT_TRUE(mpContext->Execute());
   EXPECT_EQ(mpContext->GetReturnInt(), 3);
+}
+
+// A global function is looked up in the compiled module each time: what the module's own
+// look-up cache holds for the declaration does not decide which function runs.
+TEST_F(ScriptContextASTest, AFunctionIsPreparedFromTheCompiledModuleNotItsCache) {
+  asIScriptFunction* pHalf = mpModule->GetCompiledModule()->GetFunctionByDecl("float Half(float)");
+  ASSERT_NE(pHalf, nullptr);
+  mpModule->AddFunction("int Add(int, int)", -1, pHalf);
+  mpModule->AddFunction("void Nope()", -1, pHalf);
+  ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "int Add(int, int)", -1));
+  mpContext->SetArgInt(0, 40);
+  mpContext->SetArgInt(1, 2);
+  ASSERT_TRUE(mpContext->Execute());
+  EXPECT_EQ(mpContext->GetReturnInt(), 42);
+  test::cLogCapture log;
+  EXPECT_FALSE(mpContext->PrepareFunction(mpModule.get(), "void Nope()", -1));
+  EXPECT_EQ(log.Count("ERROR: Could not find function 'void Nope()' in module 'calls'\n"), 1);
 }
 
 TEST_F(ScriptContextASTest, AnUnpreparedContextFailsWithOneLine) {
@@ -365,6 +383,43 @@ TEST_F(ScriptContextASTest, EveryLineCarriesTheScriptLabel) {
     ASSERT_FALSE(vLabels.empty()) << pPart;
     for (const int lLabel : vLabels) EXPECT_EQ(lLabel, int(eLogLabel_Script)) << pPart;
   }
+}
+
+iScriptContext* gpWatched = nullptr;
+int glBusySeen = 0;
+// Called from the script: what the context running it says of itself.
+bool WatchedIsBusy() {
+  ++glBusySeen;
+  return gpWatched && gpWatched->IsExecuting();
+}
+
+// The context says it is executing while its call runs, also from inside a call back into the
+// engine, and not before or after, nor after a call that ended in an exception.
+TEST_F(ScriptContextASTest, TheContextIsExecutingOnlyWhileItsCallRuns) {
+  ASSERT_TRUE(mScript.RegisterGlobalFunction("bool WatchedIsBusy()", ScriptFunction(&WatchedIsBusy)));
+  const tWString sPath = mFolder.Write("busy.vks",
+                                       "bool Busy() { return WatchedIsBusy(); }\n"
+                                       "int Throw(int d) { WatchedIsBusy(); return 1 / d; }\n");
+  std::unique_ptr<cScriptModuleAS> pModule(static_cast<cScriptModuleAS*>(mScript.CreateScriptModule("busy", sPath)));
+  ASSERT_TRUE(pModule->CreateFromFile(sPath, nullptr, nullptr, false));
+  gpWatched = mpContext.get();
+  glBusySeen = 0;
+  ASSERT_TRUE(mpContext->PrepareFunction(pModule.get(), "bool Busy()", -1));
+  EXPECT_FALSE(mpContext->IsExecuting());
+  ASSERT_TRUE(mpContext->Execute());
+  EXPECT_TRUE(mpContext->GetReturnBool());
+  EXPECT_FALSE(mpContext->IsExecuting());
+
+  ASSERT_TRUE(mpContext->PrepareFunction(pModule.get(), "int Throw(int)", -1));
+  mpContext->SetArgInt(0, 0);
+  {
+    test::cLogCapture log;
+    EXPECT_FALSE(mpContext->Execute());
+    EXPECT_EQ(log.Count("ERROR: Exception from module 'busy' object: ''\n"), 1);
+  }
+  EXPECT_FALSE(mpContext->IsExecuting());
+  EXPECT_EQ(glBusySeen, 2);
+  gpWatched = nullptr;
 }
 
 TEST_F(ScriptContextASTest, RunStringRunsTextInTheModule) {

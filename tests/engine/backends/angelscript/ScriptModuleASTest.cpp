@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
 #include "engine/backends/angelscript/ScriptContextAS.h"
@@ -174,6 +176,38 @@ TEST_F(ScriptModuleASTest, MethodCacheKeepsFunctionsByDeclarationOrByIndex) {
   EXPECT_EQ(cache.GetCachedFunction("int A()", -1), nullptr);
   EXPECT_EQ(cache.GetCachedFunction("int A()", 4), nullptr);
   EXPECT_EQ(cache.GetFunctionExists(3), -1);
+}
+
+// Declarations that share a hash keep entries of their own, each found by its text.
+TEST_F(ScriptModuleASTest, MethodCacheTellsDeclarationsOfOneHashApart) {
+  auto pModule = Build("twins", mFolder.Write("twins.vks", "int A() { return 1; }\nint B() { return 2; }\n"));
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(pModule->GetScriptableClassName(), "iScriptModule");
+  std::unordered_map<uint32_t, int> mapSeen;
+  tString sFirst, sSecond;
+  for (int i = 0; i < 4000000 && sSecond.empty(); ++i) {
+    const auto [it, bNew] = mapSeen.emplace(cString::GetHash("void F" + std::to_string(i) + "()"), i);
+    if (!bNew) {
+      sFirst = "void F" + std::to_string(it->second) + "()";
+      sSecond = "void F" + std::to_string(i) + "()";
+    }
+  }
+  ASSERT_FALSE(sSecond.empty()) << "no two declarations with one hash";
+  asIScriptFunction* pA = pModule->GetCompiledModule()->GetFunctionByDecl("int A()");
+  asIScriptFunction* pB = pModule->GetCompiledModule()->GetFunctionByDecl("int B()");
+  cScriptMethodCache& cache = *pModule;
+  cache.AddFunction(sFirst, -1, pA);
+  EXPECT_EQ(cache.FindCachedEntry(sSecond), nullptr);
+  EXPECT_EQ(cache.GetCachedFunction(sSecond, -1), nullptr);
+  cache.AddFunction(sSecond, -1, pB);
+  EXPECT_EQ(cache.GetCachedFunction(sFirst, -1), pA);
+  EXPECT_EQ(cache.GetCachedFunction(sSecond, -1), pB);
+  ASSERT_NE(cache.FindCachedEntry(sSecond), nullptr);
+  EXPECT_EQ(cache.FindCachedEntry(sSecond)->msDecl, sSecond);
+  // Asked of the module, each is answered from its own entry: the second is cached present.
+  EXPECT_TRUE(pModule->FunctionExists(sSecond));
+  cache.AddFunction(sFirst + " ", -1, nullptr);
+  EXPECT_EQ(cache.GetCachedFunction(sFirst, -1), pA);
 }
 
 TEST_F(ScriptModuleASTest, IncludesResolveOnlyInsideTheIncludingScriptsFolders) {
@@ -371,6 +405,31 @@ TEST_F(ScriptModuleASTest, MetadataTheBuilderCannotPlaceIsRefusedWithItsLine) {
   }
 }
 
+// A build that fails keeps the includes it read until the next reload or its end, and gives them
+// back to the file cache then; the main file goes back at once.
+TEST_F(ScriptModuleASTest, AFailedBuildHoldsItsIncludesUntilReloadOrItsEnd) {
+  mFolder.Write("inc.vks", "int Fine() { return 1; }\n");
+  const tWString sMain = mFolder.Write("broken.vks", "#include \"inc.vks\"\nint Main() { return missing; }\n");
+  auto pModule = Module("broken", sMain);
+  {
+    test::cLogCapture log;
+    ASSERT_FALSE(pModule->CreateFromFile(sMain, nullptr, nullptr, false));
+  }
+  ASSERT_EQ(pModule->GetSourceFiles().size(), 1u);
+  EXPECT_EQ(PathOf(pModule->GetSourceFiles()[0].msPath), PathOf(mFolder.Path("inc.vks")));
+  EXPECT_EQ(mScript.GetScriptFileNum(), 1);
+  {
+    test::cLogCapture log;
+    bool bReloaded = false;
+    EXPECT_FALSE(pModule->Reload(true, &bReloaded, nullptr, nullptr, false));
+    EXPECT_TRUE(bReloaded);  // a module that is not built is always built again
+  }
+  EXPECT_EQ(pModule->GetSourceFiles().size(), 1u);  // the old records went, the new failure's came
+  EXPECT_EQ(mScript.GetScriptFileNum(), 1);
+  pModule.reset();
+  EXPECT_EQ(mScript.GetScriptFileNum(), 0);
+}
+
 TEST_F(ScriptModuleASTest, PropertyMetadataGivesSaveFlagsAndBaseClassesLendTheirs) {
   const tWString sMain = mFolder.Write("classes.vks",
                                        "class cBase {\n"
@@ -417,6 +476,42 @@ TEST_F(ScriptModuleASTest, ReloadRebuildsOnlyWhenASourceChanged) {
   EXPECT_TRUE(bReloaded);
   EXPECT_EQ(Call(pModule.get(), "int Main()"), 2);
   EXPECT_FALSE(pModule->SourceFilesChanged());
+  EXPECT_EQ(mScript.GetScriptFileNum(), 1);
+}
+
+// A rebuild forgets what the old build had: the files it included, the answers cached for it and
+// the save flags of its classes.
+TEST_F(ScriptModuleASTest, AReloadForgetsTheOldBuildsFilesAnswersAndFlags) {
+  mFolder.Write("inc.vks", "int Twice(int x) { return 2 * x; }\n");
+  const tWString sMain = mFolder.Write("level.vks",
+                                       "#include \"inc.vks\"\n"
+                                       "class cDoor { [nosave] int a; }\n"
+                                       "int Main() { return Twice(1); }\n");
+  auto pModule = Build("level", sMain);
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(mScript.GetScriptFileNum(), 2);
+  EXPECT_TRUE(pModule->FunctionExists("int Main()"));
+  EXPECT_TRUE(pModule->FunctionExists("int Main()", 0));
+  EXPECT_EQ(pModule->GetPropertyFlags(pModule->GetCompiledModule()->GetTypeIdByDecl("cDoor"), 0), 1);
+
+  mFolder.Write("level.vks", "class cDoor { int a; }\nint Other() { return 3; }\n");
+  test::SetModifiedUtc(mFolder.Root() / "level.vks", 2020, 1, 2, 3, 4, 5);
+  bool bReloaded = false;
+  ASSERT_TRUE(pModule->Reload(true, &bReloaded, nullptr, nullptr, false));
+  EXPECT_TRUE(bReloaded);
+  EXPECT_EQ(mScript.GetScriptFileNum(), 1);  // the include went back to the file cache
+  ASSERT_EQ(pModule->GetSourceFiles().size(), 1u);
+  EXPECT_FALSE(pModule->FunctionExists("int Main()"));
+  EXPECT_FALSE(pModule->FunctionExists("int Main()", 0));
+  EXPECT_EQ(pModule->GetPropertyFlags(pModule->GetCompiledModule()->GetTypeIdByDecl("cDoor"), 0), 0);
+  ASSERT_EQ(pModule->GetClasses().size(), 1u);
+  EXPECT_EQ(pModule->GetClasses()[0]->GetType(), pModule->GetCompiledModule()->GetObjectTypeByIndex(0));
+  EXPECT_EQ(Call(pModule.get(), "int Other()"), 3);
+
+  // Asked to rebuild unchecked, an unchanged module is built again all the same.
+  bReloaded = false;
+  ASSERT_TRUE(pModule->Reload(false, &bReloaded, nullptr, nullptr, false));
+  EXPECT_TRUE(bReloaded);
   EXPECT_EQ(mScript.GetScriptFileNum(), 1);
 }
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
 #include "engine/backends/angelscript/ScriptModuleAS.h"
@@ -10,6 +12,8 @@
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script/ScriptContext.h"
 #include "engine/script/ScriptVar.h"
+#include "engine/system/ScriptClassInfo.h"
+#include "engine/system/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -209,6 +213,22 @@ TEST_F(ScriptRunGlobalFuncTest, BusyContextsAndHiddenContextIdsStopTheCall) {
   }
 }
 
+// A module without contexts (its back end gave none) calls nothing, for a name or a pattern, and
+// says so for each object.
+TEST_F(ScriptRunGlobalFuncTest, WithoutContextsNothingIsCalled) {
+  cScript bare(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1);
+  EXPECT_TRUE(bare.GetContextPool(0).empty());
+  for (const char* pName : {"door_a", "door_b"}) {
+    iScriptContext* pContext = mpScript->GetContextPool(0).front().get();
+    bare.AddScriptObject(mLowLevel.CreateScriptObject(pName, "cDoor", pContext, mpModule.get()));
+  }
+  test::cLogCapture log;
+  EXPECT_FALSE(bare.RunGlobalFunc("door_a", "", "Open"));
+  EXPECT_FALSE(bare.RunGlobalFunc("door*", "", "Open"));
+  EXPECT_EQ(log.Count("ERROR: No available context for calling 'void Open()'\n"), 3);
+  EXPECT_EQ(TakeCalls(), "");
+}
+
 // A call made from inside a running script sees the objects of that script's context id.
 TEST_F(ScriptRunGlobalFuncTest, ACallFromARunningScriptSeesItsOwnContextsObjects) {
   cScriptObjectAS* pCaller = Add("caller", "cCaller");
@@ -312,6 +332,8 @@ TEST(ScriptModuleTest, ShutDownLogsItsLinesAndEmptiesTheScriptApiRegistries) {
   ScriptGlobalPropertyList().push_back({"int giX", ""});
   ScriptEnumList().push_back({"eThing", {"eThing_A"}, {0}});
   FindScriptInterfaceInfo("iThing", true);
+  RegisterScriptClassInfo("cThing");
+  ASSERT_NE(FindScriptClassInfo("cThing"), nullptr);
 
   test::cLogCapture log;
   pScript.reset();
@@ -322,6 +344,39 @@ TEST(ScriptModuleTest, ShutDownLogsItsLinesAndEmptiesTheScriptApiRegistries) {
   EXPECT_TRUE(ScriptGlobalPropertyList().empty());
   EXPECT_TRUE(ScriptEnumList().empty());
   EXPECT_EQ(GetScriptInterfaceNum(), 0);
+  EXPECT_EQ(FindScriptClassInfo("cThing"), nullptr);
+}
+
+// Global variables are kept by the hash of their name and told apart by the name itself.
+TEST(ScriptModuleTest, GlobalVariablesOfOneHashStayApart) {
+  ClearScriptApiRegistries();
+  cLowLevelScriptAS lowLevel;
+  cScript script(&lowLevel, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1);
+  std::unordered_map<uint32_t, int> mapSeen;
+  tString sFirst, sSecond;
+  for (int i = 0; i < 4000000 && sSecond.empty(); ++i) {
+    const auto [it, bNew] = mapSeen.emplace(cString::GetHash("var" + std::to_string(i)), i);
+    if (!bNew) {
+      sFirst = "var" + std::to_string(it->second);
+      sSecond = "var" + std::to_string(i);
+    }
+  }
+  ASSERT_FALSE(sSecond.empty()) << "no two names with one hash";
+  ASSERT_EQ(cString::GetHash(sFirst), cString::GetHash(sSecond));
+
+  cScriptVar* pFirst = script.CreateGlobalVar(sFirst);
+  EXPECT_EQ(script.GetGlobalVar(sSecond), nullptr);
+  cScriptVar* pSecond = script.CreateGlobalVar(sSecond);
+  ASSERT_NE(pFirst, nullptr);
+  ASSERT_NE(pSecond, nullptr);
+  EXPECT_NE(pFirst, pSecond);
+  EXPECT_EQ(pFirst->msName, sFirst);
+  EXPECT_EQ(pSecond->msName, sSecond);
+  EXPECT_EQ(pSecond->msValue, "");  // a new variable starts empty
+  pFirst->msValue = "1";
+  EXPECT_EQ(script.GetGlobalVar(sFirst), pFirst);
+  EXPECT_EQ(script.GetGlobalVar(sSecond), pSecond);
+  EXPECT_EQ(script.CreateGlobalVar(sFirst)->msValue, "1");
 }
 
 }  // namespace
