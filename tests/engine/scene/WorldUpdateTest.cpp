@@ -8,6 +8,8 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Mesh.h"
+#include "engine/graphics/PostEffectComposite.h"
+#include "engine/graphics/PostEffect_ToneMapping.h"
 #include "engine/graphics/RenderableContainer_Manager.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoader.h"
@@ -440,6 +442,84 @@ TEST(WorldUpdate, SkyBoxTexturesAreReleasedAsTheirOwnerSaysAndAGradingIsTakenOnc
   EXPECT_EQ(pTextures->GetResourceNum(), 2u);
   pTextures->Destroy(pB);
   pTextures->Destroy(pGrade);
+}
+
+// Makes every texture a one-texel volume of the type asked for, so a loaded grading is usable.
+class cVolumeDevice : public test::cFakeShaderDevice {
+ public:
+  iTexture* CreateTexture(const tString& asName, eTextureType aType, eTextureUsage) override {
+    auto* pTexture = new cVolumeTexture(asName, aType);
+    pTexture->mbAcceptsData = true;
+    return pTexture;
+  }
+
+ private:
+  class cVolumeTexture : public cTestTexture {
+   public:
+    cVolumeTexture(const tString& asName, eTextureType aType) : cTestTexture(1, asName, cVector3l(1, 1, 1)) {
+      mType = aType;
+    }
+  };
+};
+
+// A grading loaded by name fades the world's visible viewports over the time asked for, a new
+// default one over an eighth of a second; the grading already set starts no fade.
+TEST(WorldUpdate, AWorldsGradingChangesFadeItsViewportsOverTheirTimes) {
+  test::cTempFolder folder;
+  for (const char* sFile : {"dusk.tga", "dawn.tga"}) folder.Write(tString("core/") + sFile, "stand-in");
+  cPixelBackEnd backEnd;
+  cVolumeDevice device;
+  cResources resources(&backEnd, &device);
+  cGraphics graphics(&device, nullptr);
+  resources.AddResourceDir(folder.Path("core"), false);
+  resources.Init(&graphics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cTextureManager* pTextures = resources.GetTextureManager();
+  iTexture* pDawn = pTextures->Create3D("dawn.tga", false, eTextureUsage_Normal, 0, false);
+  ASSERT_NE(pDawn, nullptr);
+
+  cPostEffectType_ToneMapping toneType(nullptr, nullptr);
+  cPostEffect_ToneMapping vTones[3] = {{nullptr, nullptr, &toneType},
+                                       {nullptr, nullptr, &toneType},
+                                       {nullptr, nullptr, &toneType}};
+  cPostEffectComposite vComposites[3] = {cPostEffectComposite(nullptr), cPostEffectComposite(nullptr),
+                                         cPostEffectComposite(nullptr)};
+  auto pScene = std::make_unique<cScene>(nullptr, &resources, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr);
+  cWorld* pWorld = pScene->CreateWorld("w");
+  cViewport* vViewports[3];
+  for (int i = 0; i < 3; ++i) {
+    vComposites[i].AddPostEffect(&vTones[i], 0);
+    vViewports[i] = pScene->CreateViewport(nullptr, pWorld, true);
+    vViewports[i]->SetPostEffectComposite(&vComposites[i]);
+    vViewports[i]->SetVisible(i == 0);
+  }
+
+  pWorld->FadeGradingTexture("dusk.tga", 2);
+  iTexture* pDusk = pWorld->GetDefaultGradingTexture();
+  ASSERT_NE(pDusk, nullptr);
+  EXPECT_EQ(vTones[0].GetTargetGradingTexture(), pDusk);
+  EXPECT_FLOAT_EQ(vTones[0].GetGradingTransitionSpeed(), 1 / 2.0f);
+  EXPECT_EQ(vTones[1].GetTargetGradingTexture(), nullptr) << "hidden";
+
+  vViewports[0]->SetVisible(false);
+  vViewports[1]->SetVisible(true);
+  pWorld->SetDefaultGradingTexture(pDawn);
+  EXPECT_EQ(vTones[1].GetTargetGradingTexture(), pDawn);
+  EXPECT_FLOAT_EQ(vTones[1].GetGradingTransitionSpeed(), 1 / 0.125f);
+
+  // Set again, by pointer or by name, the default changes nothing and takes no reference.
+  vViewports[1]->SetVisible(false);
+  vViewports[2]->SetVisible(true);
+  pWorld->SetDefaultGradingTexture(pDawn);
+  pWorld->FadeGradingTexture("dawn.tga", 1);
+  EXPECT_EQ(vTones[2].GetTargetGradingTexture(), nullptr);
+  EXPECT_EQ(pDawn->GetUserCount(), 1u);
+  EXPECT_EQ(pWorld->GetDefaultGradingTexture(), pDawn);
+
+  for (cViewport* pViewport : vViewports) pViewport->SetPostEffectComposite(nullptr);
+  pScene.reset();
+  pTextures->Destroy(pDusk);
+  pTextures->Destroy(pDawn);
 }
 
 TEST(WorldUpdate, LinearColoursRaiseByAnyPowerAndScaleOnlyTheColour) {
