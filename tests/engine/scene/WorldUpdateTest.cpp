@@ -25,6 +25,7 @@
 #include "engine/scene/HeightMap.h"
 #include "engine/scene/LensFlare.h"
 #include "engine/scene/LightBox.h"
+#include "engine/scene/LightDirectional.h"
 #include "engine/scene/LightPoint.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/Scene.h"
@@ -128,10 +129,18 @@ TEST(WorldUpdate, FadedOutForceFieldsGoOnlyWhenTheyAskToBeRemoved) {
   pRemoved->FadeOut(0.1f);
   pKept->FadeOut(0.1f);
   pFading->FadeOut(10);
+  // A switched-off field is not stepped, so its fade waits and it stays.
+  cForceField* pOff = pWorld->CreateForceField("off", true, false);
+  pOff->FadeOut(0.1f);
+  pOff->SetActive(false);
   pWorld->VariableUpdate(0.2f);
-  EXPECT_EQ(pWorld->GetForceFields(), (tForceFieldList{pKept, pFading}));
+  EXPECT_EQ(pWorld->GetForceFields(), (tForceFieldList{pKept, pFading, pOff}));
   EXPECT_EQ(pWorld->GetEntityFromID(removedID), nullptr);
   EXPECT_TRUE(pKept->IsFadedOut());
+  EXPECT_FALSE(pOff->IsFadedOut());
+  pOff->SetActive(true);
+  pWorld->VariableUpdate(0.2f);
+  EXPECT_EQ(pWorld->GetForceFields(), (tForceFieldList{pKept, pFading}));
 }
 
 // GUI-set entities are stepped once per logic step, lens flares once per variable update.
@@ -179,6 +188,17 @@ TEST(WorldUpdate, AwakeLightsAreUpdatedAndThoseWithNothingLeftToDoFallAsleep) {
   // Waking puts a light back in the set the step walks.
   pIdle->WakeUp();
   EXPECT_EQ(pWorld->GetAwakeLights(), (std::set<iLight*>{pIdle}));
+
+  // The world's directional light is stepped only while it is switched on.
+  cLightDirectional* pSun = pWorld->GetDirectionalLight();
+  ASSERT_NE(pSun, nullptr);
+  pSun->SetDiffuseColor(cColor(0, 0, 0, 1));
+  pSun->FadeTo(cColor(1, 1, 1, 1), 1, 1);
+  pWorld->VariableUpdate(0.25f);
+  EXPECT_FLOAT_EQ(pSun->GetDiffuseColor().r, 0.0f);
+  pWorld->SetDirectionalLightActive(true);
+  pWorld->VariableUpdate(0.25f);
+  EXPECT_FLOAT_EQ(pSun->GetDiffuseColor().r, 0.25f);
 }
 
 TEST(WorldUpdate, SoundsWaitingToRestartSleepSixtyUpdatesAndWakeOnePerUpdate) {
