@@ -393,6 +393,7 @@ TEST(WorldUpdate, SkyBoxColourChangesWithoutARendererWarnOnceAndTheFogSkyBoxFall
   std::unique_ptr<cWorld> pWorld = NewWorld();
   test::cLogCapture log;
   pWorld->SetSkyBoxColor(pWorld->GetSkyBoxColor());
+  pWorld->SetSkyBoxBrightness(pWorld->GetSkyBoxBrightness());
   EXPECT_EQ(log.Lines().size(), 0u);
   for (int i = 1; i <= 30; ++i) pWorld->SetSkyBoxColor(cColor(i / 30.0f, 0, 0, 1));
   EXPECT_EQ(log.Count("WARNING: World 'w' has no renderer to build its sky box with\n"), 1);
