@@ -19,6 +19,7 @@
 #include "engine/resources/TextureManager.h"
 #include "engine/scene/BoneState.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/DetailMeshContainer.h"
 #include "engine/scene/FogArea.h"
 #include "engine/scene/ForceField.h"
 #include "engine/scene/GuiSetEntity.h"
@@ -321,6 +322,26 @@ class cTextureDevice : public test::cFakeShaderDevice {
   }
   std::map<iTexture*, eTextureType> mmapTypes;
 };
+
+// Compiling the world files the detail-mesh instances placed before it into the grid their
+// positions span.
+TEST(WorldUpdate, CompilingTheWorldLaysOutItsDetailMeshes) {
+  std::unique_ptr<cWorld> pWorld = NewWorld();
+  cMesh mesh("grass", u"", nullptr, nullptr);
+  cDetailMeshContainer* pDetails = pWorld->GetDetailMeshes();
+  cDetailMesh* pGrass = pDetails->AddDetailMesh(&mesh);
+  ASSERT_NE(pGrass, nullptr);
+  for (const cVector3f& vPos : {cVector3f(-8, 0, -4), cVector3f(24, 2, 12)}) {
+    cDetailMeshInstance instance;
+    instance.mvPosition = vPos;
+    ASSERT_TRUE(pDetails->AddInstance(pGrass, instance, nullptr, nullptr));
+  }
+  pWorld->Compile(false);
+  EXPECT_EQ(pDetails->GetAreaMin(), cVector3f(-8, 0, -4));
+  EXPECT_EQ(pDetails->GetAreaMax(), cVector3f(24, 2, 12));
+  const int lOverflow = pDetails->GetCellNum() - 1;
+  EXPECT_EQ(pDetails->GetCell(lOverflow)->GetInstanceNum(), 0);
+}
 
 TEST(WorldUpdate, EveryCompileGivesBackTheBokehTextureItTookAndTheWorldDestroysTheLastOne) {
   test::cTempFolder folder;
