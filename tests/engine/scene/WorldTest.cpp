@@ -574,6 +574,53 @@ TEST_F(cWorldTest, DestroyingWhatTheWorldDoesNotOwnLogsAndFreesNothing) {
   EXPECT_EQ(log.Lines().size(), 3u);
 }
 
+// DestroyEntity reaches the destroy operation of each kind by its type; the parts that other
+// objects own (a mesh's sub-meshes, the world's sun) are left where they are.
+TEST_F(cWorldTest, DestroyEntityDestroysEachKindByItsType) {
+  struct cCase {
+    const char* mpWhat;
+    std::function<iEntity3D*()> mCreate;
+    std::function<size_t()> mCount;
+    bool mbRenderable;
+  };
+  const cCase kCases[] = {
+      {"beam", [&] { return mWorld.CreateBeam("beam", false); }, [&] { return mWorld.GetBeams().size(); }, true},
+      {"dummy", [&] { return mWorld.CreateDummyRenderable("dummy", false); },
+       [&] { return mWorld.GetDummyRenderables().size(); }, true},
+      {"exposure area", [&] { return mWorld.CreateExposureArea("exposure"); },
+       [&] { return mWorld.GetExposureAreas().size(); }, false},
+      {"billboard rope", [&] { return mWorld.CreateRopeEntity("rope", eRopeType_Billboard, nullptr, 8); },
+       [&] { return mWorld.GetRopeEntities().size(); }, true},
+  };
+  for (const cCase& c : kCases) {
+    iEntity3D* pEntity = c.mCreate();
+    ASSERT_NE(pEntity, nullptr) << c.mpWhat;
+    const tID id = pEntity->GetID();
+    ASSERT_EQ(mWorld.GetEntityFromID(id), pEntity) << c.mpWhat;
+    ASSERT_EQ(c.mCount(), 1u) << c.mpWhat;
+    if (c.mbRenderable) {
+      EXPECT_TRUE(InDynamic(dynamic_cast<iRenderable*>(pEntity))) << c.mpWhat;
+    }
+    test::cLogCapture log;
+    mWorld.DestroyEntity(pEntity);
+    EXPECT_EQ(c.mCount(), 0u) << c.mpWhat;
+    EXPECT_EQ(mWorld.GetEntityFromID(id), nullptr) << c.mpWhat;
+    EXPECT_TRUE(log.Lines().empty()) << c.mpWhat;
+  }
+  EXPECT_TRUE(mWorld.GetRenderableContainer(eWorldContainerType_Dynamic)->GetObjects().empty());
+
+  cMeshEntity* pCrate = mWorld.CreateMeshEntity("crate", &mMesh, false);
+  cSubMeshEntity* pSub = pCrate->GetSubMeshEntity(0);
+  test::cLogCapture log;
+  mWorld.DestroyEntity(pSub);
+  mWorld.DestroyEntity(mWorld.GetDirectionalLight());
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_EQ(mWorld.GetSubMeshEntityFromID(pSub->GetID()), pSub);
+  EXPECT_TRUE(InDynamic(pSub));
+  EXPECT_NE(mWorld.GetDirectionalLight(), nullptr);
+  mWorld.DestroyEntity(pCrate);
+}
+
 TEST_F(cWorldTest, DynamicMeshEntitiesAreAwakeUntilDestroyedEvenBeforeTheSetIsRead) {
   std::vector<cMeshEntity*> vEntities;
   for (int i = 0; i < 5; ++i) vEntities.push_back(mWorld.CreateMeshEntity("crate" + std::to_string(i), &mMesh, false));
