@@ -431,6 +431,7 @@ TEST(Scene, PostEffectsFadeTheToneMappingToTheHighestExposureAreaAroundTheCamera
   cWorld* pWorld = pScene->CreateWorld("w");
   pWorld->SetToneMappingKey(0.3f);
   pWorld->FadeToneMappingExposure(1.25f, 2.0f);
+  pWorld->FadeToneMappingWhiteCut(4.5f, 2.0f);
   cCamera* pCamera = pScene->CreateCamera(eCameraMoveMode_Fly);
   cViewport* pViewport = pScene->CreateViewport(pCamera, pWorld, true);
   cPostEffectType_ToneMapping toneType(nullptr, nullptr);
@@ -443,6 +444,7 @@ TEST(Scene, PostEffectsFadeTheToneMappingToTheHighestExposureAreaAroundTheCamera
   // Outside every area: the world's values, and no window.
   pScene->Render(0.016f, eSceneRenderFlag_All);
   EXPECT_EQ(tone.GetExposureDst(), 1.25f);
+  EXPECT_EQ(tone.GetWhiteCutDst(), 4.5f);
   EXPECT_EQ(tone.GetTransitionTime(), 2.0f);
   auto* pParams = static_cast<cPostEffectParams_ToneMapping*>(tone.GetTypeSpecificParams());
   EXPECT_FLOAT_EQ(pParams->mfKey, 0.3f);
@@ -466,6 +468,15 @@ TEST(Scene, PostEffectsFadeTheToneMappingToTheHighestExposureAreaAroundTheCamera
   pHigh->SetExposure(9);
   pScene->Render(0.016f, eSceneRenderFlag_World);
   EXPECT_EQ(tone.GetExposureDst(), 6.0f);
+
+  // Nor when the composite has no active effect; once it has one again, the area's value holds.
+  tone.SetActive(false);
+  ASSERT_FALSE(composite.HasActiveEffects());
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  EXPECT_EQ(tone.GetExposureDst(), 6.0f);
+  tone.SetActive(true);
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  EXPECT_EQ(tone.GetExposureDst(), 9.0f);
 }
 
 // The camera looks down -z with a 90 degree field of view (tan of half of it is 1) at aspect 1,

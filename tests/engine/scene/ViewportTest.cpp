@@ -225,6 +225,21 @@ TEST(Viewport, GuiSetsAndCallbacksAreListsWithDuplicates) {
   viewport.RunViewportCallbacks(eViewportMessage_OnPostWorldDraw);
   viewport.RunViewportCallbacks(static_cast<eViewportMessage>(7));
   EXPECT_EQ(vLog, (std::vector<std::string>{"a:pre", "b:pre", "a:pre", "b:post"}));
+
+  // The renderer's callbacks the same way: the list handed to the renderer holds duplicates,
+  // and one removal takes every entry.
+  class cNoRendererCallback : public iRendererCallback {
+   public:
+    void OnPostSolidDraw(cRendererCallbackFunctions*) override {}
+    void OnPostTranslucentDraw(cRendererCallbackFunctions*) override {}
+  };
+  cNoRendererCallback first, second;
+  viewport.AddRendererCallback(&first);
+  viewport.AddRendererCallback(&second);
+  viewport.AddRendererCallback(&first);
+  EXPECT_EQ(*viewport.GetRendererCallbackList(), (tRendererCallbackList{&first, &second, &first}));
+  viewport.RemoveRendererCallback(&first);
+  EXPECT_EQ(*viewport.GetRendererCallbackList(), (tRendererCallbackList{&second}));
 }
 
 TEST(Viewport, StartsVisibleActiveAndWholeAndSavesItsThreeFlags) {
@@ -237,6 +252,12 @@ TEST(Viewport, StartsVisibleActiveAndWholeAndSavesItsThreeFlags) {
   EXPECT_EQ(viewport.GetSize(), cVector2l(-1, -1));
   EXPECT_EQ(viewport.GetFrameBuffer(), nullptr);
   EXPECT_EQ(viewport.GetToneMappingEffect(), nullptr);
+  EXPECT_EQ(viewport.GetCamera(), nullptr);
+  EXPECT_EQ(viewport.GetWorld(), nullptr);
+  EXPECT_EQ(viewport.GetRenderer(), nullptr);
+  EXPECT_EQ(viewport.GetPostEffectComposite(), nullptr);
+  ASSERT_NE(viewport.GetRenderSettings(), nullptr);
+  EXPECT_FALSE(viewport.GetRenderSettings()->mbIsReflection);
 
   tMemberVarInfoList lstMembers;
   viewport.AddScriptableMemberVars(lstMembers, 2);

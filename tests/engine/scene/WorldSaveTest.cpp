@@ -257,6 +257,37 @@ TEST_F(cWorldSaveTest, WorldWithoutParticlesSavesEmptyArrays) {
   EXPECT_FLOAT_EQ(pX->GetSpotLightMul(), 5);
 }
 
+// A save that lacks the particle arrays still returns the settings and names what it misses;
+// a saved name that two objects share goes to the first of them only.
+TEST_F(cWorldSaveTest, MissingParticleArraysAreNamedAndASharedNameGoesToTheFirstObject) {
+  auto pSaved = NewWorld();
+  pSaved->SetFogEnd(21);
+  pSaved->CreateEnvironmentParticles("B")->SetSpotLight(nullptr, 4);
+  cSavedClassData data("w", "cWorld", 0, "");
+  Save(*pSaved, data);
+
+  cSavedClassData membersOnly("w", "cWorld", 0, "");
+  for (const cSavedVarData& var : data.GetVars()) membersOnly.AddVar(var.msName, var.mlType, var.mvData.data());
+  auto pBare = NewWorld();
+  cEnvironmentParticles* pBareB = pBare->CreateEnvironmentParticles("B");
+  {
+    test::cLogCapture log;
+    Load(*pBare, membersOnly);
+    EXPECT_EQ(log.Count("WARNING: Could not find member variable 'vParticleNames' of type 'tStringArray'\n"), 1);
+  }
+  EXPECT_FLOAT_EQ(pBare->GetFogEnd(), 21);
+  EXPECT_FLOAT_EQ(pBareB->GetSpotLightMul(), 1);
+
+  auto pLoaded = NewWorld();
+  cEnvironmentParticles* pLower = pLoaded->CreateEnvironmentParticles("b");
+  cEnvironmentParticles* pFirst = pLoaded->CreateEnvironmentParticles("B");
+  cEnvironmentParticles* pSecond = pLoaded->CreateEnvironmentParticles("B");
+  Load(*pLoaded, data);
+  EXPECT_FLOAT_EQ(pFirst->GetSpotLightMul(), 4);
+  EXPECT_FLOAT_EQ(pSecond->GetSpotLightMul(), 1);
+  EXPECT_FLOAT_EQ(pLower->GetSpotLightMul(), 1);
+}
+
 TEST_F(cWorldSaveTest, BrokenParticleArraysAreRefusedWithAnError) {
   // Names that claim far more elements than they hold: nothing of the particles is loaded, the
   // world's own members are.

@@ -574,6 +574,53 @@ TEST_F(cWorldTest, DestroyingWhatTheWorldDoesNotOwnLogsAndFreesNothing) {
   EXPECT_EQ(log.Lines().size(), 3u);
 }
 
+// DestroyEntity reaches the destroy operation of each kind by its type; the parts that other
+// objects own (a mesh's sub-meshes, the world's sun) are left where they are.
+TEST_F(cWorldTest, DestroyEntityDestroysEachKindByItsType) {
+  struct cCase {
+    const char* mpWhat;
+    std::function<iEntity3D*()> mCreate;
+    std::function<size_t()> mCount;
+    bool mbRenderable;
+  };
+  const cCase kCases[] = {
+      {"beam", [&] { return mWorld.CreateBeam("beam", false); }, [&] { return mWorld.GetBeams().size(); }, true},
+      {"dummy", [&] { return mWorld.CreateDummyRenderable("dummy", false); },
+       [&] { return mWorld.GetDummyRenderables().size(); }, true},
+      {"exposure area", [&] { return mWorld.CreateExposureArea("exposure"); },
+       [&] { return mWorld.GetExposureAreas().size(); }, false},
+      {"billboard rope", [&] { return mWorld.CreateRopeEntity("rope", eRopeType_Billboard, nullptr, 8); },
+       [&] { return mWorld.GetRopeEntities().size(); }, true},
+  };
+  for (const cCase& c : kCases) {
+    iEntity3D* pEntity = c.mCreate();
+    ASSERT_NE(pEntity, nullptr) << c.mpWhat;
+    const tID id = pEntity->GetID();
+    ASSERT_EQ(mWorld.GetEntityFromID(id), pEntity) << c.mpWhat;
+    ASSERT_EQ(c.mCount(), 1u) << c.mpWhat;
+    if (c.mbRenderable) {
+      EXPECT_TRUE(InDynamic(dynamic_cast<iRenderable*>(pEntity))) << c.mpWhat;
+    }
+    test::cLogCapture log;
+    mWorld.DestroyEntity(pEntity);
+    EXPECT_EQ(c.mCount(), 0u) << c.mpWhat;
+    EXPECT_EQ(mWorld.GetEntityFromID(id), nullptr) << c.mpWhat;
+    EXPECT_TRUE(log.Lines().empty()) << c.mpWhat;
+  }
+  EXPECT_TRUE(mWorld.GetRenderableContainer(eWorldContainerType_Dynamic)->GetObjects().empty());
+
+  cMeshEntity* pCrate = mWorld.CreateMeshEntity("crate", &mMesh, false);
+  cSubMeshEntity* pSub = pCrate->GetSubMeshEntity(0);
+  test::cLogCapture log;
+  mWorld.DestroyEntity(pSub);
+  mWorld.DestroyEntity(mWorld.GetDirectionalLight());
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_EQ(mWorld.GetSubMeshEntityFromID(pSub->GetID()), pSub);
+  EXPECT_TRUE(InDynamic(pSub));
+  EXPECT_NE(mWorld.GetDirectionalLight(), nullptr);
+  mWorld.DestroyEntity(pCrate);
+}
+
 TEST_F(cWorldTest, DynamicMeshEntitiesAreAwakeUntilDestroyedEvenBeforeTheSetIsRead) {
   std::vector<cMeshEntity*> vEntities;
   for (int i = 0; i < 5; ++i) vEntities.push_back(mWorld.CreateMeshEntity("crate" + std::to_string(i), &mMesh, false));
@@ -647,6 +694,62 @@ TEST_F(cWorldTest, DestroyAllEntitiesEmptiesEveryListAndWithFlagsKeepsTheIdentif
   EXPECT_EQ(lSlots, 16);
   mWorld.DestroyAllEntities(0);
   EXPECT_EQ(mWorld.GetIDManager()->GetSlotNum(eIDSpace_Default), 0);
+}
+
+// The map loaders' reload (flags 3) empties every list but the static meshes and takes each
+// entity out of the identifiers and the containers.
+TEST_F(cWorldTest, AReloadEmptiesEveryKindsListAndKeepsOnlyTheStaticMeshes) {
+  cMeshEntity* pWall = mWorld.CreateMeshEntity("wall", &mMesh, true);
+  std::vector<iEntity3D*> vGone = {
+      mWorld.CreateLightPoint("lamp", "", false),
+      mWorld.CreateLightMaskBox("mask"),
+      mWorld.CreateBillboardGroup("group", "", false),
+      mWorld.CreateBillboard("board", cVector2f(1, 1), eBillboardType_Point, "", false),
+      mWorld.CreateBeam("beam", false),
+      mWorld.CreateGuiSetEntity("gui", nullptr, false),
+      mWorld.CreateRopeEntity("rope", eRopeType_3D, nullptr, 8),
+      mWorld.CreateClothEntity("cloth", nullptr),
+      mWorld.CreateFogArea("fog", false),
+      mWorld.CreateForceField("field", false, false),
+      mWorld.CreateLensFlare("flare", cVector2f(1, 1), "", false),
+      mWorld.CreateExposureArea("exposure"),
+      mWorld.CreateDummyRenderable("dummy", false),
+      mWorld.CreateMeshEntity("crate", &mMesh, false),
+      mWorld.CreateSoundEntity("hum", "hum.ogg", false),
+  };
+  std::vector<tID> vIDs;
+  for (iEntity3D* pEntity : vGone) {
+    ASSERT_NE(pEntity, nullptr);
+    vIDs.push_back(pEntity->GetID());
+  }
+  mWorld.DestroyAllEntities(3);
+
+  const std::vector<std::pair<const char*, size_t>> vLists = {
+      {"lights", mWorld.GetLights().size()},
+      {"mask boxes", mWorld.GetLightMaskBoxes().size()},
+      {"billboard groups", mWorld.GetBillboardGroups().size()},
+      {"billboards", mWorld.GetBillboards().size()},
+      {"beams", mWorld.GetBeams().size()},
+      {"gui sets", mWorld.GetGuiSetEntities().size()},
+      {"ropes", mWorld.GetRopeEntities().size()},
+      {"cloth", mWorld.GetClothEntities().size()},
+      {"fog areas", mWorld.GetFogAreas().size()},
+      {"force fields", mWorld.GetForceFields().size()},
+      {"lens flares", mWorld.GetLensFlares().size()},
+      {"exposure areas", mWorld.GetExposureAreas().size()},
+      {"dummies", mWorld.GetDummyRenderables().size()},
+      {"dynamic meshes", mWorld.GetDynamicMeshEntities().size()},
+      {"sounds", mWorld.GetSoundEntities().size()},
+      {"sleeping sounds", mWorld.GetSleepingSoundEntities().size()},
+      {"awake lights", mWorld.GetAwakeLights().size()},
+      {"awake meshes", mWorld.GetAwakeMeshEntities().size()},
+      {"dynamic container", mWorld.GetRenderableContainer(eWorldContainerType_Dynamic)->GetObjects().size()},
+  };
+  for (const auto& list : vLists) EXPECT_EQ(list.second, 0u) << list.first;
+  for (size_t i = 0; i < vIDs.size(); ++i) EXPECT_EQ(mWorld.GetEntityFromID(vIDs[i]), nullptr) << i;
+  EXPECT_EQ(mWorld.GetStaticMeshEntities().size(), 1u);
+  EXPECT_EQ(mWorld.GetMeshEntityFromID(pWall->GetID()), pWall);
+  EXPECT_TRUE(InStatic(pWall->GetSubMeshEntity(0)));
 }
 
 TEST_F(cWorldTest, DestroyAllEntitiesKeepsTheDetailMeshInstancesOnlyWithTheFirstFlag) {

@@ -8,6 +8,8 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Mesh.h"
+#include "engine/graphics/PostEffectComposite.h"
+#include "engine/graphics/PostEffect_ToneMapping.h"
 #include "engine/graphics/RenderableContainer_Manager.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoader.h"
@@ -17,12 +19,14 @@
 #include "engine/resources/TextureManager.h"
 #include "engine/scene/BoneState.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/DetailMeshContainer.h"
 #include "engine/scene/FogArea.h"
 #include "engine/scene/ForceField.h"
 #include "engine/scene/GuiSetEntity.h"
 #include "engine/scene/HeightMap.h"
 #include "engine/scene/LensFlare.h"
 #include "engine/scene/LightBox.h"
+#include "engine/scene/LightDirectional.h"
 #include "engine/scene/LightPoint.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/Scene.h"
@@ -126,10 +130,18 @@ TEST(WorldUpdate, FadedOutForceFieldsGoOnlyWhenTheyAskToBeRemoved) {
   pRemoved->FadeOut(0.1f);
   pKept->FadeOut(0.1f);
   pFading->FadeOut(10);
+  // A switched-off field is not stepped, so its fade waits and it stays.
+  cForceField* pOff = pWorld->CreateForceField("off", true, false);
+  pOff->FadeOut(0.1f);
+  pOff->SetActive(false);
   pWorld->VariableUpdate(0.2f);
-  EXPECT_EQ(pWorld->GetForceFields(), (tForceFieldList{pKept, pFading}));
+  EXPECT_EQ(pWorld->GetForceFields(), (tForceFieldList{pKept, pFading, pOff}));
   EXPECT_EQ(pWorld->GetEntityFromID(removedID), nullptr);
   EXPECT_TRUE(pKept->IsFadedOut());
+  EXPECT_FALSE(pOff->IsFadedOut());
+  pOff->SetActive(true);
+  pWorld->VariableUpdate(0.2f);
+  EXPECT_EQ(pWorld->GetForceFields(), (tForceFieldList{pKept, pFading}));
 }
 
 // GUI-set entities are stepped once per logic step, lens flares once per variable update.
@@ -177,6 +189,17 @@ TEST(WorldUpdate, AwakeLightsAreUpdatedAndThoseWithNothingLeftToDoFallAsleep) {
   // Waking puts a light back in the set the step walks.
   pIdle->WakeUp();
   EXPECT_EQ(pWorld->GetAwakeLights(), (std::set<iLight*>{pIdle}));
+
+  // The world's directional light is stepped only while it is switched on.
+  cLightDirectional* pSun = pWorld->GetDirectionalLight();
+  ASSERT_NE(pSun, nullptr);
+  pSun->SetDiffuseColor(cColor(0, 0, 0, 1));
+  pSun->FadeTo(cColor(1, 1, 1, 1), 1, 1);
+  pWorld->VariableUpdate(0.25f);
+  EXPECT_FLOAT_EQ(pSun->GetDiffuseColor().r, 0.0f);
+  pWorld->SetDirectionalLightActive(true);
+  pWorld->VariableUpdate(0.25f);
+  EXPECT_FLOAT_EQ(pSun->GetDiffuseColor().r, 0.25f);
 }
 
 TEST(WorldUpdate, SoundsWaitingToRestartSleepSixtyUpdatesAndWakeOnePerUpdate) {
@@ -300,6 +323,26 @@ class cTextureDevice : public test::cFakeShaderDevice {
   std::map<iTexture*, eTextureType> mmapTypes;
 };
 
+// Compiling the world files the detail-mesh instances placed before it into the grid their
+// positions span.
+TEST(WorldUpdate, CompilingTheWorldLaysOutItsDetailMeshes) {
+  std::unique_ptr<cWorld> pWorld = NewWorld();
+  cMesh mesh("grass", u"", nullptr, nullptr);
+  cDetailMeshContainer* pDetails = pWorld->GetDetailMeshes();
+  cDetailMesh* pGrass = pDetails->AddDetailMesh(&mesh);
+  ASSERT_NE(pGrass, nullptr);
+  for (const cVector3f& vPos : {cVector3f(-8, 0, -4), cVector3f(24, 2, 12)}) {
+    cDetailMeshInstance instance;
+    instance.mvPosition = vPos;
+    ASSERT_TRUE(pDetails->AddInstance(pGrass, instance, nullptr, nullptr));
+  }
+  pWorld->Compile(false);
+  EXPECT_EQ(pDetails->GetAreaMin(), cVector3f(-8, 0, -4));
+  EXPECT_EQ(pDetails->GetAreaMax(), cVector3f(24, 2, 12));
+  const int lOverflow = pDetails->GetCellNum() - 1;
+  EXPECT_EQ(pDetails->GetCell(lOverflow)->GetInstanceNum(), 0);
+}
+
 TEST(WorldUpdate, EveryCompileGivesBackTheBokehTextureItTookAndTheWorldDestroysTheLastOne) {
   test::cTempFolder folder;
   folder.Write("core/core_bokeh.tga", "stand-in");
@@ -371,6 +414,7 @@ TEST(WorldUpdate, SkyBoxColourChangesWithoutARendererWarnOnceAndTheFogSkyBoxFall
   std::unique_ptr<cWorld> pWorld = NewWorld();
   test::cLogCapture log;
   pWorld->SetSkyBoxColor(pWorld->GetSkyBoxColor());
+  pWorld->SetSkyBoxBrightness(pWorld->GetSkyBoxBrightness());
   EXPECT_EQ(log.Lines().size(), 0u);
   for (int i = 1; i <= 30; ++i) pWorld->SetSkyBoxColor(cColor(i / 30.0f, 0, 0, 1));
   EXPECT_EQ(log.Count("WARNING: World 'w' has no renderer to build its sky box with\n"), 1);
@@ -440,6 +484,84 @@ TEST(WorldUpdate, SkyBoxTexturesAreReleasedAsTheirOwnerSaysAndAGradingIsTakenOnc
   EXPECT_EQ(pTextures->GetResourceNum(), 2u);
   pTextures->Destroy(pB);
   pTextures->Destroy(pGrade);
+}
+
+// Makes every texture a one-texel volume of the type asked for, so a loaded grading is usable.
+class cVolumeDevice : public test::cFakeShaderDevice {
+ public:
+  iTexture* CreateTexture(const tString& asName, eTextureType aType, eTextureUsage) override {
+    auto* pTexture = new cVolumeTexture(asName, aType);
+    pTexture->mbAcceptsData = true;
+    return pTexture;
+  }
+
+ private:
+  class cVolumeTexture : public cTestTexture {
+   public:
+    cVolumeTexture(const tString& asName, eTextureType aType) : cTestTexture(1, asName, cVector3l(1, 1, 1)) {
+      mType = aType;
+    }
+  };
+};
+
+// A grading loaded by name fades the world's visible viewports over the time asked for, a new
+// default one over an eighth of a second; the grading already set starts no fade.
+TEST(WorldUpdate, AWorldsGradingChangesFadeItsViewportsOverTheirTimes) {
+  test::cTempFolder folder;
+  for (const char* sFile : {"dusk.tga", "dawn.tga"}) folder.Write(tString("core/") + sFile, "stand-in");
+  cPixelBackEnd backEnd;
+  cVolumeDevice device;
+  cResources resources(&backEnd, &device);
+  cGraphics graphics(&device, nullptr);
+  resources.AddResourceDir(folder.Path("core"), false);
+  resources.Init(&graphics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cTextureManager* pTextures = resources.GetTextureManager();
+  iTexture* pDawn = pTextures->Create3D("dawn.tga", false, eTextureUsage_Normal, 0, false);
+  ASSERT_NE(pDawn, nullptr);
+
+  cPostEffectType_ToneMapping toneType(nullptr, nullptr);
+  cPostEffect_ToneMapping vTones[3] = {{nullptr, nullptr, &toneType},
+                                       {nullptr, nullptr, &toneType},
+                                       {nullptr, nullptr, &toneType}};
+  cPostEffectComposite vComposites[3] = {cPostEffectComposite(nullptr), cPostEffectComposite(nullptr),
+                                         cPostEffectComposite(nullptr)};
+  auto pScene = std::make_unique<cScene>(nullptr, &resources, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr);
+  cWorld* pWorld = pScene->CreateWorld("w");
+  cViewport* vViewports[3];
+  for (int i = 0; i < 3; ++i) {
+    vComposites[i].AddPostEffect(&vTones[i], 0);
+    vViewports[i] = pScene->CreateViewport(nullptr, pWorld, true);
+    vViewports[i]->SetPostEffectComposite(&vComposites[i]);
+    vViewports[i]->SetVisible(i == 0);
+  }
+
+  pWorld->FadeGradingTexture("dusk.tga", 2);
+  iTexture* pDusk = pWorld->GetDefaultGradingTexture();
+  ASSERT_NE(pDusk, nullptr);
+  EXPECT_EQ(vTones[0].GetTargetGradingTexture(), pDusk);
+  EXPECT_FLOAT_EQ(vTones[0].GetGradingTransitionSpeed(), 1 / 2.0f);
+  EXPECT_EQ(vTones[1].GetTargetGradingTexture(), nullptr) << "hidden";
+
+  vViewports[0]->SetVisible(false);
+  vViewports[1]->SetVisible(true);
+  pWorld->SetDefaultGradingTexture(pDawn);
+  EXPECT_EQ(vTones[1].GetTargetGradingTexture(), pDawn);
+  EXPECT_FLOAT_EQ(vTones[1].GetGradingTransitionSpeed(), 1 / 0.125f);
+
+  // Set again, by pointer or by name, the default changes nothing and takes no reference.
+  vViewports[1]->SetVisible(false);
+  vViewports[2]->SetVisible(true);
+  pWorld->SetDefaultGradingTexture(pDawn);
+  pWorld->FadeGradingTexture("dawn.tga", 1);
+  EXPECT_EQ(vTones[2].GetTargetGradingTexture(), nullptr);
+  EXPECT_EQ(pDawn->GetUserCount(), 1u);
+  EXPECT_EQ(pWorld->GetDefaultGradingTexture(), pDawn);
+
+  for (cViewport* pViewport : vViewports) pViewport->SetPostEffectComposite(nullptr);
+  pScene.reset();
+  pTextures->Destroy(pDusk);
+  pTextures->Destroy(pDawn);
 }
 
 TEST(WorldUpdate, LinearColoursRaiseByAnyPowerAndScaleOnlyTheColour) {

@@ -47,6 +47,37 @@ TEST(IDManager, RemovedIdNeverFindsALaterOccupantOfItsSlot) {
   EXPECT_EQ(ids.GetObject(second), Obj(1));
 }
 
+// A wanted unique number is used as it is, and it, like one placed at a slot (even the slot of
+// the same object), raises the space's next number past it; a lower one leaves it. Removal
+// keeps the slots.
+TEST(IDManager, WantedAndPlacedUniqueNumbersRaiseTheNextOnlyUpwards) {
+  EXPECT_EQ(tID_Invalid, tID(255, 0xFFFFFFFFu, 0xFFFFFFFFu));
+  EXPECT_EQ(static_cast<int>(eIDSpace_Default), 0);
+  EXPECT_EQ(static_cast<int>(eIDSpace_Script), 1);
+  EXPECT_EQ(static_cast<int>(eIDSpace_SubEntity), 2);
+  EXPECT_EQ(static_cast<int>(eIDSpace_Manual), 3);
+  EXPECT_EQ(static_cast<int>(eIDSpace_LastEnum), 256);
+
+  cIDManager ids(256, nullptr);
+  const tID low = ids.AddObject(Obj(0), eIDSpace_Default, 500);
+  EXPECT_EQ(low.mlCheck, 500u);
+  EXPECT_EQ(ids.GetObject(low), Obj(0));
+  const tID after = ids.AddObject(Obj(1), eIDSpace_Default);
+  EXPECT_GE(after.mlCheck, 51231u) << "a lower wanted number leaves the next one";
+
+  const tID high = ids.AddObject(Obj(2), eIDSpace_Default, 20000000);
+  EXPECT_EQ(high.mlCheck, 20000000u);
+  EXPECT_EQ(ids.AddObject(Obj(3), eIDSpace_Default).mlCheck, 20000001u);
+
+  ASSERT_TRUE(ids.AddObjectAt(Obj(2), tID(eIDSpace_Default, 30000000, high.mlIndex)));
+  EXPECT_EQ(ids.GetObject(tID(eIDSpace_Default, 30000000, high.mlIndex)), Obj(2));
+  EXPECT_EQ(ids.AddObject(Obj(4), eIDSpace_Default).mlCheck, 30000001u);
+
+  ASSERT_TRUE(ids.RemoveID(low));
+  EXPECT_EQ(ids.GetSlotNum(eIDSpace_Default), 16);
+  EXPECT_EQ(ids.GetObjectNum(eIDSpace_Default), 4);
+}
+
 TEST(IDManager, RefusedRequests) {
   cIDManager ids(256, nullptr);
   const tID good = ids.AddObject(Obj(0), eIDSpace_Default);
