@@ -59,6 +59,8 @@ void cShadowCascades::CalcLightBasis(const cVector3f& avLightDir, cVector3f& avR
                                      cVector3f& avToLight) {
   avToLight = cMath::Vector3Normalize(avLightDir * -1.0f);
   cVector3f vRight = cMath::Vector3Cross(cVector3f(0, 1, 0), avToLight);
+  // A light straight up or down has no right from the world up; any other axis gives it one,
+  // where the plain cross product would leave a zero basis and an unusable slice.
   if (vRight.Length() < kBasisEpsilon) vRight = cMath::Vector3Cross(cVector3f(0, 0, 1), avToLight);
   avRight = cMath::Vector3Normalize(vRight);
   avUp = cMath::Vector3Normalize(cMath::Vector3Cross(avToLight, avRight));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -325,6 +326,59 @@ TEST(OcclusionCullingDataTest, SeenObjectsAreThoseOfTheLastWalkUntilAReset) {
   EXPECT_TRUE(data.WasObjectSeen(&b));
   data.Reset(&renderer);
   EXPECT_FALSE(data.WasObjectSeen(&b));
+}
+
+// A query goes back to the pool only when its answer came and was fetched; any other waits on the
+// renderer's list to be released later.
+TEST(OcclusionCullingDataTest, OnlyAFetchedAnswerSendsAQueryBackToThePool) {
+  class cSplitQuery : public cFakeQuery {
+   public:
+    cSplitQuery(bool abAvailable, bool abFetched) : cFakeQuery(1, abAvailable), mbFetched(abFetched) {}
+    bool IsResultFetched() override { return mbFetched; }
+    bool mbFetched;
+  };
+  struct cCase {
+    bool mbAvailable, mbFetched, mbToPool;
+  };
+  for (const cCase& c : {cCase{true, true, true}, cCase{true, false, false}, cCase{false, true, false},
+                         cCase{false, false, false}}) {
+    cPoolRenderer renderer;
+    cOcclusionCullingData::ReleaseQuery(new cSplitQuery(c.mbAvailable, c.mbFetched), &renderer);
+    EXPECT_EQ(renderer.FreeCount(), c.mbToPool ? 1u : 0u) << c.mbAvailable << c.mbFetched;
+    EXPECT_EQ(renderer.ToReleaseCount(), c.mbToPool ? 0u : 1u) << c.mbAvailable << c.mbFetched;
+  }
+}
+
+// A new object takes the record freed last; reading all of one map leaves the other one's
+// queries unread.
+TEST(OcclusionCullingDataTest, RecordsAreReusedFromTheBackAndReadingAllKeepsToItsMap) {
+  cPoolRenderer renderer;
+  cOcclusionCullingData data;
+  int lSource = 0;
+  for (int i = 0; i < 4; ++i) renderer.Give(10 + i);
+  data.AddOcclusionObject(&renderer, &lSource, 0, nullptr, 0, -1, nullptr, true);
+  data.AddOcclusionObject(&renderer, &lSource, 1, nullptr, 0, -1, nullptr, true);
+  auto& mapNow = data.GetOcclusionObjectMap(false);
+  ASSERT_EQ(mapNow.size(), 2u);
+  cOcclusionObject* pLastFreed = std::prev(mapNow.end())->second;  // freed in map order
+  data.EndOcclusionObjectFrame(&renderer, false);
+  ASSERT_EQ(data.GetFreeOcclusionObjectCount(), 2u);
+  data.AddOcclusionObject(&renderer, &lSource, 5, nullptr, 0, -1, nullptr, true);
+  EXPECT_EQ(data.GetOcclusionObjectMap(false).begin()->second, pLastFreed);
+
+  // One object in each map: the one read with delay (submitted before the flip) and the current.
+  data.EndOcclusionObjectFrame(&renderer, true);
+  data.AddOcclusionObject(&renderer, &lSource, 6, nullptr, 0, -1, nullptr, true);
+  cOcclusionObject* pDelayed = data.GetOcclusionObjectMap(true).begin()->second;
+  cOcclusionObject* pCurrent = data.GetOcclusionObjectMap(false).begin()->second;
+  ASSERT_NE(pDelayed->mpQuery, nullptr);
+  ASSERT_NE(pCurrent->mpQuery, nullptr);
+  data.RetrieveAllOcclusionObjectSamples(&renderer, true);
+  EXPECT_EQ(pDelayed->mpQuery, nullptr);
+  EXPECT_NE(pCurrent->mpQuery, nullptr);
+  data.RetrieveAllOcclusionObjectSamples(&renderer, false);
+  EXPECT_EQ(pCurrent->mpQuery, nullptr);
+  EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lSource, 6, false), pCurrent->mlSampleCount);
 }
 
 }  // namespace

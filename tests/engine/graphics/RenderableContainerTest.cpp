@@ -302,6 +302,119 @@ TEST(RenderableTest, TheBaseAnswersForAPlainObject) {
   EXPECT_FALSE(object.CollidesWithBV(other.GetRenderBV()));
 }
 
+// The rest of what a new object and a new node start with and what the bases answer; showing
+// an object first tells the object itself, with the new value, and then its container.
+TEST(RenderableTest, ANewObjectAndNodeStartAsTheBasesSay) {
+  EXPECT_EQ(eRenderableFlag_ShadowCaster, 1);
+  EXPECT_EQ(eRenderableFlag_VisibleInReflection, 2);
+  EXPECT_EQ(eRenderableFlag_VisibleInNonReflection, 4);
+  EXPECT_EQ(eRenderableFlag_ContainerDebug, 8);
+
+  class cShown : public cBoxObject {
+   public:
+    cShown() : cBoxObject(cVector3f(0, 0, -6), cVector3f(1, 1, -5), false) {}
+    void OnSetVisible(bool abX) override { mvCalls.push_back({abX, mpCounter ? mpCounter->mlVisible : -1}); }
+    cCounter* mpCounter = nullptr;
+    std::vector<std::pair<bool, int>> mvCalls;  // the value, and the container's calls before it
+  } object;
+  EXPECT_EQ(object.mpContainerCallback, nullptr);
+  EXPECT_EQ(object.mpContainerNode, nullptr);
+  EXPECT_EQ(object.mpModelMatrix, nullptr);
+  EXPECT_EQ(object.mlDecalOrder, 0);
+  EXPECT_TRUE(object.IsVisible());
+  EXPECT_TRUE(object.GetCulledByDistance());
+  EXPECT_TRUE(object.GetCulledByFog());
+  EXPECT_EQ(object.GetCoverageAmount(), 1);
+  EXPECT_TRUE(object.UpdateGraphicsForViewport(nullptr, 0.02f));
+  EXPECT_FALSE(object.UsesOcclusionQuery());
+  EXPECT_TRUE(object.RetrieveOcclusionQuery(nullptr));
+  EXPECT_FALSE(object.IsStatic());
+  EXPECT_FALSE(object.IsOccluder());
+  EXPECT_FALSE(object.IsExcludedFromRenderLists());
+  object.SetBeyondFogFlag(true);
+  EXPECT_FALSE(object.GetBeyondFogFlag());
+  object.SetIlluminationColor(cColor(0.25f, 0.5f, 0.75f, 1));
+  EXPECT_EQ(object.GetIlluminationColor(), cColor(0.25f, 0.5f, 0.75f, 1));
+  object.SetRenderFrameCount(12);
+  EXPECT_EQ(object.GetRenderFrameCount(), 12);
+  EXPECT_EQ(object.mlRenderFrameCount, 12);
+  // Turning distance culling off or on starts the fade over.
+  object.mfDistanceFade = 0.3f;
+  object.SetCulledByDistance(false);
+  EXPECT_FALSE(object.GetCulledByDistance());
+  EXPECT_EQ(object.mfDistanceFade, 1);
+  object.SetCulledByDistance(true);
+
+  // Seen from the origin along -z: the box 5 ahead collides, the same box behind does not.
+  cFrustum frustum;
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 50, cMath::ToRad(60), 1, false),
+                               cMatrixf_Identity, 50, 0.1f, cMath::ToRad(60), 1, cVector3f(0));
+  EXPECT_TRUE(object.CollidesWithFrustum(&frustum));
+  cBoxObject behind(cVector3f(0, 0, 5), cVector3f(1, 1, 6), false);
+  EXPECT_FALSE(behind.CollidesWithFrustum(&frustum));
+
+  cCounter counter;
+  object.mpCounter = &counter;
+  object.mpContainerCallback = &counter;
+  object.SetVisible(false);
+  object.SetVisible(true);
+  ASSERT_EQ(object.mvCalls.size(), 2u);
+  EXPECT_EQ(object.mvCalls[0], std::make_pair(false, 0));
+  EXPECT_EQ(object.mvCalls[1], std::make_pair(true, 1));
+  EXPECT_EQ(counter.mlVisible, 2);
+  object.mpContainerCallback = nullptr;
+
+  iRenderableContainerNode node;
+  EXPECT_FALSE(node.mbHasVisibleObjects);
+  EXPECT_EQ(node.mpContainerRoot, nullptr);
+  EXPECT_EQ(node.mpParent, nullptr);
+  EXPECT_TRUE(node.mlstChildNodes.empty());
+  EXPECT_TRUE(node.mlstObjects.empty());
+  EXPECT_EQ(node.GetBoxTransform(), nullptr);
+}
+
+// A flag mark reaches every ancestor, also past one marked already; a recomputed node forgets
+// what it held before. A node's box spans all its objects.
+TEST(RenderableContainerNodeTest, FlagMarksClimbToTheRootAndAnUpdateStartsAfresh) {
+  iRenderableContainerNode root, child, leaf;
+  child.mpParent = &root;
+  root.mlstChildNodes.push_back(&child);
+  leaf.mpParent = &child;
+  child.mlstChildNodes.push_back(&leaf);
+  for (auto* pNode : {&root, &child, &leaf}) pNode->mbNeedsFlagUpdate = false;
+  child.mbNeedsFlagUpdate = true;
+  leaf.SetNeedsFlagUpdate();
+  for (auto* pNode : {&root, &child, &leaf}) EXPECT_TRUE(pNode->mbNeedsFlagUpdate);
+
+  cBoxObject low(cVector3f(-3, -1, 2), cVector3f(-2, 0, 3), false), high(cVector3f(1, 4, -7), cVector3f(2, 5, -6), false);
+  low.SetVisible(false);
+  high.SetVisible(false);
+  leaf.mlstObjects = {&low, &high};
+  // Left over from before: all of it must go.
+  for (auto* pNode : {&root, &child, &leaf}) {
+    pNode->mlRenderFlags = 32;
+    pNode->mbHasVisibleObjects = true;
+    pNode->mbAllCulledByDistance = false;
+    pNode->mbAllCulledByFog = false;
+  }
+  root.UpdateFlags();
+  for (auto* pNode : {&root, &child, &leaf}) {
+    EXPECT_EQ(pNode->mlRenderFlags, 6);
+    EXPECT_FALSE(pNode->mbHasVisibleObjects);
+    EXPECT_TRUE(pNode->mbAllCulledByDistance);
+    EXPECT_TRUE(pNode->mbAllCulledByFog);
+    EXPECT_FALSE(pNode->mbNeedsFlagUpdate);
+  }
+
+  cVector3f vMin, vMax;
+  leaf.CalculateObjectBounds(vMin, vMax);
+  EXPECT_EQ(vMin, cVector3f(-3, -1, -7));
+  EXPECT_EQ(vMax, cVector3f(2, 5, 3));
+  child.mlstChildNodes.clear();
+  root.mlstChildNodes.clear();
+  leaf.mlstObjects.clear();
+}
+
 TEST(RenderableContainerNodeTest, FlagsAndBoundsAreRecomputedAlongMarkedPathsOnly) {
   iRenderableContainerNode root, child, leaf, grand;
   child.mpParent = &root;

@@ -670,9 +670,14 @@ TEST_F(RendererDeferredLightsTest, ManualSlicesTakeTheirOwnRangesAndBiasesAndNee
     pSun->SetCastShadows(c.mbSunCasts);
     RenderFrame();
     for (int j = 0; j < 4; ++j) {
+      // Reset from the frame before, which drew every slice into the map.
       EXPECT_FALSE(mpRenderer->GetDirectionalShadowJob(j).mbRender) << c.msName << " " << j;
       EXPECT_EQ(mpRenderer->GetDirectionalShadowJob(j).mlCasterContainer, -1) << c.msName << " " << j;
+      EXPECT_EQ(mpRenderer->GetDirectionalShadowJob(j).mpDepthTexture, nullptr) << c.msName << " " << j;
+      EXPECT_EQ(mpRenderer->GetDirectionalShadowJob(j).mlTerrainShadowIndex, -1) << c.msName << " " << j;
     }
+    // Nothing goes to the shadow-map pass.
+    EXPECT_TRUE(mpRenderer->GetShadowJobs().empty()) << c.msName;
     mSettings.mbIsReflection = false;
     mSettings.mbRenderShadows = true;
     pSun->SetCastShadows(true);
@@ -714,9 +719,11 @@ TEST_F(RendererDeferredLightsTest, AutomaticSlicesMergeAndTakeTheLightsMaskBiasA
   struct cCase {
     int mlMask;
     bool mbWideCollected;
+    bool mbTerrain;
   };
-  for (const cCase& c : {cCase{2, false}, cCase{3, true}, cCase{1, true}}) {
+  for (const cCase& c : {cCase{2, false, true}, cCase{3, true, false}, cCase{1, true, true}}) {
     pSun->SetShadowCastersAffected(c.mlMask);  // 1 static, 2 dynamic, 3 both; the boxes are static
+    pSun->SetCastTerrainShadow(c.mbTerrain);
     RenderFrame();
     for (int j = 0; j < 3; ++j) {
       SCOPED_TRACE(testing::Message() << "mask " << c.mlMask << " slice " << j);
@@ -728,8 +735,9 @@ TEST_F(RendererDeferredLightsTest, AutomaticSlicesMergeAndTakeTheLightsMaskBiasA
       EXPECT_EQ(job.mfSlopeScaleBiasMul, 1);
       EXPECT_EQ(job.mpFrustum, mpRenderer->GetDirectionalSliceFrustum(j));
       EXPECT_EQ(job.mpViewport, mpRenderer->GetDirectionalSliceViewport(j));
-      EXPECT_TRUE(job.mbCastTerrainShadow);
+      EXPECT_EQ(job.mbCastTerrainShadow, c.mbTerrain);
       EXPECT_EQ(job.mpDepthTexture, mpRenderer->GetDirectionalShadowMap()->mpDepthTexture);
+      EXPECT_EQ(job.mpFrameBuffer, mpRenderer->GetDirectionalShadowMap()->mpFrameBuffer);
     }
     const cShadowMapJob& job0 = mpRenderer->GetDirectionalShadowJob(0);
     const bool bWide = std::find(job0.mvCasters.begin(), job0.mvCasters.end(), pWide) != job0.mvCasters.end();
@@ -740,6 +748,22 @@ TEST_F(RendererDeferredLightsTest, AutomaticSlicesMergeAndTakeTheLightsMaskBiasA
     EXPECT_FALSE(mpRenderer->GetDirectionalSliceRange(3).mbActive);
     EXPECT_EQ(mpRenderer->GetDirectionalSliceRange(3).mfNear, 5000);
     EXPECT_EQ(mpRenderer->GetDirectionalSliceRange(3).mfFar, 10000);
+  }
+
+  // The limit is eight texels of the slice's width: a cube whose bounding radius is four texels
+  // is left out, one of twelve texels kept.
+  const float fTexel = mpRenderer->GetDirectionalSliceFrustum(0)->GetOrthoViewSize().x / 1024;
+  ASSERT_GT(fTexel, 0);
+  const float fSidePerRadius = 2 / std::sqrt(3.0f);
+  test::cTestRenderable* pFour = AddCaster("four texels", cVector3f(-0.3f, kCameraHeight - 3, -0.3f),
+                                           cVector3f(1, 1, 1) * (4 * fTexel * fSidePerRadius));
+  test::cTestRenderable* pTwelve = AddCaster("twelve texels", cVector3f(0.3f, kCameraHeight - 3, -0.3f),
+                                             cVector3f(1, 1, 1) * (12 * fTexel * fSidePerRadius));
+  RenderFrame();
+  {
+    const cShadowMapJob& job0 = mpRenderer->GetDirectionalShadowJob(0);
+    EXPECT_EQ(std::find(job0.mvCasters.begin(), job0.mvCasters.end(), pFour), job0.mvCasters.end());
+    EXPECT_NE(std::find(job0.mvCasters.begin(), job0.mvCasters.end(), pTwelve), job0.mvCasters.end());
   }
 
   // The block holds each slice matrix times the inverse view, transposed: a point on the view
