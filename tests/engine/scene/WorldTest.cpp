@@ -37,6 +37,7 @@
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/SubMeshEntity.h"
 #include "engine/scene/Terrain.h"
+#include "engine/system/JobManager.h"
 #include "engine/scene/RenderableEntity.h"
 #include "engine/sound/SoundEntity.h"
 #include "tests/support/LogCapture.h"
@@ -260,8 +261,11 @@ TEST_F(cWorldTest, RenderablesGoToTheContainerOfTheirStaticFlagThenToTheManager)
   EXPECT_TRUE(InDynamic(pDynamic));
   EXPECT_TRUE(pDynamic->GetAutoRemove());
   EXPECT_NE(pArea->GetID(), tID_Invalid);  // registered, but not renderable
+  // Without a manager there is no main container to hide, and nothing is kept for a later one.
+  mWorld.SetMainRenderableContainerVisible(false);
 
   cRenderableContainer_Manager* pManager = mWorld.CreateRenderableContainerManager();
+  EXPECT_TRUE(pManager->GetContainerVisible(pManager->GetDefaultContainer()));
   EXPECT_EQ(mWorld.CreateRenderableContainerManager(), pManager);
   EXPECT_EQ(mWorld.GetRenderableContainer(eWorldContainerType_Static), nullptr);
   EXPECT_EQ(mWorld.GetRenderableContainer(eWorldContainerType_Dynamic), nullptr);
@@ -543,6 +547,28 @@ TEST(WorldPhysics, ThePhysicsWorldIsLinkedAndGoesWithTheEntitiesOnlyWhenAskedTo)
   EXPECT_EQ(lDeleted, 1);
   EXPECT_EQ(world.GetPhysicsWorld(), nullptr);
   EXPECT_EQ(physics.GetWorldNum(), 0u);
+}
+
+// The physics world takes the world's job manager with the link back; a null one is only stored,
+// and with it the world no longer hands anything back for deletion.
+TEST(WorldPhysics, ThePhysicsWorldTakesTheJobManagerAndANullOneIsOnlyStored) {
+  cJobManager jobs(2, 64);
+  cPhysics physics(nullptr);
+  cWorld world("w", nullptr, nullptr, nullptr, &physics, nullptr, nullptr, nullptr, nullptr, nullptr, &jobs);
+  int lDeleted = 0;
+  auto* pPhysicsWorld = new test::cTestPhysicsWorld(&lDeleted);
+  physics.AddWorld(pPhysicsWorld);
+  world.SetPhysicsWorld(pPhysicsWorld, true);
+  EXPECT_EQ(pPhysicsWorld->GetWorld(), &world);
+  EXPECT_EQ(pPhysicsWorld->GetJobManager(), &jobs);
+
+  world.SetPhysicsWorld(nullptr, false);
+  EXPECT_EQ(world.GetPhysicsWorld(), nullptr);
+  world.DestroyAllEntities(0);
+  EXPECT_EQ(lDeleted, 0);
+  EXPECT_EQ(physics.GetWorldNum(), 1u);
+  physics.DestroyWorld(pPhysicsWorld);
+  EXPECT_EQ(lDeleted, 1);
 }
 
 class cStrangeEntity : public iEntity3D {
