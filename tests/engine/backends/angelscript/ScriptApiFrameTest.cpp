@@ -17,6 +17,7 @@
 #include "engine/script/Event.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script/ScriptRegistration.h"
+#include "engine/script_api/ScriptApiModules.h"
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/Color.h"
 #include "engine/system/FractalNoiseParams.h"
@@ -307,6 +308,21 @@ TEST_F(ScriptApiFrameTest, ANewModuleGoesOnWithTheCurrentTypeAndPrefixLeftBehind
   EXPECT_EQ(Run(pModule, "int Run()"), 397);
   gpEvent->Release();
   gpEvent = nullptr;
+}
+
+// The graphics area goes on with the registration the area before it opened: handed another
+// back end, it neither switches to that one (whose engine gets none of its types, nor its
+// character literals) nor lets go of the current one.
+TEST_F(ScriptApiFrameTest, TheGraphicsAreaGoesOnWithTheRegistrationAlreadyOpen) {
+  auto pOther = std::make_unique<cLowLevelScriptAS>();
+  asIScriptEngine* pOtherEngine = pOther->GetScriptEngine();
+  ASSERT_EQ(pOtherEngine->GetEngineProperty(asEP_USE_CHARACTER_LITERALS), 0u);
+  RegisterGraphicsScriptApi(pOther.get());
+  EXPECT_EQ(GetCurrentScriptRegistration(), mpScript.get());
+  EXPECT_EQ(pOtherEngine->GetTypeInfoByName("iVertexBuffer"), nullptr);
+  EXPECT_EQ(pOtherEngine->GetTypeInfoByName("iTexture"), nullptr);
+  EXPECT_EQ(pOtherEngine->GetEngineProperty(asEP_USE_CHARACTER_LITERALS), 0u);
+  EXPECT_NE(mpScript->GetScriptEngine()->GetTypeInfoByName("iVertexBuffer"), nullptr);
 }
 
 cAINode* gpNode = nullptr;
