@@ -425,6 +425,17 @@ TEST_F(cWorldTest, RemovingABillboardFromItsGroupDropsEveryEntryAndPutsItBack) {
   // Once out, removing it again is harmless: it stays in its container once.
   mWorld.RemoveBillboardFromGroup(pBillboard, pGroup);
   EXPECT_TRUE(InStatic(pBillboard));
+
+  // A group that holds it without being its own loses every entry of it, and the billboard keeps
+  // its own group and stays out of the containers.
+  cBillboardGroup* pStray = mWorld.CreateBillboardGroup("stray", "", false);
+  pStray->AddBillboard(pNeighbour);
+  pStray->AddBillboard(pNeighbour);
+  mWorld.RemoveBillboardFromGroup(pNeighbour, pStray);
+  EXPECT_TRUE(pStray->GetBillboards().empty());
+  EXPECT_EQ(pNeighbour->GetGroup(), pGroup);
+  EXPECT_EQ(pGroup->GetBillboards(), tBillboardList{pNeighbour});
+  EXPECT_FALSE(InStatic(pNeighbour));
   mWorld.DestroyBillboard(pBillboard);
   EXPECT_FALSE(InStatic(pBillboard));
 }
