@@ -642,9 +642,13 @@ TEST_F(cWorldTest, MeshEntitiesRegisterTheirSubMeshesAndLeaveCollisionShapesUndr
     EXPECT_EQ(pSub->GetParentID(), pDynamic->GetID());
     EXPECT_EQ(mWorld.GetSubMeshEntityFromID(pSub->GetID()), pSub);
     EXPECT_EQ(mWorld.GetMeshEntityFromID(pSub->GetID()), nullptr);
+    EXPECT_EQ(mWorld.GetEntityFromID(pSub->GetID()), static_cast<iEntity3D*>(pSub));
     EXPECT_EQ(InDynamic(pSub), i != 1) << i;
     EXPECT_EQ(InStatic(pStatic->GetSubMeshEntity(i)), i != 1) << i;
   }
+  // A mesh entity's own id is not a sub-mesh's.
+  EXPECT_EQ(mWorld.GetSubMeshEntityFromID(pDynamic->GetID()), nullptr);
+  EXPECT_EQ(mWorld.GetSubMeshEntityFromID(pStatic->GetID()), nullptr);
   // Sub-meshes follow their entity.
   pDynamic->SetPosition(cVector3f(3, 0, 0));
   EXPECT_EQ(pDynamic->GetSubMeshEntity(2)->GetWorldPosition(), cVector3f(3, 0, 0));
