@@ -76,5 +76,23 @@ TEST(WorldOcclusionPlanes, EveryFourCornersMakeAPlaneVisibleFromBothSides) {
   EXPECT_EQ(device.mlCreated, 2);
 }
 
+// Sort planes are kept in the order they came; an index outside them is
+// an error that gives an empty plane. Setting occlusion planes leaves the sort planes alone.
+TEST(WorldOcclusionPlanes, SortPlanesKeepTheirOrderAndABadIndexGivesAnEmptyPlane) {
+  cWorld world("w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  world.AddSortPlane(cPlanef(0, 1, 0, -5));
+  world.AddSortPlane(cPlanef(1, 0, 0, 2));
+  world.SetOcclusionPlanes({});
+  ASSERT_EQ(world.GetSortPlaneNum(), 2);
+  EXPECT_EQ(world.GetSortPlane(0), cPlanef(0, 1, 0, -5));
+  EXPECT_EQ(world.GetSortPlane(1), cPlanef(1, 0, 0, 2));
+
+  test::cLogCapture log;
+  for (int lIdx : {2, -1}) {
+    EXPECT_EQ(world.GetSortPlane(lIdx), cPlanef()) << lIdx;
+    EXPECT_EQ(log.Count("ERROR: Sort plane " + std::to_string(lIdx) + " is out of range (2 planes)\n"), 1) << lIdx;
+  }
+}
+
 }  // namespace
 }  // namespace vyke

@@ -37,6 +37,7 @@
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/SubMeshEntity.h"
 #include "engine/scene/Terrain.h"
+#include "engine/system/JobManager.h"
 #include "engine/scene/RenderableEntity.h"
 #include "engine/sound/SoundEntity.h"
 #include "tests/support/LogCapture.h"
@@ -260,8 +261,11 @@ TEST_F(cWorldTest, RenderablesGoToTheContainerOfTheirStaticFlagThenToTheManager)
   EXPECT_TRUE(InDynamic(pDynamic));
   EXPECT_TRUE(pDynamic->GetAutoRemove());
   EXPECT_NE(pArea->GetID(), tID_Invalid);  // registered, but not renderable
+  // Without a manager there is no main container to hide, and nothing is kept for a later one.
+  mWorld.SetMainRenderableContainerVisible(false);
 
   cRenderableContainer_Manager* pManager = mWorld.CreateRenderableContainerManager();
+  EXPECT_TRUE(pManager->GetContainerVisible(pManager->GetDefaultContainer()));
   EXPECT_EQ(mWorld.CreateRenderableContainerManager(), pManager);
   EXPECT_EQ(mWorld.GetRenderableContainer(eWorldContainerType_Static), nullptr);
   EXPECT_EQ(mWorld.GetRenderableContainer(eWorldContainerType_Dynamic), nullptr);
@@ -421,6 +425,17 @@ TEST_F(cWorldTest, RemovingABillboardFromItsGroupDropsEveryEntryAndPutsItBack) {
   // Once out, removing it again is harmless: it stays in its container once.
   mWorld.RemoveBillboardFromGroup(pBillboard, pGroup);
   EXPECT_TRUE(InStatic(pBillboard));
+
+  // A group that holds it without being its own loses every entry of it, and the billboard keeps
+  // its own group and stays out of the containers.
+  cBillboardGroup* pStray = mWorld.CreateBillboardGroup("stray", "", false);
+  pStray->AddBillboard(pNeighbour);
+  pStray->AddBillboard(pNeighbour);
+  mWorld.RemoveBillboardFromGroup(pNeighbour, pStray);
+  EXPECT_TRUE(pStray->GetBillboards().empty());
+  EXPECT_EQ(pNeighbour->GetGroup(), pGroup);
+  EXPECT_EQ(pGroup->GetBillboards(), tBillboardList{pNeighbour});
+  EXPECT_FALSE(InStatic(pNeighbour));
   mWorld.DestroyBillboard(pBillboard);
   EXPECT_FALSE(InStatic(pBillboard));
 }
@@ -545,6 +560,28 @@ TEST(WorldPhysics, ThePhysicsWorldIsLinkedAndGoesWithTheEntitiesOnlyWhenAskedTo)
   EXPECT_EQ(physics.GetWorldNum(), 0u);
 }
 
+// The physics world takes the world's job manager with the link back; a null one is only stored,
+// and with it the world no longer hands anything back for deletion.
+TEST(WorldPhysics, ThePhysicsWorldTakesTheJobManagerAndANullOneIsOnlyStored) {
+  cJobManager jobs(2, 64);
+  cPhysics physics(nullptr);
+  cWorld world("w", nullptr, nullptr, nullptr, &physics, nullptr, nullptr, nullptr, nullptr, nullptr, &jobs);
+  int lDeleted = 0;
+  auto* pPhysicsWorld = new test::cTestPhysicsWorld(&lDeleted);
+  physics.AddWorld(pPhysicsWorld);
+  world.SetPhysicsWorld(pPhysicsWorld, true);
+  EXPECT_EQ(pPhysicsWorld->GetWorld(), &world);
+  EXPECT_EQ(pPhysicsWorld->GetJobManager(), &jobs);
+
+  world.SetPhysicsWorld(nullptr, false);
+  EXPECT_EQ(world.GetPhysicsWorld(), nullptr);
+  world.DestroyAllEntities(0);
+  EXPECT_EQ(lDeleted, 0);
+  EXPECT_EQ(physics.GetWorldNum(), 1u);
+  physics.DestroyWorld(pPhysicsWorld);
+  EXPECT_EQ(lDeleted, 1);
+}
+
 class cStrangeEntity : public iEntity3D {
  public:
   cStrangeEntity(const tString& asName, eEntityType aType) : iEntity3D(asName), mType(aType) {}
@@ -652,9 +689,13 @@ TEST_F(cWorldTest, MeshEntitiesRegisterTheirSubMeshesAndLeaveCollisionShapesUndr
     EXPECT_EQ(pSub->GetParentID(), pDynamic->GetID());
     EXPECT_EQ(mWorld.GetSubMeshEntityFromID(pSub->GetID()), pSub);
     EXPECT_EQ(mWorld.GetMeshEntityFromID(pSub->GetID()), nullptr);
+    EXPECT_EQ(mWorld.GetEntityFromID(pSub->GetID()), static_cast<iEntity3D*>(pSub));
     EXPECT_EQ(InDynamic(pSub), i != 1) << i;
     EXPECT_EQ(InStatic(pStatic->GetSubMeshEntity(i)), i != 1) << i;
   }
+  // A mesh entity's own id is not a sub-mesh's.
+  EXPECT_EQ(mWorld.GetSubMeshEntityFromID(pDynamic->GetID()), nullptr);
+  EXPECT_EQ(mWorld.GetSubMeshEntityFromID(pStatic->GetID()), nullptr);
   // Sub-meshes follow their entity.
   pDynamic->SetPosition(cVector3f(3, 0, 0));
   EXPECT_EQ(pDynamic->GetSubMeshEntity(2)->GetWorldPosition(), cVector3f(3, 0, 0));

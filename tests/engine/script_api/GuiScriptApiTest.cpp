@@ -1461,6 +1461,87 @@ TEST_F(GuiScriptApiTest, ImGuiLayoutsAndGroupsOnTheirDeclaredDefaults) {
   EXPECT_TRUE(imgui.GetClipAreas().empty());
 }
 
+// The passive widgets as scripts call them, leaning on their declared defaults: the gauge of the
+// default data (a copy taken when it was set) and of its own, the frame, the window with and
+// without its clip area, the image at its place and the pointer only while shown.
+TEST_F(GuiScriptApiTest, PassiveWidgetsFromAScriptOnTheirDeclaredDefaults) {
+  cImGui imgui("passive", mpGui.get(), mpSet, mpResources.get(), mpGraphics.get());
+  auto* pModule = Build(R"(
+    void Gauges(cImGui@ g) {
+      cImGuiGaugeData@ d = cImGuiGaugeData();
+      d.mbUseFrame = false;
+      d.mvPadding = cVector2f(0, 0);
+      g.SetDefaultGauge(d);
+      d.mOrientation = eImGuiGaugeOrientation_Vert;
+      g.DoGauge(0.25f, cVector3f(10, 20, 0), cVector2f(100, 40));
+      g.DoGauge(d, 2.0f, cVector3f(0, 0, 0), cVector2f(50, 10));
+    }
+    int Frames(cImGui@ g) {
+      int r = 0;
+      cImGuiFrameData@ f = cImGuiFrameData();
+      g.DoFrame(f, cVector3f(5, 6, 1), cVector2f(30, 20));
+      if (g.PrevPosition() == cVector3f(5, 6, 1) && g.PrevSize() == cVector2f(30, 20)) r |= 1;
+      cImGuiWindowData@ w = cImGuiWindowData();
+      w.mbUseHeader = false;
+      w.mfPaddingLeft = 5;
+      w.mfPaddingTop = 6;
+      g.DoWindowStart(tWString(), w, cVector3f(100, 50, 1), cVector2f(200, 150), false);
+      if (g.GetCurrentGroupPos().x == 105 && g.GetCurrentGroupPos().y == 56) r |= 2;
+      g.DoWindowEnd();
+      g.DoWindowStart(tWString(), w, cVector3f(100, 50, 1), cVector2f(200, 150));
+      g.DoWindowEnd();
+      g.DoImage(cImGuiGfx(), cVector3f(7, 8, 2));
+      if (g.PrevPosition() == cVector3f(7, 8, 2) && g.PrevSize() == cVector2f(0, 0)) r |= 4;
+      return r;
+    }
+    void Pointer(cImGui@ g, bool abShown) {
+      g.SetShowMouse(abShown);
+      g.DoMouse(cImGuiGfx(), cVector3f(1, 2, 3));
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  imgui.SetShowMouse(false);
+
+  imgui.Begin(1.0f / 60);
+  pCtx->Prepare(pModule->GetFunctionByDecl("void Gauges(cImGui@)"));
+  pCtx->SetArgObject(0, &imgui);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  // Across (the default kept its orientation), a quarter of 100; then up and full.
+  ASSERT_EQ(imgui.GetGfxObjects().size(), 2u);
+  EXPECT_EQ(imgui.GetGfxObjects()[0].mvPos, cVector3f(10, 20, 0));
+  EXPECT_EQ(imgui.GetGfxObjects()[0].mvSize, cVector2f(25, 40));
+  EXPECT_EQ(imgui.GetGfxObjects()[1].mvPos, cVector3f(0, 0, 0));
+  EXPECT_EQ(imgui.GetGfxObjects()[1].mvSize, cVector2f(50, 10));
+  imgui.End();
+
+  imgui.Begin(1.0f / 60);
+  pCtx->Prepare(pModule->GetFunctionByDecl("int Frames(cImGui@)"));
+  pCtx->SetArgObject(0, &imgui);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 7);
+  // Only the second window asked for its clip area, of its content.
+  ASSERT_EQ(imgui.GetClipAreas().size(), 1u);
+  EXPECT_EQ(imgui.GetClipAreas()[0].mvPos.x, 105);
+  EXPECT_EQ(imgui.GetClipAreas()[0].mvPos.y, 56);
+  imgui.End();
+
+  for (bool bShown : {false, true}) {
+    imgui.SendMouseVirtualPosition(cVector2f(30, 40), cVector2f(1, 1));
+    imgui.Begin(1.0f / 60);
+    pCtx->Prepare(pModule->GetFunctionByDecl("void Pointer(cImGui@, bool)"));
+    pCtx->SetArgObject(0, &imgui);
+    pCtx->SetArgByte(1, bShown);
+    ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+    ASSERT_EQ(imgui.GetGfxObjects().size(), bShown ? 1u : 0u);
+    if (bShown) {
+      EXPECT_EQ(imgui.GetGfxObjects()[0].mvSize, cVector2f(-1, -1));
+    }
+    imgui.End();
+  }
+  pCtx->Release();
+}
+
 TEST_F(GuiScriptApiTest, AThreeFrameScriptReportsThePressOnce) {
   mpSet->SetVirtualSize(cVector2f(800, 600), -1000, 1000);
   cImGui* pImGui = mpGui->CreateImGui("frames", mpSet);

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "engine/input/InputTypes.h"
@@ -80,6 +81,64 @@ TEST_F(MathTypesScriptApiTest, ValueAndCountedTypesCarryTheirSizesAndSavedCodes)
     EXPECT_EQ(pInfo->mlSize, c.mlSize) << c.mpName;
     EXPECT_EQ(pInfo->mlSavedVarType, c.mlSavedVarType) << c.mpName;
   }
+}
+
+// The constants of the value types are the engine's own, read-only to scripts.
+TEST_F(MathTypesScriptApiTest, ValueTypeConstantsAreTheEnginesAndReadOnly) {
+  const struct {
+    const char* mpName;
+    const void* mpValue;
+    size_t mlSize;
+  } kConstants[] = {
+      {"cVector2l_MinusOne", &cVector2l_MinusOne, sizeof(cVector2l)},
+      {"cVector2f_Zero", &cVector2f_Zero, sizeof(cVector2f)},
+      {"cVector2f_One", &cVector2f_One, sizeof(cVector2f)},
+      {"cVector2f_Right", &cVector2f_Right, sizeof(cVector2f)},
+      {"cVector2f_Left", &cVector2f_Left, sizeof(cVector2f)},
+      {"cVector2f_Up", &cVector2f_Up, sizeof(cVector2f)},
+      {"cVector2f_Down", &cVector2f_Down, sizeof(cVector2f)},
+      {"cVector2f_MinusOne", &cVector2f_MinusOne, sizeof(cVector2f)},
+      {"cVector3f_Zero", &cVector3f_Zero, sizeof(cVector3f)},
+      {"cVector3f_One", &cVector3f_One, sizeof(cVector3f)},
+      {"cVector3f_Right", &cVector3f_Right, sizeof(cVector3f)},
+      {"cVector3f_Left", &cVector3f_Left, sizeof(cVector3f)},
+      {"cVector3f_Up", &cVector3f_Up, sizeof(cVector3f)},
+      {"cVector3f_Down", &cVector3f_Down, sizeof(cVector3f)},
+      {"cVector3f_Forward", &cVector3f_Forward, sizeof(cVector3f)},
+      {"cVector3f_Back", &cVector3f_Back, sizeof(cVector3f)},
+      {"cVector3f_MinusOne", &cVector3f_MinusOne, sizeof(cVector3f)},
+      {"cVector4f_Zero", &cVector4f_Zero, sizeof(cVector4f)},
+      {"cVector4f_One", &cVector4f_One, sizeof(cVector4f)},
+      {"cVector4f_MinusOne", &cVector4f_MinusOne, sizeof(cVector4f)},
+      {"cMatrixf_Identity", &cMatrixf_Identity, sizeof(cMatrixf)},
+      {"cMatrixf_Zero", &cMatrixf_Zero, sizeof(cMatrixf)},
+      {"cQuaternion_Identity", &cQuaternion_Identity, sizeof(cQuaternion)},
+      {"cColor_Red", &cColor_Red, sizeof(cColor)},
+      {"cColor_Green", &cColor_Green, sizeof(cColor)},
+      {"cColor_Blue", &cColor_Blue, sizeof(cColor)},
+      {"cColor_White", &cColor_White, sizeof(cColor)},
+      {"tID_Invalid", &tID_Invalid, sizeof(tID)},
+  };
+  asIScriptEngine* pEngine = Script().Engine();
+  for (const auto& c : kConstants) {
+    const int lIndex = pEngine->GetGlobalPropertyIndexByName(c.mpName);
+    ASSERT_GE(lIndex, 0) << c.mpName;
+    bool bConst = false;
+    void* pAddress = nullptr;
+    ASSERT_GE(pEngine->GetGlobalPropertyByIndex(lIndex, nullptr, nullptr, nullptr, &bConst, nullptr, &pAddress), 0);
+    EXPECT_TRUE(bConst) << c.mpName;
+    ASSERT_NE(pAddress, nullptr) << c.mpName;
+    EXPECT_EQ(std::memcmp(pAddress, c.mpValue, c.mlSize), 0) << c.mpName;
+  }
+  // A script reads them and cannot write them.
+  asIScriptModule* pModule =
+      Script().Build("constants", "int Sum() { return cVector2l_MinusOne.x + cVector2l_MinusOne.y; }");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Script().Call<int>(pModule, "int Sum()"), -2);
+  std::string sMessages;
+  EXPECT_EQ(Script().Build("constants_write", "void W() { cVector2l_MinusOne = cVector2l(1, 1); }", &sMessages),
+            nullptr);
+  EXPECT_NE(sMessages.find("ERR"), std::string::npos) << sMessages;
 }
 
 // Each script function computes with the script types; the cases compare with the same operation in C++.

@@ -17,6 +17,7 @@
 #include "engine/script/Event.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script/ScriptRegistration.h"
+#include "engine/script_api/ScriptApiModules.h"
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/Color.h"
 #include "engine/system/FractalNoiseParams.h"
@@ -166,6 +167,66 @@ TEST_F(ScriptApiFrameTest, KeptReferenceTypesCarryTheirOwnSize) {
   }
 }
 
+// Each value type is registered with the library's flags for what it is: plain data or not, which
+// native constructor, destructor and assignment it has, and whether every member is a float or
+// an integer. The matrix alone leaves out "all floats" (see its registration).
+TEST_F(ScriptApiFrameTest, ValueTypesCarryTheFlagsOfWhatTheyAre) {
+  constexpr asDWORD kPlain = asOBJ_VALUE | asOBJ_POD | asOBJ_APP_CLASS;
+  constexpr asDWORD kAssigned = kPlain | asOBJ_APP_CLASS_CONSTRUCTOR | asOBJ_APP_CLASS_ASSIGNMENT;
+  constexpr asDWORD kFloats = kAssigned | asOBJ_APP_CLASS_ALLFLOATS;
+  constexpr asDWORD kInts = kAssigned | asOBJ_APP_CLASS_ALLINTS;
+  constexpr asDWORD kIntsNoAssign = kPlain | asOBJ_APP_CLASS_CONSTRUCTOR | asOBJ_APP_CLASS_ALLINTS;
+  constexpr asDWORD kStrings = asOBJ_VALUE | asOBJ_APP_CLASS | asOBJ_APP_CLASS_CONSTRUCTOR |
+                               asOBJ_APP_CLASS_DESTRUCTOR | asOBJ_APP_CLASS_COPY_CONSTRUCTOR;
+  const std::pair<const char*, asDWORD> vTypes[] = {
+      {"cVector2f", kFloats},
+      {"cVector3f", kFloats},
+      {"cVector4f", kFloats},
+      {"cMatrixf", kAssigned},
+      {"cQuaternion", kFloats},
+      {"cRect2f", kFloats},
+      {"cPlanef", kFloats},
+      {"cColor", kFloats},
+      {"cVector2l", kInts},
+      {"cVector3l", kInts},
+      {"cDate", kInts},
+      {"tID", kInts},
+      {"cKeyPress", kIntsNoAssign},
+      {"cGamepadInputData", kIntsNoAssign},
+      {"cRect2l", kPlain | asOBJ_APP_CLASS_ALLINTS},
+      {"tString", kStrings},
+      {"tWString", kStrings},
+  };
+  for (const auto& [pName, lFlags] : vTypes) {
+    asITypeInfo* pType = mpScript->GetScriptEngine()->GetTypeInfoByName(pName);
+    ASSERT_NE(pType, nullptr) << pName;
+    EXPECT_EQ(pType->GetFlags() & asOBJ_MASK_VALID_FLAGS, lFlags) << pName;
+  }
+}
+
+// Every reference type of the API is a plain reference to the library, kept by the class records
+// with no size and no saved code, and hands out its scriptable part, null for null.
+TEST_F(ScriptApiFrameTest, EveryReferenceTypeIsAPlainReferenceWithAScriptableGetter) {
+  size_t lTypes = 0;
+  for (const tString& sLine : ScriptRegistrationManifest()) {
+    if (sLine.rfind("type ", 0) != 0 || sLine.substr(sLine.rfind(' ') + 1) != "1") continue;
+    const tString sName = sLine.substr(5, sLine.rfind(' ') - 5);
+    SCOPED_TRACE(sName);
+    ++lTypes;
+    asITypeInfo* pType = mpScript->GetScriptEngine()->GetTypeInfoByName(sName.c_str());
+    ASSERT_NE(pType, nullptr);
+    EXPECT_EQ(pType->GetFlags() & (asOBJ_REF | asOBJ_VALUE | asOBJ_TEMPLATE), static_cast<asDWORD>(asOBJ_REF));
+    const cScriptClassInfo* pInfo = FindScriptClassInfo(sName);
+    ASSERT_NE(pInfo, nullptr);
+    EXPECT_EQ(pInfo->mlKind, eScriptClassKind_Reference);
+    EXPECT_EQ(pInfo->mlSize, 0u);
+    EXPECT_EQ(pInfo->mlSavedVarType, 0);
+    ASSERT_NE(pInfo->mpBaseObjectGetter, nullptr);
+    EXPECT_EQ(pInfo->mpBaseObjectGetter(nullptr), nullptr);
+  }
+  EXPECT_GT(lTypes, 100u);
+}
+
 TEST_F(ScriptApiFrameTest, PrefixedFunctionsAreCalledByTheirScriptNames) {
   SetGlobalFunctionPrefix("cTest");
   RegisterGlobalFunction("void Sleep (uint alMilliSecs)", ScriptFunction(&TestSleep));
@@ -307,6 +368,21 @@ TEST_F(ScriptApiFrameTest, ANewModuleGoesOnWithTheCurrentTypeAndPrefixLeftBehind
   EXPECT_EQ(Run(pModule, "int Run()"), 397);
   gpEvent->Release();
   gpEvent = nullptr;
+}
+
+// The graphics area goes on with the registration the area before it opened: handed another
+// back end, it neither switches to that one (whose engine gets none of its types, nor its
+// character literals) nor lets go of the current one.
+TEST_F(ScriptApiFrameTest, TheGraphicsAreaGoesOnWithTheRegistrationAlreadyOpen) {
+  auto pOther = std::make_unique<cLowLevelScriptAS>();
+  asIScriptEngine* pOtherEngine = pOther->GetScriptEngine();
+  ASSERT_EQ(pOtherEngine->GetEngineProperty(asEP_USE_CHARACTER_LITERALS), 0u);
+  RegisterGraphicsScriptApi(pOther.get());
+  EXPECT_EQ(GetCurrentScriptRegistration(), mpScript.get());
+  EXPECT_EQ(pOtherEngine->GetTypeInfoByName("iVertexBuffer"), nullptr);
+  EXPECT_EQ(pOtherEngine->GetTypeInfoByName("iTexture"), nullptr);
+  EXPECT_EQ(pOtherEngine->GetEngineProperty(asEP_USE_CHARACTER_LITERALS), 0u);
+  EXPECT_NE(mpScript->GetScriptEngine()->GetTypeInfoByName("iVertexBuffer"), nullptr);
 }
 
 cAINode* gpNode = nullptr;
