@@ -339,6 +339,26 @@ TEST_F(PhysicsQueuedQueriesTest, EachKindIsSplitLargestFirstAndHandedOverBoxesRa
   EXPECT_EQ(receiver.mvOrder, vExpected);
   EXPECT_EQ(mWorld.GetQueuedQueries()->GetQueuedWorldCollisionNum(), 0u);
 
+  // The world's variable update runs the queues as well.
+  auto pLater = std::make_unique<cPhysicsAABBQuery>();
+  pLater->mpCallback = &receiver;
+  pLater->mlUserValue = 5;
+  ASSERT_TRUE(mWorld.QueueAABBQuery(std::move(pLater)));
+  mWorld.VariableUpdate(1.0f / 60);
+  EXPECT_EQ(receiver.mvOrder.back(), "box 5");
+  receiver.mvOrder.pop_back();
+  EXPECT_EQ(mWorld.GetQueuedQueries()->GetLastAABBSplit(), std::vector<int>{1});
+  // A second queue of the same five boxes splits as the first did.
+  for (int i = 0; i < 5; ++i) {
+    auto pBox = std::make_unique<cPhysicsAABBQuery>();
+    pBox->mpCallback = &receiver;
+    pBox->mvMax = cVector3f(vSizes[i], 0, 0);
+    pBox->mlUserValue = i;
+    ASSERT_TRUE(mWorld.QueueAABBQuery(std::move(pBox)));
+  }
+  mWorld.RunQueuedQueries();
+  receiver.mvOrder.resize(vExpected.size());
+
   // With every queue empty a run stops before any split: the last one's counts stay.
   mWorld.RunQueuedQueries();
   EXPECT_EQ(mWorld.GetQueuedQueries()->GetLastAABBSplit(), (std::vector<int>{1, 1, 1, 2}));
