@@ -463,6 +463,11 @@ bool iPhysicsWorld::QueueWorldCollisionQuery(std::unique_ptr<cPhysicsWorldCollis
 
 void iPhysicsWorld::RunQueuedQueries() { mpQueuedQueries->Run(mpJobManager); }
 
+void iPhysicsWorld::VariableUpdate(float afTimeStep) {
+  (void)afTimeStep;
+  RunQueuedQueries();
+}
+
 void iPhysicsWorld::ClearQueuedQueries() { mpQueuedQueries->Clear(); }
 
 // ---- Queries ----

@@ -7,20 +7,23 @@
 
 namespace vyke {
 
+struct NewtonWorld;
 class cPhysicsWorldNewton;
 
 class cPhysicsMaterialNewton : public iPhysicsMaterial {
  public:
-  cPhysicsMaterialNewton(const tString& asName, int alId, cPhysicsWorldNewton* apWorld, int alGroupID)
-      : iPhysicsMaterial(asName, alId), mpWorld(apWorld), mlGroupID(alGroupID) {}
+  // A group id of -1 asks the world's library for a new material group.
+  cPhysicsMaterialNewton(const tString& asName, int alId, cPhysicsWorldNewton* apWorld, int alGroupID);
 
   int GetGroupID() const { return mlGroupID; }
+  NewtonWorld* GetNewtonWorld() const { return mpNewtonWorld; }
 
  protected:
   void OnChanged() override;
 
  private:
   cPhysicsWorldNewton* mpWorld;
+  NewtonWorld* mpNewtonWorld;
   int mlGroupID;
 };
 

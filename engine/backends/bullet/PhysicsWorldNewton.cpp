@@ -221,6 +221,15 @@ float Combine(float afX, float afY, ePhysicsMaterialCombMode aMode) {
 
 }  // namespace
 
+cPhysicsMaterialNewton::cPhysicsMaterialNewton(const tString& asName, int alId, cPhysicsWorldNewton* apWorld,
+                                               int alGroupID)
+    : iPhysicsMaterial(asName, alId),
+      mpWorld(apWorld),
+      mpNewtonWorld(apWorld ? apWorld->GetNewtonWorld() : nullptr),
+      mlGroupID(alGroupID) {
+  if (mlGroupID == -1 && apWorld) mlGroupID = apWorld->GetLibrary()->NewtonMaterialCreateGroupID(mpNewtonWorld);
+}
+
 void cPhysicsMaterialNewton::OnChanged() {
   if (mpWorld) mpWorld->SetMaterialPairsDirty();
 }
@@ -394,7 +403,7 @@ iPhysicsMaterial* cPhysicsWorldNewton::CreateMaterial(const tString& asName) {
     return nullptr;
   }
   auto* pMaterial =
-      new cPhysicsMaterialNewton(asName, GetMaterialNum(), this, mpLibrary->NewtonMaterialCreateGroupID(mpNewtonWorld));
+      new cPhysicsMaterialNewton(asName, GetMaterialNum(), this, -1);
   AddMaterial(pMaterial);
   mbMaterialPairsDirty = true;
   return pMaterial;

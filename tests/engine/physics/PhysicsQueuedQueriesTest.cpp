@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -279,6 +280,89 @@ TEST_F(PhysicsQueuedQueriesTest, BadRecordsAreRefusedAndAWorldWithoutJobManagerR
   mWorld.RunQueuedQueries();
   EXPECT_TRUE(boxes.mvUserValues.empty());
   EXPECT_EQ(mWorld.GetQueuedQueries()->GetQueuedAABBNum(), 1u);
+}
+
+// Receives every kind of result and notes the order of the hand-overs.
+class cOrderReceiver : public iPhysicsAABBQueryCallback,
+                       public iPhysicsRayQueryCallback,
+                       public iPhysicsWorldCollisionQueryCallback {
+ public:
+  void OnAABBQueryResult(std::vector<iPhysicsBody*>&, int alUserValue) override {
+    mvOrder.push_back("box " + std::to_string(alUserValue));
+  }
+  bool BeforeIntersect(iPhysicsBody*, int) override { return true; }
+  void OnRayQueryResults(std::vector<cPhysicsRayQueryResult>&, int alUserValue) override {
+    mvOrder.push_back("ray " + std::to_string(alUserValue));
+  }
+  void OnWorldCollisionResult(const cVector3f&, std::vector<iPhysicsBody*>&, std::vector<cCollideData*>&,
+                              int alUserValue) override {
+    mvOrder.push_back("shape " + std::to_string(alUserValue));
+  }
+  std::vector<std::string> mvOrder;
+};
+
+// Each kind's records are sorted by cost, largest first, before they are split: costs 1, 9, 1, 1, 1
+// over four slots give the big one a job of its own (in queue order the first job would take the
+// first three). Boxes are handed over first, then rays, then shape tests, each in queue order.
+TEST_F(PhysicsQueuedQueriesTest, EachKindIsSplitLargestFirstAndHandedOverBoxesRaysThenShapes) {
+  cJobManager jobs(0, 1024);
+  Link(&jobs);
+  ASSERT_EQ(mWorld.GetJobSlotCount(), 4);
+  cOrderReceiver receiver;
+  const float vSizes[] = {1, 3, 1, 1, 1};
+  test::cTestSphereShape sphere(1);
+  for (int i = 0; i < 5; ++i) {
+    auto pShape = std::make_unique<cPhysicsWorldCollisionQuery>();
+    pShape->mpCallback = &receiver;
+    pShape->mpShape = &sphere;
+    pShape->mlUserValue = i;
+    ASSERT_TRUE(mWorld.QueueWorldCollisionQuery(std::move(pShape)));
+    auto pRay = std::make_unique<cPhysicsRayQuery>();
+    pRay->mpCallback = &receiver;
+    pRay->mvOrigins.emplace_back(0, 5, 0);
+    pRay->mvEnds.emplace_back(vSizes[i], 5, 0);
+    pRay->mvGroupSizes = {1};
+    pRay->mlUserValue = i;
+    ASSERT_TRUE(mWorld.QueueRayQuery(std::move(pRay)));
+    auto pBox = std::make_unique<cPhysicsAABBQuery>();
+    pBox->mpCallback = &receiver;
+    pBox->mvMax = cVector3f(vSizes[i], 0, 0);
+    pBox->mlUserValue = i;
+    ASSERT_TRUE(mWorld.QueueAABBQuery(std::move(pBox)));
+  }
+  mWorld.RunQueuedQueries();
+  EXPECT_EQ(mWorld.GetQueuedQueries()->GetLastAABBSplit(), (std::vector<int>{1, 1, 1, 2}));
+  EXPECT_EQ(mWorld.GetQueuedQueries()->GetLastRaySplit(), (std::vector<int>{1, 1, 1, 2}));
+  const std::vector<std::string> vExpected = {"box 0",   "box 1",   "box 2",   "box 3",   "box 4",
+                                              "ray 0",   "ray 1",   "ray 2",   "ray 3",   "ray 4",
+                                              "shape 0", "shape 1", "shape 2", "shape 3", "shape 4"};
+  EXPECT_EQ(receiver.mvOrder, vExpected);
+  EXPECT_EQ(mWorld.GetQueuedQueries()->GetQueuedWorldCollisionNum(), 0u);
+
+  // The world's variable update runs the queues as well.
+  auto pLater = std::make_unique<cPhysicsAABBQuery>();
+  pLater->mpCallback = &receiver;
+  pLater->mlUserValue = 5;
+  ASSERT_TRUE(mWorld.QueueAABBQuery(std::move(pLater)));
+  mWorld.VariableUpdate(1.0f / 60);
+  EXPECT_EQ(receiver.mvOrder.back(), "box 5");
+  receiver.mvOrder.pop_back();
+  EXPECT_EQ(mWorld.GetQueuedQueries()->GetLastAABBSplit(), std::vector<int>{1});
+  // A second queue of the same five boxes splits as the first did.
+  for (int i = 0; i < 5; ++i) {
+    auto pBox = std::make_unique<cPhysicsAABBQuery>();
+    pBox->mpCallback = &receiver;
+    pBox->mvMax = cVector3f(vSizes[i], 0, 0);
+    pBox->mlUserValue = i;
+    ASSERT_TRUE(mWorld.QueueAABBQuery(std::move(pBox)));
+  }
+  mWorld.RunQueuedQueries();
+  receiver.mvOrder.resize(vExpected.size());
+
+  // With every queue empty a run stops before any split: the last one's counts stay.
+  mWorld.RunQueuedQueries();
+  EXPECT_EQ(mWorld.GetQueuedQueries()->GetLastAABBSplit(), (std::vector<int>{1, 1, 1, 2}));
+  EXPECT_EQ(receiver.mvOrder.size(), vExpected.size());
 }
 
 }  // namespace

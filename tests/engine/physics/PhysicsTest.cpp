@@ -9,6 +9,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldRecorder.h"
 #include "engine/physics/SurfaceData.h"
 #include "engine/resources/LowLevelResources.h"
 #include "engine/resources/Resources.h"
@@ -283,6 +284,38 @@ TEST_F(PhysicsTest, ALoadWhileWorldsExistRefreshesTheirMaterials) {
   EXPECT_FLOAT_EQ(pRock->GetStaticFriction(), 0.4f);
   EXPECT_EQ(pWorld->GetMaterialFromName("Mud")->GetSurfaceData(), nullptr)
       << "a surface the new file lacks is not left pointing at the freed one";
+}
+
+// The root may have any name and only its "Material" children count; a world made with surface
+// data gets their materials in name order, not file order.
+TEST_F(PhysicsTest, AnyRootsMaterialsReachAWorldInNameOrder) {
+  const tWString sPath = mFolder.Write("surfaces.cfg", R"(<Surfaces><Sound Name="Ignored"/>
+      <Material Name="Rock"/><Material Name="Ash"/><Material Name="Mud"/></Surfaces>)");
+  ASSERT_TRUE(mPhysics.LoadSurfaceData(sPath));
+  EXPECT_EQ(mPhysics.GetSurfaceDataNames(), (tStringVec{"Rock", "Ash", "Mud"}));
+  EXPECT_EQ(mPhysics.GetSurfaceData("Ignored"), nullptr);
+  iPhysicsWorld* pWorld = mPhysics.CreateWorld(true);
+  ASSERT_EQ(pWorld->GetMaterialNum(), 4);
+  EXPECT_EQ(pWorld->GetMaterialFromId(1)->GetName(), "Ash");
+  EXPECT_EQ(pWorld->GetMaterialFromId(2)->GetName(), "Mud");
+  EXPECT_EQ(pWorld->GetMaterialFromId(3)->GetName(), "Rock");
+  mPhysics.AddSurfaceDataToWorld(nullptr);
+}
+
+// Null is ignored; a world the module does not hold is still deleted (the sanitizer build would
+// report it leaked otherwise), and the held ones stay.
+TEST_F(PhysicsTest, DestroyWorldIgnoresNullAndDeletesAWorldItDoesNotHold) {
+  iPhysicsWorld* pHeld = mPhysics.CreateWorld(false);
+  mPhysics.DestroyWorld(nullptr);
+  EXPECT_EQ(mPhysics.GetWorldNum(), 1u);
+  auto* pStray = new cPhysicsWorldRecorder();
+  EXPECT_FALSE(mPhysics.HasWorld(pStray));
+  mPhysics.DestroyWorld(pStray);
+  EXPECT_EQ(mPhysics.GetWorldNum(), 1u);
+  EXPECT_TRUE(mPhysics.HasWorld(pHeld));
+  mPhysics.DestroyWorld(pHeld);
+  EXPECT_EQ(mPhysics.GetWorldNum(), 0u);
+  EXPECT_FALSE(mPhysics.HasWorld(pHeld));
 }
 
 }  // namespace

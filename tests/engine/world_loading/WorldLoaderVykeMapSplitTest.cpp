@@ -636,6 +636,22 @@ TEST_F(WorldLoaderVykeMapSplitTest, EnvironmentParticlesComeFromTheGlobalSetting
   EXPECT_FLOAT_EQ(pSnow->GetFadeOutEnd(), 40);
   EXPECT_NE(pWorld->GetEnvironmentParticles("ash"), nullptr);
 
+  // Contents without "GlobalSettings", or settings without "EnvParticles", change nothing.
+  cXmlElement contents("MapContents", nullptr);
+  mpLoader->LoadGlobalSettings(pWorld, &contents);
+  contents.CreateChildElement("GlobalSettings");
+  mpLoader->LoadGlobalSettings(pWorld, &contents);
+  EXPECT_TRUE(pWorld->GetEnvParticlesActive());
+  EXPECT_EQ(pWorld->GetEnvironmentParticleNum(), 2);
+  // Only children named exactly "EnvParticle" count: with none, the element itself is the one set.
+  cXmlElement* pParticles = contents.GetFirstElement("GlobalSettings")->CreateChildElement("EnvParticles");
+  pParticles->SetAttributeBool("Active", true);
+  pParticles->SetAttributeString("Name", "outer");
+  pParticles->CreateChildElement("envparticle")->SetAttributeString("Name", "lower");
+  mpLoader->LoadGlobalSettings(pWorld, &contents);
+  ASSERT_EQ(pWorld->GetEnvironmentParticleNum(), 1);
+  EXPECT_NE(pWorld->GetEnvironmentParticles("outer"), nullptr);
+
   // Inactive: the sets of an earlier load go and none is made.
   WriteMain(R"(<GlobalSettings><EnvParticles Active="false" /></GlobalSettings>)");
   EXPECT_EQ(mpLoader->ReloadMap(pWorld, 0, nullptr), pWorld);
@@ -858,6 +874,27 @@ TEST_F(WorldLoaderVykeMapSplitTest, OcclusionPlanesKeepTheFirstDistinctSortPlane
   ASSERT_EQ(pWorld->GetSortPlaneNum(), 2);
   EXPECT_NEAR(pWorld->GetSortPlane(0).d, -5, 1e-4);
   EXPECT_NEAR(pWorld->GetSortPlane(1).d, -7, 1e-4);
+
+  // A duplicate gives its place to the last plane. Turned by 0.2 about x (dot squared cos² 0.2 =
+  // 0.961) a plane at the same place is a duplicate, by 0.25 (0.939) it is not; nor is a level
+  // plane a whole unit away (the squared difference must be below 1).
+  const auto turned = [](float afAngle, int alPriority) {
+    char sBuffer[160];
+    std::snprintf(sBuffer, sizeof(sBuffer), R"(<Plane Rotation="%g 0 0" IsSortPlane="true" SortPrio="%d" />)",
+                  afAngle, alPriority);
+    return std::string(sBuffer);
+  };
+  WriteMain("<OcclusionPlanes>" + SortPlane(0, 1) + turned(0.2f, 2) + turned(0.25f, 3) + SortPlane(1, 4) +
+            "</OcclusionPlanes>");
+  pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  ASSERT_EQ(pWorld->GetSortPlaneNum(), 3);
+  EXPECT_NEAR(pWorld->GetSortPlane(0).b, 1, 1e-5);
+  EXPECT_NEAR(pWorld->GetSortPlane(0).d, 0, 1e-5);
+  EXPECT_NEAR(pWorld->GetSortPlane(1).b, 1, 1e-5) << "the last plane took the duplicate's place";
+  EXPECT_NEAR(pWorld->GetSortPlane(1).d, -1, 1e-5);
+  EXPECT_NEAR(pWorld->GetSortPlane(2).b, std::cos(0.25f), 1e-5);
+  EXPECT_NEAR(pWorld->GetSortPlane(2).c, std::sin(0.25f), 1e-5);
 
   // A plane is the unit square of its local x-z plane scaled, turned and moved: a quarter turn
   // about y takes local x to -z.

@@ -20,6 +20,7 @@
 #include "engine/physics/CollideData.h"
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/PhysicsRayCallback.h"
+#include "engine/physics/SurfaceData.h"
 #include "engine/scene/HeightMap.h"
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/Math.h"
@@ -695,6 +696,70 @@ TEST_F(PhysicsWorldNewtonTest, EachCombineModeMakesThePairsFourValuesAndTheLibra
   EXPECT_EQ(mpWorld->GetMaterialPair(n, 0), nullptr);
 }
 
+// Each setting of a material but its softness mode remakes the pair table at the next step; a new
+// material does too.
+TEST_F(PhysicsWorldNewtonTest, EverySettingButTheSoftnessModeRemakesThePairsAtTheNextStep) {
+  struct cCase {
+    const char* msName;
+    std::function<void(iPhysicsMaterial*)> mChange;
+    float cPhysicsMaterialPair::*mpField;
+    float mfExpected;
+  };
+  // a: softness 0.2, elasticity 0.4, static 0.5, kinetic 0.25; b: 0.6, 0.8, 0.9, 0.75; all averaging.
+  const std::vector<cCase> vCases = {
+      {"softness", [](iPhysicsMaterial* a) { a->SetSoftness(0.4f); }, &cPhysicsMaterialPair::mfSoftness, 0.5f},
+      {"elasticity", [](iPhysicsMaterial* a) { a->SetElasticity(0); }, &cPhysicsMaterialPair::mfElasticity, 0.4f},
+      {"static friction", [](iPhysicsMaterial* a) { a->SetStaticFriction(0.1f); },
+       &cPhysicsMaterialPair::mfStaticFriction, 0.5f},
+      {"kinetic friction", [](iPhysicsMaterial* a) { a->SetKineticFriction(0.05f); },
+       &cPhysicsMaterialPair::mfKineticFriction, 0.4f},
+      {"friction mode", [](iPhysicsMaterial* a) { a->SetFrictionCombMode(ePhysicsMaterialCombMode_Max); },
+       &cPhysicsMaterialPair::mfStaticFriction, 0.9f},
+      {"elasticity mode", [](iPhysicsMaterial* a) { a->SetElasticityCombMode(ePhysicsMaterialCombMode_Min); },
+       &cPhysicsMaterialPair::mfElasticity, 0.4f},
+      {"softness mode, stored only", [](iPhysicsMaterial* a) { a->SetSoftnessCombMode(ePhysicsMaterialCombMode_Max); },
+       &cPhysicsMaterialPair::mfSoftness, 0.4f},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    iPhysicsMaterial* pA = mpWorld->CreateMaterial("a");
+    iPhysicsMaterial* pB = mpWorld->CreateMaterial("b");
+    pA->SetSoftness(0.2f), pA->SetElasticity(0.4f), pA->SetStaticFriction(0.5f), pA->SetKineticFriction(0.25f);
+    pB->SetSoftness(0.6f), pB->SetElasticity(0.8f), pB->SetStaticFriction(0.9f), pB->SetKineticFriction(0.75f);
+    mpWorld->Simulate(0);
+    ASSERT_NE(mpWorld->GetMaterialPair(pA->GetId(), pB->GetId()), nullptr) << "a new material is in the table";
+    c.mChange(pA);
+    mpWorld->Simulate(0);
+    EXPECT_FLOAT_EQ(mpWorld->GetMaterialPair(pA->GetId(), pB->GetId())->*c.mpField, c.mfExpected);
+    EXPECT_FLOAT_EQ(mpWorld->GetMaterialPair(pB->GetId(), pA->GetId())->*c.mpField, c.mfExpected);
+  }
+}
+
+// Every material has a library group of its own on its world's library world; "Default" has the
+// library's default group, and a material made with group -1 asks for a new one.
+TEST_F(PhysicsWorldNewtonTest, EachMaterialHasItsOwnGroupAndDefaultTheLibrarysDefault) {
+  auto* pDefault = static_cast<cPhysicsMaterialNewton*>(mpWorld->GetMaterialFromId(0));
+  EXPECT_EQ(pDefault->GetName(), "Default");
+  EXPECT_EQ(pDefault->GetGroupID(), 0);
+  EXPECT_EQ(pDefault->GetNewtonWorld(), mpWorld->GetNewtonWorld());
+  auto* pA = static_cast<cPhysicsMaterialNewton*>(mpWorld->CreateMaterial("a"));
+  auto* pB = static_cast<cPhysicsMaterialNewton*>(mpWorld->CreateMaterial("b"));
+  EXPECT_NE(pA->GetGroupID(), 0);
+  EXPECT_NE(pB->GetGroupID(), 0);
+  EXPECT_NE(pA->GetGroupID(), pB->GetGroupID());
+  EXPECT_EQ(pA->GetNewtonWorld(), mpWorld->GetNewtonWorld());
+
+  cPhysicsMaterialNewton given("given", 9, mpWorld.get(), 5);
+  EXPECT_EQ(given.GetGroupID(), 5);
+  cPhysicsMaterialNewton fresh("fresh", 10, mpWorld.get(), -1);
+  EXPECT_GT(fresh.GetGroupID(), pB->GetGroupID()) << "a new group of the library";
+  EXPECT_EQ(fresh.GetId(), 10);
+  EXPECT_FALSE(fresh.GetPreloaded());
+  EXPECT_EQ(fresh.GetSurfaceData(), nullptr);
+  EXPECT_EQ(fresh.GetReference(0), &fresh);
+  EXPECT_EQ(fresh.GetReference(1), nullptr);
+}
+
 // Copying settings from another material takes its values and remakes the pairs at the next step.
 TEST_F(PhysicsWorldNewtonTest, CopiedSettingsReachThePairsAtTheNextStep) {
   iPhysicsMaterial* pFrom = mpWorld->CreateMaterial("from");
@@ -724,6 +789,13 @@ TEST_F(PhysicsWorldNewtonTest, CopiedSettingsReachThePairsAtTheNextStep) {
   EXPECT_FLOAT_EQ(pSelf->mfElasticity, 0.6f);
   EXPECT_FLOAT_EQ(pSelf->mfStaticFriction, 0.9f);
   EXPECT_FLOAT_EQ(pSelf->mfKineticFriction, 0.8f);
+  // The surface data comes along too.
+  cSurfaceData surface("mud", nullptr, nullptr);
+  pFrom->SetSurfaceData(&surface);
+  pTo->CopySettingsFrom(pFrom);
+  EXPECT_EQ(pTo->GetSurfaceData(), &surface);
+  pTo->SetSurfaceData(nullptr);
+  pFrom->SetSurfaceData(nullptr);
   // Copying from nothing changes nothing.
   pTo->CopySettingsFrom(nullptr);
   EXPECT_FLOAT_EQ(pTo->GetSoftness(), 0.7f);
@@ -748,7 +820,11 @@ TEST_F(PhysicsWorldNewtonTest, EachHeightFieldContactTakesItsCellsPairAndTheReco
   FakeJoint& pair = mLibrary.mvScriptedPairs[0];
   pair.mvContacts[0].mvNormal[0] = 1, pair.mvContacts[0].mvNormal[1] = 0;
   pair.mvContacts[1].mvNormal[0] = 0, pair.mvContacts[1].mvNormal[1] = 1;
+  pair.mvContacts[0].mvPosition[0] = 2, pair.mvContacts[1].mvPosition[2] = 4;
+  mpWorld->SetSaveContactPoints(true);
   mpWorld->Simulate(1.0f / 60);
+  mpWorld->SetSaveContactPoints(false);
+  EXPECT_EQ(mpWorld->GetContactPoints(), (std::vector<cVector3f>{cVector3f(2, 0, 0), cVector3f(0, 0, 4)}));
   ASSERT_EQ(mpWorld->GetContacts().size(), 1u);
   const cPhysicsContactRecord& record = mpWorld->GetContacts()[0];
   EXPECT_EQ(record.mpMaterialA, pSand) << "the last contact's cell";
@@ -840,6 +916,7 @@ TEST_F(PhysicsWorldNewtonTest, TheOverlapFilterAsksBothBodiesAndContactPointsAre
       {"plain", [](iPhysicsBody*, iPhysicsBody*) {}, true},
       {"A does not collide", [](iPhysicsBody* a, iPhysicsBody*) { a->SetCollide(false); }, false},
       {"B does not collide", [](iPhysicsBody*, iPhysicsBody* b) { b->SetCollide(false); }, false},
+      {"A inactive", [](iPhysicsBody* a, iPhysicsBody*) { a->SetActive(false); }, false},
       {"B inactive", [](iPhysicsBody*, iPhysicsBody* b) { b->SetActive(false); }, false},
       {"rag doll A, B refuses rag dolls",
        [](iPhysicsBody* a, iPhysicsBody* b) {
