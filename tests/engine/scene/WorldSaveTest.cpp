@@ -409,5 +409,37 @@ TEST_F(cWorldSaveTest, ParticleNamesAreSavedInOrderAndTheShorterArrayBoundsTheLo
   }
 }
 
+// Particles whose class has no description are left out of "vParticles" (its count stays the
+// objects'), their names are still saved, and loading that save changes no particles.
+TEST_F(cWorldSaveTest, ParticlesWithoutAClassDescriptionAreSkippedOnSave) {
+  ClearScriptClassInfos();
+  RegisterScriptClassInfo("cWorld");
+  auto pSaved = NewWorld();
+  pSaved->CreateEnvironmentParticles("A")->SetSpotLight(nullptr, 6);
+  cSavedClassData data("w", "cWorld", 0, "");
+  {
+    test::cLogCapture capture;
+    Save(*pSaved, data);
+  }
+  cSavedClassData* pParticles = data.FindSubClass("vParticles");
+  ASSERT_NE(pParticles, nullptr);
+  int32_t lCount = -1;
+  EXPECT_TRUE(pParticles->GetVar("__ElementNum__", eSavedVarType_Int32, &lCount));
+  EXPECT_EQ(lCount, 1);
+  cSavedClassData* pElements = pParticles->FindSubClass("__Elements__");
+  EXPECT_EQ(pElements ? pElements->GetSubClassNum() : 0, 0);
+  cSavedClassData* pNames = data.FindSubClass("vParticleNames");
+  ASSERT_NE(pNames, nullptr);
+  ASSERT_NE(pNames->FindSubClass("__Elements__"), nullptr);
+  EXPECT_EQ(pNames->FindSubClass("__Elements__")->GetVarNum(), 1);
+
+  RegisterScriptClassInfo("cEnvironmentParticles");
+  RegisterScriptClassInfo("cEnvironmentParticles_ClipArea");
+  auto pLoaded = NewWorld();
+  cEnvironmentParticles* pA = pLoaded->CreateEnvironmentParticles("A");
+  Load(*pLoaded, data);
+  EXPECT_FLOAT_EQ(pA->GetSpotLightMul(), 1);
+}
+
 }  // namespace
 }  // namespace vyke
