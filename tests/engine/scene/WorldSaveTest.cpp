@@ -360,5 +360,86 @@ TEST_F(cWorldSaveTest, SavedBoolThatIsNoBoolLeavesTheMember) {
   EXPECT_EQ(capture.CountContaining("holds no bool value"), 1);
 }
 
+// The names go in vector order as text variables "0", "1", ...; on load the shorter of the two
+// arrays bounds how many objects take their state.
+TEST_F(cWorldSaveTest, ParticleNamesAreSavedInOrderAndTheShorterArrayBoundsTheLoad) {
+  auto pSaved = NewWorld();
+  pSaved->CreateEnvironmentParticles("Z");
+  pSaved->CreateEnvironmentParticles("A");
+  cSavedClassData data("w", "cWorld", 0, "");
+  Save(*pSaved, data);
+  cSavedClassData* pNames = data.FindSubClass("vParticleNames");
+  ASSERT_NE(pNames, nullptr);
+  cSavedClassData* pNameElements = pNames->FindSubClass("__Elements__");
+  ASSERT_NE(pNameElements, nullptr);
+  ASSERT_EQ(pNameElements->GetVarNum(), 2);
+  const char* vExpected[][2] = {{"0", "Z"}, {"1", "A"}};
+  auto itName = pNameElements->GetVars().begin();
+  for (const auto& expected : vExpected) {
+    EXPECT_EQ(itName->msName, expected[0]);
+    EXPECT_EQ(itName->mlType, 23);
+    EXPECT_EQ(itName->msString, expected[1]);
+    ++itName;
+  }
+
+  const tString vTwo[] = {"A", "B"};
+  struct tCase {
+    int mlNames;
+    int mlElements;
+    float mfExpectedA, mfExpectedB;
+  };
+  // Element j carries the multiplier 10 + j.
+  const tCase vCases[] = {{2, 1, 10, 1}, {1, 2, 10, 1}, {2, 2, 10, 11}};
+  for (const tCase& c : vCases) {
+    cSavedClassData saved("w", "cWorld", 0, "");
+    cSavedClassData* pSavedNames = AddArray(saved, "vParticleNames", "tStringArray", c.mlNames);
+    for (int i = 0; i < c.mlNames; ++i) pSavedNames->AddVar(std::to_string(i), eSavedVarType_String, &vTwo[i]);
+    cSavedClassData* pElements = AddArray(saved, "vParticles", "ArrayClassPtr", c.mlElements);
+    for (int j = 0; j < c.mlElements; ++j)
+      AddParticleMembers(*pElements->AddSubClass(std::to_string(j), "", 0, ""), tID_Invalid, 10.0f + j);
+    auto pWorld = NewWorld();
+    cEnvironmentParticles* pA = pWorld->CreateEnvironmentParticles("A");
+    cEnvironmentParticles* pB = pWorld->CreateEnvironmentParticles("B");
+    test::cLogCapture capture;
+    Load(*pWorld, saved);
+    EXPECT_FLOAT_EQ(pA->GetSpotLightMul(), c.mfExpectedA) << c.mlNames << " " << c.mlElements;
+    EXPECT_FLOAT_EQ(pB->GetSpotLightMul(), c.mfExpectedB) << c.mlNames << " " << c.mlElements;
+    // The world's settings are absent from this save; only a refusal of the particles would matter.
+    EXPECT_EQ(capture.CountContaining("environment particle"), 0) << c.mlNames << " " << c.mlElements;
+  }
+}
+
+// Particles whose class has no description are left out of "vParticles" (its count stays the
+// objects'), their names are still saved, and loading that save changes no particles.
+TEST_F(cWorldSaveTest, ParticlesWithoutAClassDescriptionAreSkippedOnSave) {
+  ClearScriptClassInfos();
+  RegisterScriptClassInfo("cWorld");
+  auto pSaved = NewWorld();
+  pSaved->CreateEnvironmentParticles("A")->SetSpotLight(nullptr, 6);
+  cSavedClassData data("w", "cWorld", 0, "");
+  {
+    test::cLogCapture capture;
+    Save(*pSaved, data);
+  }
+  cSavedClassData* pParticles = data.FindSubClass("vParticles");
+  ASSERT_NE(pParticles, nullptr);
+  int32_t lCount = -1;
+  EXPECT_TRUE(pParticles->GetVar("__ElementNum__", eSavedVarType_Int32, &lCount));
+  EXPECT_EQ(lCount, 1);
+  cSavedClassData* pElements = pParticles->FindSubClass("__Elements__");
+  EXPECT_EQ(pElements ? pElements->GetSubClassNum() : 0, 0);
+  cSavedClassData* pNames = data.FindSubClass("vParticleNames");
+  ASSERT_NE(pNames, nullptr);
+  ASSERT_NE(pNames->FindSubClass("__Elements__"), nullptr);
+  EXPECT_EQ(pNames->FindSubClass("__Elements__")->GetVarNum(), 1);
+
+  RegisterScriptClassInfo("cEnvironmentParticles");
+  RegisterScriptClassInfo("cEnvironmentParticles_ClipArea");
+  auto pLoaded = NewWorld();
+  cEnvironmentParticles* pA = pLoaded->CreateEnvironmentParticles("A");
+  Load(*pLoaded, data);
+  EXPECT_FLOAT_EQ(pA->GetSpotLightMul(), 1);
+}
+
 }  // namespace
 }  // namespace vyke

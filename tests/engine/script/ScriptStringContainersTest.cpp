@@ -200,5 +200,36 @@ TEST(ScriptStringContainerTest, AssignmentAndCopyKeepTheirOwnReferenceCounts) {
   EXPECT_EQ(var.GetScriptableClassName(), "cScriptVar");
 }
 
+// An assignment also takes the other's scriptable-base state (whether it is saved); a copy onto an
+// object of the other container kind, or onto nothing, changes nothing.
+TEST(ScriptStringContainerTest, AssignmentTakesTheBaseStateAndCopiesNeedTheSameKind) {
+  cScriptStringSet* pSet = new cScriptStringSet();
+  cScriptStringSet* pUnsaved = new cScriptStringSet();
+  pUnsaved->SetScriptableIsSaved(false);
+  ASSERT_TRUE(pSet->GetScriptableIsSaved());
+  pSet->Assign(*pUnsaved);
+  EXPECT_FALSE(pSet->GetScriptableIsSaved());
+
+  cScriptStringIntMap* pMap = new cScriptStringIntMap();
+  cScriptStringIntMap* pUnsavedMap = new cScriptStringIntMap();
+  pUnsavedMap->SetScriptableIsSaved(false);
+  pMap->Assign(*pUnsavedMap);
+  EXPECT_FALSE(pMap->GetScriptableIsSaved());
+
+  pSet->Add("kept");
+  pMap->Set("kept", 3);
+  pSet->CopyScriptableVarsTo(pMap, {}, 0);
+  pMap->CopyScriptableVarsTo(pSet, {}, 0);
+  pSet->CopyScriptableVarsTo(nullptr, {}, 0);
+  pMap->CopyScriptableVarsTo(nullptr, {}, 0);
+  EXPECT_EQ(pSet->GetElements(), tStringVec{"kept"});
+  EXPECT_EQ(pMap->GetNames(), tStringVec{"kept"});
+  EXPECT_EQ(pMap->Get("kept"), 3);
+  pSet->Release();
+  pUnsaved->Release();
+  pMap->Release();
+  pUnsavedMap->Release();
+}
+
 }  // namespace
 }  // namespace vyke

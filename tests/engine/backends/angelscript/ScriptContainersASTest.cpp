@@ -162,5 +162,36 @@ TEST(ScriptContainersASTest, ScriptsEraseClearAndAssignToThemselves) {
   ClearScriptApiRegistries();
 }
 
+// A script's handles to a global variable count nothing: the variable stays the module's, whole
+// after the handles are gone (the address sanitizer would see a delete).
+TEST(ScriptContainersASTest, ScriptHandlesLeaveAGlobalVariableAlone) {
+  ClearScriptApiRegistries();
+  {
+    cLowLevelScriptAS script;
+    script.RegisterScriptApi(nullptr);
+    test::cTempFolder folder;
+    const tWString sPath = folder.Write("var.vks",
+                                        "cScriptVar@ gKept;\n"
+                                        "int Touch(cScriptVar@ apVar) {\n"
+                                        "  cScriptVar@ pCopy = apVar; @gKept = pCopy; @gKept = null;\n"
+                                        "  return pCopy is apVar ? 1 : 0;\n"
+                                        "}\n");
+    std::unique_ptr<cScriptModuleAS> pModule(static_cast<cScriptModuleAS*>(script.CreateScriptModule("var", sPath)));
+    ASSERT_TRUE(pModule->CreateFromFile(sPath, nullptr, nullptr, false)) << script.GetMessageBuffer();
+    cScriptVar var("score");
+    var.msValue = "12";
+    for (int lRun = 0; lRun < 2; ++lRun) {
+      cScriptContextAS context("0_Base", script.GetScriptEngine());
+      ASSERT_TRUE(context.PrepareFunction(pModule.get(), "int Touch(cScriptVar@)", -1));
+      ASSERT_TRUE(context.SetArgObject(0, &var));
+      ASSERT_TRUE(context.Execute());
+      EXPECT_EQ(context.GetReturnInt(), 1);
+    }
+    EXPECT_EQ(var.msName, "score");
+    EXPECT_EQ(var.msValue, "12");
+  }
+  ClearScriptApiRegistries();
+}
+
 }  // namespace
 }  // namespace vyke
