@@ -84,6 +84,8 @@ class iPhysicsWorld : public iScriptableBaseClass {
   // The controllers, the active ropes and cloths, then the before-step updates, the update set's clean-up, the solver step, the joints of moving
   // bodies and the after-step updates; then the queued queries.
   virtual void PostUpdate(float afTimeStep);
+  // Once per variable update of the engine: runs the queued queries.
+  void VariableUpdate(float afTimeStep);
   // One solver step; a world without a solver does nothing.
   virtual void Simulate(float afTimeStep) { (void)afTimeStep; }
   // May be called from the solver's threads: the set has its own lock.

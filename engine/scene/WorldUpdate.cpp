@@ -164,7 +164,7 @@ void cWorld::VariableUpdate(float afTimeStep) {
   if (mbEnvParticlesActive)
     for (const auto& pParticles : mvEnvironmentParticles) pParticles->Update(afTimeStep);
 
-  if (mpPhysicsWorld) mpPhysicsWorld->RunQueuedQueries();
+  if (mpPhysicsWorld) mpPhysicsWorld->VariableUpdate(afTimeStep);
 
   UpdateSoundEntities(afTimeStep);
 }
