@@ -12,6 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/SurfaceData.h"
+#include "engine/system/JobManager.h"
 #include "engine/system/SavedClassData.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestPhysics.h"
@@ -54,6 +55,33 @@ TEST(PhysicsWorldTest, AMaterialOfASurfaceIsMarkedPreloadedByItsFirstLookup) {
   tMemberVarInfoList lstVars;
   pMaterial->AddScriptableMemberVars(lstVars, 0);
   EXPECT_TRUE(lstVars.empty());
+}
+
+TEST(PhysicsWorldTest, ANewWorldHoldsNothingAndItsFirstJobManagerSetsTheJobSlots) {
+  test::cTestPhysicsWorld world;
+  EXPECT_EQ(world.GetWorld(), nullptr);
+  EXPECT_EQ(world.GetJobManager(), nullptr);
+  EXPECT_EQ(world.GetJobSlotCount(), 0);
+  EXPECT_FALSE(world.IsCompiled());
+  EXPECT_FALSE(world.GetSaveContactPoints());
+  EXPECT_FALSE(world.IsBeingDestroyed());
+  EXPECT_TRUE(world.GetBodies().empty());
+  EXPECT_TRUE(world.GetJoints().empty());
+  EXPECT_TRUE(world.GetCharacterBodies().empty());
+  EXPECT_TRUE(world.GetUpdateSet().empty());
+  EXPECT_TRUE(world.GetJointUpdateSet().empty());
+
+  cJobManager one(1, 64), three(3, 64);
+  world.SetWorld(nullptr, &one);
+  EXPECT_EQ(world.GetJobManager(), &one);
+  EXPECT_EQ(world.GetJobSlotCount(), 8) << "4 x (1 worker + 1)";
+  // A later job manager is used, but the job slots stay those made the first time.
+  world.SetWorld(nullptr, &three);
+  EXPECT_EQ(world.GetJobManager(), &three);
+  EXPECT_EQ(world.GetJobSlotCount(), 8);
+  world.SetWorld(nullptr, nullptr);
+  EXPECT_EQ(world.GetJobManager(), nullptr);
+  EXPECT_EQ(world.GetJobSlotCount(), 8);
 }
 
 // Opens the id bookkeeping and the solver's thread count to the test.
