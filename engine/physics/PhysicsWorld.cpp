@@ -461,12 +461,12 @@ bool iPhysicsWorld::QueueWorldCollisionQuery(std::unique_ptr<cPhysicsWorldCollis
   return mpQueuedQueries->Queue(std::move(apQuery));
 }
 
-void iPhysicsWorld::RunQueuedQueries() { mpQueuedQueries->Run(mpJobManager); }
-
 void iPhysicsWorld::VariableUpdate(float afTimeStep) {
   (void)afTimeStep;
   RunQueuedQueries();
 }
+
+void iPhysicsWorld::RunQueuedQueries() { mpQueuedQueries->Run(mpJobManager); }
 
 void iPhysicsWorld::ClearQueuedQueries() { mpQueuedQueries->Clear(); }
 

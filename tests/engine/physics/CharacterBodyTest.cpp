@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "engine/physics/CollideShape.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/scene/Camera.h"
+#include "engine/system/JobManager.h"
 #include "engine/system/Math.h"
 #include "engine/system/SavedClassData.h"
 #include "tests/support/LogCapture.h"
@@ -511,6 +514,83 @@ TEST_F(CharacterBodyTest, SizeHooksAndTheNearestRayHit) {
   EXPECT_FALSE(pCharacter->CheckRayIntersection(cVector3f(20, 10, 0), cVector3f(20, -10, 0), &fDist, &vNormal));
   EXPECT_EQ(fDist, -7);
   EXPECT_EQ(vNormal, cVector3f(4, 5, 6));
+}
+
+// A character that notes its step on the job thread and its after-step on the calling thread; a
+// world that makes such characters and notes when its solver steps.
+class cNotingCharacter : public cCharacterBodyNewton {
+ public:
+  cNotingCharacter(const tString& asName, iPhysicsWorld* apWorld, std::vector<tString>* apLog,
+                   std::atomic<int>* apAllUpdates)
+      : cCharacterBodyNewton(asName, apWorld, cVector3f(1, 2, 1)), mpLog(apLog), mpAllUpdates(apAllUpdates) {}
+  void Update(float afTimeStep, int alThreadIdx) override {
+    // Only this character's own members and the shared count: the jobs run side by side.
+    ++mlUpdates;
+    ++*mpAllUpdates;
+    mfUpdateStep = afTimeStep;
+    (void)alThreadIdx;
+  }
+  void PostSimulationUpdate(float afTimeStep) override {
+    mpLog->push_back("after " + GetName() + " " + std::to_string(mlUpdates) + " of " +
+                     std::to_string(mpAllUpdates->load()));
+    mfAfterStep = afTimeStep;
+  }
+  std::vector<tString>* mpLog;
+  std::atomic<int>* mpAllUpdates;
+  int mlUpdates = 0;
+  float mfUpdateStep = 0, mfAfterStep = 0;
+};
+
+class cNotingWorld : public cPhysicsWorldNewton {
+ public:
+  using cPhysicsWorldNewton::cPhysicsWorldNewton;
+  iCharacterBody* CreateCharacterBody(const tString& asName, const cVector3f&) override {
+    auto* pCharacter = new cNotingCharacter(asName, this, &mvLog, &mlAllUpdates);
+    AddCharacterBody(pCharacter);
+    return pCharacter;
+  }
+  void Simulate(float afTimeStep) override {
+    mvLog.push_back("simulate");
+    cPhysicsWorldNewton::Simulate(afTimeStep);
+  }
+  std::vector<tString> mvLog;
+  std::atomic<int> mlAllUpdates{0};
+};
+
+// Seven active characters stepped as jobs (on the workers or the waiting thread), one inactive
+// one left alone; each after-step in list order on the calling thread once every job is done,
+// and all of it before the solver.
+TEST_F(CharacterBodyTest, ActiveCharactersStepAsJobsThenFinishInOrderBeforeTheSolver) {
+  cJobManager jobs(2, 64);
+  cNotingWorld world(mLowLevel.GetLibrary());
+  world.SetWorld(nullptr, &jobs);
+  std::vector<cNotingCharacter*> vCharacters;
+  for (int i = 0; i < 8; ++i)
+    vCharacters.push_back(
+        static_cast<cNotingCharacter*>(world.CreateCharacterBody(std::to_string(i), cVector3f(1, 2, 1))));
+
+  // No active character: nothing is stepped, the solver still is.
+  for (cNotingCharacter* pCharacter : vCharacters) pCharacter->SetActive(false);
+  world.PostUpdate(0.02f);
+  EXPECT_EQ(world.mvLog, std::vector<tString>{"simulate"});
+  for (cNotingCharacter* pCharacter : vCharacters) EXPECT_EQ(pCharacter->mlUpdates, 0);
+  for (int i = 0; i < 8; ++i) vCharacters[static_cast<size_t>(i)]->SetActive(i != 5);
+
+  world.mvLog.clear();
+  world.PostUpdate(0.02f);
+  // Every step is done before the first after-step.
+  const std::vector<tString> vExpected = {"after 0 1 of 7", "after 1 1 of 7", "after 2 1 of 7", "after 3 1 of 7",
+                                          "after 4 1 of 7", "after 6 1 of 7", "after 7 1 of 7", "simulate"};
+  EXPECT_EQ(world.mvLog, vExpected);
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    const cNotingCharacter* pCharacter = vCharacters[static_cast<size_t>(i)];
+    EXPECT_EQ(pCharacter->mlUpdates, i == 5 ? 0 : 1);
+    if (i == 5) continue;
+    EXPECT_EQ(pCharacter->mfUpdateStep, 0.02f);
+    EXPECT_EQ(pCharacter->mfAfterStep, 0.02f);
+  }
+  world.SetWorld(nullptr, nullptr);
 }
 
 }  // namespace

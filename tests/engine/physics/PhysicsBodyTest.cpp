@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "engine/system/Math.h"
 #include "engine/scene/World.h"
@@ -215,6 +217,79 @@ TEST(PhysicsBodyTest, AStaticTurnIsAppliedInWorldAxesOnTopOfTheBodysTurn) {
   heavy.StaticAngularMove(cVector3f(1, 0, 0));
   heavy.StaticLinearMove(cVector3f(1, 0, 0));
   EXPECT_FALSE(heavy.GetStaticMovePending());
+}
+
+// Hands its neighbours to every box query and notes the boxes asked for.
+class cNeighbourWorld : public test::cTestPhysicsWorld {
+ public:
+  void GetBodiesInAABB(const cVector3f& avMin, const cVector3f& avMax, std::vector<iPhysicsBody*>& avBodies) override {
+    mvBoxes.emplace_back(avMin, avMax);
+    avBodies.insert(avBodies.end(), mvNeighbours.begin(), mvNeighbours.end());
+  }
+  std::vector<iPhysicsBody*> mvNeighbours;
+  std::vector<std::pair<cVector3f, cVector3f>> mvBoxes;
+};
+
+// Each step of a static move, the closing one too, wakes the bodies with mass in a box about the
+// body's centre 1.2 times its size; a body at rest asks nothing.
+TEST(PhysicsBodyTest, AStaticMoveWakesTheBodiesWithMassInABoxOfOnePointTwoTimesItsSize) {
+  cNeighbourWorld world;
+  test::cEffectBody mover(&world, 0, "door");
+  mover.GetBoundingVolume()->SetLocalMinMax(cVector3f(-1, -2, -3), cVector3f(1, 2, 3));
+  mover.SetPosition(cVector3f(10, 0, 0));
+  test::cTestPhysicsBody heavy(1, "crate"), fixed(0, "wall");
+  world.mvNeighbours = {&heavy, &fixed};
+
+  mover.StaticLinearMove(cVector3f(1, 0, 0));
+  EXPECT_TRUE(mover.GetIsInUpdateSet()) << "a static move joins the world's update set";
+  mover.UpdateBeforeSimulate(0.1f);
+  ASSERT_EQ(world.mvBoxes.size(), 1u);
+  // Centre (10, 0, 0), size (2, 4, 6): 0.6 of the size each way.
+  ExpectNear(world.mvBoxes[0].first, cVector3f(8.8f, -2.4f, -3.6f));
+  ExpectNear(world.mvBoxes[0].second, cVector3f(11.2f, 2.4f, 3.6f));
+  EXPECT_EQ(heavy.mlEnableCalls, 1);
+  EXPECT_EQ(fixed.mlEnableCalls, 0) << "a body without mass is not woken";
+  mover.UpdateAfterSimulate(0.1f);
+  ExpectNear(mover.GetLocalPosition(), cVector3f(10.1f, 0, 0));
+
+  // The step that finds nothing more asked still wakes once, then the body rests.
+  mover.UpdateBeforeSimulate(0.1f);
+  EXPECT_FALSE(mover.GetStaticMovePending());
+  EXPECT_EQ(world.mvBoxes.size(), 2u);
+  mover.UpdateAfterSimulate(0.1f);
+  mover.UpdateBeforeSimulate(0.1f);
+  EXPECT_EQ(world.mvBoxes.size(), 2u);
+  EXPECT_EQ(heavy.mlEnableCalls, 2);
+}
+
+// The joint list keeps the order of the rest when one goes and ignores one it does not hold; the
+// collide callbacks hear of a contact in the order they were added.
+TEST(PhysicsBodyTest, JointsLeaveTheirListInPlaceAndCollideCallbacksHearInOrder) {
+  test::cTestPhysicsBody body(1), other(1, "other");
+  test::cTestPhysicsJoint first(nullptr, &body), second(&body, nullptr), third(nullptr, &body);
+  ASSERT_EQ(body.GetJointNum(), 3);
+  body.RemoveJoint(&second);
+  ASSERT_EQ(body.GetJointNum(), 2);
+  EXPECT_EQ(body.GetJoint(0), &first);
+  EXPECT_EQ(body.GetJoint(1), &third);
+  body.RemoveJoint(&second);
+  EXPECT_EQ(body.GetJointNum(), 2) << "a joint the body does not hold is ignored";
+
+  struct cHeard : iPhysicsBodyCollideCallback {
+    cHeard(std::vector<tString>* apLog, const char* asName) : mpLog(apLog), msName(asName) {}
+    void OnCollide(iPhysicsBody* apBody, iPhysicsBody* apOther, cPhysicsContactRecord*) override {
+      mpLog->push_back(msName + " " + apBody->GetName() + " " + apOther->GetName());
+    }
+    std::vector<tString>* mpLog;
+    tString msName;
+  };
+  std::vector<tString> vLog;
+  cHeard a(&vLog, "a"), b(&vLog, "b");
+  body.AddCollideCallback(&a);
+  body.AddCollideCallback(&b);
+  body.OnCollide(&other, nullptr);
+  EXPECT_EQ(vLog, (std::vector<tString>{"a body other", "b body other"}));
+  EXPECT_TRUE(body.GetCollidedThisStep());
 }
 
 // A reset asked for (a joint's limit put the body to sleep) zeroes both velocities in the next

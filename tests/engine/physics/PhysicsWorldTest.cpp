@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/SurfaceData.h"
+#include "engine/system/JobManager.h"
 #include "engine/system/SavedClassData.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestPhysics.h"
@@ -50,6 +55,33 @@ TEST(PhysicsWorldTest, AMaterialOfASurfaceIsMarkedPreloadedByItsFirstLookup) {
   tMemberVarInfoList lstVars;
   pMaterial->AddScriptableMemberVars(lstVars, 0);
   EXPECT_TRUE(lstVars.empty());
+}
+
+TEST(PhysicsWorldTest, ANewWorldHoldsNothingAndItsFirstJobManagerSetsTheJobSlots) {
+  test::cTestPhysicsWorld world;
+  EXPECT_EQ(world.GetWorld(), nullptr);
+  EXPECT_EQ(world.GetJobManager(), nullptr);
+  EXPECT_EQ(world.GetJobSlotCount(), 0);
+  EXPECT_FALSE(world.IsCompiled());
+  EXPECT_FALSE(world.GetSaveContactPoints());
+  EXPECT_FALSE(world.IsBeingDestroyed());
+  EXPECT_TRUE(world.GetBodies().empty());
+  EXPECT_TRUE(world.GetJoints().empty());
+  EXPECT_TRUE(world.GetCharacterBodies().empty());
+  EXPECT_TRUE(world.GetUpdateSet().empty());
+  EXPECT_TRUE(world.GetJointUpdateSet().empty());
+
+  cJobManager one(1, 64), three(3, 64);
+  world.SetWorld(nullptr, &one);
+  EXPECT_EQ(world.GetJobManager(), &one);
+  EXPECT_EQ(world.GetJobSlotCount(), 8) << "4 x (1 worker + 1)";
+  // A later job manager is used, but the job slots stay those made the first time.
+  world.SetWorld(nullptr, &three);
+  EXPECT_EQ(world.GetJobManager(), &three);
+  EXPECT_EQ(world.GetJobSlotCount(), 8);
+  world.SetWorld(nullptr, nullptr);
+  EXPECT_EQ(world.GetJobManager(), nullptr);
+  EXPECT_EQ(world.GetJobSlotCount(), 8);
 }
 
 // Opens the id bookkeeping and the solver's thread count to the test.
@@ -118,6 +150,56 @@ TEST(PhysicsWorldTest, TheSolverThreadCountIsClampedAndHandedOnOnlyWhenItChanges
     EXPECT_EQ(world.mlThreads, c.mlThreads);
     EXPECT_EQ(world.mlThreadCalls, c.mlCalls);
   }
+}
+
+}  // namespace
+}  // namespace vyke
+
+namespace vyke {
+namespace {
+
+// Writes down what the step asks of the solver and the queued queries, and what the update sets
+// hold when the solver is asked.
+class cStepWorld : public test::cTestPhysicsWorld {
+ public:
+  void PostUpdate(float afTimeStep) override { iPhysicsWorld::PostUpdate(afTimeStep); }
+  void Simulate(float afTimeStep) override {
+    mvEvents.push_back("simulate");
+    mfSimulated = afTimeStep;
+    mlBodiesAtSimulate = static_cast<int>(GetUpdateSet().size());
+    mlJointsAtSimulate = static_cast<int>(GetJointUpdateSet().size());
+  }
+  void RunQueuedQueries() override { mvEvents.push_back("queries"); }
+  std::vector<std::string> mvEvents;
+  float mfSimulated = -1;
+  int mlBodiesAtSimulate = -1, mlJointsAtSimulate = -1;
+};
+
+TEST(PhysicsWorldTest, TheStepDropsRestingBodiesBeforeTheSolverAndRunsTheQueriesLast) {
+  cStepWorld world;
+  test::cTestPhysicsBody awake(1, "awake"), resting(1, "resting");
+  awake.mbEnabled = true;
+  test::cTestPhysicsJoint joint(nullptr, &awake);
+  world.AddBody(&awake);
+  world.AddBody(&resting);
+  world.AddJoint(&joint);
+  world.AddBodyToUpdateSet(&awake);
+  world.AddBodyToUpdateSet(&resting);
+  ASSERT_EQ(world.GetUpdateSet().size(), 2u);
+
+  world.PostUpdate(0.25f);
+  EXPECT_EQ(world.mvEvents, (std::vector<std::string>{"simulate", "queries"}));
+  EXPECT_EQ(world.mfSimulated, 0.25f);
+  EXPECT_EQ(world.mlBodiesAtSimulate, 1) << "a body that is no longer active leaves before the solver step";
+  EXPECT_EQ(world.mlJointsAtSimulate, 0) << "the joints of moving bodies join only after the solver step";
+  EXPECT_EQ(world.GetUpdateSet(), std::set<iPhysicsBody*>{&awake});
+  EXPECT_TRUE(awake.GetIsInUpdateSet());
+  EXPECT_FALSE(resting.GetIsInUpdateSet());
+
+  // The variable update only runs the queries.
+  world.mvEvents.clear();
+  world.VariableUpdate(0.1f);
+  EXPECT_EQ(world.mvEvents, std::vector<std::string>{"queries"});
 }
 
 }  // namespace

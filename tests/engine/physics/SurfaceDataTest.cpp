@@ -334,6 +334,36 @@ TEST_F(SurfaceDataTest, ARollStartsAtItsMinimumSpeedAndStopsBelowHalfOrWithoutCo
   EXPECT_GT(mSounds.Frame(), 0.0f);
 }
 
+// The body's own step feeds its roll only while it is awake and its material has a surface.
+TEST_F(SurfaceDataTest, ABodysStepRollsOnlyWhileAwakeOnAMaterialWithASurface) {
+  iPhysicsMaterial* pWood = mSurface.ToMaterial(&mSounds.mPhysicsWorld);
+  ASSERT_NE(pWood, nullptr);
+  iPhysicsMaterial* pPlain = mSounds.mPhysicsWorld.GetMaterialFromName("Default");
+  ASSERT_NE(pPlain, nullptr);
+  ASSERT_EQ(pPlain->GetSurfaceData(), nullptr);
+  struct cCase {
+    const char* msName;
+    bool mbWood, mbAwake, mbRolls;
+  };
+  const cCase vCases[] = {
+      {"a material without a surface", false, true, false},
+      {"asleep", true, false, false},
+      {"awake on wood", true, true, true},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    test::cEffectBody body(&mSounds.mPhysicsWorld, 1, "ball");
+    body.SetMaterial(c.mbWood ? pWood : pPlain);
+    body.mbEnabled = c.mbAwake;
+    body.mvAngularVelocity = cVector3f(0.8f, 0, 0);
+    body.OnCollide(&mFloor, nullptr);
+    body.UpdateAfterSimulate(kStep);
+    EXPECT_EQ(body.GetRollSoundEntity() != nullptr, c.mbRolls);
+    if (body.GetRollSoundEntity()) mSounds.mpWorld->DestroySoundEntity(body.GetRollSoundEntity());
+    body.SetRollSoundEntity(nullptr);
+  }
+}
+
 TEST_F(SurfaceDataTest, TheImpactParticleSystemIsTheHigherPriorityOneAndThisSurfacesOnATie) {
   struct cCase {
     const char* msName;

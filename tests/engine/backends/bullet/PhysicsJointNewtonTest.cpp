@@ -365,9 +365,16 @@ TEST_F(PhysicsJointNewtonTest, TheWorldDestroysABrokenJointInTheNextStepOfItsMov
     EXPECT_EQ(pJoint->IsBreakable(), c.mbBreakable || c.mbBreak);
     pFake->mvRowForces[0] = c.mfForce0;
     pFake->mvRowForces[1] = c.mfForce1;
+    const tID id = pJoint->GetID();
+    ASSERT_EQ(mpWorld->GetPhysicsJointFromID(id), pJoint);
     mpWorld->AddBodyToUpdateSet(pChild);
     mpWorld->PostUpdate(1.0f / 60.0f);
     EXPECT_EQ(mpWorld->GetJoints().empty(), c.mbGone);
+    // A broken joint gives its id back: the id finds nothing and the joint left the step's set.
+    EXPECT_EQ(mpWorld->GetPhysicsJointFromID(id), c.mbGone ? nullptr : pJoint);
+    if (c.mbGone) {
+      EXPECT_TRUE(mpWorld->GetJointUpdateSet().empty());
+    }
     EXPECT_EQ(pChild->GetJointNum(), c.mbGone ? 0 : 1);
     EXPECT_EQ(pFake->mbDestroyed, c.mbGone);
     if (!c.mbGone) mpWorld->DestroyJoint(pJoint);
