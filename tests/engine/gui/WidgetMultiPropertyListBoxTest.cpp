@@ -178,7 +178,8 @@ TEST_F(WidgetMultiPropertyListBoxTest, HeaderLabelsAndPlacesOfRowsAndCells) {
 
 // The header strip is one row high; a selected row's text takes the highlight colour over the bar
 // and a plain row's the font's colour; a selected item that cannot be selected has no bar; the
-// row past the whole ones is drawn too, cut at the box's foot.
+// row past the whole ones is drawn too, cut at the box's foot; an image property with no image
+// draws nothing.
 TEST_F(WidgetMultiPropertyListBoxTest, HeaderStripHighlightedTextAndThePartialLastRow) {
   const float fRow = RowHeight();
   // Five whole rows and half of one: the header and four rows are counted, the fifth drawn cut.
@@ -187,7 +188,11 @@ TEST_F(WidgetMultiPropertyListBoxTest, HeaderStripHighlightedTextAndThePartialLa
   ASSERT_EQ(mpList->GetVisibleRows(), 4);
   mpList->AddColumn("Name", 0);
   mpList->SetColumnWidth(0, 150);
+  mpList->AddColumn("", 1);
+  mpList->SetColumnWidth(1, 40);
   for (int i = 0; i < 8; ++i) mpList->AddItem()->AddProperty(u"WWWW");
+  // An image property without an image leaves its cell empty.
+  mpList->GetItem(0)->AddProperty(static_cast<cGuiGfxElement*>(nullptr));
   mpList->SetSelectedItem(1);
   mpList->GetItem(3)->SetSelected(true);
   mpList->GetItem(3)->SetSelectable(false);
@@ -204,6 +209,9 @@ TEST_F(WidgetMultiPropertyListBoxTest, HeaderStripHighlightedTextAndThePartialLa
   auto RowTop = [&](int alRow) { return static_cast<int>(kListY + fRow * static_cast<float>(alRow + 1)); };
   EXPECT_TRUE(PixelIs(lX, RowTop(1) + 2, sel)) << PixelText(lX, RowTop(1) + 2);
   EXPECT_TRUE(PixelIs(lX, RowTop(3) + 2, bg)) << "an unselectable item's bar: " << PixelText(lX, RowTop(3) + 2);
+  for (int y = RowTop(0); y < RowTop(1); ++y)
+    for (int x = static_cast<int>(kListX + 151); x < static_cast<int>(kListX + 190); ++x)
+      EXPECT_TRUE(PixelIs(x, y, bg)) << x << "," << y << ": " << PixelText(x, y);
 
   // A glyph pixel is the text colour T over the ground B at some coverage a, c = B + a (T - B):
   // the most covered pixel's (c - B) has the direction of T - B.
