@@ -325,6 +325,55 @@ TEST_F(GroupWindowTest, APickedGroupShowsItsNameAndVisibilityWhichCannotBeTypedO
   EXPECT_EQ(mpEditor->GetActionHandler()->GetCurrentContext()->GetLastUndo()->GetName(), u"Select objects");
 }
 
+// Without a picked group the entries that need one make no step and leave the selection alone; a
+// pick shows the group's own visibility, a pick that goes empties the name, and deselecting is a
+// select step too.
+TEST_F(GroupWindowTest, EntriesNeedAPickAndTheParametersFollowIt) {
+  iEdScnObject* pA = MakeCube(1);
+  iEdScnObject* pB = MakeCube(2);
+  ASSERT_TRUE(pA && pB);
+  mpEditor->AddAction(mpMap->CreateActionAddGroup());
+  ASSERT_EQ(mpMap->GetGroups().size(), 1u);
+  cEdObjectGroup* pGroup = mpMap->GetGroups().front().get();
+  pGroup->AddObject(pA);
+  ASSERT_TRUE(pGroup->IsVisible());
+  mpEditor->AddAction(mpSelect->GetSelection()->CreateSelectObjectsAction({pB}));
+  cEdWindowGroup* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  ASSERT_EQ(pWindow->GetPickedGroup(), nullptr);
+
+  const size_t lSteps = UndoSteps();
+  for (const char16_t* sItem : {u"Delete", u"Select objects in group", u"Deselect objects in group"}) {
+    Use(pWindow, sItem);
+    EXPECT_EQ(UndoSteps(), lSteps) << cString::To8Char(sItem);
+    EXPECT_EQ(Selected(), std::list<iEdScnObject*>{pB}) << cString::To8Char(sItem);
+    EXPECT_EQ(Rows(pWindow->GetGroupList()), (std::vector<std::string>{"None", pGroup->GetName()}));
+  }
+
+  auto* pName = static_cast<cEdInputString*>(pWindow->GetNameInput());
+  auto* pVisible = static_cast<cEdInputBool*>(pWindow->GetVisibleInput());
+  pWindow->GetGroupList()->SetSelectedItem(1, false, true);
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(pWindow->GetPickedGroup(), pGroup);
+  EXPECT_EQ(pName->GetTextBox()->GetText(), cString::To16Char(pGroup->GetName()));
+  EXPECT_TRUE(pVisible->GetValue());
+  EXPECT_TRUE(pVisible->GetCheckBox()->IsChecked());
+
+  Use(pWindow, u"Select objects in group");
+  ASSERT_EQ(Selected(), (std::list<iEdScnObject*>{pB, pA}));
+  Use(pWindow, u"Deselect objects in group");
+  ASSERT_EQ(UndoSteps(), lSteps + 2);
+  EXPECT_EQ(Selected(), std::list<iEdScnObject*>{pB});
+  EXPECT_EQ(mpEditor->GetActionHandler()->GetCurrentContext()->GetLastUndo()->GetName(), u"Select objects");
+
+  // The picked group goes: nothing is picked and the name box is emptied.
+  Use(pWindow, u"Delete");
+  ASSERT_EQ(pWindow->GetPickedGroup(), nullptr);
+  EXPECT_EQ(pName->GetTextBox()->GetText(), u"");
+  EXPECT_FALSE(pName->GetHandle()->IsEnabled());
+  EXPECT_FALSE(pVisible->GetHandle()->IsEnabled());
+}
+
 // A rebuilt groups list picks again the group that was picked, wherever its row went; a group
 // with fewer members clamps the members list's cursor; only the members the Select mode holds
 // show picked.

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiSkin.h"
 #include "engine/gui/WidgetLabel.h"
+#include "engine/gui/WidgetWindow.h"
 #include "tests/engine/gui/ControlsWindowFixture.h"
 
 namespace vyke {
@@ -171,6 +174,120 @@ TEST_F(WidgetMultiPropertyListBoxTest, HeaderLabelsAndPlacesOfRowsAndCells) {
   EXPECT_FLOAT_EQ(vCell.x, 70);
   EXPECT_FLOAT_EQ(vCell.y, mpList->GetItemLocalPosition(pSecond).y);
   EXPECT_FLOAT_EQ(mpList->GetItemPosOnList(pFirst, 0).x, 0);
+}
+
+// The header strip is one row high; a selected row's text takes the highlight colour over the bar
+// and a plain row's the font's colour; a selected item that cannot be selected has no bar; the
+// row past the whole ones is drawn too, cut at the box's foot; an image property with no image
+// draws nothing.
+TEST_F(WidgetMultiPropertyListBoxTest, HeaderStripHighlightedTextAndThePartialLastRow) {
+  const float fRow = RowHeight();
+  // Five whole rows and half of one: the header and four rows are counted, the fifth drawn cut.
+  const float fListH = fRow * 5.5f;
+  mpList->SetSize(cVector2f(280, fListH));
+  ASSERT_EQ(mpList->GetVisibleRows(), 4);
+  mpList->AddColumn("Name", 0);
+  mpList->SetColumnWidth(0, 150);
+  mpList->AddColumn("", 1);
+  mpList->SetColumnWidth(1, 40);
+  for (int i = 0; i < 8; ++i) mpList->AddItem()->AddProperty(u"WWWW");
+  // An image property without an image leaves its cell empty.
+  mpList->GetItem(0)->AddProperty(static_cast<cGuiGfxElement*>(nullptr));
+  mpList->SetSelectedItem(1);
+  mpList->GetItem(3)->SetSelected(true);
+  mpList->GetItem(3)->SetSelectable(false);
+  ASSERT_EQ(mpList->GetFirstVisibleItem(), 0);
+  Shot();
+
+  const cColor bg = SkinColor(eGuiSkinGfx_ListBoxBackground);
+  const cColor sel = SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack);
+  const cColor header = bg * cColor(0.82f, 0.81f, 0.79f, 1);
+  const int lX = static_cast<int>(kListX + 240);
+  const int lHeaderFoot = static_cast<int>(kListY + fRow);
+  EXPECT_TRUE(PixelIs(lX, lHeaderFoot - 1, header)) << PixelText(lX, lHeaderFoot - 1);
+  EXPECT_TRUE(PixelIs(lX, lHeaderFoot + 1, bg)) << PixelText(lX, lHeaderFoot + 1);
+  auto RowTop = [&](int alRow) { return static_cast<int>(kListY + fRow * static_cast<float>(alRow + 1)); };
+  EXPECT_TRUE(PixelIs(lX, RowTop(1) + 2, sel)) << PixelText(lX, RowTop(1) + 2);
+  EXPECT_TRUE(PixelIs(lX, RowTop(3) + 2, bg)) << "an unselectable item's bar: " << PixelText(lX, RowTop(3) + 2);
+  for (int y = RowTop(0); y < RowTop(1); ++y)
+    for (int x = static_cast<int>(kListX + 151); x < static_cast<int>(kListX + 190); ++x)
+      EXPECT_TRUE(PixelIs(x, y, bg)) << x << "," << y << ": " << PixelText(x, y);
+
+  // A glyph pixel is the text colour T over the ground B at some coverage a, c = B + a (T - B):
+  // the most covered pixel's (c - B) has the direction of T - B.
+  const cVector3f vHighlight = mpSkin->GetAttribute(eGuiSkinAttribute_DefaultFontHighlightColor);
+  const cColor highlight(vHighlight.x, vHighlight.y, vHighlight.z, 1);
+  const cColor normal = mpSkin->GetFont(eGuiSkinFont_Default)->mColor;
+  auto InkRatio = [&](int alRow, const cColor& aGround) {
+    float fBest = 0, fRatio = -100;
+    for (int y = RowTop(alRow); y < RowTop(alRow) + static_cast<int>(DefaultFontHeight()); ++y)
+      for (int x = static_cast<int>(kListX); x < static_cast<int>(kListX + 150); ++x) {
+        const cColor c = Pixel(x, y);
+        const float fG = c.g - aGround.g;
+        if (std::fabs(fG) > fBest) {
+          fBest = std::fabs(fG);
+          fRatio = (c.b - aGround.b) / fG;
+        }
+      }
+    return fRatio;
+  };
+  auto Ratio = [](const cColor& aText, const cColor& aGround) {
+    return (aText.b - aGround.b) / (aText.g - aGround.g);
+  };
+  ASSERT_GT(std::fabs(Ratio(highlight, sel) - Ratio(normal, sel)), 0.3f);
+  ASSERT_GT(std::fabs(Ratio(highlight, bg) - Ratio(normal, bg)), 0.3f);
+  EXPECT_NEAR(InkRatio(1, sel), Ratio(highlight, sel), 0.1f);
+  EXPECT_NEAR(InkRatio(2, bg), Ratio(normal, bg), 0.1f);
+
+  // Ink in the top half of a row, for the first row and for the cut one (the fifth).
+  auto InkInTopHalf = [&](int alRow) {
+    int lInk = 0;
+    for (int y = RowTop(alRow); y < RowTop(alRow) + static_cast<int>(fRow * 0.5f) - 1; ++y)
+      for (int x = static_cast<int>(kListX); x < static_cast<int>(kListX + 150); ++x)
+        if (!Near(Pixel(x, y), bg, 0.1f)) ++lInk;
+    return lInk;
+  };
+  ASSERT_GT(InkInTopHalf(0), 0);
+  EXPECT_GT(InkInTopHalf(4), 0) << "the row past the whole ones is not drawn";
+  // Below the box's foot the screen is as it is beside the box.
+  const int lFoot = static_cast<int>(std::ceil(kListY + fListH)) + 1;
+  for (int y = lFoot; y < RowTop(5); ++y)
+    for (int x = static_cast<int>(kListX); x < static_cast<int>(kListX + 150); ++x)
+      ASSERT_TRUE(Near(Pixel(x, y), Pixel(static_cast<int>(kListX + 300), y), 0.02f)) << x << "," << y;
+}
+
+// The header labels are unnamed children whose width follows the column and whose height stays;
+// the list box takes them with it when it goes, and is made with its name and parent.
+TEST_F(WidgetMultiPropertyListBoxTest, HeaderLabelsKeepTheirHeightAndGoWithTheList) {
+  cWidgetWindow* pParent = mpSet->CreateWidgetWindow(0, cVector3f(300, 10, 1), cVector2f(300, 200), u"", nullptr, "");
+  cWidgetMultiPropertyListBox* pList =
+      mpSet->CreateWidgetMultiPropertyListBox(cVector3f(5, 30, 1), cVector2f(200, 100), pParent, "Files");
+  EXPECT_EQ(pList->GetName(), "Files");
+  EXPECT_EQ(pList->GetParent(), pParent);
+  EXPECT_EQ(pList->GetColumnNum(), 0);
+  pList->AddColumn("Name", 0);
+  pList->AddColumn("Size", 1, eFontAlign_Right);
+  ASSERT_EQ(pList->GetColumnNum(), 2);
+  std::vector<iWidget*> vLabels;
+  for (int i = 0; i < 2; ++i) {
+    cWidgetLabel* pLabel = pList->GetColumnLabel(i);
+    ASSERT_NE(pLabel, nullptr);
+    EXPECT_EQ(pLabel->GetName(), "") << i;
+    EXPECT_EQ(pLabel->GetParent(), pList) << i;
+    EXPECT_FLOAT_EQ(pLabel->GetLocalPosition().y, 0) << i;
+    vLabels.push_back(pLabel);
+  }
+  EXPECT_EQ(pList->GetColumnLabel(2), nullptr);
+  const float fHeight = pList->GetColumnLabel(1)->GetSize().y;
+  pList->SetColumnWidth(1, 90);
+  EXPECT_FLOAT_EQ(pList->GetColumnWidth(1), 90);
+  EXPECT_FLOAT_EQ(pList->GetColumnLabel(1)->GetSize().y, fHeight);
+  EXPECT_FLOAT_EQ(pList->GetColumnLabel(1)->GetLocalPosition().x, pList->GetColumnWidth(0));
+
+  mpSet->DestroyWidget(pList);
+  for (iWidget* pLabel : vLabels) EXPECT_FALSE(mpSet->IsValidWidget(pLabel));
+  EXPECT_TRUE(mpSet->IsValidWidget(pParent));
+  mpSet->DestroyWidget(pParent);
 }
 
 }  // namespace
