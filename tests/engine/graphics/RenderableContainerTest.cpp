@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <random>
@@ -572,3 +573,82 @@ TEST(RenderableContainerDebugColourTest, LevelsPickTheirTreesColourModuloTen) {
   EXPECT_EQ(cOpenDynBoxTree::GetDebugColor(17, true), cColor(1, 0.5f, 1, 1));
 }
 
+
+// A node's aggregated flags ask the objects through their overridable answers, not their
+// stored fields, and a child that culls nothing by distance clears its parent's mark.
+TEST(RenderableContainerNodeTest, FlagsReadTheObjectsOverriddenAnswers) {
+  class cOwnAnswers : public cBoxObject {
+   public:
+    cOwnAnswers() : cBoxObject(cVector3f(0), cVector3f(1), false) {}
+    bool IsVisible() override { return false; }
+    bool GetCulledByDistance() override { return false; }
+    bool GetCulledByFog() override { return false; }
+  } object;
+  EXPECT_TRUE(object.GetVisibleVar()) << "the stored flag, whatever IsVisible answers";
+
+  iRenderableContainerNode parent, child;
+  child.mpParent = &parent;
+  parent.mlstChildNodes.push_back(&child);
+  child.mlstObjects.push_back(&object);
+  parent.UpdateFlags();
+  for (auto* pNode : {&parent, &child}) {
+    EXPECT_FALSE(pNode->mbHasVisibleObjects);
+    EXPECT_FALSE(pNode->mbAllCulledByDistance);
+    EXPECT_FALSE(pNode->mbAllCulledByFog);
+    EXPECT_EQ(pNode->mlRenderFlags, 6);
+  }
+  // A plain object next to the child does not win the marks back.
+  cBoxObject plain(cVector3f(0), cVector3f(1), false);
+  parent.mlstObjects.push_back(&plain);
+  parent.mbNeedsFlagUpdate = true;
+  parent.UpdateFlags();
+  EXPECT_TRUE(parent.mbHasVisibleObjects);
+  EXPECT_FALSE(parent.mbAllCulledByDistance);
+  EXPECT_FALSE(parent.mbAllCulledByFog);
+  parent.mlstChildNodes.clear();
+  parent.mlstObjects.clear();
+  child.mlstObjects.clear();
+}
+
+// A bounds update: the node's own objects and then each child widen the box, a marked child
+// first recomputed and an unmarked one read as it stands; centre and radius follow the box.
+// Filling the corners and planes alone leaves the sphere as it was.
+TEST(RenderableContainerNodeTest, BoundsJoinObjectsAndChildrenAndSetTheSphere) {
+  iRenderableContainerNode parent, marked, stale;
+  for (auto* pChild : {&marked, &stale}) {
+    pChild->mpParent = &parent;
+    parent.mlstChildNodes.push_back(pChild);
+  }
+  cBoxObject own(cVector3f(1, 1, 1), cVector3f(2, 2, 2), false);
+  cBoxObject inMarked(cVector3f(-4, 0, 0), cVector3f(-3, 1, 1), false);
+  parent.mlstObjects.push_back(&own);
+  marked.mlstObjects.push_back(&inMarked);
+  marked.mbNeedsBoundsUpdate = true;
+  // The unmarked child holds a stale box that reaches up to y = 10 and no objects.
+  stale.mvMin = cVector3f(0, 9, 0);
+  stale.mvMax = cVector3f(1, 10, 1);
+  parent.mbNeedsBoundsUpdate = true;
+  parent.UpdateBounds();
+
+  for (auto* pNode : {&parent, &marked}) EXPECT_FALSE(pNode->mbNeedsBoundsUpdate);
+  EXPECT_EQ(marked.mvMin, cVector3f(-4, 0, 0));
+  EXPECT_EQ(marked.mvMax, cVector3f(-3, 1, 1));
+  EXPECT_EQ(stale.mvMax, cVector3f(1, 10, 1)) << "an unmarked child is only read";
+  EXPECT_EQ(parent.mvMin, cVector3f(-4, 0, 0));
+  EXPECT_EQ(parent.mvMax, cVector3f(2, 10, 2));
+  EXPECT_EQ(parent.mvCenter, cVector3f(-1, 5, 1));
+  EXPECT_FLOAT_EQ(parent.mfRadius, 0.5f * std::sqrt(6.0f * 6 + 10 * 10 + 2 * 2));
+  EXPECT_EQ(parent.mvCorners[0], cVector3f(2, 10, 2));
+  EXPECT_EQ(parent.mvCorners[7], cVector3f(-4, 0, 0));
+  EXPECT_FLOAT_EQ(parent.mvPlanes[2].d, 10);
+
+  parent.mvMin = cVector3f(-100);
+  parent.mvMax = cVector3f(100);
+  parent.UpdateBoxCornersAndPlanes();
+  EXPECT_EQ(parent.mvCorners[0], cVector3f(100));
+  EXPECT_EQ(parent.mvCenter, cVector3f(-1, 5, 1));
+  EXPECT_FLOAT_EQ(parent.mfRadius, 0.5f * std::sqrt(6.0f * 6 + 10 * 10 + 2 * 2));
+  parent.mlstChildNodes.clear();
+  parent.mlstObjects.clear();
+  marked.mlstObjects.clear();
+}
