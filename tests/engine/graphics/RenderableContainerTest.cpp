@@ -652,3 +652,42 @@ TEST(RenderableContainerNodeTest, BoundsJoinObjectsAndChildrenAndSetTheSphere) {
   parent.mlstObjects.clear();
   marked.mlstObjects.clear();
 }
+
+// Whether the occlusion walk may skip an empty node is the container kind's choice: every node
+// of the static box tree allows it, no node of the dynamic box tree does.
+TEST(RenderableContainerNodeTest, EachTreeKindSetsWhetherEmptyNodesArePruned) {
+  std::vector<std::unique_ptr<cBoxObject>> vObjects;
+  for (int i = 0; i < 200; ++i) {
+    const cVector3f vAt(static_cast<float>((i % 10) * 30), static_cast<float>((i / 10) * 30), 0);
+    vObjects.push_back(std::make_unique<cBoxObject>(vAt, vAt + cVector3f(1), true));
+  }
+  cRenderableContainer_BoxTree boxTree(false);
+  cRenderableContainer_DynBoxTree dynTree;
+  for (iRenderableContainer* pContainer : std::initializer_list<iRenderableContainer*>{&boxTree, &dynTree}) {
+    for (auto& pObject : vObjects) pContainer->Add(pObject.get());
+    pContainer->Compile();
+  }
+  struct cKind {
+    iRenderableContainer* mpContainer;
+    bool mbPrune;
+  };
+  for (const cKind& kind : {cKind{&boxTree, true}, cKind{&dynTree, false}}) {
+    kind.mpContainer->UpdateDirtyNodes();
+    int lNodes = 0;
+    std::vector<iRenderableContainerNode*> vStack{kind.mpContainer->GetRoot()};
+    while (!vStack.empty()) {
+      iRenderableContainerNode* pNode = vStack.back();
+      vStack.pop_back();
+      ASSERT_NE(pNode, nullptr);
+      pNode->UpdateBeforeUse();  // as every walk does; a full dynamic leaf splits here
+      ++lNodes;
+      EXPECT_EQ(pNode->mbPruneWhenEmpty, kind.mbPrune);
+      for (iRenderableContainerNode* pChild : pNode->mlstChildNodes) vStack.push_back(pChild);
+    }
+    EXPECT_GT(lNodes, 1) << "two hundred spread objects make more than a root";
+  }
+  for (auto& pObject : vObjects) {
+    boxTree.Remove(pObject.get());
+    dynTree.Remove(pObject.get());
+  }
+}
