@@ -691,3 +691,70 @@ TEST(RenderableContainerNodeTest, EachTreeKindSetsWhetherEmptyNodesArePruned) {
     dynTree.Remove(pObject.get());
   }
 }
+
+// The collecting walk's last test is the renderer's shadow-caster plane test, and only what is
+// taken is brought up to the renderer's frame: stamped with the frame number and updated with
+// the frame time, once per frame, whatever else stamped it earlier.
+TEST(RenderableContainerWalkTest, CollectedObjectsPassThePlaneTestAndAreUpdatedOncePerFrame) {
+  class cOneNode : public cRenderableContainer_CustomArea {
+   public:
+    iRenderableContainerNode* GetRoot() override { return &mRoot; }
+    iRenderableContainerNode mRoot;
+  } container;
+  class cTimedObject : public test::cTestRenderable {
+   public:
+    using test::cTestRenderable::cTestRenderable;
+    void UpdateGraphicsForFrame(float afTime) override { mvTimes.push_back(afTime); }
+    std::vector<float> mvTimes;
+  };
+  class cFrameRenderer : public cRecordingRenderer {
+   public:
+    bool ShadowCasterPlaneTest(iRenderable* apObject, const std::vector<cPlanef>*) override {
+      return apObject != mpRefused;
+    }
+    int GetCurrentFrameCount() override { return mlFrame; }
+    float GetCurrentFrameTime() override { return mfTime; }
+    iRenderable* mpRefused = nullptr;
+    int mlFrame = 40;
+    float mfTime = 0.025f;
+  } renderer;
+  cMaterialType_SolidDiffuse solidType(nullptr, nullptr);
+  cMaterial solid("rock.mat", u"", nullptr, nullptr, &solidType);
+  solid.SetAutoDestroyTextures(false);
+  cTimedObject taken("taken", &solid), refused("refused", &solid), stamped("stamped", &solid);
+  for (cTimedObject* pObject : {&taken, &refused, &stamped}) {
+    pObject->SetPosition(cVector3f(0, 0, -5));
+    pObject->SetRenderFlagBit(eRenderableFlag_ShadowCaster, true);
+    container.mRoot.mlstObjects.push_back(pObject);
+  }
+  container.mRoot.mbNeedsBoundsUpdate = true;
+  renderer.mpRefused = &refused;
+  stamped.mlRenderFrameCount = 40;  // already brought up to this frame by another walk
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  renderer.SetFrustum(&frustum);
+
+  tRenderableVec vFound;
+  container.CollectObjectsInFrustum(&renderer, vFound, &frustum, 3, 0, nullptr);
+  EXPECT_EQ(std::set<iRenderable*>(vFound.begin(), vFound.end()), (std::set<iRenderable*>{&taken, &stamped}));
+  EXPECT_EQ(taken.mlRenderFrameCount, 40);
+  EXPECT_EQ(taken.mvTimes, std::vector<float>{0.025f});
+  EXPECT_TRUE(stamped.mvTimes.empty());
+  EXPECT_TRUE(refused.mvTimes.empty()) << "refused objects are left alone";
+  EXPECT_EQ(refused.mlRenderFrameCount, -1);
+
+  // The same frame again: nothing is updated twice. The next frame: each taken object once more.
+  vFound.clear();
+  container.CollectObjectsInFrustum(&renderer, vFound, &frustum, 3, 0, nullptr);
+  EXPECT_EQ(vFound.size(), 2u);
+  EXPECT_EQ(taken.mvTimes.size(), 1u);
+  renderer.mlFrame = 41;
+  renderer.mfTime = 0.5f;
+  vFound.clear();
+  container.CollectObjectsInFrustum(&renderer, vFound, &frustum, 3, 0, nullptr);
+  EXPECT_EQ(taken.mvTimes, (std::vector<float>{0.025f, 0.5f}));
+  EXPECT_EQ(stamped.mvTimes, std::vector<float>{0.5f});
+  EXPECT_EQ(stamped.mlRenderFrameCount, 41);
+  EXPECT_TRUE(refused.mvTimes.empty());
+  container.mRoot.mlstObjects.clear();
+}
