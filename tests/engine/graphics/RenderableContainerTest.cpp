@@ -758,3 +758,50 @@ TEST(RenderableContainerWalkTest, CollectedObjectsPassThePlaneTestAndAreUpdatedO
   EXPECT_TRUE(refused.mvTimes.empty());
   container.mRoot.mlstObjects.clear();
 }
+
+// The base's visible walk brings the marked tree up to date and prepares the container first,
+// then hands the renderer each shown object that carries every bit of the walk's mask.
+TEST(RenderableContainerWalkTest, TheVisibleWalkUpdatesFirstAndKeepsTheMask) {
+  class cOneNode : public cRenderableContainer_CustomArea {
+   public:
+    iRenderableContainerNode* GetRoot() override { return &mRoot; }
+    void UpdateBeforeCulling() override { ++mlPrepared; }
+    iRenderableContainerNode mRoot;
+    int mlPrepared = 0;
+  } container;
+  cBoxObject plain(cVector3f(-1, -1, -6), cVector3f(1, 1, -4), false);
+  cBoxObject caster(cVector3f(-1, -1, -6), cVector3f(1, 1, -4), false);
+  cBoxObject hidden(cVector3f(-1, -1, -6), cVector3f(1, 1, -4), false);
+  caster.SetRenderFlagBit(eRenderableFlag_ShadowCaster, true);
+  hidden.SetVisible(false);
+  container.mRoot.mlstObjects = {&plain, &caster, &hidden};
+  // The bounds mark has the walk box the objects before it tests the root.
+  container.mRoot.mbNeedsBoundsUpdate = true;
+
+  cRecordingRenderer renderer;
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  renderer.SetFrustum(&frustum);
+  struct cCase {
+    int mlMask;
+    std::set<iRenderable*> mExpected;
+  };
+  const cCase vCases[] = {
+      {0, {&plain, &caster}},
+      {eRenderableFlag_ShadowCaster, {&caster}},
+      {eRenderableFlag_VisibleInNonReflection, {&plain, &caster}},
+      {eRenderableFlag_ShadowCaster | eRenderableFlag_VisibleInReflection, {&caster}},
+      {eRenderableFlag_ContainerDebug, {}},
+  };
+  int lWalks = 0;
+  for (const cCase& c : vCases) {
+    renderer.mvFound.clear();
+    container.CullAndCollectVisible(&renderer, c.mlMask);
+    ++lWalks;
+    EXPECT_EQ(container.mlPrepared, lWalks);
+    EXPECT_FALSE(container.mRoot.mbNeedsBoundsUpdate);
+    EXPECT_EQ(std::set<iRenderable*>(renderer.mvFound.begin(), renderer.mvFound.end()), c.mExpected) << c.mlMask;
+    EXPECT_EQ(renderer.mvFound.size(), c.mExpected.size()) << c.mlMask;
+  }
+  container.mRoot.mlstObjects.clear();
+}
