@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <random>
@@ -572,3 +573,235 @@ TEST(RenderableContainerDebugColourTest, LevelsPickTheirTreesColourModuloTen) {
   EXPECT_EQ(cOpenDynBoxTree::GetDebugColor(17, true), cColor(1, 0.5f, 1, 1));
 }
 
+
+// A node's aggregated flags ask the objects through their overridable answers, not their
+// stored fields, and a child that culls nothing by distance clears its parent's mark.
+TEST(RenderableContainerNodeTest, FlagsReadTheObjectsOverriddenAnswers) {
+  class cOwnAnswers : public cBoxObject {
+   public:
+    cOwnAnswers() : cBoxObject(cVector3f(0), cVector3f(1), false) {}
+    bool IsVisible() override { return false; }
+    bool GetCulledByDistance() override { return false; }
+    bool GetCulledByFog() override { return false; }
+  } object;
+  EXPECT_TRUE(object.GetVisibleVar()) << "the stored flag, whatever IsVisible answers";
+
+  iRenderableContainerNode parent, child;
+  child.mpParent = &parent;
+  parent.mlstChildNodes.push_back(&child);
+  child.mlstObjects.push_back(&object);
+  parent.UpdateFlags();
+  for (auto* pNode : {&parent, &child}) {
+    EXPECT_FALSE(pNode->mbHasVisibleObjects);
+    EXPECT_FALSE(pNode->mbAllCulledByDistance);
+    EXPECT_FALSE(pNode->mbAllCulledByFog);
+    EXPECT_EQ(pNode->mlRenderFlags, 6);
+  }
+  // A plain object next to the child does not win the marks back.
+  cBoxObject plain(cVector3f(0), cVector3f(1), false);
+  parent.mlstObjects.push_back(&plain);
+  parent.mbNeedsFlagUpdate = true;
+  parent.UpdateFlags();
+  EXPECT_TRUE(parent.mbHasVisibleObjects);
+  EXPECT_FALSE(parent.mbAllCulledByDistance);
+  EXPECT_FALSE(parent.mbAllCulledByFog);
+  parent.mlstChildNodes.clear();
+  parent.mlstObjects.clear();
+  child.mlstObjects.clear();
+}
+
+// A bounds update: the node's own objects and then each child widen the box, a marked child
+// first recomputed and an unmarked one read as it stands; centre and radius follow the box.
+// Filling the corners and planes alone leaves the sphere as it was.
+TEST(RenderableContainerNodeTest, BoundsJoinObjectsAndChildrenAndSetTheSphere) {
+  iRenderableContainerNode parent, marked, stale;
+  for (auto* pChild : {&marked, &stale}) {
+    pChild->mpParent = &parent;
+    parent.mlstChildNodes.push_back(pChild);
+  }
+  cBoxObject own(cVector3f(1, 1, 1), cVector3f(2, 2, 2), false);
+  cBoxObject inMarked(cVector3f(-4, 0, 0), cVector3f(-3, 1, 1), false);
+  parent.mlstObjects.push_back(&own);
+  marked.mlstObjects.push_back(&inMarked);
+  marked.mbNeedsBoundsUpdate = true;
+  // The unmarked child holds a stale box that reaches up to y = 10 and no objects.
+  stale.mvMin = cVector3f(0, 9, 0);
+  stale.mvMax = cVector3f(1, 10, 1);
+  parent.mbNeedsBoundsUpdate = true;
+  parent.UpdateBounds();
+
+  for (auto* pNode : {&parent, &marked}) EXPECT_FALSE(pNode->mbNeedsBoundsUpdate);
+  EXPECT_EQ(marked.mvMin, cVector3f(-4, 0, 0));
+  EXPECT_EQ(marked.mvMax, cVector3f(-3, 1, 1));
+  EXPECT_EQ(stale.mvMax, cVector3f(1, 10, 1)) << "an unmarked child is only read";
+  EXPECT_EQ(parent.mvMin, cVector3f(-4, 0, 0));
+  EXPECT_EQ(parent.mvMax, cVector3f(2, 10, 2));
+  EXPECT_EQ(parent.mvCenter, cVector3f(-1, 5, 1));
+  EXPECT_FLOAT_EQ(parent.mfRadius, 0.5f * std::sqrt(6.0f * 6 + 10 * 10 + 2 * 2));
+  EXPECT_EQ(parent.mvCorners[0], cVector3f(2, 10, 2));
+  EXPECT_EQ(parent.mvCorners[7], cVector3f(-4, 0, 0));
+  EXPECT_FLOAT_EQ(parent.mvPlanes[2].d, 10);
+
+  parent.mvMin = cVector3f(-100);
+  parent.mvMax = cVector3f(100);
+  parent.UpdateBoxCornersAndPlanes();
+  EXPECT_EQ(parent.mvCorners[0], cVector3f(100));
+  EXPECT_EQ(parent.mvCenter, cVector3f(-1, 5, 1));
+  EXPECT_FLOAT_EQ(parent.mfRadius, 0.5f * std::sqrt(6.0f * 6 + 10 * 10 + 2 * 2));
+  parent.mlstChildNodes.clear();
+  parent.mlstObjects.clear();
+  marked.mlstObjects.clear();
+}
+
+// Whether the occlusion walk may skip an empty node is the container kind's choice: every node
+// of the static box tree allows it, no node of the dynamic box tree does.
+TEST(RenderableContainerNodeTest, EachTreeKindSetsWhetherEmptyNodesArePruned) {
+  std::vector<std::unique_ptr<cBoxObject>> vObjects;
+  for (int i = 0; i < 200; ++i) {
+    const cVector3f vAt(static_cast<float>((i % 10) * 30), static_cast<float>((i / 10) * 30), 0);
+    vObjects.push_back(std::make_unique<cBoxObject>(vAt, vAt + cVector3f(1), true));
+  }
+  cRenderableContainer_BoxTree boxTree(false);
+  cRenderableContainer_DynBoxTree dynTree;
+  for (iRenderableContainer* pContainer : std::initializer_list<iRenderableContainer*>{&boxTree, &dynTree}) {
+    for (auto& pObject : vObjects) pContainer->Add(pObject.get());
+    pContainer->Compile();
+  }
+  struct cKind {
+    iRenderableContainer* mpContainer;
+    bool mbPrune;
+  };
+  for (const cKind& kind : {cKind{&boxTree, true}, cKind{&dynTree, false}}) {
+    kind.mpContainer->UpdateDirtyNodes();
+    int lNodes = 0;
+    std::vector<iRenderableContainerNode*> vStack{kind.mpContainer->GetRoot()};
+    while (!vStack.empty()) {
+      iRenderableContainerNode* pNode = vStack.back();
+      vStack.pop_back();
+      ASSERT_NE(pNode, nullptr);
+      pNode->UpdateBeforeUse();  // as every walk does; a full dynamic leaf splits here
+      ++lNodes;
+      EXPECT_EQ(pNode->mbPruneWhenEmpty, kind.mbPrune);
+      for (iRenderableContainerNode* pChild : pNode->mlstChildNodes) vStack.push_back(pChild);
+    }
+    EXPECT_GT(lNodes, 1) << "two hundred spread objects make more than a root";
+  }
+  for (auto& pObject : vObjects) {
+    boxTree.Remove(pObject.get());
+    dynTree.Remove(pObject.get());
+  }
+}
+
+// The collecting walk's last test is the renderer's shadow-caster plane test, and only what is
+// taken is brought up to the renderer's frame: stamped with the frame number and updated with
+// the frame time, once per frame, whatever else stamped it earlier.
+TEST(RenderableContainerWalkTest, CollectedObjectsPassThePlaneTestAndAreUpdatedOncePerFrame) {
+  class cOneNode : public cRenderableContainer_CustomArea {
+   public:
+    iRenderableContainerNode* GetRoot() override { return &mRoot; }
+    iRenderableContainerNode mRoot;
+  } container;
+  class cTimedObject : public test::cTestRenderable {
+   public:
+    using test::cTestRenderable::cTestRenderable;
+    void UpdateGraphicsForFrame(float afTime) override { mvTimes.push_back(afTime); }
+    std::vector<float> mvTimes;
+  };
+  class cFrameRenderer : public cRecordingRenderer {
+   public:
+    bool ShadowCasterPlaneTest(iRenderable* apObject, const std::vector<cPlanef>*) override {
+      return apObject != mpRefused;
+    }
+    int GetCurrentFrameCount() override { return mlFrame; }
+    float GetCurrentFrameTime() override { return mfTime; }
+    iRenderable* mpRefused = nullptr;
+    int mlFrame = 40;
+    float mfTime = 0.025f;
+  } renderer;
+  cMaterialType_SolidDiffuse solidType(nullptr, nullptr);
+  cMaterial solid("rock.mat", u"", nullptr, nullptr, &solidType);
+  solid.SetAutoDestroyTextures(false);
+  cTimedObject taken("taken", &solid), refused("refused", &solid), stamped("stamped", &solid);
+  for (cTimedObject* pObject : {&taken, &refused, &stamped}) {
+    pObject->SetPosition(cVector3f(0, 0, -5));
+    pObject->SetRenderFlagBit(eRenderableFlag_ShadowCaster, true);
+    container.mRoot.mlstObjects.push_back(pObject);
+  }
+  container.mRoot.mbNeedsBoundsUpdate = true;
+  renderer.mpRefused = &refused;
+  stamped.mlRenderFrameCount = 40;  // already brought up to this frame by another walk
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  renderer.SetFrustum(&frustum);
+
+  tRenderableVec vFound;
+  container.CollectObjectsInFrustum(&renderer, vFound, &frustum, 3, 0, nullptr);
+  EXPECT_EQ(std::set<iRenderable*>(vFound.begin(), vFound.end()), (std::set<iRenderable*>{&taken, &stamped}));
+  EXPECT_EQ(taken.mlRenderFrameCount, 40);
+  EXPECT_EQ(taken.mvTimes, std::vector<float>{0.025f});
+  EXPECT_TRUE(stamped.mvTimes.empty());
+  EXPECT_TRUE(refused.mvTimes.empty()) << "refused objects are left alone";
+  EXPECT_EQ(refused.mlRenderFrameCount, -1);
+
+  // The same frame again: nothing is updated twice. The next frame: each taken object once more.
+  vFound.clear();
+  container.CollectObjectsInFrustum(&renderer, vFound, &frustum, 3, 0, nullptr);
+  EXPECT_EQ(vFound.size(), 2u);
+  EXPECT_EQ(taken.mvTimes.size(), 1u);
+  renderer.mlFrame = 41;
+  renderer.mfTime = 0.5f;
+  vFound.clear();
+  container.CollectObjectsInFrustum(&renderer, vFound, &frustum, 3, 0, nullptr);
+  EXPECT_EQ(taken.mvTimes, (std::vector<float>{0.025f, 0.5f}));
+  EXPECT_EQ(stamped.mvTimes, std::vector<float>{0.5f});
+  EXPECT_EQ(stamped.mlRenderFrameCount, 41);
+  EXPECT_TRUE(refused.mvTimes.empty());
+  container.mRoot.mlstObjects.clear();
+}
+
+// The base's visible walk brings the marked tree up to date and prepares the container first,
+// then hands the renderer each shown object that carries every bit of the walk's mask.
+TEST(RenderableContainerWalkTest, TheVisibleWalkUpdatesFirstAndKeepsTheMask) {
+  class cOneNode : public cRenderableContainer_CustomArea {
+   public:
+    iRenderableContainerNode* GetRoot() override { return &mRoot; }
+    void UpdateBeforeCulling() override { ++mlPrepared; }
+    iRenderableContainerNode mRoot;
+    int mlPrepared = 0;
+  } container;
+  cBoxObject plain(cVector3f(-1, -1, -6), cVector3f(1, 1, -4), false);
+  cBoxObject caster(cVector3f(-1, -1, -6), cVector3f(1, 1, -4), false);
+  cBoxObject hidden(cVector3f(-1, -1, -6), cVector3f(1, 1, -4), false);
+  caster.SetRenderFlagBit(eRenderableFlag_ShadowCaster, true);
+  hidden.SetVisible(false);
+  container.mRoot.mlstObjects = {&plain, &caster, &hidden};
+  // The bounds mark has the walk box the objects before it tests the root.
+  container.mRoot.mbNeedsBoundsUpdate = true;
+
+  cRecordingRenderer renderer;
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  renderer.SetFrustum(&frustum);
+  struct cCase {
+    int mlMask;
+    std::set<iRenderable*> mExpected;
+  };
+  const cCase vCases[] = {
+      {0, {&plain, &caster}},
+      {eRenderableFlag_ShadowCaster, {&caster}},
+      {eRenderableFlag_VisibleInNonReflection, {&plain, &caster}},
+      {eRenderableFlag_ShadowCaster | eRenderableFlag_VisibleInReflection, {&caster}},
+      {eRenderableFlag_ContainerDebug, {}},
+  };
+  int lWalks = 0;
+  for (const cCase& c : vCases) {
+    renderer.mvFound.clear();
+    container.CullAndCollectVisible(&renderer, c.mlMask);
+    ++lWalks;
+    EXPECT_EQ(container.mlPrepared, lWalks);
+    EXPECT_FALSE(container.mRoot.mbNeedsBoundsUpdate);
+    EXPECT_EQ(std::set<iRenderable*>(renderer.mvFound.begin(), renderer.mvFound.end()), c.mExpected) << c.mlMask;
+    EXPECT_EQ(renderer.mvFound.size(), c.mExpected.size()) << c.mlMask;
+  }
+  container.mRoot.mlstObjects.clear();
+}
