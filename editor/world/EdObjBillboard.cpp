@@ -40,7 +40,7 @@ int BillboardTypeFromName(const tString& asName) { return GetBillboardTypeFromNa
 
 cTypeBillboard::cTypeBillboard() : iEdScnObjType(u"Billboard", "Billboard") {
   SetScaleManipulatorMode(eScaleMode_None);
-  AddStringProperty(eProp_Type, "BillboardType", "Point", 0, true);
+  AddStringProperty(eProp_Type, "BillboardType", gvBillboardTypeNames[0], 0, true);
   AddStringProperty(eProp_MaterialFile, "MaterialFile", "", 0, true);
   AddBoolProperty(eProp_IsHalo, "IsHalo", false, 0, true);
   AddVec2fProperty(eProp_Size, "BillboardSize", cVector2f(1, 1), 0, true);

@@ -1,16 +1,23 @@
 #include "engine/graphics/ProgramComboFlagTables.h"
 
+#include <cstddef>
+
+#include "engine/system/EngineConstants.h"
+
 namespace vyke {
 
-const cProgramComboFlag gvDeferredFogFlags[7] = {
-    {"OutsideBox", 3, 0},
-    {"UseBackside", 3, 0},
-    {"UseUnderwaterFog", 2, 0},
-    {"UseNoise", 2, 0},
-    {"UseSkybox", 2, 0},
-    {"UseSecondaryFog", 2, 0},
-    {"FogArea", 2, 0},
-};
+namespace {
+cProgramComboFlag EngineFogFlag(size_t alIdx) {
+  const cProgramVariantFlagDef& flag = gvFogProgramVariantFlags[alIdx];
+  return {flag.msName, flag.mlStageMask, flag.mlExtra};
+}
+}  // namespace
+
+// The engine's fog flag table in the form program sets take. That table is constant-initialised,
+// so it is whole before this one is built, whatever order the files start in.
+const cProgramComboFlag gvDeferredFogFlags[7] = {EngineFogFlag(0), EngineFogFlag(1), EngineFogFlag(2),
+                                                 EngineFogFlag(3), EngineFogFlag(4), EngineFogFlag(5),
+                                                 EngineFogFlag(6)};
 
 const cProgramComboFlag gvDeferredLightFlags[15] = {
     {"UseBatching", 3, 0},

@@ -45,7 +45,8 @@ const std::array<cMatrixf, 6> gvCubeFaceRotations = {
     cMath::MatrixRotateY(0.0f),
 };
 
-const std::array<cProgramVariantFlagDef, 7> gvFogProgramVariantFlags = {{
+// Other tables are built from this one while the program starts; constinit keeps it ready first.
+constinit const std::array<cProgramVariantFlagDef, 7> gvFogProgramVariantFlags = {{
     {"OutsideBox", 3, 0},
     {"UseBackside", 3, 0},
     {"UseUnderwaterFog", 2, 0},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/graphics/SubMesh.h"
@@ -575,6 +576,53 @@ class cShapeRecordingWorld : public test::cTestPhysicsWorld {
   std::vector<std::unique_ptr<iCollideShape>> mvShapes;
   std::vector<std::vector<iCollideShape*>> mvCompoundParts;
 };
+
+// Each part a mesh owns writes its name into one list when it goes.
+class cOrderedVertexBuffer : public cTestVertexBuffer {
+ public:
+  cOrderedVertexBuffer(std::vector<std::string>* apOrder, std::string asName)
+      : mpOrder(apOrder), msName(std::move(asName)) {}
+  ~cOrderedVertexBuffer() override { mpOrder->push_back(msName); }
+  std::vector<std::string>* mpOrder;
+  std::string msName;
+};
+class cOrderedSkeleton : public cSkeleton {
+ public:
+  explicit cOrderedSkeleton(std::vector<std::string>* apOrder) : mpOrder(apOrder) {}
+  ~cOrderedSkeleton() override { mpOrder->push_back("skeleton"); }
+  std::vector<std::string>* mpOrder;
+};
+class cOrderedAnimation : public cAnimation {
+ public:
+  cOrderedAnimation(std::vector<std::string>* apOrder, const tString& asName)
+      : cAnimation(asName, u"", asName), mpOrder(apOrder) {}
+  ~cOrderedAnimation() override { mpOrder->push_back(GetName()); }
+  std::vector<std::string>* mpOrder;
+};
+class cOrderedNode : public cNode3D {
+ public:
+  cOrderedNode(std::vector<std::string>* apOrder, const tString& asName) : cNode3D(asName, true), mpOrder(apOrder) {}
+  ~cOrderedNode() override { mpOrder->push_back(GetName()); }
+  std::vector<std::string>* mpOrder;
+};
+
+// A mesh deletes its sub-meshes in their order, then its skeleton, its animations in their order
+// and last its root node with the node tree under it.
+TEST(MeshLifetime, DeletesSubMeshesSkeletonAnimationsThenTheNodeTree) {
+  std::vector<std::string> vOrder;
+  {
+    cMesh mesh("m", u"", nullptr, nullptr);
+    mesh.CreateSubMesh("a")->SetVertexBuffer(new cOrderedVertexBuffer(&vOrder, "buffer a"));
+    mesh.CreateSubMesh("b")->SetVertexBuffer(new cOrderedVertexBuffer(&vOrder, "buffer b"));
+    mesh.SetSkeleton(new cOrderedSkeleton(&vOrder));
+    mesh.AddAnimation(new cOrderedAnimation(&vOrder, "walk"));
+    mesh.AddAnimation(new cOrderedAnimation(&vOrder, "run"));
+    auto* pNode = new cOrderedNode(&vOrder, "node");
+    pNode->SetParent(mesh.GetRootNode());
+    mesh.AddNode(pNode);
+  }
+  EXPECT_EQ(vOrder, (std::vector<std::string>{"buffer a", "buffer b", "skeleton", "walk", "run", "node"}));
+}
 
 TEST(SubMeshColliders, OneColliderGivesItsShapeAndSeveralACompound) {
   cMesh mesh("m", u"", nullptr, nullptr);

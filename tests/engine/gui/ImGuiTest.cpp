@@ -547,6 +547,33 @@ TEST_F(ImGuiTest, ImageFontAndWidgetNamesAreCheckedInTheirOwnTables) {
   EXPECT_EQ(log.CountContaining("Hash collision"), 3);
 }
 
+// A widget's state variable is named by the widget's name followed by the key of its kind, and
+// names are checked in a table of their own, the fourth.
+TEST_F(ImGuiTest, StateVariablesAreNamedByTheirKeysAndCheckedInTheStateVarTable) {
+  const struct {
+    eImGuiStateVar mVar;
+    const char* msKey;
+  } vKinds[] = {{eImGuiStateVar_Triggered, "$trig"},         {eImGuiStateVar_RepeatTimer, "$repeat"},
+                {eImGuiStateVar_Value, "$value"},            {eImGuiStateVar_ValueDefault, "$value_def"},
+                {eImGuiStateVar_Checked, "$checked"},        {eImGuiStateVar_CheckedDefault, "$checked_def"},
+                {eImGuiStateVar_SelectedItem, "$select"},    {eImGuiStateVar_SelectedItemDefault, "$select_def"}};
+  const tString sOld = "kkghmaoogbcicadl";
+  const tString sNew = "mlmigbljbnnolbad";
+  test::cLogCapture log;
+  mpImGui->Begin(0.1f);
+  for (const auto& kind : vKinds)
+    EXPECT_EQ(mpImGui->GetStateVarId("button", kind.mVar), cString::GetHash64(tString("button") + kind.msKey))
+        << kind.msKey;
+  EXPECT_EQ(log.CountContaining("Hash collision"), 0);
+  mpImGui->GetIdFromNameAndCheckCollision(sOld, eImGuiHashTable_StateVar);
+  mpImGui->GetIdFromNameAndCheckCollision(sNew, eImGuiHashTable_StateVar);
+  mpImGui->End();
+  EXPECT_EQ(log.CountContaining("Hash collision in ImGui Im, in table 'StateVar' between '" + sNew + "' and '" + sOld +
+                                "'"),
+            1);
+  EXPECT_EQ(log.CountContaining("Hash collision"), 1);
+}
+
 TEST_F(ImGuiTest, FirstRunEndsWithTheFirstEnd) {
   EXPECT_TRUE(mpImGui->IsFirstRun());
   mpImGui->Begin(0.25f);

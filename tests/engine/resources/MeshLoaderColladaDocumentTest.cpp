@@ -527,6 +527,23 @@ TEST_F(ColladaDocumentTest, WeldingMergesVerticesThatDifferOnlyInColour) {
   EXPECT_EQ(welded.mvVertexMap, vMap);
   const tUIntVec vIndices = {1, 0, 1, 1, 0, 2};
   EXPECT_EQ(welded.mvIndexVec, vIndices);
+  // The vertex kept for a run is its first, the white one, not the red one after it.
+  EXPECT_FLOAT_EQ(welded.mvVertexVec[1].col.g, 1.0f);
+  EXPECT_FLOAT_EQ(welded.mvVertexVec[1].col.b, 1.0f);
+}
+
+// Every list of a triangles element adds its corners, in the order the lists are written.
+TEST_F(ColladaDocumentTest, EveryListOfTrianglesAddsItsCornersInDocumentOrder) {
+  const std::string sGeom =
+      DaeGeometry("lists", "0 0 0 1 0 0 0 1 0 1 1 0", 4, "0 0 1", 1, "0 0", 1,
+                  "<triangles>" + test::DaeInputs("lists") +
+                      "<p>0 0 0 1 0 0 2 0 0</p><p>3 0 0 2 0 0 1 0 0</p><p>2 0 0 3 0 0 0 0 0</p></triangles>");
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + sGeom + "</library_geometries>")));
+  ASSERT_EQ(mSet->mvGeometries.size(), 1u);
+  const cColladaGeometry& geom = mSet->mvGeometries[0];
+  EXPECT_EQ(geom.mvIndexVec, (tUIntVec{0, 1, 2, 3, 2, 1, 2, 3, 0}));
+  ASSERT_EQ(geom.mvVertexVec.size(), 4u);
+  ExpectVec(geom.mvVertexVec[3].pos, 1, 1, 0);
 }
 
 // A geometry that is no mesh makes no record; only a second list of the kind read, triangles or
@@ -1091,6 +1108,21 @@ TEST_F(ColladaDocumentTest, CornersTheReaderCannotPlaceAreLeftOutWithTheirLines)
        "<triangles>" + test::DaeInputs("g") +
            "<input semantic=\"COLOR\" source=\"#g-uv\" offset=\"2147483647\"/><p>0 0 0 1 0 0 2 0 0</p></triangles>",
        "ERROR", 0, true},
+      {"a corner outside the normals", "g", DaeTriangles("g", "0 0 0 1 0 0 2 0 0 0 5 0 1 0 0 2 0 0"),
+       "ERROR: Geometry 'g' has corners outside its arrays or polygon counts past its indices, they are skipped\n",
+       1, true},
+      {"a corner outside the texture coordinates", "g", DaeTriangles("g", "0 0 0 1 0 0 2 0 0 0 0 5 1 0 0 2 0 0"),
+       "ERROR: Geometry 'g' has corners outside its arrays or polygon counts past its indices, they are skipped\n",
+       1, true},
+      {"a vertex input naming no array", "g",
+       "<triangles><input semantic=\"VERTEX\" source=\"#nothing\" offset=\"0\"/>"
+       "<input semantic=\"NORMAL\" source=\"#g-norm\" offset=\"1\"/>"
+       "<input semantic=\"TEXCOORD\" source=\"#g-uv\" offset=\"2\"/><p>0 0 0 1 0 0 2 0 0</p></triangles>",
+       "ERROR: Geometry 'g' has no position input, it is skipped\n", 1, false},
+      // A list without numbers after a good one still ends the geometry.
+      {"a later list without numbers", "g",
+       "<triangles>" + test::DaeInputs("g") + "<p>0 0 0 1 0 0 2 0 0</p><p/></triangles>", "ERROR: No tri data found!\n",
+       1, false},
       {"a polygon count past the indices", "g",
        "<polylist>" + test::DaeInputs("g") + "<vcount>3 4</vcount><p>0 0 0 1 0 0 2 0 0 0 0 0 2 0 0 1 0 0</p></polylist>",
        "ERROR: Geometry 'g' has corners outside its arrays or polygon counts past its indices, they are skipped\n",
