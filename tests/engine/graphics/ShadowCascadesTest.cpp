@@ -106,6 +106,13 @@ TEST(cShadowCascadesTest, SliceMatrixMapsTheSliceIntoItsQuarterOfTheMap) {
     const float fK = lMapHeight / 2.0f;
     EXPECT_NEAR(vOrigin.x * fK, std::round(vOrigin.x * fK), 1e-2f);
     EXPECT_NEAR(vOrigin.y * fK, std::round(vOrigin.y * fK), 1e-2f);
+    // ... the nearest one: the unsnapped box moves by under half a texel, and only across.
+    const cMatrixf mtxBare =
+        cMath::MatrixOrthographicProjection(fit.mfNear, fit.mfFar, cVector2f(fit.mfSize, fit.mfSize));
+    const cVector3f vBare = cMath::MatrixMul(cMath::MatrixMul(mtxBare, fit.m_mtxView), cVector3f(0, 0, 0));
+    EXPECT_NEAR(vOrigin.x, std::floor(vBare.x * fK + 0.5f) / fK, 1e-5f) << j;
+    EXPECT_NEAR(vOrigin.y, std::floor(vBare.y * fK + 0.5f) / fK, 1e-5f) << j;
+    EXPECT_FLOAT_EQ(vOrigin.z, vBare.z) << j;
 
     int vRect[4];
     cShadowCascades::GetSliceViewport(j, lMapHeight, vRect);
