@@ -780,6 +780,16 @@ TEST_F(RendererDeferredLightsTest, AutomaticSlicesMergeAndTakeTheLightsMaskBiasA
     EXPECT_GT(vMapped.y, 0) << j;
     EXPECT_LT(vMapped.y, 1) << j;
   }
+  // The block's depths and bias scales cover all four places, the freed one included.
+  const float vBlockRange[4][2] = {{vRange[0][0], vRange[0][1]}, {vRange[1][0], vRange[1][1]},
+                                   {vRange[2][0], vRange[2][1]}, {5000, 10000}};
+  for (int j = 0; j < 4; ++j) {
+    EXPECT_NEAR(pBlock[cLightInstanceData::kDirSplitsNearOffset / 4 + j], -vBlockRange[j][0], 1e-3f) << j;
+    EXPECT_NEAR(pBlock[cLightInstanceData::kDirSplitsFarOffset / 4 + j], -vBlockRange[j][1], 1e-3f) << j;
+    EXPECT_NEAR(pBlock[cLightInstanceData::kDirSplitOffsetMulOffset / 4 + j],
+                (vRange[0][1] - vRange[0][0]) / (vBlockRange[j][1] - vBlockRange[j][0]), 1e-5f)
+        << j;
+  }
   mpWorld->SetFogActive(false);
 }
 
