@@ -272,6 +272,12 @@ TEST_F(LowLevelScriptASTest, ApiRegistrationRecordsTheBuiltInTypes) {
     bLog = bLog || function.msDecl == "void LogNewLine(const tString&in asString)";
   }
   EXPECT_TRUE(bLog);
+
+  // The array add-on is the default array: T[] and array<T> are one type.
+  asIScriptModule* pModule =
+      Build("int Sum() { int[] a = {1, 2, 3}; array<int> b = a; b.insertLast(4); return int(b.length()) * 10 + a[2]; }");
+  ASSERT_NE(pModule, nullptr) << mScript.GetMessageBuffer();
+  EXPECT_EQ(RunInt(pModule, "int Sum()"), 43);
 }
 
 TEST_F(LowLevelScriptASTest, EngineMessagesAreCollectedAsLines) {
