@@ -865,6 +865,24 @@ TEST_F(RendererDeferredLightsTest, AMissingDirectionalShadowMapLeavesTheSunUnsha
   for (int j = 0; j < 4; ++j) EXPECT_FALSE(mpRenderer->GetDirectionalShadowJob(j).mbRender) << j;
   EXPECT_NEAR(FloorPixel(3.5f, 0).r, 0.8f, 0.02f);
   EXPECT_NEAR(FloorPixel(6, 0).r, 0.8f, 0.02f);
+
+  // A sun that casts no shadow, or a frame without shadows, lights the floor fully (N . L = 0.8)
+  // also where a shadowed frame just before darkened it.
+  struct cCase {
+    const char* msName;
+    bool mbSunCasts, mbShadows;
+  };
+  for (const cCase& c : {cCase{"sun casts none", false, true}, cCase{"shadows off", true, false}}) {
+    RenderFrame();
+    ASSERT_LT(FloorPixel(3.5f, 0).r, 0.1f) << c.msName;
+    pSun->SetCastShadows(c.mbSunCasts);
+    mSettings.mbRenderShadows = c.mbShadows;
+    RenderFrame();
+    EXPECT_NEAR(FloorPixel(3.5f, 0).r, 0.8f, 0.02f) << c.msName;
+    EXPECT_NEAR(FloorPixel(-4, 0).r, 0.8f, 0.02f) << c.msName;
+    pSun->SetCastShadows(true);
+    mSettings.mbRenderShadows = true;
+  }
 }
 
 // A spot light that casts shadows from a box, with a point light beside it: the caster sits in the
