@@ -275,7 +275,8 @@ TEST_F(LowLevelScriptASTest, ApiRegistrationRecordsTheBuiltInTypes) {
 
   // The array add-on is the default array: T[] and array<T> are one type.
   asIScriptModule* pModule =
-      Build("int Sum() { int[] a = {1, 2, 3}; array<int> b = a; b.insertLast(4); return int(b.length()) * 10 + a[2]; }");
+      Build("int Sum() { int[] a = {1, 2, 3}; array<int> b = a; b.insertLast(4);\n"
+            "  return int(b.length()) * 10 + a[2]; }");
   ASSERT_NE(pModule, nullptr) << mScript.GetMessageBuffer();
   EXPECT_EQ(RunInt(pModule, "int Sum()"), 43);
 }
