@@ -344,7 +344,8 @@ bool cLowLevelScriptAS::RecreateScriptObject(iScriptObject* apObject, iScriptCon
     return true;
   }
   releaseInstance();
-  // A class that can no longer be made leaves the object without an instance.
+  // A class that can no longer be made leaves the object without an instance, and the result
+  // says so as it does for an unbuilt module: a caller told "remade" would go on to use it.
   asIScriptObject* pInstance = InstantiateScriptClass(pObject->GetClassName(), apContext, pModule);
   if (pInstance == nullptr) return false;
   pInstance->AddRef();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
@@ -106,6 +107,13 @@ TEST(cShadowCascadesTest, SliceMatrixMapsTheSliceIntoItsQuarterOfTheMap) {
     const float fK = lMapHeight / 2.0f;
     EXPECT_NEAR(vOrigin.x * fK, std::round(vOrigin.x * fK), 1e-2f);
     EXPECT_NEAR(vOrigin.y * fK, std::round(vOrigin.y * fK), 1e-2f);
+    // ... the nearest one: the unsnapped box moves by under half a texel, and only across.
+    const cMatrixf mtxBare =
+        cMath::MatrixOrthographicProjection(fit.mfNear, fit.mfFar, cVector2f(fit.mfSize, fit.mfSize));
+    const cVector3f vBare = cMath::MatrixMul(cMath::MatrixMul(mtxBare, fit.m_mtxView), cVector3f(0, 0, 0));
+    EXPECT_NEAR(vOrigin.x, std::floor(vBare.x * fK + 0.5f) / fK, 1e-5f) << j;
+    EXPECT_NEAR(vOrigin.y, std::floor(vBare.y * fK + 0.5f) / fK, 1e-5f) << j;
+    EXPECT_FLOAT_EQ(vOrigin.z, vBare.z) << j;
 
     int vRect[4];
     cShadowCascades::GetSliceViewport(j, lMapHeight, vRect);
@@ -157,6 +165,32 @@ TEST(cShadowCascadesTest, LightBasisTakesRightFromTheWorldUp) {
   EXPECT_NEAR(cMath::Vector3Dot(vRight, vExpectRight), 1, kTol);
   EXPECT_NEAR(cMath::Vector3Dot(vUp, vExpectUp), 1, kTol);
   EXPECT_GT(vUp.y, 0);
+}
+
+// Each ordered pair (P, Q) of silhouette points gives the plane through P whose unit normal is
+// cross(Q - P, light direction); a pair running the other way turns the plane round, and a point without a
+// partner gives none.
+TEST(cShadowCascadesTest, CasterPlanesStandOnTheSilhouettePairsAlongTheLight) {
+  const cVector3f vDir(0, -2, 0);  // not of unit length: the normal is still made unit
+  const std::vector<cVector3f> vPoints = {cVector3f(1, 5, 0), cVector3f(1, 5, 3),     // along +z at x = 1
+                                          cVector3f(-2, 0, 4), cVector3f(-2, 0, 1),   // along -z at x = -2
+                                          cVector3f(0, 3, -1), cVector3f(4, 3, -1),   // along +x at z = -1
+                                          cVector3f(7, 7, 7)};
+  std::vector<cPlanef> vPlanes = {cPlanef(1, 2, 3, 4)};  // what was there before goes
+  cShadowCascades::CalcCasterPlanes(vPoints, vDir, vPlanes);
+  // cross((0,0,1), (0,-1,0)) = (1,0,0); cross((0,0,-1), (0,-1,0)) = (-1,0,0);
+  // cross((1,0,0), (0,-1,0)) = (0,0,-1). d = -(n . P).
+  const float vExpected[3][4] = {{1, 0, 0, -1}, {-1, 0, 0, -2}, {0, 0, -1, -1}};
+  ASSERT_EQ(vPlanes.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_NEAR(vPlanes[i].a, vExpected[i][0], 1e-6f) << i;
+    EXPECT_NEAR(vPlanes[i].b, vExpected[i][1], 1e-6f) << i;
+    EXPECT_NEAR(vPlanes[i].c, vExpected[i][2], 1e-6f) << i;
+    EXPECT_NEAR(vPlanes[i].d, vExpected[i][3], 1e-6f) << i;
+  }
+  std::vector<cPlanef> vNone;
+  cShadowCascades::CalcCasterPlanes({cVector3f(1, 1, 1)}, vDir, vNone);
+  EXPECT_TRUE(vNone.empty());
 }
 
 // The slice's box: a square of 2 x sqrt(r^2 / 3) from 0.1 to r + A, its eye A back from the

@@ -272,6 +272,13 @@ TEST_F(LowLevelScriptASTest, ApiRegistrationRecordsTheBuiltInTypes) {
     bLog = bLog || function.msDecl == "void LogNewLine(const tString&in asString)";
   }
   EXPECT_TRUE(bLog);
+
+  // The array add-on is the default array: T[] and array<T> are one type.
+  asIScriptModule* pModule =
+      Build("int Sum() { int[] a = {1, 2, 3}; array<int> b = a; b.insertLast(4);\n"
+            "  return int(b.length()) * 10 + a[2]; }");
+  ASSERT_NE(pModule, nullptr) << mScript.GetMessageBuffer();
+  EXPECT_EQ(RunInt(pModule, "int Sum()"), 43);
 }
 
 TEST_F(LowLevelScriptASTest, EngineMessagesAreCollectedAsLines) {
@@ -664,6 +671,29 @@ TEST_F(LowLevelScriptASTest, GlobalsRecordTheOpenConfigGroup) {
   EXPECT_EQ(vProperties[lLast - 1].msConfigGroup, "");
   EXPECT_EQ(vProperties[lLast].msConfigGroup, "level");
   EXPECT_EQ(ScriptGlobalFunctionList().back().msConfigGroup, "inner");
+
+  // The engine itself refuses a group inside a group: what was registered under "inner" lands
+  // in "outer", which the one end closed, so the next global is in no group at all.
+  asIScriptEngine* pEngine = mScript.GetScriptEngine();
+  const auto groupOf = [pEngine](const char* apName) -> std::string {
+    for (asUINT i = 0; i < pEngine->GetGlobalPropertyCount(); ++i) {
+      const char* pName = nullptr;
+      const char* pGroup = nullptr;
+      pEngine->GetGlobalPropertyByIndex(i, &pName, nullptr, nullptr, nullptr, &pGroup);
+      if (pName != nullptr && std::strcmp(pName, apName) == 0) return pGroup != nullptr ? pGroup : "";
+    }
+    return "missing";
+  };
+  EXPECT_EQ(groupOf("giInner"), "outer");
+  EXPECT_EQ(groupOf("giAny"), "");
+  asIScriptFunction* pLevel = pEngine->GetGlobalFunctionByDecl("void LevelNothing()");
+  ASSERT_NE(pLevel, nullptr);
+  ASSERT_NE(pLevel->GetConfigGroup(), nullptr);
+  EXPECT_STREQ(pLevel->GetConfigGroup(), "level");
+  asIScriptFunction* pInner = pEngine->GetGlobalFunctionByDecl("void InnerNothing()");
+  ASSERT_NE(pInner, nullptr);
+  ASSERT_NE(pInner->GetConfigGroup(), nullptr);
+  EXPECT_STREQ(pInner->GetConfigGroup(), "outer");
 }
 
 TEST_F(LowLevelScriptASTest, AFullCollectionFreesScriptCyclesAndTheStatisticsShowIt) {

@@ -780,6 +780,16 @@ TEST_F(RendererDeferredLightsTest, AutomaticSlicesMergeAndTakeTheLightsMaskBiasA
     EXPECT_GT(vMapped.y, 0) << j;
     EXPECT_LT(vMapped.y, 1) << j;
   }
+  // The block's depths and bias scales cover all four places, the freed one included.
+  const float vBlockRange[4][2] = {{vRange[0][0], vRange[0][1]}, {vRange[1][0], vRange[1][1]},
+                                   {vRange[2][0], vRange[2][1]}, {5000, 10000}};
+  for (int j = 0; j < 4; ++j) {
+    EXPECT_NEAR(pBlock[cLightInstanceData::kDirSplitsNearOffset / 4 + j], -vBlockRange[j][0], 1e-3f) << j;
+    EXPECT_NEAR(pBlock[cLightInstanceData::kDirSplitsFarOffset / 4 + j], -vBlockRange[j][1], 1e-3f) << j;
+    EXPECT_NEAR(pBlock[cLightInstanceData::kDirSplitOffsetMulOffset / 4 + j],
+                (vRange[0][1] - vRange[0][0]) / (vBlockRange[j][1] - vBlockRange[j][0]), 1e-5f)
+        << j;
+  }
   mpWorld->SetFogActive(false);
 }
 
@@ -855,6 +865,24 @@ TEST_F(RendererDeferredLightsTest, AMissingDirectionalShadowMapLeavesTheSunUnsha
   for (int j = 0; j < 4; ++j) EXPECT_FALSE(mpRenderer->GetDirectionalShadowJob(j).mbRender) << j;
   EXPECT_NEAR(FloorPixel(3.5f, 0).r, 0.8f, 0.02f);
   EXPECT_NEAR(FloorPixel(6, 0).r, 0.8f, 0.02f);
+
+  // A sun that casts no shadow, or a frame without shadows, lights the floor fully (N . L = 0.8)
+  // also where a shadowed frame just before darkened it.
+  struct cCase {
+    const char* msName;
+    bool mbSunCasts, mbShadows;
+  };
+  for (const cCase& c : {cCase{"sun casts none", false, true}, cCase{"shadows off", true, false}}) {
+    RenderFrame();
+    ASSERT_LT(FloorPixel(3.5f, 0).r, 0.1f) << c.msName;
+    pSun->SetCastShadows(c.mbSunCasts);
+    mSettings.mbRenderShadows = c.mbShadows;
+    RenderFrame();
+    EXPECT_NEAR(FloorPixel(3.5f, 0).r, 0.8f, 0.02f) << c.msName;
+    EXPECT_NEAR(FloorPixel(-4, 0).r, 0.8f, 0.02f) << c.msName;
+    pSun->SetCastShadows(true);
+    mSettings.mbRenderShadows = true;
+  }
 }
 
 // A spot light that casts shadows from a box, with a point light beside it: the caster sits in the
