@@ -365,5 +365,29 @@ TEST_F(PhysicsQueuedQueriesTest, EachKindIsSplitLargestFirstAndHandedOverBoxesRa
   EXPECT_EQ(receiver.mvOrder.size(), vExpected.size());
 }
 
+
+// A shape test costs the x extent of its shape's size (y and z are not counted): seven shapes of
+// widths 1, 1, 1, 1, 1, 1, 3 over four slots split 1, 2, 2, 2 once sorted largest first; costs
+// taken from y or z, or left at zero, would split them otherwise.
+TEST_F(PhysicsQueuedQueriesTest, AShapeTestCostsTheWidthOfItsShape) {
+  cJobManager jobs(0, 1024);
+  Link(&jobs);
+  ASSERT_EQ(mWorld.GetJobSlotCount(), 4);
+  cOrderReceiver receiver;
+  iCollideShape narrow(eCollideShapeType_Box, cVector3f(1, 50, 7), nullptr, nullptr);
+  iCollideShape wide(eCollideShapeType_Box, cVector3f(3, 1, 1), nullptr, nullptr);
+  for (int i = 0; i < 7; ++i) {
+    auto pShape = std::make_unique<cPhysicsWorldCollisionQuery>();
+    pShape->mpCallback = &receiver;
+    pShape->mpShape = i == 6 ? &wide : &narrow;
+    pShape->mlUserValue = i;
+    ASSERT_TRUE(mWorld.QueueWorldCollisionQuery(std::move(pShape)));
+  }
+  mWorld.RunQueuedQueries();
+  EXPECT_EQ(mWorld.GetQueuedQueries()->GetLastWorldCollisionSplit(), (std::vector<int>{1, 2, 2, 2}));
+  EXPECT_EQ(receiver.mvOrder, (std::vector<std::string>{"shape 0", "shape 1", "shape 2", "shape 3", "shape 4",
+                                                        "shape 5", "shape 6"}));
+}
+
 }  // namespace
 }  // namespace vyke
