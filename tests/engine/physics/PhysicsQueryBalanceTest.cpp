@@ -22,6 +22,9 @@ TEST(PhysicsQueryBalanceTest, SlotsGetAboutEqualCostsAndTheLastSlotTakesTheRest)
       {"equal costs spread one by one", {2, 2, 2, 2}, 4, {1, 1, 1, 1}},
       {"more slots than records", {5, 1}, 8, {1, 1}},
       {"one slot takes everything", {4, 3, 2}, 1, {3}},
+      // The 3 is accepted past three refused 6s; the slot takes the next two records all the same,
+      // and what is left shrinks by the accepted 9, not by the 12 handed out.
+      {"a refused record does not stop the scan", {6, 6, 6, 6, 3}, 3, {2, 2, 1}},
       {"no records", {}, 4, {}},
   };
   for (const cCase& c : vCases) {

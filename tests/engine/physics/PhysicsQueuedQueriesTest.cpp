@@ -365,5 +365,76 @@ TEST_F(PhysicsQueuedQueriesTest, EachKindIsSplitLargestFirstAndHandedOverBoxesRa
   EXPECT_EQ(receiver.mvOrder.size(), vExpected.size());
 }
 
+
+// A shape test costs the x extent of its shape's size (y and z are not counted): seven shapes of
+// widths 1, 1, 1, 1, 1, 1, 3 over four slots split 1, 2, 2, 2 once sorted largest first; costs
+// taken from y or z, or left at zero, would split them otherwise.
+TEST_F(PhysicsQueuedQueriesTest, AShapeTestCostsTheWidthOfItsShape) {
+  cJobManager jobs(0, 1024);
+  Link(&jobs);
+  ASSERT_EQ(mWorld.GetJobSlotCount(), 4);
+  cOrderReceiver receiver;
+  iCollideShape narrow(eCollideShapeType_Box, cVector3f(1, 50, 7), nullptr, nullptr);
+  iCollideShape wide(eCollideShapeType_Box, cVector3f(3, 1, 1), nullptr, nullptr);
+  for (int i = 0; i < 7; ++i) {
+    auto pShape = std::make_unique<cPhysicsWorldCollisionQuery>();
+    pShape->mpCallback = &receiver;
+    pShape->mpShape = i == 6 ? &wide : &narrow;
+    pShape->mlUserValue = i;
+    ASSERT_TRUE(mWorld.QueueWorldCollisionQuery(std::move(pShape)));
+  }
+  mWorld.RunQueuedQueries();
+  EXPECT_EQ(mWorld.GetQueuedQueries()->GetLastWorldCollisionSplit(), (std::vector<int>{1, 2, 2, 2}));
+  EXPECT_EQ(receiver.mvOrder, (std::vector<std::string>{"shape 0", "shape 1", "shape 2", "shape 3", "shape 4",
+                                                        "shape 5", "shape 6"}));
+}
+
+// Boxes and rays cost their squared length (a ray batch the sum over its rays): lengths 1, 2, 2,
+// 2, 2, 2 cost 1, 4, 4, 4, 4, 4 and split 2, 2, 2 over four slots; the plain lengths would split
+// 2, 2, 1, 1.
+TEST_F(PhysicsQueuedQueriesTest, BoxesAndRaysCostTheirSquaredLength) {
+  cJobManager jobs(0, 1024);
+  Link(&jobs);
+  ASSERT_EQ(mWorld.GetJobSlotCount(), 4);
+  cOrderReceiver receiver;
+  const float vLengths[] = {1, 2, 2, 2, 2, 2};
+  for (int i = 0; i < 6; ++i) {
+    auto pBox = std::make_unique<cPhysicsAABBQuery>();
+    pBox->mpCallback = &receiver;
+    pBox->mvMin = cVector3f(3, 0, 0);
+    pBox->mvMax = cVector3f(3 + vLengths[i], 0, 0);
+    pBox->mlUserValue = i;
+    ASSERT_TRUE(mWorld.QueueAABBQuery(std::move(pBox)));
+    auto pRay = std::make_unique<cPhysicsRayQuery>();
+    pRay->mpCallback = &receiver;
+    pRay->mvOrigins.emplace_back(0, 5, 1);
+    pRay->mvEnds.emplace_back(0, 5 + vLengths[i], 1);
+    pRay->mvGroupSizes = {1};
+    pRay->mlUserValue = i;
+    ASSERT_TRUE(mWorld.QueueRayQuery(std::move(pRay)));
+  }
+  mWorld.RunQueuedQueries();
+  EXPECT_EQ(mWorld.GetQueuedQueries()->GetLastAABBSplit(), (std::vector<int>{2, 2, 2}));
+  EXPECT_EQ(mWorld.GetQueuedQueries()->GetLastRaySplit(), (std::vector<int>{2, 2, 2}));
+  EXPECT_EQ(receiver.mvOrder.size(), 12u);
+
+  // Batches costing 1, 1, 4, 4, 4 and 2 (two rays of length 1) split 1, 1, 1, 3; costed by their
+  // summed length, or its square (4), they would split 1, 2, 1, 2.
+  const std::vector<std::vector<float>> vBatches = {{1}, {1}, {2}, {2}, {2}, {1, 1}};
+  for (size_t b = 0; b < vBatches.size(); ++b) {
+    auto pRay = std::make_unique<cPhysicsRayQuery>();
+    pRay->mpCallback = &receiver;
+    for (float fLength : vBatches[b]) {
+      pRay->mvOrigins.emplace_back(0, 5, 1);
+      pRay->mvEnds.emplace_back(fLength, 5, 1);
+    }
+    pRay->mvGroupSizes = {static_cast<unsigned>(vBatches[b].size())};
+    pRay->mlUserValue = static_cast<int>(b);
+    ASSERT_TRUE(mWorld.QueueRayQuery(std::move(pRay)));
+  }
+  mWorld.RunQueuedQueries();
+  EXPECT_EQ(mWorld.GetQueuedQueries()->GetLastRaySplit(), (std::vector<int>{1, 1, 1, 3}));
+}
+
 }  // namespace
 }  // namespace vyke

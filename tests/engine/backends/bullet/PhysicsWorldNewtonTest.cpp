@@ -1410,12 +1410,16 @@ TEST_F(PhysicsWorldNewtonTest, ASavedBodyComesBackWithItsFlagsMassMultiplierAndW
   iPhysicsBody* pFresh = Box("fresh", 1);
   const tMemberVarInfoList& lstVars = info.GetMemberVars(pFresh);
   std::vector<std::string> vOwn;
+  std::vector<int> vTypes;
   size_t lForceSave = 0;
   for (const cMemberVarInfo& var : lstVars) {
     if (var.mlLevel != 0) continue;
     vOwn.push_back(var.msName);
+    vTypes.push_back(var.mlType);
     if (var.msName == "mbForceSave") lForceSave = var.mlOffset;
   }
+  // Saved type codes: 0 for the flags, 9 for the mass multiplier.
+  EXPECT_EQ(vTypes, (std::vector<int>{0, 0, 0, 0, 0, 9, 0, 0}));
   ASSERT_EQ(vOwn, (std::vector<std::string>{"mbCollideCharacter", "mbCollideRagDoll", "mbUseSurfaceEffects",
                                             "mbForceSave", "mbCollide", "mfMassMulApplied",
                                             "mbNoGravityWhenUnderwater", "mbIsUnderwater"}));
