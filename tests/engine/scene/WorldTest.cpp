@@ -716,6 +716,32 @@ TEST_F(cWorldTest, MeshEntitiesRegisterTheirSubMeshesAndLeaveCollisionShapesUndr
   EXPECT_TRUE(mWorld.GetRenderableContainer(eWorldContainerType_Static)->GetObjects().empty());
 }
 
+// The split-map loader empties only the static meshes: each goes with its sub-meshes' ids and
+// drawing, while the dynamic ones stay registered and drawn.
+TEST_F(cWorldTest, DestroyAllStaticMeshEntitiesLeavesTheDynamicOnes) {
+  cMeshEntity* pWall = mWorld.CreateMeshEntity("wall", &mMesh, true);
+  mWorld.CreateMeshEntity("floor", &mMesh, true);
+  cMeshEntity* pCrate = mWorld.CreateMeshEntity("crate", &mMesh, false);
+  const tID wallID = pWall->GetID();
+  const tID wallSubID = pWall->GetSubMeshEntity(0)->GetID();
+  ASSERT_EQ(mWorld.GetStaticMeshEntities().size(), 2u);
+  mWorld.DestroyAllStaticMeshEntities();
+  EXPECT_TRUE(mWorld.GetStaticMeshEntities().empty());
+  EXPECT_TRUE(mWorld.GetRenderableContainer(eWorldContainerType_Static)->GetObjects().empty());
+  EXPECT_EQ(mWorld.GetEntityFromID(wallID), nullptr);
+  EXPECT_EQ(mWorld.GetEntityFromID(wallSubID), nullptr);
+  ASSERT_EQ(mWorld.GetDynamicMeshEntities().size(), 1u);
+  EXPECT_EQ(mWorld.GetMeshEntityFromID(pCrate->GetID()), pCrate);
+  EXPECT_EQ(mWorld.GetSubMeshEntityFromID(pCrate->GetSubMeshEntity(0)->GetID()), pCrate->GetSubMeshEntity(0));
+  EXPECT_TRUE(InDynamic(pCrate->GetSubMeshEntity(0)));
+  EXPECT_EQ(mWorld.GetAwakeMeshEntities().count(pCrate), 1u);
+  // A second pass over the emptied list is harmless, and a new static mesh takes a slot again.
+  mWorld.DestroyAllStaticMeshEntities();
+  cMeshEntity* pAgain = mWorld.CreateMeshEntity("wall", &mMesh, true);
+  EXPECT_EQ(mWorld.GetMeshEntityFromID(pAgain->GetID()), pAgain);
+  EXPECT_TRUE(InStatic(pAgain->GetSubMeshEntity(0)));
+}
+
 TEST_F(cWorldTest, DestroyAllEntitiesEmptiesEveryListAndWithFlagsKeepsTheIdentifiers) {
   mWorld.CreateLightMaskBox("m");
   mWorld.CreateBillboard("b", cVector2f(1, 1), eBillboardType_Point, "", true);
