@@ -37,6 +37,7 @@
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/SubMeshEntity.h"
 #include "engine/scene/Terrain.h"
+#include "engine/system/MemoryManager.h"
 #include "engine/system/JobManager.h"
 #include "engine/scene/RenderableEntity.h"
 #include "engine/sound/SoundEntity.h"
@@ -714,6 +715,26 @@ TEST_F(cWorldTest, MeshEntitiesRegisterTheirSubMeshesAndLeaveCollisionShapesUndr
   mWorld.DestroyEntity(pStatic);
   EXPECT_TRUE(mWorld.GetStaticMeshEntities().empty());
   EXPECT_TRUE(mWorld.GetRenderableContainer(eWorldContainerType_Static)->GetObjects().empty());
+}
+
+// A mesh entity goes back to the pool it was made in, though its static flag changed since:
+// the memory in use returns to what it was, and neither list keeps it.
+TEST_F(cWorldTest, AMeshEntityWhoseStaticFlagChangedGoesBackToItsOwnPool) {
+  const uint64_t lBlocksBefore = cMemoryManager::GetBlocksInUse();
+  cMeshEntity* pWall = mWorld.CreateMeshEntity("wall", &mMesh, true);
+  cMeshEntity* pCrate = mWorld.CreateMeshEntity("crate", &mMesh, false);
+  EXPECT_GT(cMemoryManager::GetBlocksInUse(), lBlocksBefore);
+  const tID wallID = pWall->GetID();
+  const tID crateID = pCrate->GetID();
+  pWall->SetStatic(false);
+  pCrate->SetStatic(true);
+  mWorld.DestroyMeshEntity(pWall);
+  mWorld.DestroyMeshEntity(pCrate);
+  EXPECT_TRUE(mWorld.GetStaticMeshEntities().empty());
+  EXPECT_TRUE(mWorld.GetDynamicMeshEntities().empty());
+  EXPECT_EQ(mWorld.GetEntityFromID(wallID), nullptr);
+  EXPECT_EQ(mWorld.GetEntityFromID(crateID), nullptr);
+  EXPECT_EQ(cMemoryManager::GetBlocksInUse(), lBlocksBefore);
 }
 
 // The split-map loader empties only the static meshes: each goes with its sub-meshes' ids and
