@@ -717,6 +717,28 @@ TEST_F(cWorldTest, MeshEntitiesRegisterTheirSubMeshesAndLeaveCollisionShapesUndr
   EXPECT_TRUE(mWorld.GetRenderableContainer(eWorldContainerType_Static)->GetObjects().empty());
 }
 
+// A null entity handed to any destroy call is left alone: nothing is logged and the entities the
+// world has stay listed and registered.
+TEST_F(cWorldTest, DestroyingANullEntityDoesNothing) {
+  cMeshEntity* pCrate = mWorld.CreateMeshEntity("crate", &mMesh, false);
+  cBeam* pBeam = mWorld.CreateBeam("beam", false);
+  test::cLogCapture log;
+  mWorld.DestroyMeshEntity(nullptr);
+  mWorld.DestroyParticleSystem(nullptr);
+  mWorld.DestroyEntity(nullptr);
+  mWorld.DestroyBeam(nullptr);
+  mWorld.DestroyBillboard(nullptr);
+  mWorld.DestroyBillboardGroup(nullptr);
+  mWorld.DestroyLight(nullptr);
+  mWorld.DestroyLightMaskBox(nullptr);
+  mWorld.DestroySoundEntity(nullptr);
+  mWorld.DestroyExposureArea(nullptr);
+  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+  EXPECT_EQ(mWorld.GetDynamicMeshEntities().size(), 1u);
+  EXPECT_EQ(mWorld.GetMeshEntityFromID(pCrate->GetID()), pCrate);
+  EXPECT_EQ(mWorld.GetEntityFromID(pBeam->GetID()), static_cast<iEntity3D*>(pBeam));
+}
+
 // A mesh entity goes back to the pool it was made in, though its static flag changed since:
 // the memory in use returns to what it was, and neither list keeps it.
 TEST_F(cWorldTest, AMeshEntityWhoseStaticFlagChangedGoesBackToItsOwnPool) {
