@@ -740,7 +740,7 @@ TEST_F(cWorldTest, DestroyingANullEntityDoesNothing) {
 }
 
 // A mesh entity goes back to the pool it was made in, though its static flag changed since:
-// the memory in use returns to what it was, and neither list keeps it.
+// the memory in use returns to what it was, and neither a list nor a container keeps it.
 TEST_F(cWorldTest, AMeshEntityWhoseStaticFlagChangedGoesBackToItsOwnPool) {
   const uint64_t lBlocksBefore = cMemoryManager::GetBlocksInUse();
   cMeshEntity* pWall = mWorld.CreateMeshEntity("wall", &mMesh, true);
@@ -757,6 +757,9 @@ TEST_F(cWorldTest, AMeshEntityWhoseStaticFlagChangedGoesBackToItsOwnPool) {
   EXPECT_EQ(mWorld.GetEntityFromID(wallID), nullptr);
   EXPECT_EQ(mWorld.GetEntityFromID(crateID), nullptr);
   EXPECT_EQ(cMemoryManager::GetBlocksInUse(), lBlocksBefore);
+  // Their sub-meshes leave the containers they were put in, not those their new flag names.
+  EXPECT_TRUE(mWorld.GetRenderableContainer(eWorldContainerType_Static)->GetObjects().empty());
+  EXPECT_TRUE(mWorld.GetRenderableContainer(eWorldContainerType_Dynamic)->GetObjects().empty());
 }
 
 // The split-map loader empties only the static meshes: each goes with its sub-meshes' ids and
