@@ -312,12 +312,20 @@ void cWorld::GetRenderablesInAABB(std::set<iRenderable*>& asetObjects, const cVe
 }
 
 void cWorld::RemoveRenderable(iRenderable* apRenderable) {
-  if (mpContainerManager)
+  if (mpContainerManager) {
     mpContainerManager->Remove(apRenderable);
-  else if (apRenderable->IsStatic())
-    mpStaticContainer->Remove(apRenderable);
+    return;
+  }
+  // The static flag may have changed since the object was added: it leaves the container that
+  // holds it, else a freed object would stay in the other one.
+  iRenderableContainer* pStatic = mpStaticContainer.get();
+  iRenderableContainer* pDynamic = mpDynamicContainer.get();
+  iRenderableContainer* pFirst = apRenderable->IsStatic() ? pStatic : pDynamic;
+  iRenderableContainer* pOther = pFirst == pStatic ? pDynamic : pStatic;
+  if (!pFirst->Contains(apRenderable) && pOther->Contains(apRenderable))
+    pOther->Remove(apRenderable);
   else
-    mpDynamicContainer->Remove(apRenderable);
+    pFirst->Remove(apRenderable);
 }
 
 // ---- Identifiers ----

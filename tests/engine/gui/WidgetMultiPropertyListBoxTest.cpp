@@ -168,6 +168,13 @@ TEST_F(WidgetMultiPropertyListBoxTest, HeaderLabelsAndPlacesOfRowsAndCells) {
   const cVector3f vStart = mpList->GetItemStartPos();
   EXPECT_FLOAT_EQ(vStart.x, vGlobal.x);
   EXPECT_FLOAT_EQ(vStart.y, vGlobal.y + RowHeight());
+  // A box with no parent keeps the base's z offset of -0.5: the rows 0.02 in front of it, the
+  // header labels level with the rows and so in front of the header strip (z offset + 0.01).
+  EXPECT_NEAR(vStart.z, vGlobal.z - 0.5f + 0.02f, 1e-5f);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NEAR(mpList->GetColumnLabel(i)->GetGlobalPosition().z, vStart.z, 1e-5f) << i;
+    EXPECT_GT(mpList->GetColumnLabel(i)->GetGlobalPosition().z, vGlobal.z - 0.5f + 0.01f) << i;
+  }
   cWidgetItem* pFirst = mpList->AddItem();
   cWidgetItem* pSecond = mpList->AddItem();
   const cVector3f vCell = mpList->GetItemPosOnList(pSecond, 1);
@@ -206,6 +213,10 @@ TEST_F(WidgetMultiPropertyListBoxTest, HeaderStripHighlightedTextAndThePartialLa
   const int lHeaderFoot = static_cast<int>(kListY + fRow);
   EXPECT_TRUE(PixelIs(lX, lHeaderFoot - 1, header)) << PixelText(lX, lHeaderFoot - 1);
   EXPECT_TRUE(PixelIs(lX, lHeaderFoot + 1, bg)) << PixelText(lX, lHeaderFoot + 1);
+  // The strip spans the box past the last column, up to the slider drawn over its right end.
+  ASSERT_GT(mpList->GetSliderWidth(), 0);
+  const int lRightEnd = static_cast<int>(kListX + 280 - mpList->GetSliderWidth()) - 2;
+  EXPECT_TRUE(PixelIs(lRightEnd, lHeaderFoot - 1, header)) << PixelText(lRightEnd, lHeaderFoot - 1);
   auto RowTop = [&](int alRow) { return static_cast<int>(kListY + fRow * static_cast<float>(alRow + 1)); };
   EXPECT_TRUE(PixelIs(lX, RowTop(1) + 2, sel)) << PixelText(lX, RowTop(1) + 2);
   EXPECT_TRUE(PixelIs(lX, RowTop(3) + 2, bg)) << "an unselectable item's bar: " << PixelText(lX, RowTop(3) + 2);

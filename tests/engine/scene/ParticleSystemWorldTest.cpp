@@ -24,6 +24,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ParticleSystemData.h"
 #include "engine/scene/RopeEntity.h"
+#include "engine/scene/RopeEntity3D.h"
 #include "engine/scene/World.h"
 #include "engine/system/LowLevelEngineSetup.h"
 #include "tests/engine/scene/BillboardTestSupport.h"
@@ -429,6 +430,41 @@ TEST_F(ParticleSystemWorldTest, BillboardsGroupsAndBeamsHoldTheirMaterialsUntilD
   ASSERT_EQ(pMaterials->GetResourceNum(), 1u);
   mpWorld->DestroyBeam(pBeam);
   EXPECT_EQ(pMaterials->GetResourceNum(), 0u);
+}
+
+// A billboard rope draws a strip and any other type a tube, with three sides unless told; each
+// is listed, found by its id, and gone with its id when destroyed through the generic call.
+TEST_F(ParticleSystemWorldTest, RopesOfEachTypeAreMadeListedAndDestroyed) {
+  Start();
+  test::cTestPhysicsRope rope(4, 0.1f, 3);
+  struct Case {
+    eRopeType mType;
+    int mlRings;  // 0: the default
+    eEntityType mExpectedType;
+    int mlExpectedRings;  // 0: not a tube
+  };
+  const Case vCases[] = {
+      {eRopeType_Billboard, 0, eEntityType_RopeEntityBillboard, 0},
+      {eRopeType_3D, 0, eEntityType_RopeEntity3D, 3},
+      {eRopeType_3D, 5, eEntityType_RopeEntity3D, 5},
+      {eRopeType_LastEnum, 0, eEntityType_RopeEntity3D, 3},
+  };
+  for (const Case& c : vCases) {
+    SCOPED_TRACE(static_cast<int>(c.mType) * 10 + c.mlRings);
+    iRopeEntity* pRope = c.mlRings ? mpWorld->CreateRopeEntity("rope", c.mType, &rope, 4, c.mlRings)
+                                   : mpWorld->CreateRopeEntity("rope", c.mType, &rope, 4);
+    ASSERT_NE(pRope, nullptr);
+    EXPECT_EQ(pRope->GetEntityType(), c.mExpectedType);
+    if (c.mlExpectedRings) {
+      EXPECT_EQ(static_cast<cRopeEntity3D*>(pRope)->GetRingSegmentNum(), c.mlExpectedRings);
+    }
+    EXPECT_EQ(mpWorld->GetRopeEntities(), (tRopeEntityList{pRope}));
+    const tID id = pRope->GetID();
+    EXPECT_EQ(mpWorld->GetRopeEntityFromID(id), pRope);
+    mpWorld->DestroyEntity(pRope);
+    EXPECT_TRUE(mpWorld->GetRopeEntities().empty());
+    EXPECT_EQ(mpWorld->GetEntityFromID(id), nullptr);
+  }
 }
 
 // A rope holds the material it was given last and gives it back when destroyed; a material it was

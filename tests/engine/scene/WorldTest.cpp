@@ -37,6 +37,7 @@
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/SubMeshEntity.h"
 #include "engine/scene/Terrain.h"
+#include "engine/system/MemoryManager.h"
 #include "engine/system/JobManager.h"
 #include "engine/scene/RenderableEntity.h"
 #include "engine/sound/SoundEntity.h"
@@ -714,6 +715,77 @@ TEST_F(cWorldTest, MeshEntitiesRegisterTheirSubMeshesAndLeaveCollisionShapesUndr
   mWorld.DestroyEntity(pStatic);
   EXPECT_TRUE(mWorld.GetStaticMeshEntities().empty());
   EXPECT_TRUE(mWorld.GetRenderableContainer(eWorldContainerType_Static)->GetObjects().empty());
+}
+
+// A null entity handed to any destroy call is left alone: nothing is logged and the entities the
+// world has stay listed and registered.
+TEST_F(cWorldTest, DestroyingANullEntityDoesNothing) {
+  cMeshEntity* pCrate = mWorld.CreateMeshEntity("crate", &mMesh, false);
+  cBeam* pBeam = mWorld.CreateBeam("beam", false);
+  test::cLogCapture log;
+  mWorld.DestroyMeshEntity(nullptr);
+  mWorld.DestroyParticleSystem(nullptr);
+  mWorld.DestroyEntity(nullptr);
+  mWorld.DestroyBeam(nullptr);
+  mWorld.DestroyBillboard(nullptr);
+  mWorld.DestroyBillboardGroup(nullptr);
+  mWorld.DestroyLight(nullptr);
+  mWorld.DestroyLightMaskBox(nullptr);
+  mWorld.DestroySoundEntity(nullptr);
+  mWorld.DestroyExposureArea(nullptr);
+  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+  EXPECT_EQ(mWorld.GetDynamicMeshEntities().size(), 1u);
+  EXPECT_EQ(mWorld.GetMeshEntityFromID(pCrate->GetID()), pCrate);
+  EXPECT_EQ(mWorld.GetEntityFromID(pBeam->GetID()), static_cast<iEntity3D*>(pBeam));
+}
+
+// A mesh entity goes back to the pool it was made in, though its static flag changed since:
+// the memory in use returns to what it was, and neither a list nor a container keeps it.
+TEST_F(cWorldTest, AMeshEntityWhoseStaticFlagChangedGoesBackToItsOwnPool) {
+  const uint64_t lBlocksBefore = cMemoryManager::GetBlocksInUse();
+  cMeshEntity* pWall = mWorld.CreateMeshEntity("wall", &mMesh, true);
+  cMeshEntity* pCrate = mWorld.CreateMeshEntity("crate", &mMesh, false);
+  EXPECT_GT(cMemoryManager::GetBlocksInUse(), lBlocksBefore);
+  const tID wallID = pWall->GetID();
+  const tID crateID = pCrate->GetID();
+  pWall->SetStatic(false);
+  pCrate->SetStatic(true);
+  mWorld.DestroyMeshEntity(pWall);
+  mWorld.DestroyMeshEntity(pCrate);
+  EXPECT_TRUE(mWorld.GetStaticMeshEntities().empty());
+  EXPECT_TRUE(mWorld.GetDynamicMeshEntities().empty());
+  EXPECT_EQ(mWorld.GetEntityFromID(wallID), nullptr);
+  EXPECT_EQ(mWorld.GetEntityFromID(crateID), nullptr);
+  EXPECT_EQ(cMemoryManager::GetBlocksInUse(), lBlocksBefore);
+  // Their sub-meshes leave the containers they were put in, not those their new flag names.
+  EXPECT_TRUE(mWorld.GetRenderableContainer(eWorldContainerType_Static)->GetObjects().empty());
+  EXPECT_TRUE(mWorld.GetRenderableContainer(eWorldContainerType_Dynamic)->GetObjects().empty());
+}
+
+// The split-map loader empties only the static meshes: each goes with its sub-meshes' ids and
+// drawing, while the dynamic ones stay registered and drawn.
+TEST_F(cWorldTest, DestroyAllStaticMeshEntitiesLeavesTheDynamicOnes) {
+  cMeshEntity* pWall = mWorld.CreateMeshEntity("wall", &mMesh, true);
+  mWorld.CreateMeshEntity("floor", &mMesh, true);
+  cMeshEntity* pCrate = mWorld.CreateMeshEntity("crate", &mMesh, false);
+  const tID wallID = pWall->GetID();
+  const tID wallSubID = pWall->GetSubMeshEntity(0)->GetID();
+  ASSERT_EQ(mWorld.GetStaticMeshEntities().size(), 2u);
+  mWorld.DestroyAllStaticMeshEntities();
+  EXPECT_TRUE(mWorld.GetStaticMeshEntities().empty());
+  EXPECT_TRUE(mWorld.GetRenderableContainer(eWorldContainerType_Static)->GetObjects().empty());
+  EXPECT_EQ(mWorld.GetEntityFromID(wallID), nullptr);
+  EXPECT_EQ(mWorld.GetEntityFromID(wallSubID), nullptr);
+  ASSERT_EQ(mWorld.GetDynamicMeshEntities().size(), 1u);
+  EXPECT_EQ(mWorld.GetMeshEntityFromID(pCrate->GetID()), pCrate);
+  EXPECT_EQ(mWorld.GetSubMeshEntityFromID(pCrate->GetSubMeshEntity(0)->GetID()), pCrate->GetSubMeshEntity(0));
+  EXPECT_TRUE(InDynamic(pCrate->GetSubMeshEntity(0)));
+  EXPECT_EQ(mWorld.GetAwakeMeshEntities().count(pCrate), 1u);
+  // A second pass over the emptied list is harmless, and a new static mesh takes a slot again.
+  mWorld.DestroyAllStaticMeshEntities();
+  cMeshEntity* pAgain = mWorld.CreateMeshEntity("wall", &mMesh, true);
+  EXPECT_EQ(mWorld.GetMeshEntityFromID(pAgain->GetID()), pAgain);
+  EXPECT_TRUE(InStatic(pAgain->GetSubMeshEntity(0)));
 }
 
 TEST_F(cWorldTest, DestroyAllEntitiesEmptiesEveryListAndWithFlagsKeepsTheIdentifiers) {

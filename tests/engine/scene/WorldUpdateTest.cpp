@@ -202,6 +202,30 @@ TEST(WorldUpdate, AwakeLightsAreUpdatedAndThoseWithNothingLeftToDoFallAsleep) {
   EXPECT_FLOAT_EQ(pSun->GetDiffuseColor().r, 0.25f);
 }
 
+// Emptying the sounds takes the sleeping ones too: their ids go, and a stale id finds nothing.
+TEST(WorldUpdate, DestroyingAllSoundsTakesTheSleepingOnesToo) {
+  std::unique_ptr<cWorld> pWorld = NewWorld();
+  cSoundEntity* pAwake = pWorld->CreateSoundEntity("awake", "awake.ogg", false);
+  cSoundEntity* pSleeper = pWorld->CreateSoundEntity("sleeper", "sleeper.ogg", false);
+  pSleeper->SetRestart(true);
+  pWorld->VariableUpdate(0.1f);
+  ASSERT_EQ(pWorld->GetSleepingSoundEntities(), (tSoundEntityList{pSleeper}));
+  ASSERT_EQ(pWorld->GetSoundEntities(), (tSoundEntityList{pAwake}));
+  const tID awakeID = pAwake->GetID();
+  const tID sleeperID = pSleeper->GetID();
+  const int lCreation = pSleeper->GetCreationID();
+  pWorld->DestroyAllSoundEntities();
+  EXPECT_TRUE(pWorld->GetSoundEntities().empty());
+  EXPECT_TRUE(pWorld->GetSleepingSoundEntities().empty());
+  EXPECT_EQ(pWorld->GetEntityFromID(awakeID), nullptr);
+  EXPECT_EQ(pWorld->GetEntityFromID(sleeperID), nullptr);
+  EXPECT_EQ(pWorld->GetSoundEntityFromCreationID(lCreation), nullptr);
+  EXPECT_EQ(pWorld->GetSoundEntity("sleeper"), nullptr);
+  // Nothing is left to wake on the next updates.
+  for (int i = 0; i < 65; ++i) pWorld->VariableUpdate(0.1f);
+  EXPECT_TRUE(pWorld->GetSoundEntities().empty());
+}
+
 TEST(WorldUpdate, SoundsWaitingToRestartSleepSixtyUpdatesAndWakeOnePerUpdate) {
   std::unique_ptr<cWorld> pWorld = NewWorld();
   cSoundEntity* pDone = pWorld->CreateSoundEntity("done", "done.ogg", true);
