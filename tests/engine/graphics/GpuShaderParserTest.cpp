@@ -247,6 +247,9 @@ TEST(GpuShaderParserTest, Main_KeepsOnlyParametersOfKnownQualifiersAndTypes) {
       {"in cMatrixf m", "(2 m  4x4 0)"},
       {"in cMatrix5f m", ""},
       {"in cMatrix2x5f m", ""},
+      // The first digit is the column count and must lie in 2 to 4 of itself, whatever the rows.
+      {"in cMatrix5x2f m", ""},
+      {"in cMatrix1x3f m", ""},
       {"in cMatrix2x m", ""},
       {"in cMatrix m", ""},
       {"in half h", ""},
