@@ -55,6 +55,8 @@ TEST_F(PrepParserTest, References_EndAtTheFirstByteThatIsNoLetterOrDigit) {
       {"$N9.", "n."},
       {"a$ b$$c", "abc"},
       {"@  define q 1\n$q", "1"},
+      // A define takes two words; the words after them on its line are references of their own.
+      {"@define q 1 a b\n$q", "121"},
   };
   for (const cCase& c : vCases) EXPECT_EQ(Run(c.msIn), c.msOut) << c.msIn;
 }
@@ -72,6 +74,10 @@ TEST_F(PrepParserTest, Conditions_BindLeftToRightAndTakeOneBlockOfAChain) {
       {"@ifdef e\nY\n@endif\n", "Y\n"},
       {"@ifdef zz\nA\n@elseif b\nB\n@elseif a\nC\n@else\nD\n@endif\n", "B\n"},
       {"@ifdef zz\nA\n@else\nD\n@endif\n", "D\n"},
+      // Once a block is taken every later one is skipped, a second else or an elseif after the else too.
+      {"@ifdef a\nA\n@else\nB\n@else\nC\n@endif\n", "A\n"},
+      {"@ifdef zz\nA\n@else\nB\n@else\nC\n@endif\n", "B\n"},
+      {"@ifdef zz\nA\n@else\nB\n@elseif a\nC\n@endif\n", "B\n"},
       {"@ifdef zz\n@ifdef a\nA\n@else\nB\n@endif\n@define q 1\n$nope\n@else\nE\n@ifdef q\nQ\n@endif\n@endif\n", "E\n"},
       {"@ifdef a\nopen $b", "open 2"},
       {"x\n@ifdef zz\nhidden $b\n@define q 1\n$nope", "x\n"},
