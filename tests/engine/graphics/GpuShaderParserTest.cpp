@@ -376,7 +376,7 @@ TEST(GpuShaderParserTest, Parse_SeesTheScreenAndSystemAndBindsTheSamplersItDefin
   const tString sSource =
       "$ScreenWidth;$ScreenHeigth;\n@ifdef OS_Windows\nW\n@endif\n"
       "@define sampler_diffuseMap 0\n@define sampler__normalMap_x 3\n@define sampler 5\n"
-      "@define samplers_a 2\n@define Sampler_b 4\n";
+      "@define samplers_a 2\n@define Sampler_b 4\n@define sampler_detailMap 012\n";
   tString sOut;
   ASSERT_TRUE(parser.Parse(eGpuShaderType_Fragment, &sSource, &sOut, nullptr, tWString()));
   EXPECT_EQ(sOut, "640;480;\nW\n");
@@ -392,7 +392,8 @@ TEST(GpuShaderParserTest, Parse_SeesTheScreenAndSystemAndBindsTheSamplersItDefin
   parser.AddSamplerUnits(&shader);
   std::set<std::pair<tString, int>> setSamplers;
   for (const cGpuShaderSampler& sampler : shader.GetSamplerList()) setSamplers.insert({sampler.msName, sampler.mlUnit});
-  EXPECT_EQ(setSamplers, (std::set<std::pair<tString, int>>{{"diffuseMap", 0}, {"normalMap", 3}}));
+  // Units are read as decimals: a leading zero makes no octal number.
+  EXPECT_EQ(setSamplers, (std::set<std::pair<tString, int>>{{"detailMap", 12}, {"diffuseMap", 0}, {"normalMap", 3}}));
   parser.AddSamplerUnits(nullptr);
 
   // The defines belong to the run that made them: the next parse starts without them.
