@@ -561,6 +561,30 @@ TEST(WorldPhysics, ThePhysicsWorldIsLinkedAndGoesWithTheEntitiesOnlyWhenAskedTo)
   EXPECT_EQ(physics.GetWorldNum(), 0u);
 }
 
+// A physics world the world does not own survives even a full emptying; the irradiance sets
+// go with every reload.
+TEST(WorldPhysics, AnUnownedPhysicsWorldStaysAndTheIrradianceSetsGoWithTheEntities) {
+  cPhysics physics(nullptr);
+  cWorld world("w", nullptr, nullptr, nullptr, &physics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  int lDeleted = 0;
+  auto* pPhysicsWorld = new test::cTestPhysicsWorld(&lDeleted);
+  physics.AddWorld(pPhysicsWorld);
+  world.SetPhysicsWorld(pPhysicsWorld, false);
+  for (int lFlags : {3, 0}) {
+    world.AddIrradianceSet("day", 1);
+    world.AddIrradianceSet("night", 2);
+    ASSERT_EQ(world.GetIrradianceSets().size(), 2u);
+    world.DestroyAllEntities(lFlags);
+    EXPECT_TRUE(world.GetIrradianceSets().empty()) << lFlags;
+    EXPECT_EQ(world.GetPhysicsWorld(), pPhysicsWorld) << lFlags;
+    EXPECT_EQ(lDeleted, 0) << lFlags;
+    EXPECT_EQ(physics.GetWorldNum(), 1u) << lFlags;
+  }
+  world.SetPhysicsWorld(nullptr, false);
+  physics.DestroyWorld(pPhysicsWorld);
+  EXPECT_EQ(lDeleted, 1);
+}
+
 // The physics world takes the world's job manager with the link back; a null one is only stored,
 // and with it the world no longer hands anything back for deletion.
 TEST(WorldPhysics, ThePhysicsWorldTakesTheJobManagerAndANullOneIsOnlyStored) {
