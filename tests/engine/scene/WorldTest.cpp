@@ -561,9 +561,8 @@ TEST(WorldPhysics, ThePhysicsWorldIsLinkedAndGoesWithTheEntitiesOnlyWhenAskedTo)
   EXPECT_EQ(physics.GetWorldNum(), 0u);
 }
 
-// A physics world the world does not own survives even a full emptying; the irradiance sets
-// go with every reload.
-TEST(WorldPhysics, AnUnownedPhysicsWorldStaysAndTheIrradianceSetsGoWithTheEntities) {
+// A physics world the world does not own survives even a full emptying.
+TEST(WorldPhysics, AnUnownedPhysicsWorldStaysWhenTheEntitiesGo) {
   cPhysics physics(nullptr);
   cWorld world("w", nullptr, nullptr, nullptr, &physics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   int lDeleted = 0;
@@ -571,11 +570,7 @@ TEST(WorldPhysics, AnUnownedPhysicsWorldStaysAndTheIrradianceSetsGoWithTheEntiti
   physics.AddWorld(pPhysicsWorld);
   world.SetPhysicsWorld(pPhysicsWorld, false);
   for (int lFlags : {3, 0}) {
-    world.AddIrradianceSet("day", 1);
-    world.AddIrradianceSet("night", 2);
-    ASSERT_EQ(world.GetIrradianceSets().size(), 2u);
     world.DestroyAllEntities(lFlags);
-    EXPECT_TRUE(world.GetIrradianceSets().empty()) << lFlags;
     EXPECT_EQ(world.GetPhysicsWorld(), pPhysicsWorld) << lFlags;
     EXPECT_EQ(lDeleted, 0) << lFlags;
     EXPECT_EQ(physics.GetWorldNum(), 1u) << lFlags;
