@@ -18,6 +18,8 @@
 #include "engine/scene/BillboardGroup.h"
 #include "engine/scene/AnimationState.h"
 #include "engine/scene/BoneState.h"
+#include "engine/scene/ClothEntity.h"
+#include "engine/scene/LensFlare.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/ParticleEmitter.h"
 #include "engine/scene/ParticleEmitterData.h"
@@ -465,6 +467,18 @@ TEST_F(ParticleSystemWorldTest, BillboardsGroupsAndBeamsHoldTheirMaterialsUntilD
   ASSERT_EQ(pMaterials->GetResourceNum(), 1u);
   mpWorld->DestroyBeam(pBeam);
   EXPECT_EQ(pMaterials->GetResourceNum(), 0u);
+
+  // Cloth takes its material by name as billboards do, none by default; a lens flare's halo
+  // takes the one named.
+  cClothEntity* pCloth = mpWorld->CreateClothEntity("cloth", nullptr, "glow");
+  ASSERT_NE(pCloth->GetMaterial(), nullptr);
+  EXPECT_EQ(pCloth->GetMaterial()->GetName(), "glow.mat");
+  EXPECT_EQ(mpWorld->CreateClothEntity("bare", nullptr)->GetMaterial(), nullptr);
+  cLensFlare* pFlare = mpWorld->CreateLensFlare("flare", cVector2f(1, 1), "glow.mat", false);
+  EXPECT_EQ(pFlare->GetFlareMaterial(eLensFlareType_Halo), pCloth->GetMaterial());
+  EXPECT_EQ(mpWorld->CreateLensFlare("dim", cVector2f(1, 1), "", false)->GetFlareMaterial(eLensFlareType_Halo),
+            nullptr);
+  EXPECT_EQ(pMaterials->GetResourceNum(), 1u);
 }
 
 // A billboard rope draws a strip and any other type a tube, with three sides unless told; each
