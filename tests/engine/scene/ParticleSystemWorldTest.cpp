@@ -18,6 +18,8 @@
 #include "engine/scene/BillboardGroup.h"
 #include "engine/scene/AnimationState.h"
 #include "engine/scene/BoneState.h"
+#include "engine/scene/ClothEntity.h"
+#include "engine/scene/LensFlare.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/ParticleEmitter.h"
 #include "engine/scene/ParticleEmitterData.h"
@@ -26,6 +28,7 @@
 #include "engine/scene/RopeEntity.h"
 #include "engine/scene/RopeEntity3D.h"
 #include "engine/scene/World.h"
+#include "engine/system/JobManager.h"
 #include "engine/system/LowLevelEngineSetup.h"
 #include "tests/engine/scene/BillboardTestSupport.h"
 #include "tests/engine/scene/ParticleTestSupport.h"
@@ -70,7 +73,7 @@ class ParticleSystemWorldTest : public ::testing::Test {
                     R"(<Material><Main Type="SolidDiffuse" UVSubDivs="4 2" /><TextureUnits /></Material>)");
   }
   void Write(const std::string& asName, const std::string& asText) { mFolder.Write("data/particles/" + asName, asText); }
-  void Start() {
+  void Start(cJobManager* apJobs = nullptr) {
     mpResources = std::make_unique<cResources>(&mBackEnd, &mDevice);
     mpGraphics = std::make_unique<cGraphics>(&mDevice, nullptr);
     mpResources->AddResourceDir(mFolder.Path("data"), true);
@@ -78,7 +81,7 @@ class ParticleSystemWorldTest : public ::testing::Test {
     ASSERT_TRUE(mpGraphics->Init(64, 64, 32, 60, 0, 0, -1, "", cVector2l(0, 0), mpResources.get(), nullptr,
                                  eEngineSetupFlag_Graphics));
     mpWorld = std::make_unique<cWorld>("w", mpGraphics.get(), mpResources.get(), nullptr, nullptr, nullptr, nullptr,
-                                       nullptr, nullptr, nullptr, nullptr);
+                                       nullptr, nullptr, nullptr, apJobs);
     mpManager = mpResources->GetParticleManager();
     // The renderers keep buffers of their own (the fog quad) for the module's life.
     mlRendererBuffers = mDevice.mlLiveBuffers;
@@ -342,6 +345,40 @@ TEST_F(ParticleSystemWorldTest, DeadSystemsAreRemovedOrRebuiltAfterTheStep) {
   EXPECT_EQ(mDevice.mlLiveBuffers, mlRendererBuffers);
 }
 
+// The world's own step hands the systems to the jobs of three workers: every system is stepped
+// (the short ones die and go, with their identifiers), the looping ones stay registered.
+TEST_F(ParticleSystemWorldTest, TheVariableUpdateStepsEverySystemThroughTheJobsAndRemovesTheDeadOnes) {
+  cJobManager jobs(3, 1024);
+  Start(&jobs);
+  ASSERT_EQ(mpWorld->GetJobCount(), 16);
+  std::vector<tID> vGone;
+  std::vector<cParticleSystem*> vLooping;
+  for (int i = 0; i < 20; ++i) {
+    if (i % 4 == 3) {
+      vLooping.push_back(mpWorld->CreateParticleSystem("loop" + std::to_string(i), "loop", cVector3f(1, 1, 1)));
+      ASSERT_NE(vLooping.back(), nullptr);
+    } else {
+      cParticleSystem* pSystem = mpWorld->CreateParticleSystem("puff" + std::to_string(i), "puff", cVector3f(1, 1, 1));
+      ASSERT_NE(pSystem, nullptr);
+      vGone.push_back(pSystem->GetID());
+    }
+  }
+  for (int i = 0; i < 20; ++i) mpWorld->VariableUpdate(1.0f / 60);
+
+  ASSERT_EQ(mpWorld->GetParticleSystems().size(), vLooping.size());
+  for (const tID& id : vGone) EXPECT_EQ(mpWorld->GetEntityFromID(id), nullptr);
+  for (cParticleSystem* pSystem : vLooping) {
+    ASSERT_TRUE(mpWorld->ParticleSystemExists(pSystem));
+    EXPECT_FALSE(pSystem->IsDead());
+    EXPECT_EQ(mpWorld->GetEntityFromID(pSystem->GetEmitter(0)->GetID()), pSystem->GetEmitter(0));
+    // Stepped by the main thread (0) or one of the three workers.
+    EXPECT_GE(pSystem->GetUpdateThreadIndex(), 0);
+    EXPECT_LE(pSystem->GetUpdateThreadIndex(), 3);
+  }
+  mpWorld->DestroyAllParticleSystems();
+  mpWorld.reset();
+}
+
 TEST_F(ParticleSystemWorldTest, DeathEffectsThatNameThemselvesStayWithinTheLimitsWithOneError) {
   Start();
   for (const char* sType : {"hydra", "ping"}) {
@@ -430,6 +467,18 @@ TEST_F(ParticleSystemWorldTest, BillboardsGroupsAndBeamsHoldTheirMaterialsUntilD
   ASSERT_EQ(pMaterials->GetResourceNum(), 1u);
   mpWorld->DestroyBeam(pBeam);
   EXPECT_EQ(pMaterials->GetResourceNum(), 0u);
+
+  // Cloth takes its material by name as billboards do, none by default; a lens flare's halo
+  // takes the one named.
+  cClothEntity* pCloth = mpWorld->CreateClothEntity("cloth", nullptr, "glow");
+  ASSERT_NE(pCloth->GetMaterial(), nullptr);
+  EXPECT_EQ(pCloth->GetMaterial()->GetName(), "glow.mat");
+  EXPECT_EQ(mpWorld->CreateClothEntity("bare", nullptr)->GetMaterial(), nullptr);
+  cLensFlare* pFlare = mpWorld->CreateLensFlare("flare", cVector2f(1, 1), "glow.mat", false);
+  EXPECT_EQ(pFlare->GetFlareMaterial(eLensFlareType_Halo), pCloth->GetMaterial());
+  EXPECT_EQ(mpWorld->CreateLensFlare("dim", cVector2f(1, 1), "", false)->GetFlareMaterial(eLensFlareType_Halo),
+            nullptr);
+  EXPECT_EQ(pMaterials->GetResourceNum(), 1u);
 }
 
 // A billboard rope draws a strip and any other type a tube, with three sides unless told; each

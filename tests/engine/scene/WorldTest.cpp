@@ -561,6 +561,25 @@ TEST(WorldPhysics, ThePhysicsWorldIsLinkedAndGoesWithTheEntitiesOnlyWhenAskedTo)
   EXPECT_EQ(physics.GetWorldNum(), 0u);
 }
 
+// A physics world the world does not own survives even a full emptying.
+TEST(WorldPhysics, AnUnownedPhysicsWorldStaysWhenTheEntitiesGo) {
+  cPhysics physics(nullptr);
+  cWorld world("w", nullptr, nullptr, nullptr, &physics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  int lDeleted = 0;
+  auto* pPhysicsWorld = new test::cTestPhysicsWorld(&lDeleted);
+  physics.AddWorld(pPhysicsWorld);
+  world.SetPhysicsWorld(pPhysicsWorld, false);
+  for (int lFlags : {3, 0}) {
+    world.DestroyAllEntities(lFlags);
+    EXPECT_EQ(world.GetPhysicsWorld(), pPhysicsWorld) << lFlags;
+    EXPECT_EQ(lDeleted, 0) << lFlags;
+    EXPECT_EQ(physics.GetWorldNum(), 1u) << lFlags;
+  }
+  world.SetPhysicsWorld(nullptr, false);
+  physics.DestroyWorld(pPhysicsWorld);
+  EXPECT_EQ(lDeleted, 1);
+}
+
 // The physics world takes the world's job manager with the link back; a null one is only stored,
 // and with it the world no longer hands anything back for deletion.
 TEST(WorldPhysics, ThePhysicsWorldTakesTheJobManagerAndANullOneIsOnlyStored) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -265,6 +266,43 @@ TEST(WorldUpdate, SoundsWaitingToRestartSleepSixtyUpdatesAndWakeOnePerUpdate) {
   EXPECT_EQ(pWorld->GetSleepingSoundEntities(), (tSoundEntityList{pSecond}));
   pWorld->VariableUpdate(0.1f);
   EXPECT_EQ(pWorld->GetSoundEntities(), (tSoundEntityList{pStopped, pFirst, pSecond}));
+}
+
+// Without a sound handler a sound's own step clears its moved flag, which shows whom the step
+// reached: active sounds that are not stopped. A sound sent to sleep has the flag cleared by
+// the world, even one the step did not reach.
+TEST(WorldUpdate, OnlyActiveRunningSoundsAreSteppedAndASleeperForgetsItMoved) {
+  std::unique_ptr<cWorld> pWorld = NewWorld();
+  struct tCase {
+    const char* msName;
+    bool mbActive, mbStopped, mbRestart;
+    bool mbMovedAfter;
+    bool mbSleeping;
+  };
+  const tCase kCases[] = {
+      {"running", true, false, false, false, false},
+      {"inactive", false, false, false, true, false},
+      {"stopped", true, true, false, true, false},
+      {"inactive sleeper", false, false, true, false, true},
+  };
+  std::vector<cSoundEntity*> vSounds;
+  for (const tCase& c : kCases) {
+    cSoundEntity* pSound = pWorld->CreateSoundEntity(c.msName, std::string(c.msName) + ".ogg", false);
+    ASSERT_NE(pSound, nullptr) << c.msName;
+    pSound->SetActive(c.mbActive);
+    if (c.mbStopped) pSound->Stop(false);
+    pSound->SetRestart(c.mbRestart);
+    pSound->SetSetPositionLastUpdate(true);
+    vSounds.push_back(pSound);
+  }
+  pWorld->VariableUpdate(0.1f);
+  for (size_t i = 0; i < vSounds.size(); ++i) {
+    const tCase& c = kCases[i];
+    EXPECT_EQ(vSounds[i]->GetSetPositionLastUpdate(), c.mbMovedAfter) << c.msName;
+    const tSoundEntityList& lstSleeping = pWorld->GetSleepingSoundEntities();
+    EXPECT_EQ(std::find(lstSleeping.begin(), lstSleeping.end(), vSounds[i]) != lstSleeping.end(), c.mbSleeping)
+        << c.msName;
+  }
 }
 
 TEST(WorldUpdate, CompilingSizesThePhysicsWorldByItsStaticCollidersAndSwitchesToTheScriptSpace) {
