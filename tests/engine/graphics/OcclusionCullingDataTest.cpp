@@ -382,6 +382,36 @@ TEST(OcclusionCullingDataTest, RecordsAreReusedFromTheBackAndReadingAllKeepsToIt
   EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lSource, 6, false), pCurrent->mlSampleCount);
 }
 
+// A node marked visible without a test is remembered as visible only; a result that comes
+// after a few asks is waited for, stored and its query given back to the pool.
+TEST(OcclusionCullingDataTest, AVisibleNodeIsNotTestedAndALateAnswerIsWaitedFor) {
+  cOcclusionCullingData data;
+  iRenderableContainerNode node;
+  data.AddVisibleNode(&node);
+  data.BeginFrame();
+  EXPECT_TRUE(data.WasNodeVisible(&node));
+  EXPECT_FALSE(data.WasNodeTested(&node, 0));
+
+  class cLateQuery : public cFakeQuery {
+   public:
+    cLateQuery() : cFakeQuery(31, false) {}
+    bool FetchResults() override {
+      mbAvailable = ++mlFetches >= 3;
+      return mbAvailable;
+    }
+  };
+  cPoolRenderer renderer;
+  auto* pLate = new cLateQuery();
+  renderer.ReleaseOcclusionQuery(pLate);
+  int lSource = 0;
+  data.AddOcclusionObject(&renderer, &lSource, 2, nullptr, 0, -1, nullptr, true);
+  EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lSource, 2, false), 31);
+  EXPECT_GE(pLate->mlFetches, 3);
+  EXPECT_EQ(data.GetOcclusionObjectMap(false).begin()->second->mpQuery, nullptr);
+  EXPECT_EQ(renderer.FreeCount(), 1u);
+  EXPECT_EQ(renderer.ToReleaseCount(), 0u);
+}
+
 // A submitted object's record carries what the submitter gave and a query of the renderer's
 // pool; a record taken back from the free list forgets all its earlier values. A pending node
 // query keeps both queries and the box matrix it was drawn with.
