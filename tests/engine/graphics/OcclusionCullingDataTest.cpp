@@ -13,6 +13,7 @@
 #include "engine/graphics/OcclusionQuery.h"
 #include "engine/graphics/RenderableContainerNode.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/system/Math.h"
 
 namespace vyke {
 namespace {
@@ -379,6 +380,91 @@ TEST(OcclusionCullingDataTest, RecordsAreReusedFromTheBackAndReadingAllKeepsToIt
   data.RetrieveAllOcclusionObjectSamples(&renderer, false);
   EXPECT_EQ(pCurrent->mpQuery, nullptr);
   EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lSource, 6, false), pCurrent->mlSampleCount);
+}
+
+// A node marked visible without a test is remembered as visible only; a result that comes
+// after a few asks is waited for, stored and its query given back to the pool.
+TEST(OcclusionCullingDataTest, AVisibleNodeIsNotTestedAndALateAnswerIsWaitedFor) {
+  cOcclusionCullingData data;
+  iRenderableContainerNode node;
+  data.AddVisibleNode(&node);
+  data.BeginFrame();
+  EXPECT_TRUE(data.WasNodeVisible(&node));
+  EXPECT_FALSE(data.WasNodeTested(&node, 0));
+
+  class cLateQuery : public cFakeQuery {
+   public:
+    cLateQuery() : cFakeQuery(31, false) {}
+    bool FetchResults() override {
+      mbAvailable = ++mlFetches >= 3;
+      return mbAvailable;
+    }
+  };
+  cPoolRenderer renderer;
+  auto* pLate = new cLateQuery();
+  renderer.ReleaseOcclusionQuery(pLate);
+  int lSource = 0;
+  data.AddOcclusionObject(&renderer, &lSource, 2, nullptr, 0, -1, nullptr, true);
+  EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lSource, 2, false), 31);
+  EXPECT_GE(pLate->mlFetches, 3);
+  EXPECT_EQ(data.GetOcclusionObjectMap(false).begin()->second->mpQuery, nullptr);
+  EXPECT_EQ(renderer.FreeCount(), 1u);
+  EXPECT_EQ(renderer.ToReleaseCount(), 0u);
+}
+
+// A submitted object's record carries what the submitter gave and a query of the renderer's
+// pool; a record taken back from the free list forgets all its earlier values. A pending node
+// query keeps both queries and the box matrix it was drawn with.
+TEST(OcclusionCullingDataTest, RecordsKeepWhatWasSubmittedAlsoWhenReused) {
+  const cMatrixf mtxFirst = cMath::MatrixTranslate(cVector3f(1, 2, 3));
+  const cMatrixf mtxSecond = cMath::MatrixScale(cVector3f(2));
+  int lSource = 0, lBufferA = 0, lBufferB = 0;
+  // Only stored and handed to the drawing code, never read here.
+  auto* pBufferA = reinterpret_cast<iVertexBuffer*>(&lBufferA);
+  auto* pBufferB = reinterpret_cast<iVertexBuffer*>(&lBufferB);
+  cPoolRenderer renderer;
+  cOcclusionCullingData data;
+  cFakeQuery* pFirstQuery = renderer.Give(5);
+  data.AddOcclusionObject(&renderer, &lSource, 7, pBufferA, 12, 36, &mtxFirst, false);
+  ASSERT_EQ(data.GetOcclusionObjectMap(false).size(), 1u);
+  cOcclusionObject* pObject = data.GetOcclusionObjectMap(false).begin()->second;
+  EXPECT_EQ(data.GetOcclusionObjectMap(false).begin()->first, &lSource);
+  EXPECT_EQ(pObject->mlCustomID, 7);
+  EXPECT_EQ(pObject->mpQuery, pFirstQuery);
+  EXPECT_EQ(renderer.FreeCount(), 0u);
+  EXPECT_EQ(pObject->mpVtxBuffer, pBufferA);
+  EXPECT_EQ(pObject->mlIndexStart, 12);
+  EXPECT_EQ(pObject->mlIndexCount, 36);
+  EXPECT_EQ(pObject->mpMatrix, &mtxFirst);
+  EXPECT_FALSE(pObject->mbDepthTest);
+  EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lSource, 7, false), 5);
+  data.EndOcclusionObjectFrame(&renderer, false);
+
+  cFakeQuery* pSecondQuery = renderer.Give(9);
+  data.AddOcclusionObject(&renderer, &lSource, 3, pBufferB, 0, -1, &mtxSecond, true);
+  ASSERT_EQ(data.GetOcclusionObjectMap(false).begin()->second, pObject) << "the record is reused";
+  EXPECT_EQ(pObject->mlCustomID, 3);
+  EXPECT_EQ(pObject->mpVtxBuffer, pBufferB);
+  EXPECT_EQ(pObject->mlIndexStart, 0);
+  EXPECT_EQ(pObject->mlIndexCount, -1);
+  EXPECT_EQ(pObject->mpMatrix, &mtxSecond);
+  EXPECT_TRUE(pObject->mbDepthTest);
+  EXPECT_EQ(pObject->mpQuery, pSecondQuery) << "taken from the back of the pool";
+  EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lSource, 7, false), -1) << "the old id is gone";
+  data.EndOcclusionObjectFrame(&renderer, false);
+
+  iRenderableContainerNode node;
+  auto* pQuery = new cFakeQuery(1);
+  auto* pSecond = new cFakeQuery(2);
+  data.AddPendingQuery(&node, pQuery, pSecond, mtxFirst, 6);
+  ASSERT_EQ(data.GetPendingQueries().size(), 1u);
+  const cOcclusionPendingQuery& record = data.GetPendingQueries().front();
+  EXPECT_EQ(record.mpNode, &node);
+  EXPECT_EQ(record.mpQuery, pQuery);
+  EXPECT_EQ(record.mpSecondQuery, pSecond);
+  EXPECT_EQ(record.m_mtxBox, mtxFirst);
+  EXPECT_EQ(record.mlGeneration, 6);
+  data.BeginFrame();  // deletes both queries
 }
 
 }  // namespace

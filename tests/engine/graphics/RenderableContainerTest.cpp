@@ -271,12 +271,33 @@ TEST(RenderableTest, SettersTellTheContainerAndKeepTheirRules) {
   EXPECT_EQ(object.GetLiquidAmount(), -3.0f);
   object.SetLiquidAmount(-1);
   EXPECT_EQ(object.GetLiquidAmount(), 0.0f);
+  // The automatic amount takes the time's size whatever its sign; a fixed amount is kept as given.
+  object.UseAutomaticLiquidAmount(2);
+  EXPECT_EQ(object.GetLiquidAmount(), -3.0f);
+  object.UseAutomaticLiquidAmount();
+  EXPECT_EQ(object.GetLiquidAmount(), -1.0f);
+  object.SetLiquidAmount(0.4f);
+  EXPECT_EQ(object.GetLiquidAmount(), 0.4f);
+  object.SetLiquidAmount(0);
+  EXPECT_EQ(object.GetLiquidAmount(), 0.0f);
+
+  // Clearing bits leaves the others alone.
+  object.SetRenderFlagBit(eRenderableFlag_VisibleInReflection | eRenderableFlag_VisibleInNonReflection, true);
+  object.SetRenderFlagBit(eRenderableFlag_VisibleInReflection, false);
+  EXPECT_EQ(object.GetRenderFlags(), eRenderableFlag_ShadowCaster | eRenderableFlag_VisibleInNonReflection);
+  EXPECT_EQ(counter.mlFlags, 4);
+  object.mpContainerCallback = nullptr;
+  object.SetRenderFlagBit(eRenderableFlag_ShadowCaster, false);  // no container: nothing to tell
+  EXPECT_EQ(object.GetRenderFlags(), eRenderableFlag_VisibleInNonReflection);
 
   cCoverageCounter coverage;
   coverage.SetCoverageAmount(1);
   EXPECT_EQ(coverage.mlCalls, 0);
   coverage.SetCoverageAmount(0.5f);
   EXPECT_EQ(coverage.mlCalls, 1);
+  EXPECT_EQ(coverage.GetCoverageAmount(), 0.5f);
+  coverage.SetCoverageAmount(0.5f);
+  EXPECT_EQ(coverage.mlCalls, 1) << "the stored value again changes nothing";
 }
 
 // What the base answers for an object that adds nothing of its own.

@@ -793,6 +793,42 @@ TEST_F(RendererDeferredLightsTest, AutomaticSlicesMergeAndTakeTheLightsMaskBiasA
   mpWorld->SetFogActive(false);
 }
 
+// Automatic slices stop at the fog's end only for a fog of alpha 0.9 or more taken at double
+// precision: 0.9 held as a float lies just below and keeps the camera's far plane.
+TEST_F(RendererDeferredLightsTest, AutomaticSlicesEndAtTheFogOnlyFromAlphaPointNine) {
+  mpWorld->SetDirectionalLightActive(true);
+  mpWorld->SetFogActive(true);
+  mpWorld->SetFogStart(2);
+  mpWorld->SetFogEnd(40);
+  cLightDirectional* pSun = mpWorld->GetDirectionalLight();
+  pSun->SetDirection(cVector3f(0.2f, -1, 0.1f));
+  pSun->SetCastShadows(true);
+  pSun->SetAutoShadowSliceSettings(true);
+  pSun->SetAutoShadowSliceLogTerm(0.5f);
+  const float fNear = mFrustum.GetNearPlane(), fLog = 0.5f;
+  ASSERT_FLOAT_EQ(mFrustum.GetFarPlane(), 60);
+  struct cCase {
+    float mfAlpha;
+    float mfFar;
+  };
+  for (const cCase& c : {cCase{0.9f, 60}, cCase{0.95f, 40}, cCase{1, 40}, cCase{0.5f, 60}}) {
+    SCOPED_TRACE(testing::Message() << "alpha " << c.mfAlpha);
+    mpWorld->SetFogColor(cColor(0.5f, 0.5f, 0.5f, c.mfAlpha));
+    RenderFrame();
+    float vSplit[5] = {fNear, 0, 0, 0, c.mfFar};
+    for (int i = 1; i < 4; ++i)
+      vSplit[i] = std::pow(c.mfFar / fNear, 0.2f * i) * fLog * fNear +
+                  ((c.mfFar - fNear) * 0.25f * i + fNear) * (1 - fLog);
+    ASSERT_GE(vSplit[2] - fNear, 5);  // no merge: four slices
+    for (int j = 0; j < 4; ++j) {
+      EXPECT_TRUE(mpRenderer->GetDirectionalShadowJob(j).mbRender) << j;
+      EXPECT_NEAR(mpRenderer->GetDirectionalSliceRange(j).mfNear, vSplit[j], 1e-3f) << j;
+      EXPECT_NEAR(mpRenderer->GetDirectionalSliceRange(j).mfFar, vSplit[j + 1], 1e-3f) << j;
+    }
+  }
+  mpWorld->SetFogActive(false);
+}
+
 // A slice collects only casters inside the planes through its camera range's silhouette seen
 // along the light. With the sun shining nearly sideways over a camera looking down (a light
 // parallel to a side of the view would leave that side's edges no silhouette), the first slice's
