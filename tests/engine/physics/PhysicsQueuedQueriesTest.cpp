@@ -58,6 +58,7 @@ class cBoxWorld : public iPhysicsWorld {
       if (!apCallback->OnIntersect(box.mpBody, &params)) return;
     }
   }
+  void DestroyEverything() { DestroyAll(); }
   std::vector<cBox> mvBoxes;
   std::atomic<int> mlCasts{0};
   std::atomic<bool> mbCastOnWorker{false};
@@ -434,6 +435,36 @@ TEST_F(PhysicsQueuedQueriesTest, BoxesAndRaysCostTheirSquaredLength) {
   }
   mWorld.RunQueuedQueries();
   EXPECT_EQ(mWorld.GetQueuedQueries()->GetLastRaySplit(), (std::vector<int>{1, 1, 1, 3}));
+}
+
+
+// Destroying everything the world holds drops every kind of queued record without its callback.
+TEST_F(PhysicsQueuedQueriesTest, DestroyingTheWorldsContentsDropsTheQueuedQueriesUncalled) {
+  cJobManager jobs(0, 1024);
+  Link(&jobs);
+  cOrderReceiver receiver;
+  test::cTestSphereShape sphere(1);
+  auto pShape = std::make_unique<cPhysicsWorldCollisionQuery>();
+  pShape->mpCallback = &receiver;
+  pShape->mpShape = &sphere;
+  ASSERT_TRUE(mWorld.QueueWorldCollisionQuery(std::move(pShape)));
+  auto pRay = std::make_unique<cPhysicsRayQuery>();
+  pRay->mpCallback = &receiver;
+  AddRay(*pRay, 0);
+  pRay->mvGroupSizes = {1};
+  ASSERT_TRUE(mWorld.QueueRayQuery(std::move(pRay)));
+  auto pBox = std::make_unique<cPhysicsAABBQuery>();
+  pBox->mpCallback = &receiver;
+  pBox->mvMax = cVector3f(5, 0, 0);
+  ASSERT_TRUE(mWorld.QueueAABBQuery(std::move(pBox)));
+
+  mWorld.DestroyEverything();
+  EXPECT_EQ(mWorld.GetQueuedQueries()->GetQueuedAABBNum(), 0u);
+  EXPECT_EQ(mWorld.GetQueuedQueries()->GetQueuedRayNum(), 0u);
+  EXPECT_EQ(mWorld.GetQueuedQueries()->GetQueuedWorldCollisionNum(), 0u);
+  mWorld.RunQueuedQueries();
+  EXPECT_TRUE(receiver.mvOrder.empty());
+  EXPECT_EQ(mWorld.mlCasts, 0);
 }
 
 }  // namespace
