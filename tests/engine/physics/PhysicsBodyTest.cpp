@@ -98,6 +98,25 @@ TEST(PhysicsBodyTest, ALoadedBuoyancyIsWrittenInWithoutWakingTheBody) {
   EXPECT_FALSE(loaded.mBuoyancy.mbNoPreviousVelocities);
 }
 
+// The saved member list: the entity's members first, one level down, then the body's eight.
+TEST(PhysicsBodyTest, TheSavedMembersFollowTheEntitysOneLevelDown) {
+  test::cTestPhysicsBody body(1);
+  tMemberVarInfoList lstEntity;
+  body.iEntity3D::AddScriptableMemberVars(lstEntity, 3);
+  ASSERT_FALSE(lstEntity.empty());
+  tMemberVarInfoList lstBody;
+  body.AddScriptableMemberVars(lstBody, 2);
+  ASSERT_EQ(lstBody.size(), lstEntity.size() + 8);
+  auto it = lstBody.begin();
+  for (const cMemberVarInfo& entity : lstEntity) {
+    EXPECT_EQ(it->msName, entity.msName);
+    EXPECT_EQ(it->mlLevel, 3) << it->msName;
+    ++it;
+  }
+  for (; it != lstBody.end(); ++it) EXPECT_EQ(it->mlLevel, 2) << it->msName;
+  EXPECT_EQ(lstBody.back().msName, "mbIsUnderwater");
+}
+
 // Ropes and cloth attached to a body: a container attached twice leaves with one removal, the
 // others stay in their order.
 TEST(PhysicsBodyTest, RemovingAnAttachedContainerTakesEveryOccurrence) {
