@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/PhysicsWorld.h"
@@ -486,6 +487,36 @@ TEST_F(PhysicsQueuedQueriesTest, EveryRayOfABatchIsCastWithTheBatchsSwitches) {
     mWorld.RunQueuedQueries();
     EXPECT_EQ(mWorld.mvCastFlags, std::vector<std::string>(3, c.msFlags));
   }
+}
+
+// The batch's filter is asked of every body a ray meets, with the batch's user value.
+TEST_F(PhysicsQueuedQueriesTest, TheFilterOfARayBatchGetsTheBatchsUserValue) {
+  class cFilter : public cRayReceiver {
+   public:
+    bool BeforeIntersect(iPhysicsBody* apBody, int alUserValue) override {
+      std::lock_guard<std::mutex> lock(mMutex);
+      mvAsked.emplace_back(apBody, alUserValue);
+      return apBody != &mSkipped;
+    }
+    explicit cFilter(iPhysicsBody& aSkipped) : mSkipped(aSkipped) {}
+    iPhysicsBody& mSkipped;
+    std::mutex mMutex;
+    std::vector<std::pair<iPhysicsBody*, int>> mvAsked;
+  } filter(mNear);
+  cJobManager jobs(0, 1024);
+  Link(&jobs);
+  auto pQuery = std::make_unique<cPhysicsRayQuery>();
+  pQuery->mpCallback = &filter;
+  AddRay(*pQuery, 0);
+  pQuery->mvGroupSizes = {1};
+  pQuery->mbUsePrefilter = true;
+  pQuery->mlUserValue = 42;
+  ASSERT_TRUE(mWorld.QueueRayQuery(std::move(pQuery)));
+  mWorld.RunQueuedQueries();
+  EXPECT_EQ(filter.mvAsked, (std::vector<std::pair<iPhysicsBody*, int>>{{&mNear, 42}, {&mFar, 42}}));
+  ASSERT_EQ(filter.mvResults.size(), 1u);
+  EXPECT_EQ(filter.mvResults[0].mvBodies, std::vector<iPhysicsBody*>{&mFar});
+  EXPECT_EQ(filter.mvUserValues, std::vector<int>{42});
 }
 
 // Keeps what a shape test hands over; the collide data only lives until the callback returns.
