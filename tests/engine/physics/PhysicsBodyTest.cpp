@@ -14,6 +14,8 @@
 #include "engine/system/Math.h"
 #include "engine/scene/World.h"
 #include "engine/sound/SoundEntity.h"
+#include "engine/physics/VerletParticle.h"
+#include "engine/system/SavedClassData.h"
 #include "tests/support/PhysicsSoundWorld.h"
 #include "tests/support/TestPhysics.h"
 
@@ -75,6 +77,67 @@ TEST(PhysicsBodyTest, SwitchingBuoyancyWakesOnceAndForgetsTheLastVelocities) {
   body.SetBuoyancyDensityMul(0.5f);
   EXPECT_FLOAT_EQ(body.GetBuoyancyDensityMul(), 0.5f);
   EXPECT_TRUE(body.mBuoyancy.mbNoPreviousVelocities);
+}
+
+// A load writes the saved buoyancy straight into the body: an active one does not wake it or
+// forget the last velocities as switching buoyancy on would.
+TEST(PhysicsBodyTest, ALoadedBuoyancyIsWrittenInWithoutWakingTheBody) {
+  test::cTestPhysicsBody saved(1);
+  saved.mBuoyancy.mbActive = true;
+  saved.mBuoyancy.mfDensity = 3;
+  saved.mBuoyancy.mSurface = cPlanef(0, 1, 0, -2);
+  cSavedClassData data("b", "iPhysicsBody", 0, "");
+  saved.SaveScriptableVars(&data, tMemberVarInfoList(), 0);
+
+  test::cTestPhysicsBody loaded(1);
+  loaded.LoadScriptableVars(&data, tMemberVarInfoList(), 0);
+  EXPECT_TRUE(loaded.GetBuoyancyActive());
+  EXPECT_EQ(loaded.GetBuoyancyDensity(), 3.0f);
+  EXPECT_EQ(loaded.GetBuoyancySurface().d, -2.0f);
+  EXPECT_EQ(loaded.mlEnableCalls, 0);
+  EXPECT_FALSE(loaded.mBuoyancy.mbNoPreviousVelocities);
+}
+
+// The saved member list: the entity's members first, one level down, then the body's eight.
+TEST(PhysicsBodyTest, TheSavedMembersFollowTheEntitysOneLevelDown) {
+  test::cTestPhysicsBody body(1);
+  tMemberVarInfoList lstEntity;
+  body.iEntity3D::AddScriptableMemberVars(lstEntity, 3);
+  ASSERT_FALSE(lstEntity.empty());
+  tMemberVarInfoList lstBody;
+  body.AddScriptableMemberVars(lstBody, 2);
+  ASSERT_EQ(lstBody.size(), lstEntity.size() + 8);
+  auto it = lstBody.begin();
+  for (const cMemberVarInfo& entity : lstEntity) {
+    EXPECT_EQ(it->msName, entity.msName);
+    EXPECT_EQ(it->mlLevel, 3) << it->msName;
+    ++it;
+  }
+  for (; it != lstBody.end(); ++it) EXPECT_EQ(it->mlLevel, 2) << it->msName;
+  EXPECT_EQ(lstBody.back().msName, "mbIsUnderwater");
+}
+
+// Ropes and cloth attached to a body: a container attached twice leaves with one removal, the
+// others stay in their order.
+TEST(PhysicsBodyTest, RemovingAnAttachedContainerTakesEveryOccurrence) {
+  class cContainer : public iVerletParticleContainer {
+   public:
+    cContainer() : iVerletParticleContainer("c", nullptr) {}
+    void RemoveAttachedBody(iPhysicsBody*, bool) override {}
+    bool CanCollideWithBody(iPhysicsBody*) override { return true; }
+    bool CanSleep() override { return true; }
+    bool NeedsWakeUp() override { return false; }
+    void OnSleepingChanged(bool) override {}
+  } rope, cloth, other;
+  test::cTestPhysicsBody body(1);
+  body.AddAttachedContainer(&rope);
+  body.AddAttachedContainer(&cloth);
+  body.AddAttachedContainer(&rope);
+  body.AddAttachedContainer(&other);
+  body.RemoveAttachedContainer(&rope);
+  EXPECT_EQ(body.GetAttachedContainers(), (std::vector<iVerletParticleContainer*>{&cloth, &other}));
+  body.RemoveAttachedContainer(&rope);
+  EXPECT_EQ(body.GetAttachedContainers().size(), 2u) << "a container not attached is ignored";
 }
 
 // A body whose velocities read back, as the solver's do.

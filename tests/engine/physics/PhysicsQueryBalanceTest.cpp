@@ -25,6 +25,9 @@ TEST(PhysicsQueryBalanceTest, SlotsGetAboutEqualCostsAndTheLastSlotTakesTheRest)
       // The 3 is accepted past three refused 6s; the slot takes the next two records all the same,
       // and what is left shrinks by the accepted 9, not by the 12 handed out.
       {"a refused record does not stop the scan", {6, 6, 6, 6, 3}, 3, {2, 2, 1}},
+      // Target 3: the 0 after a slot filled exactly to it is not below the target, so it waits for
+      // the next slot with the 3 after it.
+      {"a record reaching the target exactly is not below it", {3, 0, 3, 3}, 3, {1, 2, 1}},
       {"no records", {}, 4, {}},
   };
   for (const cCase& c : vCases) {

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/PhysicsWorld.h"
@@ -34,9 +37,14 @@ class cBoxWorld : public iPhysicsWorld {
           box.mvMin.z <= avMax.z && box.mvMax.z >= avMin.z)
         avBodies.push_back(box.mpBody);
   }
-  void CastRay(iPhysicsRayCallback* apCallback, const cVector3f& avOrigin, const cVector3f& avEnd, bool, bool, bool,
-               bool abUsePrefilter, int alThreadIndex) override {
+  void CastRay(iPhysicsRayCallback* apCallback, const cVector3f& avOrigin, const cVector3f& avEnd, bool abCalcDist,
+               bool abCalcNormal, bool abCalcPoint, bool abUsePrefilter, int alThreadIndex) override {
     ++mlCasts;
+    {
+      std::lock_guard<std::mutex> lock(mFlagsMutex);
+      mvCastFlags.push_back(std::string(abCalcDist ? "d" : "-") + (abCalcNormal ? "n" : "-") + (abCalcPoint ? "p" : "-") +
+                            (abUsePrefilter ? "f" : "-"));
+    }
     if (alThreadIndex != 0) mbCastOnWorker = true;
     for (const cBox& box : mvBoxes) {
       float fNear = 0, fFar = 1;
@@ -58,9 +66,21 @@ class cBoxWorld : public iPhysicsWorld {
       if (!apCallback->OnIntersect(box.mpBody, &params)) return;
     }
   }
+  // Every shape touches every body it is tested against: one point pushing up by 0.5.
+  bool CheckShapeCollision(iCollideShape*, const cMatrixf&, iCollideShape*, const cMatrixf&, cCollideData& aData, int,
+                           bool, int) override {
+    aData.mvContactPoints.resize(1);
+    aData.mvContactPoints[0].mvNormal = cVector3f(0, 1, 0);
+    aData.mvContactPoints[0].mfDepth = 0.5f;
+    aData.mlNumOfPoints = 1;
+    return true;
+  }
+  void DestroyEverything() { DestroyAll(); }
   std::vector<cBox> mvBoxes;
   std::atomic<int> mlCasts{0};
   std::atomic<bool> mbCastOnWorker{false};
+  std::mutex mFlagsMutex;
+  std::vector<std::string> mvCastFlags;
 };
 
 class cRayReceiver : public iPhysicsRayQueryCallback {
@@ -434,6 +454,180 @@ TEST_F(PhysicsQueuedQueriesTest, BoxesAndRaysCostTheirSquaredLength) {
   }
   mWorld.RunQueuedQueries();
   EXPECT_EQ(mWorld.GetQueuedQueries()->GetLastRaySplit(), (std::vector<int>{1, 1, 1, 3}));
+}
+
+
+// A ray batch hands its four switches to every ray it casts, whatever mix they are in.
+TEST_F(PhysicsQueuedQueriesTest, EveryRayOfABatchIsCastWithTheBatchsSwitches) {
+  cJobManager jobs(0, 1024);
+  Link(&jobs);
+  cRayReceiver receiver;
+  struct cCase {
+    bool mbDist, mbNormal, mbPoint, mbPrefilter;
+    const char* msFlags;
+  };
+  const std::vector<cCase> vCases = {
+      {true, false, false, false, "d---"},
+      {false, true, false, true, "-n-f"},
+      {false, false, true, false, "--p-"},
+      {true, true, true, true, "dnpf"},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msFlags);
+    mWorld.mvCastFlags.clear();
+    auto pQuery = std::make_unique<cPhysicsRayQuery>();
+    pQuery->mpCallback = &receiver;
+    for (int i = 0; i < 3; ++i) AddRay(*pQuery, 5);
+    pQuery->mvGroupSizes = {2, 1};
+    pQuery->mbCalcDist = c.mbDist;
+    pQuery->mbCalcNormal = c.mbNormal;
+    pQuery->mbCalcPoint = c.mbPoint;
+    pQuery->mbUsePrefilter = c.mbPrefilter;
+    ASSERT_TRUE(mWorld.QueueRayQuery(std::move(pQuery)));
+    mWorld.RunQueuedQueries();
+    EXPECT_EQ(mWorld.mvCastFlags, std::vector<std::string>(3, c.msFlags));
+  }
+}
+
+// The batch's filter is asked of every body a ray meets, with the batch's user value.
+TEST_F(PhysicsQueuedQueriesTest, TheFilterOfARayBatchGetsTheBatchsUserValue) {
+  class cFilter : public cRayReceiver {
+   public:
+    bool BeforeIntersect(iPhysicsBody* apBody, int alUserValue) override {
+      std::lock_guard<std::mutex> lock(mMutex);
+      mvAsked.emplace_back(apBody, alUserValue);
+      return apBody != &mSkipped;
+    }
+    explicit cFilter(iPhysicsBody& aSkipped) : mSkipped(aSkipped) {}
+    iPhysicsBody& mSkipped;
+    std::mutex mMutex;
+    std::vector<std::pair<iPhysicsBody*, int>> mvAsked;
+  } filter(mNear);
+  cJobManager jobs(0, 1024);
+  Link(&jobs);
+  auto pQuery = std::make_unique<cPhysicsRayQuery>();
+  pQuery->mpCallback = &filter;
+  AddRay(*pQuery, 0);
+  pQuery->mvGroupSizes = {1};
+  pQuery->mbUsePrefilter = true;
+  pQuery->mlUserValue = 42;
+  ASSERT_TRUE(mWorld.QueueRayQuery(std::move(pQuery)));
+  mWorld.RunQueuedQueries();
+  EXPECT_EQ(filter.mvAsked, (std::vector<std::pair<iPhysicsBody*, int>>{{&mNear, 42}, {&mFar, 42}}));
+  ASSERT_EQ(filter.mvResults.size(), 1u);
+  EXPECT_EQ(filter.mvResults[0].mvBodies, std::vector<iPhysicsBody*>{&mFar});
+  EXPECT_EQ(filter.mvUserValues, std::vector<int>{42});
+}
+
+// Keeps what a shape test hands over; the collide data only lives until the callback returns.
+class cShapeReceiver : public iPhysicsWorldCollisionQueryCallback {
+ public:
+  void OnWorldCollisionResult(const cVector3f& avPush, std::vector<iPhysicsBody*>& avBodies,
+                              std::vector<cCollideData*>& avData, int alUserValue) override {
+    mvPush.push_back(avPush);
+    mvBodies.push_back(avBodies);
+    mvUserValues.push_back(alUserValue);
+    std::vector<float> vDepths;
+    for (cCollideData* pData : avData)
+      if (pData->GetPointNum() == 1) vDepths.push_back(pData->GetPoint(0).mfDepth);
+    mvDepths.push_back(vDepths);
+    // The copies of one record are alive together; a freed record's may share an address.
+    std::vector<cCollideData*> vData = avData;
+    std::sort(vData.begin(), vData.end());
+    mvSharedData.push_back(std::adjacent_find(vData.begin(), vData.end()) != vData.end());
+  }
+  std::vector<cVector3f> mvPush;
+  std::vector<std::vector<iPhysicsBody*>> mvBodies;
+  std::vector<std::vector<float>> mvDepths;
+  std::vector<bool> mvSharedData;
+  std::vector<int> mvUserValues;
+};
+
+// A shape test runs with its record's skip body, skip-static, character switches, least push
+// strength and collide flags, and hands over each touched body with its own copy of the collide data.
+TEST_F(PhysicsQueuedQueriesTest, AShapeTestRunsWithItsRecordsSettingsAndHandsOverCopiesOfTheCollideData) {
+  cJobManager jobs(0, 1024);
+  Link(&jobs);
+  test::cTestPhysicsBody still{0, "still"}, light{1, "light"}, heavy{1, "heavy"};
+  still.SetPushStrength(1);
+  light.SetPushStrength(1);
+  heavy.SetPushStrength(3);
+  still.SetCollideFlags(0x1);
+  light.SetCollideFlags(0x1);
+  heavy.SetCollideFlags(0x3);
+  light.SetCollideCharacter(false);
+  mWorld.mvBoxes = {{&still, cVector3f(-1, -1, -1), cVector3f(1, 1, 1)},
+                    {&light, cVector3f(-1, -1, -1), cVector3f(1, 1, 1)},
+                    {&heavy, cVector3f(-1, -1, -1), cVector3f(1, 1, 1)}};
+  test::cTestSphereShape sphere(1);
+  struct cCase {
+    const char* msName;
+    iPhysicsBody* mpSkip;
+    bool mbSkipStatic, mbIsCharacter;
+    int mlMinPush, mlFlags;
+    std::vector<iPhysicsBody*> mvTouched;
+  };
+  const std::vector<cCase> vCases = {
+      {"every body", nullptr, false, false, 0, -1, {&still, &light, &heavy}},
+      {"skip body", &light, false, false, 0, -1, {&still, &heavy}},
+      {"skip static", nullptr, true, false, 0, -1, {&light, &heavy}},
+      {"as a character", nullptr, false, true, 0, -1, {&still, &heavy}},
+      {"least push strength", nullptr, false, false, 2, -1, {&heavy}},
+      {"collide flags", nullptr, false, false, 0, 0x2, {&heavy}},
+  };
+  cShapeReceiver receiver;
+  for (size_t i = 0; i < vCases.size(); ++i) {
+    const cCase& c = vCases[i];
+    auto pQuery = std::make_unique<cPhysicsWorldCollisionQuery>();
+    pQuery->mpCallback = &receiver;
+    pQuery->mpShape = &sphere;
+    pQuery->mpSkipBody = c.mpSkip;
+    pQuery->mbSkipStatic = c.mbSkipStatic;
+    pQuery->mbIsCharacter = c.mbIsCharacter;
+    pQuery->mlMinPushStrength = c.mlMinPush;
+    pQuery->mlCollideFlags = c.mlFlags;
+    pQuery->mlUserValue = static_cast<int>(i);
+    ASSERT_TRUE(mWorld.QueueWorldCollisionQuery(std::move(pQuery)));
+  }
+  mWorld.RunQueuedQueries();
+  ASSERT_EQ(receiver.mvBodies.size(), vCases.size());
+  for (size_t i = 0; i < vCases.size(); ++i) {
+    SCOPED_TRACE(vCases[i].msName);
+    EXPECT_EQ(receiver.mvUserValues[i], static_cast<int>(i));
+    EXPECT_EQ(receiver.mvBodies[i], vCases[i].mvTouched);
+    EXPECT_EQ(receiver.mvDepths[i], std::vector<float>(vCases[i].mvTouched.size(), 0.5f));
+    EXPECT_FLOAT_EQ(receiver.mvPush[i].y, 0.5f);
+    EXPECT_FALSE(receiver.mvSharedData[i]) << "one copy per touched body";
+  }
+}
+
+// Destroying everything the world holds drops every kind of queued record without its callback.
+TEST_F(PhysicsQueuedQueriesTest, DestroyingTheWorldsContentsDropsTheQueuedQueriesUncalled) {
+  cJobManager jobs(0, 1024);
+  Link(&jobs);
+  cOrderReceiver receiver;
+  test::cTestSphereShape sphere(1);
+  auto pShape = std::make_unique<cPhysicsWorldCollisionQuery>();
+  pShape->mpCallback = &receiver;
+  pShape->mpShape = &sphere;
+  ASSERT_TRUE(mWorld.QueueWorldCollisionQuery(std::move(pShape)));
+  auto pRay = std::make_unique<cPhysicsRayQuery>();
+  pRay->mpCallback = &receiver;
+  AddRay(*pRay, 0);
+  pRay->mvGroupSizes = {1};
+  ASSERT_TRUE(mWorld.QueueRayQuery(std::move(pRay)));
+  auto pBox = std::make_unique<cPhysicsAABBQuery>();
+  pBox->mpCallback = &receiver;
+  pBox->mvMax = cVector3f(5, 0, 0);
+  ASSERT_TRUE(mWorld.QueueAABBQuery(std::move(pBox)));
+
+  mWorld.DestroyEverything();
+  EXPECT_EQ(mWorld.GetQueuedQueries()->GetQueuedAABBNum(), 0u);
+  EXPECT_EQ(mWorld.GetQueuedQueries()->GetQueuedRayNum(), 0u);
+  EXPECT_EQ(mWorld.GetQueuedQueries()->GetQueuedWorldCollisionNum(), 0u);
+  mWorld.RunQueuedQueries();
+  EXPECT_TRUE(receiver.mvOrder.empty());
+  EXPECT_EQ(mWorld.mlCasts, 0);
 }
 
 }  // namespace

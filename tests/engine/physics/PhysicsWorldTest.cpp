@@ -202,5 +202,38 @@ TEST(PhysicsWorldTest, TheStepDropsRestingBodiesBeforeTheSolverAndRunsTheQueries
   EXPECT_EQ(world.mvEvents, std::vector<std::string>{"queries"});
 }
 
+// After the solver step a joint that needs no more updates leaves the joint set unasked; only one
+// still updated is checked for breakage, and a broken one is destroyed.
+TEST(PhysicsWorldTest, OnlyAJointThatIsStillUpdatedIsCheckedForBreakage) {
+  cStepWorld world;
+  test::cTestPhysicsBody door(1, "door"), platform(0, "platform");
+  world.AddBody(&door);
+  world.AddBody(&platform);
+  auto* pJoint = new test::cTestPhysicsJoint(&door, &platform, &world);
+  world.AddJoint(pJoint);
+  pJoint->Break();
+  ASSERT_TRUE(pJoint->CheckBreakage());
+  test::cLogCapture log;
+
+  // Both bodies asleep; the platform's static move keeps it in the update set, so the joint joins
+  // the joint set, answers that it has nothing to do and leaves it, broken but not destroyed.
+  platform.StaticLinearMove(cVector3f(1, 0, 0));
+  world.AddBodyToUpdateSet(&platform);
+  world.PostUpdate(0.1f);
+  EXPECT_EQ(world.GetJoints().size(), 1u);
+  EXPECT_TRUE(world.GetJointUpdateSet().empty());
+  EXPECT_EQ(door.GetJointNum(), 1);
+
+  // The door wakes: the joint is updated, checked and destroyed.
+  door.mbEnabled = true;
+  world.AddBodyToUpdateSet(&door);
+  world.PostUpdate(0.1f);
+  EXPECT_TRUE(world.GetJoints().empty());
+  EXPECT_TRUE(world.GetJointUpdateSet().empty());
+  EXPECT_EQ(door.GetJointNum(), 0);
+  EXPECT_EQ(platform.GetJointNum(), 0);
+  if (!world.GetJoints().empty()) delete pJoint;
+}
+
 }  // namespace
 }  // namespace vyke
