@@ -301,5 +301,46 @@ TEST_F(WidgetMultiPropertyListBoxTest, HeaderLabelsKeepTheirHeightAndGoWithTheLi
   mpSet->DestroyWidget(pParent);
 }
 
+// A header of a box whose font size is not positive starts with no width and takes the width it
+// is set to; a negative column index is ignored like one past the end.
+TEST_F(WidgetMultiPropertyListBoxTest, HeaderWidthWithNoFontSizeAndNegativeIndexes) {
+  cWidgetMultiPropertyListBox* pList = mpSet->CreateWidgetMultiPropertyListBox(cVector3f(300, 300, 1), cVector2f(200, 100));
+  pList->SetDefaultFontSize(cVector2f(0, 0));
+  pList->AddColumn("Name", 0);
+  pList->AddColumn("Size", 1);
+  EXPECT_FLOAT_EQ(pList->GetColumnWidth(0), 0);
+  EXPECT_FLOAT_EQ(pList->GetColumnLabel(1)->GetLocalPosition().x, 0);
+  pList->SetColumnWidth(0, 25);
+  EXPECT_FLOAT_EQ(pList->GetColumnWidth(0), 25);
+  EXPECT_FLOAT_EQ(pList->GetColumnLabel(1)->GetLocalPosition().x, 25);
+  pList->SetColumnWidth(-1, 90);
+  EXPECT_FLOAT_EQ(pList->GetColumnWidth(0), 25);
+  EXPECT_FLOAT_EQ(pList->GetColumnWidth(1), 0);
+  mpSet->DestroyWidget(pList);
+}
+
+// Drawing starts at the first visible row: once scrolled, the selected item's bar lies in the
+// first row under the header and the rows above it are not drawn.
+TEST_F(WidgetMultiPropertyListBoxTest, ScrolledRowsAreDrawnFromTheFirstVisible) {
+  mpList->AddColumn("Name", 0);
+  mpList->SetColumnWidth(0, 200);
+  for (int i = 0; i < 30; ++i) mpList->AddItem()->AddProperty(u"");
+  mpList->SetSelectedItem(12);
+  mpList->SetFirstVisibleItem(12);
+  ASSERT_EQ(mpList->GetFirstVisibleItem(), 12);
+  Shot();
+  const cColor bar = SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack);
+  const cColor background = SkinColor(eGuiSkinGfx_ListBoxBackground);
+  const int lX = static_cast<int>(kListX + 100);
+  const int lRow0 = static_cast<int>(kListY + RowHeight());
+  EXPECT_TRUE(PixelIs(lX, lRow0 + 3, bar)) << PixelText(lX, lRow0 + 3);
+  EXPECT_TRUE(PixelIs(lX, static_cast<int>(lRow0 + RowHeight()) + 3, background));
+  // Scrolled further, the selected item is above the view and no bar is drawn.
+  mpList->SetFirstVisibleItem(13);
+  Shot();
+  for (int r = 0; r < 4; ++r)
+    EXPECT_TRUE(PixelIs(lX, static_cast<int>(lRow0 + RowHeight() * static_cast<float>(r)) + 3, background)) << r;
+}
+
 }  // namespace
 }  // namespace vyke
