@@ -31,6 +31,7 @@
 #include "engine/gui/WidgetCheckBox.h"
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetItem.h"
+#include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetListBox.h"
 #include "engine/gui/WidgetMainMenu.h"
 #include "engine/gui/WidgetMenu.h"
@@ -471,6 +472,33 @@ TEST_F(GroupWindowTest, MembersFollowObjectsAddedToAndDeletedFromTheMap) {
   pGroup->AddObject(pC);
   for (int i = 0; i < 3; ++i) Frame();
   EXPECT_EQ(Rows(pWindow->GetMemberList()), (std::vector<std::string>{"Crate2", "Crate3"}));
+}
+
+// The inputs carry their captions "Name" and "Visible"; the default group "None", clicked, shows
+// its own name and members like any other group.
+TEST_F(GroupWindowTest, TheInputsAreCaptionedAndTheDefaultGroupCanBePicked) {
+  iEdScnObject* pA = MakeCube(1);
+  ASSERT_NE(pA, nullptr);
+  mpMap->GetDefaultGroup()->AddObject(pA);
+  cEdWindowGroup* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  ASSERT_NE(pWindow->GetNameInput()->GetLabelWidget(), nullptr);
+  ASSERT_NE(pWindow->GetVisibleInput()->GetLabelWidget(), nullptr);
+  EXPECT_EQ(pWindow->GetNameInput()->GetLabelWidget()->GetText(), u"Name");
+  EXPECT_EQ(pWindow->GetVisibleInput()->GetLabelWidget()->GetText(), u"Visible");
+
+  cWidgetListBox* pList = pWindow->GetGroupList();
+  const cVector3f vStart = pList->GetItemStartPos();
+  ClickAt(pList, vStart.x - pList->GetGlobalPosition().x + 20,
+          vStart.y - pList->GetGlobalPosition().y + 0.5f * pList->RowHeight());
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(pWindow->GetPickedGroup(), mpMap->GetDefaultGroup());
+  auto* pName = static_cast<cEdInputString*>(pWindow->GetNameInput());
+  EXPECT_EQ(pName->GetTextBox()->GetText(), u"None");
+  std::vector<std::string> vMembers;
+  for (iEdScnObject* pObject : mpMap->GetDefaultGroup()->GetObjects()) vMembers.push_back(cString::To8Char(pObject->GetName()));
+  ASSERT_FALSE(vMembers.empty());
+  EXPECT_EQ(Rows(pWindow->GetMemberList()), vMembers);
 }
 
 }  // namespace
