@@ -501,5 +501,29 @@ TEST_F(GroupWindowTest, TheInputsAreCaptionedAndTheDefaultGroupCanBePicked) {
   EXPECT_EQ(Rows(pWindow->GetMemberList()), vMembers);
 }
 
+// A rebuilt groups list picks the group again without scrolling to it: a pick far down the list,
+// out of view, stays out of view.
+TEST_F(GroupWindowTest, PickingAgainAfterARebuildDoesNotScroll) {
+  for (int i = 0; i < 40; ++i) mpEditor->AddAction(mpMap->CreateActionAddGroup());
+  cEdWindowGroup* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  cWidgetListBox* pGroups = pWindow->GetGroupList();
+  ASSERT_EQ(pGroups->GetItemNum(), 41);
+  ASSERT_LT(pGroups->GetVisibleRows(), 35);
+  cEdObjectGroup* pFar = mpMap->GetGroups()[35].get();
+  pGroups->SetSelectedItem(36, false, true);
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(pWindow->GetPickedGroup(), pFar);
+  pGroups->SetFirstVisibleItem(0);
+  ASSERT_EQ(pGroups->GetFirstVisibleItem(), 0);
+
+  mpEditor->AddAction(mpMap->CreateActionAddGroup());
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(pGroups->GetItemNum(), 42);
+  EXPECT_EQ(pWindow->GetPickedGroup(), pFar);
+  EXPECT_EQ(pGroups->GetSelectedItem(), 36);
+  EXPECT_EQ(pGroups->GetFirstVisibleItem(), 0);
+}
+
 }  // namespace
 }  // namespace vyke
