@@ -31,13 +31,16 @@
 #include "engine/gui/WidgetCheckBox.h"
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetItem.h"
+#include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetListBox.h"
 #include "engine/gui/WidgetMainMenu.h"
 #include "engine/gui/WidgetMenu.h"
 #include "engine/gui/WidgetMenuItem.h"
 #include "engine/gui/WidgetTextBox.h"
+#include "engine/resources/FontData.h"
 #include "engine/resources/Resources.h"
 #include "engine/system/String.h"
+#include "tests/app/DrawnRows.h"
 #include "tests/app/MapEditSupport.h"
 #include "tests/app/GuiClickFixture.h"
 #include "tests/support/ColladaDocuments.h"
@@ -471,6 +474,98 @@ TEST_F(GroupWindowTest, MembersFollowObjectsAddedToAndDeletedFromTheMap) {
   pGroup->AddObject(pC);
   for (int i = 0; i < 3; ++i) Frame();
   EXPECT_EQ(Rows(pWindow->GetMemberList()), (std::vector<std::string>{"Crate2", "Crate3"}));
+}
+
+// The inputs carry their captions "Name" and "Visible"; the default group "None", clicked, shows
+// its own name and members like any other group.
+TEST_F(GroupWindowTest, TheInputsAreCaptionedAndTheDefaultGroupCanBePicked) {
+  iEdScnObject* pA = MakeCube(1);
+  ASSERT_NE(pA, nullptr);
+  mpMap->GetDefaultGroup()->AddObject(pA);
+  cEdWindowGroup* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  ASSERT_NE(pWindow->GetNameInput()->GetLabelWidget(), nullptr);
+  ASSERT_NE(pWindow->GetVisibleInput()->GetLabelWidget(), nullptr);
+  EXPECT_EQ(pWindow->GetNameInput()->GetLabelWidget()->GetText(), u"Name");
+  EXPECT_EQ(pWindow->GetVisibleInput()->GetLabelWidget()->GetText(), u"Visible");
+
+  cWidgetListBox* pList = pWindow->GetGroupList();
+  const cVector3f vStart = pList->GetItemStartPos();
+  ClickAt(pList, vStart.x - pList->GetGlobalPosition().x + 20,
+          vStart.y - pList->GetGlobalPosition().y + 0.5f * pList->RowHeight());
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(pWindow->GetPickedGroup(), mpMap->GetDefaultGroup());
+  auto* pName = static_cast<cEdInputString*>(pWindow->GetNameInput());
+  EXPECT_EQ(pName->GetTextBox()->GetText(), u"None");
+  std::vector<std::string> vMembers;
+  for (iEdScnObject* pObject : mpMap->GetDefaultGroup()->GetObjects()) vMembers.push_back(cString::To8Char(pObject->GetName()));
+  ASSERT_FALSE(vMembers.empty());
+  EXPECT_EQ(Rows(pWindow->GetMemberList()), vMembers);
+}
+
+// A rebuilt groups list picks the group again without scrolling to it: a pick far down the list,
+// out of view, stays out of view.
+TEST_F(GroupWindowTest, PickingAgainAfterARebuildDoesNotScroll) {
+  for (int i = 0; i < 40; ++i) mpEditor->AddAction(mpMap->CreateActionAddGroup());
+  cEdWindowGroup* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  cWidgetListBox* pGroups = pWindow->GetGroupList();
+  ASSERT_EQ(pGroups->GetItemNum(), 41);
+  ASSERT_LT(pGroups->GetVisibleRows(), 35);
+  cEdObjectGroup* pFar = mpMap->GetGroups()[35].get();
+  pGroups->SetSelectedItem(36, false, true);
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(pWindow->GetPickedGroup(), pFar);
+  pGroups->SetFirstVisibleItem(0);
+  ASSERT_EQ(pGroups->GetFirstVisibleItem(), 0);
+
+  mpEditor->AddAction(mpMap->CreateActionAddGroup());
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(pGroups->GetItemNum(), 42);
+  EXPECT_EQ(pWindow->GetPickedGroup(), pFar);
+  EXPECT_EQ(pGroups->GetSelectedItem(), 36);
+  EXPECT_EQ(pGroups->GetFirstVisibleItem(), 0);
+}
+
+// On the screen: a picked group's members are written in the members list's rows (their order is
+// read from the items above), and the "Group parameters" label is written where it stands.
+TEST_F(GroupWindowTest, TheMembersAndTheParametersLabelAreDrawn) {
+  iEdScnObject* pA = MakeCube(1);
+  iEdScnObject* pB = MakeCube(2);
+  ASSERT_TRUE(pA && pB);
+  mpEditor->AddAction(mpMap->CreateActionAddGroup());
+  ASSERT_EQ(mpMap->GetGroups().size(), 1u);
+  cEdObjectGroup* pGroup = mpMap->GetGroups().front().get();
+  pGroup->AddObject(pB);
+  pGroup->AddObject(pA);
+  cEdWindowGroup* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  pWindow->GetGroupList()->SetSelectedItem(1, false, true);
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(Rows(pWindow->GetMemberList()), (std::vector<std::string>{"Crate2", "Crate1"}));
+
+  Shot();
+  const test::cDrawnRows rows([this](int x, int y) {
+    const cColor c = Pixel(static_cast<float>(x) * mpSet->GetVirtualSize().x / static_cast<float>(mvWindow.x),
+                           static_cast<float>(y) * mpSet->GetVirtualSize().y / static_cast<float>(mvWindow.y));
+    return test::cDrawnRgb{c.r, c.g, c.b};
+  }, [this](const cVector2f& av) { return ToWindow(av); });
+  const test::cDrawnRgb list = test::cDrawnRows::ListBackground(mpSkin);
+  const test::cRowReading first = rows.ReadRow(pWindow->GetMemberList(), 0, u"Crate2", list);
+  EXPECT_TRUE(first.Shows()) << first.Describe();
+  const test::cRowReading second = rows.ReadRow(pWindow->GetMemberList(), 1, u"Crate1", list);
+  EXPECT_TRUE(second.Shows()) << second.Describe();
+
+  cWidgetLabel* pLabel = nullptr;
+  for (iWidget* pChild : pWindow->GetBGWidget()->GetChildren())
+    if (pChild->GetText() == u"Group parameters") pLabel = dynamic_cast<cWidgetLabel*>(pChild);
+  ASSERT_NE(pLabel, nullptr);
+  const cVector3f vAt = pLabel->GetGlobalPosition();
+  const cColor back = Pixel(vAt.x - 6, vAt.y + 4);
+  const float fRight = vAt.x + pLabel->GetDefaultFontType()->GetLength(pLabel->GetDefaultFontSize(), pLabel->GetText()) + 6;
+  const test::cRowReading label =
+      rows.Read(pLabel, pLabel->GetText(), cVector2f(vAt.x, vAt.y), fRight, {back.r, back.g, back.b});
+  EXPECT_TRUE(label.Shows()) << label.Describe();
 }
 
 }  // namespace

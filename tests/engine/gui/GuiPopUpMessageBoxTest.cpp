@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -255,6 +256,60 @@ TEST_F(GuiPopUpMessageBoxTest, AFocusTheResultCallbackChoosesOutlivesTheBox) {
   EXPECT_EQ(mpSet->GetFocusedWidget(), pTarget);
   mpSet->DestroyWidget(pBefore);
   mpSet->DestroyWidget(pTarget);
+}
+
+// The message is written from (20, 30) in the window, on its row alone, and each button's text on
+// its button; the caption's text lies on the caption bar.
+TEST_F(GuiPopUpMessageBoxTest, MessageCaptionAndButtonTextsAreDrawnInTheirPlaces) {
+  cGuiPopUpMessageBox* pBox =
+      mpSet->CreatePopUpMessageBox(u"Warning", u"WWWW", u"Yes", u"No", &mResults, cMessageCounter::Count);
+  Shot();
+  const float fFontY = DefaultFont()->mvSize.y;
+  const float fW = pBox->GetWindow()->GetSize().x, fH = fFontY + 90;
+  ASSERT_FLOAT_EQ(fW, 200);
+  const float fX = kW * 0.5f - fW * 0.5f, fY = kH * 0.5f - fH * 0.5f;
+  const cColor background = SkinColor(eGuiSkinGfx_WindowBackground);
+  // Ink: pixels of neither the window's background nor the given ground.
+  auto Ink = [&](int alX0, int alY0, int alX1, int alY1, const cColor& aGround, int* apLeft) {
+    int lCount = 0, lLeft = alX1;
+    for (int y = alY0; y < alY1; ++y)
+      for (int x = alX0; x < alX1; ++x)
+        if (!Near(Pixel(x, y), background, 0.1f) && !Near(Pixel(x, y), aGround, 0.1f)) {
+          ++lCount;
+          lLeft = std::min(lLeft, x);
+        }
+    if (apLeft) *apLeft = lLeft;
+    return lCount;
+  };
+  const int lLabelX = static_cast<int>(fX + 20), lLabelY = static_cast<int>(fY + 30);
+  int lLeft = 0;
+  EXPECT_GT(Ink(static_cast<int>(fX) + 8, lLabelY, static_cast<int>(fX + fW) - 8, lLabelY + static_cast<int>(fFontY),
+                background, &lLeft),
+            0);
+  EXPECT_GE(lLeft, lLabelX);
+  EXPECT_LE(lLeft, lLabelX + 3);
+  // Nothing between the message's row and the buttons' top.
+  EXPECT_EQ(Ink(static_cast<int>(fX) + 8, lLabelY + static_cast<int>(fFontY) + 2, static_cast<int>(fX + fW) - 8,
+                static_cast<int>(fY + fFontY + 50) - 1, background, nullptr),
+            0);
+  // Each button's face carries ink of its text.
+  const cColor face = SkinColor(eGuiSkinGfx_ButtonUpBackground);
+  for (int i = 0; i < 2; ++i) {
+    const cVector3f& vB = pBox->GetButton(i)->GetGlobalPosition();
+    EXPECT_GT(Ink(static_cast<int>(vB.x) + 4, static_cast<int>(vB.y) + 4, static_cast<int>(vB.x + 80) - 4,
+                  static_cast<int>(vB.y + 30) - 4, face, nullptr),
+              0)
+        << i;
+  }
+  // The caption's text on the caption bar.
+  const cVector2f vLU = ActiveSize(eGuiSkinGfx_WindowCornerLU);
+  const float fBar = 2 * mpSkin->GetAttribute(eGuiSkinAttribute_WindowLabelTextOffset).y +
+                     mpSkin->GetFont(eGuiSkinFont_WindowLabel)->mvSize.y;
+  EXPECT_GT(Ink(static_cast<int>(fX + vLU.x), static_cast<int>(fY + vLU.y), static_cast<int>(fX + fW / 2),
+                static_cast<int>(fY + vLU.y + fBar), SkinColor(eGuiSkinGfx_WindowLabel), nullptr),
+            0);
+  pBox->SelfDestruct();
+  mpSet->Update(0.01f);
 }
 
 }  // namespace

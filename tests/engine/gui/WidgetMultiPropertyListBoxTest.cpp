@@ -301,5 +301,84 @@ TEST_F(WidgetMultiPropertyListBoxTest, HeaderLabelsKeepTheirHeightAndGoWithTheLi
   mpSet->DestroyWidget(pParent);
 }
 
+// A header of a box whose font size is not positive starts with no width and takes the width it
+// is set to; a negative column index is ignored like one past the end.
+TEST_F(WidgetMultiPropertyListBoxTest, HeaderWidthWithNoFontSizeAndNegativeIndexes) {
+  cWidgetMultiPropertyListBox* pList = mpSet->CreateWidgetMultiPropertyListBox(cVector3f(300, 300, 1), cVector2f(200, 100));
+  pList->SetDefaultFontSize(cVector2f(0, 0));
+  pList->AddColumn("Name", 0);
+  pList->AddColumn("Size", 1);
+  EXPECT_FLOAT_EQ(pList->GetColumnWidth(0), 0);
+  EXPECT_FLOAT_EQ(pList->GetColumnLabel(1)->GetLocalPosition().x, 0);
+  pList->SetColumnWidth(0, 25);
+  EXPECT_FLOAT_EQ(pList->GetColumnWidth(0), 25);
+  EXPECT_FLOAT_EQ(pList->GetColumnLabel(1)->GetLocalPosition().x, 25);
+  pList->SetColumnWidth(-1, 90);
+  EXPECT_FLOAT_EQ(pList->GetColumnWidth(0), 25);
+  EXPECT_FLOAT_EQ(pList->GetColumnWidth(1), 0);
+  mpSet->DestroyWidget(pList);
+}
+
+// Drawing starts at the first visible row: once scrolled, the selected item's bar lies in the
+// first row under the header and the rows above it are not drawn.
+TEST_F(WidgetMultiPropertyListBoxTest, ScrolledRowsAreDrawnFromTheFirstVisible) {
+  mpList->AddColumn("Name", 0);
+  mpList->SetColumnWidth(0, 200);
+  for (int i = 0; i < 30; ++i) mpList->AddItem()->AddProperty(u"");
+  mpList->SetSelectedItem(12);
+  mpList->SetFirstVisibleItem(12);
+  ASSERT_EQ(mpList->GetFirstVisibleItem(), 12);
+  Shot();
+  const cColor bar = SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack);
+  const cColor background = SkinColor(eGuiSkinGfx_ListBoxBackground);
+  const int lX = static_cast<int>(kListX + 100);
+  const int lRow0 = static_cast<int>(kListY + RowHeight());
+  EXPECT_TRUE(PixelIs(lX, lRow0 + 3, bar)) << PixelText(lX, lRow0 + 3);
+  EXPECT_TRUE(PixelIs(lX, static_cast<int>(lRow0 + RowHeight()) + 3, background));
+  // Scrolled further, the selected item is above the view and no bar is drawn.
+  mpList->SetFirstVisibleItem(13);
+  Shot();
+  for (int r = 0; r < 4; ++r)
+    EXPECT_TRUE(PixelIs(lX, static_cast<int>(lRow0 + RowHeight() * static_cast<float>(r)) + 3, background)) << r;
+}
+
+// The header labels' texts lie in front of the strip, each in its own column; a cell's clip region
+// is put back after it, so a later row's selection bar runs across every column to the slider.
+TEST_F(WidgetMultiPropertyListBoxTest, HeaderTextsShowAndLaterRowsDrawOutsideTheLastColumn) {
+  mpList->AddColumn("WW", 0);
+  mpList->AddColumn("WW", 1);
+  mpList->SetColumnWidth(0, 100);
+  mpList->SetColumnWidth(1, 60);
+  for (int i = 0; i < 3; ++i) {
+    cWidgetItem* pItem = mpList->AddItem();
+    pItem->AddProperty(u"");
+    pItem->AddProperty(u"");
+  }
+  mpList->SetSelectedItem(2);
+  Shot();
+  const cColor header = SkinColor(eGuiSkinGfx_ListBoxBackground) * cColor(0.82f, 0.81f, 0.79f, 1);
+  const int lHeaderY = static_cast<int>(kListY), lHeaderFoot = static_cast<int>(kListY + RowHeight());
+  auto InkIn = [&](float afX0, float afX1) {
+    int lInk = 0;
+    for (int y = lHeaderY; y < lHeaderFoot; ++y)
+      for (int x = static_cast<int>(afX0); x < static_cast<int>(afX1); ++x)
+        if (!Near(Pixel(x, y), header, 0.1f)) ++lInk;
+    return lInk;
+  };
+  const float fText = TextWidth(u"WW");
+  ASSERT_LT(fText + 4, 60);
+  // Each column's text near its left edge, nothing in the rest of its header.
+  EXPECT_GT(InkIn(kListX, kListX + fText + 2), 0);
+  EXPECT_EQ(InkIn(kListX + fText + 3, kListX + 100), 0);
+  EXPECT_GT(InkIn(kListX + 100, kListX + 100 + fText + 2), 0);
+  EXPECT_EQ(InkIn(kListX + 100 + fText + 3, kListX + 240), 0);
+
+  const cColor bar = SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack);
+  const int lRow2 = static_cast<int>(kListY + 3 * RowHeight()) + 3;
+  const int lBarEnd = static_cast<int>(kListX + 280 - mpList->GetSliderWidth());
+  for (int x : {static_cast<int>(kListX) + 3, static_cast<int>(kListX + 130), static_cast<int>(kListX + 200), lBarEnd - 3})
+    EXPECT_TRUE(PixelIs(x, lRow2, bar)) << x << ": " << PixelText(x, lRow2);
+}
+
 }  // namespace
 }  // namespace vyke
