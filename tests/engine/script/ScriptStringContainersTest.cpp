@@ -67,6 +67,17 @@ TEST(ScriptStringSetTest, SavesByPositionAndLoadingReplacesTheElements) {
   loaded.Add("old");
   loaded.LoadScriptableVars(&data, {}, 0);
   EXPECT_EQ(loaded.GetElements(), vElements);
+
+  // The load goes by type alone: a text under any name (or a repeated one) is an element.
+  cSavedClassData named("set", "cScriptStringSet", 0, "");
+  const tString sDoor = "door", sLamp = "lamp";
+  named.AddVar("not a position", eSavedVarType_String, &sDoor);
+  named.AddVar("7", eSavedVarType_String, &sLamp);
+  named.AddVar("7", eSavedVarType_String, &sDoor);
+  cScriptStringSet byType;
+  byType.LoadScriptableVars(&named, {}, 0);
+  EXPECT_EQ(byType.GetElements(), InHashOrder({"door", "lamp", "door"}));
+  EXPECT_EQ(byType.Count("door"), 2);
 }
 
 TEST(ScriptStringIntMapTest, KeysAreUniqueMissingKeysGiveMinusOne) {
@@ -84,6 +95,20 @@ TEST(ScriptStringIntMapTest, KeysAreUniqueMissingKeysGiveMinusOne) {
 
   cSavedClassData data("map", "cScriptStringIntMap", 0, "");
   map.SaveScriptableVars(&data, {}, 0);
+  ASSERT_EQ(data.GetVarNum(), 5);
+  const tStringVec vKeys = map.GetNames();
+  const std::vector<int> vValues = map.GetValues();
+  size_t lEntry = 0;
+  for (const cSavedVarData& var : data.GetVars()) {
+    const tString& sKey = vKeys[lEntry];
+    EXPECT_EQ(var.msName, sKey);
+    EXPECT_EQ(var.mlType, eSavedVarType_Int32) << sKey;
+    int32_t lValue = 0;
+    ASSERT_EQ(var.mvData.size(), sizeof(lValue)) << sKey;
+    std::memcpy(&lValue, var.mvData.data(), sizeof(lValue));
+    EXPECT_EQ(lValue, vValues[lEntry]) << sKey;
+    ++lEntry;
+  }
   const tString sText = "not a number";
   data.AddVar("text", eSavedVarType_String, &sText);
   cScriptStringIntMap loaded;

@@ -97,6 +97,8 @@ TEST_F(LowLevelScriptASTest, SourceFilesAreSharedByPathAndCounted) {
   EXPECT_EQ(mScript.LoadScriptFile(sEmpty), nullptr);
   EXPECT_EQ(mScript.LoadScriptFile(folder.Path("missing.vks")), nullptr);
   EXPECT_EQ(log.Count("ERROR: Couldn't load script file '" + folder.Root().string() + "/empty.vks'!\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Couldn't load script file '" + folder.Root().string() + "/missing.vks'!\n"), 1);
+  EXPECT_EQ(log.Lines().size(), 2u);
   EXPECT_EQ(mScript.GetScriptFileNum(), 1);
 }
 

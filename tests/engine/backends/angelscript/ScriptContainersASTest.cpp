@@ -162,6 +162,50 @@ TEST(ScriptContainersASTest, ScriptsEraseClearAndAssignToThemselves) {
   ClearScriptApiRegistries();
 }
 
+// After a = b in a script, letting go of b leaves a with its own single reference and b's elements.
+TEST(ScriptContainersASTest, AssignedContainerKeepsItsOwnCountWhenTheOtherIsReleased) {
+  ClearScriptApiRegistries();
+  {
+    cLowLevelScriptAS script;
+    script.RegisterScriptApi(nullptr);
+    test::cTempFolder folder;
+    const tWString sPath = folder.Write("assign.vks",
+                                        "cScriptStringSet@ gSet; cScriptStringIntMap@ gMap;\n"
+                                        "void Run() {\n"
+                                        "  @gSet = cScriptStringSet(); gSet.Add(\"old\");\n"
+                                        "  cScriptStringSet@ b = cScriptStringSet(); b.Add(\"x\"); b.Add(\"x\");\n"
+                                        "  cScriptStringSet@ c = b;\n"
+                                        "  gSet = b; @b = null; @c = null;\n"
+                                        "  @gMap = cScriptStringIntMap(); gMap.Set(\"old\", 1);\n"
+                                        "  cScriptStringIntMap@ m = cScriptStringIntMap(); m.Set(\"k\", 9);\n"
+                                        "  cScriptStringIntMap@ n = m;\n"
+                                        "  gMap = m; @m = null; @n = null;\n"
+                                        "}\n");
+    std::unique_ptr<cScriptModuleAS> pModule(static_cast<cScriptModuleAS*>(script.CreateScriptModule("assign", sPath)));
+    ASSERT_TRUE(pModule->CreateFromFile(sPath, nullptr, nullptr, false)) << script.GetMessageBuffer();
+    cScriptContextAS context("0_Base", script.GetScriptEngine());
+    ASSERT_TRUE(context.PrepareFunction(pModule.get(), "void Run()", -1));
+    ASSERT_TRUE(context.Execute());
+
+    asIScriptModule* pCompiled = pModule->GetCompiledModule();
+    auto handle = [&](const char* apName) -> void* {
+      const int lIndex = pCompiled->GetGlobalVarIndexByName(apName);
+      EXPECT_GE(lIndex, 0) << apName;
+      return lIndex < 0 ? nullptr : *static_cast<void**>(pCompiled->GetAddressOfGlobalVar(static_cast<asUINT>(lIndex)));
+    };
+    cScriptStringSet* pSet = static_cast<cScriptStringSet*>(handle("gSet"));
+    cScriptStringIntMap* pMap = static_cast<cScriptStringIntMap*>(handle("gMap"));
+    ASSERT_NE(pSet, nullptr);
+    ASSERT_NE(pMap, nullptr);
+    EXPECT_EQ(pSet->GetRefCount(), 1);
+    EXPECT_EQ(pSet->GetElements(), (tStringVec{"x", "x"}));
+    EXPECT_EQ(pMap->GetRefCount(), 1);
+    EXPECT_EQ(pMap->GetNames(), tStringVec{"k"});
+    EXPECT_EQ(pMap->Get("k"), 9);
+  }
+  ClearScriptApiRegistries();
+}
+
 // A script's handles to a global variable count nothing: the variable stays the module's, whole
 // after the handles are gone (the address sanitizer would see a delete).
 TEST(ScriptContainersASTest, ScriptHandlesLeaveAGlobalVariableAlone) {

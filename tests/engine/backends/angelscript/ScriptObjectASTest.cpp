@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
 #include "engine/backends/angelscript/ScriptContextAS.h"
@@ -60,6 +61,17 @@ TEST_F(ScriptObjectASTest, TypeNamesListInterfacesThenBasesUpward) {
   ASSERT_NE(pDoor, nullptr);
   EXPECT_EQ(pDoor->GetClassName(), "cDoor");
   EXPECT_EQ(pDoor->GetContextId(), -1);
+  // Made with its name, its module, the module's date and the module's entry for its class.
+  EXPECT_EQ(pDoor->GetName(), "door1");
+  EXPECT_EQ(pDoor->GetModule(), mpModule.get());
+  ASSERT_NE(pDoor->GetModuleClass(), nullptr);
+  EXPECT_EQ(pDoor->GetModuleClass()->GetType(), pDoor->GetInstance()->GetObjectType());
+  const cDate& date = pDoor->GetModuleDate();
+  const cDate& moduleDate = mpModule->GetModifiedDate();
+  EXPECT_NE(moduleDate.year, 0);
+  EXPECT_EQ(std::tie(date.year, date.month, date.month_day, date.hours, date.minutes, date.seconds),
+            std::tie(moduleDate.year, moduleDate.month, moduleDate.month_day, moduleDate.hours, moduleDate.minutes,
+                     moduleDate.seconds));
   ASSERT_EQ(pDoor->GetTypeNameNum(), 4);
   const char* const kExpected[] = {"iOpenable", "iLockable", "cProp", "cThing"};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(pDoor->GetTypeName(i), kExpected[i]) << i;

@@ -83,6 +83,10 @@ TEST_F(ScriptRunGlobalFuncTest, PoolsHoldTwelveNamedContextsPerThreadSlot) {
     ASSERT_EQ(vPool.size(), 12u);
     EXPECT_EQ(vPool.front()->GetName(), "0_Base");
     EXPECT_EQ(vPool.back()->GetName(), "11_Base");
+    for (size_t i = 0; i < vPool.size(); ++i) {
+      EXPECT_EQ(vPool[i]->GetName(), std::to_string(i) + "_Base") << lSlot << " " << i;
+      EXPECT_FALSE(vPool[i]->IsExecuting()) << lSlot << " " << i;
+    }
   }
   EXPECT_TRUE(mpScript->GetContextPool(2).empty());
 }
@@ -130,6 +134,10 @@ TEST_F(ScriptRunGlobalFuncTest, PatternsSelectByTheirPieces) {
       {"*door", "", true, "door_a;door_b;backdoor;"},
       {"*", "", true, "door_a;door_b;lamp;backdoor;"},
       {"*", "cLamp", true, "lamp;"},
+      {"*", "iUsable", true, "door_a;door_b;backdoor;"},  // an interface the class implements
+      {"*", "cThing", true, "door_a;door_b;lamp;backdoor;"},  // a base class
+      {"door*", "cLamp", false, ""},
+      {"*", "cSpecialDoor", false, ""},  // derived from the objects' class: none of them is one
       {"door*_b", "", false, ""},  // without a leading star every piece must start the name
       {"door*d", "", true, "door_a;door_b;"},  // both pieces start the names, not "backdoor"
       {"*door*_b", "", true, "door_b;"},
