@@ -31,7 +31,8 @@ const char* const kObjects =
     "class cSpecialDoor : cDoor { }\n"
     "class cLamp : cThing { }\n"
     "class cBroken : cThing { void Open() { gCalls += msId + \";\"; cThing@ pNone; pNone.Open(); } }\n"
-    "class cCaller : cThing { void Open() { gCalls += msId + \";\"; cScript_RunGlobalFunc(\"target\", \"\", \"Open\"); } }\n";
+    "class cCaller : cThing { void Open() { gCalls += msId + \";\"; cScript_RunGlobalFunc(\"target\", \"\", \"Open\"); } }\n"
+    "class cOuter : cThing { void Open() { gCalls += msId + \";\"; cScript_RunGlobalFunc(\"middle\", \"\", \"Open\"); } }\n";
 
 class ScriptRunGlobalFuncTest : public ::testing::Test {
  protected:
@@ -267,6 +268,38 @@ TEST_F(ScriptRunGlobalFuncTest, ACallFromARunningScriptSeesItsOwnContextsObjects
   EXPECT_EQ(TakeCalls(), "target;");
 }
 
+// Two calls deep, the innermost running script is the caller: its object's context id decides
+// what the third call sees, not the outermost one's.
+TEST_F(ScriptRunGlobalFuncTest, ANestedCallSeesWithTheInnermostRunningScriptsContextId) {
+  cScriptObjectAS* pOuter = Add("outer", "cOuter");
+  cScriptObjectAS* pMiddle = Add("middle", "cCaller");
+  Add("target", "cDoor")->SetContextId(3);
+  mpScript->AddActiveContextId(3);
+  mpScript->AddActiveContextId(5);
+  const struct {
+    int mlOuterContext;
+    int mlMiddleContext;
+    const char* mpCalls;
+  } kCases[] = {
+      {5, -1, "outer;middle;target;"},  // called from outside any script: 3 is active
+      {-1, 5, "outer;middle;"},         // called from context 5: 3 is hidden
+  };
+  for (const auto& c : kCases) {
+    pOuter->SetContextId(c.mlOuterContext);
+    pMiddle->SetContextId(c.mlMiddleContext);
+    test::cLogCapture log;
+    EXPECT_TRUE(mpScript->RunGlobalFunc("outer", "", "Open")) << c.mlOuterContext;
+    EXPECT_EQ(TakeCalls(), c.mpCalls) << c.mlOuterContext;
+    EXPECT_EQ(log.Count("ERROR: Could not find script object 'target' for calling global func 'Open'\n"),
+              c.mlMiddleContext == 5 ? 1 : 0);
+  }
+  // Each call took the next free context of the first pool and gave it back.
+  for (const auto& pContext : mpScript->GetContextPool(0)) {
+    EXPECT_FALSE(pContext->IsExecuting());
+    EXPECT_FALSE(pContext->IsReserved());
+  }
+}
+
 // The module owns what is registered with it: its shut-down deletes every object, which lets go
 // of its script instance.
 TEST_F(ScriptRunGlobalFuncTest, ShutDownDeletesTheRegisteredObjects) {
@@ -342,7 +375,6 @@ TEST(ScriptModuleTest, ShutDownLogsItsLinesAndEmptiesTheScriptApiRegistries) {
   FindScriptInterfaceInfo("iThing", true);
   RegisterScriptClassInfo("cThing");
   ASSERT_NE(FindScriptClassInfo("cThing"), nullptr);
-
   test::cLogCapture log;
   pScript.reset();
   EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Exiting Script Module\n",
