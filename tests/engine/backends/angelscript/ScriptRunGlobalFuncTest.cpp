@@ -12,6 +12,7 @@
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script/ScriptContext.h"
 #include "engine/script/ScriptVar.h"
+#include "engine/system/SavedClassData.h"
 #include "engine/system/ScriptClassInfo.h"
 #include "engine/system/String.h"
 #include "tests/support/LogCapture.h"
@@ -375,6 +376,15 @@ TEST(ScriptModuleTest, ShutDownLogsItsLinesAndEmptiesTheScriptApiRegistries) {
   FindScriptInterfaceInfo("iThing", true);
   RegisterScriptClassInfo("cThing");
   ASSERT_NE(FindScriptClassInfo("cThing"), nullptr);
+  {
+    // Cleared saved data gives its variable records back to a pool the shut-down frees.
+    cSavedClassData data("a", "cA", 0, "");
+    const tString sText = "text";
+    data.AddVar("text", eSavedVarType_String, &sText);
+    data.Clear();
+  }
+  ASSERT_GT(GetSavedVarPoolSize(), 0u);
+
   test::cLogCapture log;
   pScript.reset();
   EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Exiting Script Module\n",
@@ -385,6 +395,7 @@ TEST(ScriptModuleTest, ShutDownLogsItsLinesAndEmptiesTheScriptApiRegistries) {
   EXPECT_TRUE(ScriptEnumList().empty());
   EXPECT_EQ(GetScriptInterfaceNum(), 0);
   EXPECT_EQ(FindScriptClassInfo("cThing"), nullptr);
+  EXPECT_EQ(GetSavedVarPoolSize(), 0u);
 }
 
 // Global variables are kept by the hash of their name and told apart by the name itself.
