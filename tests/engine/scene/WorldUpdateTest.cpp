@@ -420,10 +420,42 @@ TEST(WorldUpdate, EveryCompileGivesBackTheBokehTextureItTookAndTheWorldDestroysT
   for (int i = 0; i < 3; ++i) pWorld->Compile(false);
   iTexture* pBokeh = pWorld->GetDepthOfFieldBokehTexture();
   ASSERT_NE(pBokeh, nullptr);
+  EXPECT_EQ(pBokeh->GetName(), "core_bokeh.tga");
+  EXPECT_EQ(device.mmapTypes[pBokeh], eTextureType_2D);
+  EXPECT_TRUE(pBokeh->GetUseMipMaps());
   EXPECT_EQ(pBokeh->GetUserCount(), 1u);
   EXPECT_EQ(pTextures->GetResourceNum(), 1u);
   pWorld.reset();
   EXPECT_EQ(pTextures->GetResourceNum(), 0u);
+}
+
+// Without the bokeh file in the resources, Compile leaves the world with no bokeh texture, even
+// one a script had set before, and loads nothing else in its place.
+TEST(WorldUpdate, CompilingWithoutTheBokehFileLeavesTheBokehTextureUnset) {
+  test::cTempFolder folder;
+  folder.Write("core/other.tga", "stand-in");
+  cPixelBackEnd backEnd;
+  cTextureDevice device;
+  cResources resources(&backEnd, &device);
+  cGraphics graphics(&device, nullptr);
+  resources.AddResourceDir(folder.Path("core"), false);
+  resources.Init(&graphics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cTextureManager* pTextures = resources.GetTextureManager();
+  auto pWorld = std::make_unique<cWorld>("w", nullptr, &resources, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr);
+  iTexture* pOther = pTextures->Create2D("other.tga", false, eTextureType_2D, eTextureUsage_Normal, 0, false);
+  ASSERT_NE(pOther, nullptr);
+  pWorld->SetDepthOfFieldBokehTexture(pOther);
+  test::cLogCapture log;
+  pWorld->Compile(false);
+  EXPECT_EQ(pWorld->GetDepthOfFieldBokehTexture(), nullptr);
+  EXPECT_EQ(pTextures->GetResourceNum(), 1u);
+  EXPECT_EQ(pOther->GetUserCount(), 1u);
+  pWorld->Compile(false);
+  EXPECT_EQ(pWorld->GetDepthOfFieldBokehTexture(), nullptr);
+  pWorld.reset();
+  EXPECT_EQ(pTextures->GetResourceNum(), 1u);
+  pTextures->Destroy(pOther);
 }
 
 // An active terrain of half side h = map size × unit size × 0.5 widens the physics world to
