@@ -681,10 +681,19 @@ TEST(WorldUpdate, IrradianceSetsKeepPriorityOrderAndEqualPrioritiesTheirOrderOfA
   cLightBox* pBox = pWorld->CreateLightBox("box", false);
   const cVector3f vCoeffs[9] = {};
   for (const char* sName : {"early", "middle", "late"}) pBox->SetIrradianceSet(vCoeffs, sName, false);
+  // Other lights in the list are passed over; every box light gets the sets.
+  pWorld->CreateLightPoint("point", "", false);
+  cLightBox* pSecondBox = pWorld->CreateLightBox("box2", false);
+  for (const char* sName : {"early", "late2"}) pSecondBox->SetIrradianceSet(vCoeffs, sName, false);
   pWorld->Compile(false);
   EXPECT_EQ(pBox->GetCurrentIrradianceSet(), "late");
+  EXPECT_EQ(pSecondBox->GetCurrentIrradianceSet(), "late2");
+  // Compiling sets them at once: a fade of no time (its speed is the inverse of the shortest time).
+  EXPECT_FLOAT_EQ(pBox->GetIrradianceFadeSpeed(), 1 / 0.00001f);
   pWorld->FadeInIrradianceSet("early", 2);
   EXPECT_EQ(pBox->GetCurrentIrradianceSet(), "early");
+  EXPECT_EQ(pSecondBox->GetCurrentIrradianceSet(), "early");
+  EXPECT_FLOAT_EQ(pSecondBox->GetIrradianceFadeSpeed(), 0.5f);
 
   // Emptying the world for the next map forgets this map's sets, whatever the flags keep.
   for (int lFlags : {0, 3}) {
