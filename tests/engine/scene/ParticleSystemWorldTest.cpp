@@ -7,6 +7,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/RenderableContainer.h"
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/LowLevelResources.h"
 #include "engine/resources/MaterialManager.h"
@@ -331,7 +332,19 @@ TEST_F(ParticleSystemWorldTest, DeadSystemsAreRemovedOrRebuiltAfterTheStep) {
   pRebuilt->SetRecreateWhenDead(true);
   const tID removedID = pRemoved->GetID();
   const tID keptEmitterID = pKept->GetEmitter(0)->GetID();
+  auto Drawn = [&](iRenderable* apObject) {
+    for (eWorldContainerType type : {eWorldContainerType_Static, eWorldContainerType_Dynamic}) {
+      iRenderableContainer* pContainer = mpWorld->GetRenderableContainer(type);
+      if (pContainer && pContainer->Contains(apObject)) return true;
+    }
+    return false;
+  };
+  iParticleEmitter* pKeptEmitter = pKept->GetEmitter(0);
+  ASSERT_TRUE(Drawn(pKeptEmitter));
   StepWorld(20);
+  // A dead system's emitters are no longer drawn; rebuilt ones are drawn again.
+  EXPECT_FALSE(Drawn(pKeptEmitter));
+  EXPECT_TRUE(Drawn(pRebuilt->GetEmitter(0)));
   EXPECT_EQ(mpWorld->GetParticleSystemFromID(removedID), nullptr);
   EXPECT_FALSE(mpWorld->ParticleSystemExists(pRemoved));
   ASSERT_TRUE(mpWorld->ParticleSystemExists(pKept));

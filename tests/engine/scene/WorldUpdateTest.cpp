@@ -420,10 +420,42 @@ TEST(WorldUpdate, EveryCompileGivesBackTheBokehTextureItTookAndTheWorldDestroysT
   for (int i = 0; i < 3; ++i) pWorld->Compile(false);
   iTexture* pBokeh = pWorld->GetDepthOfFieldBokehTexture();
   ASSERT_NE(pBokeh, nullptr);
+  EXPECT_EQ(pBokeh->GetName(), "core_bokeh.tga");
+  EXPECT_EQ(device.mmapTypes[pBokeh], eTextureType_2D);
+  EXPECT_TRUE(pBokeh->GetUseMipMaps());
   EXPECT_EQ(pBokeh->GetUserCount(), 1u);
   EXPECT_EQ(pTextures->GetResourceNum(), 1u);
   pWorld.reset();
   EXPECT_EQ(pTextures->GetResourceNum(), 0u);
+}
+
+// Without the bokeh file in the resources, Compile leaves the world with no bokeh texture, even
+// one a script had set before, and loads nothing else in its place.
+TEST(WorldUpdate, CompilingWithoutTheBokehFileLeavesTheBokehTextureUnset) {
+  test::cTempFolder folder;
+  folder.Write("core/other.tga", "stand-in");
+  cPixelBackEnd backEnd;
+  cTextureDevice device;
+  cResources resources(&backEnd, &device);
+  cGraphics graphics(&device, nullptr);
+  resources.AddResourceDir(folder.Path("core"), false);
+  resources.Init(&graphics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cTextureManager* pTextures = resources.GetTextureManager();
+  auto pWorld = std::make_unique<cWorld>("w", nullptr, &resources, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr);
+  iTexture* pOther = pTextures->Create2D("other.tga", false, eTextureType_2D, eTextureUsage_Normal, 0, false);
+  ASSERT_NE(pOther, nullptr);
+  pWorld->SetDepthOfFieldBokehTexture(pOther);
+  test::cLogCapture log;
+  pWorld->Compile(false);
+  EXPECT_EQ(pWorld->GetDepthOfFieldBokehTexture(), nullptr);
+  EXPECT_EQ(pTextures->GetResourceNum(), 1u);
+  EXPECT_EQ(pOther->GetUserCount(), 1u);
+  pWorld->Compile(false);
+  EXPECT_EQ(pWorld->GetDepthOfFieldBokehTexture(), nullptr);
+  pWorld.reset();
+  EXPECT_EQ(pTextures->GetResourceNum(), 1u);
+  pTextures->Destroy(pOther);
 }
 
 // An active terrain of half side h = map size × unit size × 0.5 widens the physics world to
@@ -649,10 +681,19 @@ TEST(WorldUpdate, IrradianceSetsKeepPriorityOrderAndEqualPrioritiesTheirOrderOfA
   cLightBox* pBox = pWorld->CreateLightBox("box", false);
   const cVector3f vCoeffs[9] = {};
   for (const char* sName : {"early", "middle", "late"}) pBox->SetIrradianceSet(vCoeffs, sName, false);
+  // Other lights in the list are passed over; every box light gets the sets.
+  pWorld->CreateLightPoint("point", "", false);
+  cLightBox* pSecondBox = pWorld->CreateLightBox("box2", false);
+  for (const char* sName : {"early", "late2"}) pSecondBox->SetIrradianceSet(vCoeffs, sName, false);
   pWorld->Compile(false);
   EXPECT_EQ(pBox->GetCurrentIrradianceSet(), "late");
+  EXPECT_EQ(pSecondBox->GetCurrentIrradianceSet(), "late2");
+  // Compiling sets them at once: a fade of no time (its speed is the inverse of the shortest time).
+  EXPECT_FLOAT_EQ(pBox->GetIrradianceFadeSpeed(), 1 / 0.00001f);
   pWorld->FadeInIrradianceSet("early", 2);
   EXPECT_EQ(pBox->GetCurrentIrradianceSet(), "early");
+  EXPECT_EQ(pSecondBox->GetCurrentIrradianceSet(), "early");
+  EXPECT_FLOAT_EQ(pSecondBox->GetIrradianceFadeSpeed(), 0.5f);
 
   // Emptying the world for the next map forgets this map's sets, whatever the flags keep.
   for (int lFlags : {0, 3}) {
