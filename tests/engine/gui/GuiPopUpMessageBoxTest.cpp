@@ -121,6 +121,8 @@ TEST_F(GuiPopUpMessageBoxTest, LongMessageWidensTheBoxAndTwoButtonsStand20Apart)
   ClickAt(pBox->GetButton(1)->GetGlobalPosition());
   EXPECT_EQ(mResults.mlCount, 1);
   EXPECT_EQ(mResults.mLastData.mlVal, 1);
+  EXPECT_EQ(mResults.mpLastSender, pBox->GetButton(1));
+  EXPECT_EQ(mpSet->GetPopUpCount(), 1);  // until the set's next update
   Shot();
   EXPECT_EQ(mpSet->GetPopUpCount(), 0);
   EXPECT_TRUE(PixelIs(static_cast<int>(fX + fW / 2), lRow, cColor(0, 0, 0, 1)));
@@ -159,6 +161,32 @@ TEST_F(GuiPopUpMessageBoxTest, ThreeHundredUnitMessageGivesA340WideBox) {
   mpSet->Update(0.01f);
   pDefault->mpFont = pSaved;
   pDefault->mvSize = vSavedSize;
+}
+
+// The box is centred in the set's virtual size, not the screen's, and is measured with the default
+// font's size: its x for the text's length, its y for the height and the button row. At size (8, 12)
+// a 30-letter message is 240 units: the box is 280 x 102 in a 640 x 480 virtual screen.
+TEST_F(GuiPopUpMessageBoxTest, TheBoxIsCentredInTheVirtualSizeAndMeasuredAtTheFontSize) {
+  test::cUnitFont font;
+  cGuiSkinFont* pDefault = DefaultFont();
+  iFontData* pSaved = pDefault->mpFont;
+  const cVector2f vSavedSize = pDefault->mvSize;
+  pDefault->mpFont = &font;
+  pDefault->mvSize = cVector2f(8, 12);
+  mpSet->SetVirtualSize(cVector2f(640, 480), -1000, 1000);
+  cGuiPopUpMessageBox* pBox = mpSet->CreatePopUpMessageBox(u"Hi", tWString(30, u'a'), u"OK", u"", nullptr, nullptr);
+  pDefault->mpFont = pSaved;
+  pDefault->mvSize = vSavedSize;
+  EXPECT_EQ(pBox->GetWindow()->GetSize(), cVector2f(280, 102));
+  EXPECT_FLOAT_EQ(pBox->GetWindow()->GetLocalPosition().x, 320 - 140);
+  EXPECT_FLOAT_EQ(pBox->GetWindow()->GetLocalPosition().y, 240 - 51);
+  EXPECT_EQ(pBox->GetButton(0)->GetLocalPosition(), cVector3f(140 - 40, 12 + 50, 1));
+  EXPECT_EQ(pBox->GetButton(0)->GetSize(), cVector2f(80, 30));
+  EXPECT_EQ(pBox->GetLabel()->GetSize(), cVector2f(270, 12));
+  pBox->SelfDestruct();
+  mpSet->Update(0.01f);
+  EXPECT_EQ(mpSet->GetPopUpCount(), 0);
+  mpSet->SetVirtualSize(cVector2f(kW, kH), -1000, 1000);
 }
 
 // The longer of caption and message sets the width; the window has no close button and stands
@@ -201,6 +229,7 @@ TEST_F(GuiPopUpMessageBoxTest, TheCaptionCanSetTheWidthAndTheFirstButtonGivesZer
   ClickAt(pBox->GetButton(0)->GetGlobalPosition());
   EXPECT_EQ(mResults.mlCount, 1);
   EXPECT_EQ(mResults.mLastData.mlVal, 0);
+  EXPECT_EQ(mResults.mpLastSender, pBox->GetButton(0));
   Shot();
   EXPECT_EQ(mpSet->GetPopUpCount(), 0);
   for (iWidget* pPart : vParts) EXPECT_FALSE(mpSet->IsValidWidget(pPart));
