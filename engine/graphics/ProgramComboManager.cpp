@@ -294,8 +294,15 @@ iGpuProgram* ProgramComboManager::CreateProgramFromShaders(const tString& asName
     return pProgram;
   }
   Error(eLogLabel_Graphics, "Could not link material '%s' program %s!\n", msName.c_str(), asName.c_str());
-  DestroyShader(pVtx);
-  DestroyShader(pFrag);
+  if (abManaged) {
+    DestroyShader(pVtx);
+    DestroyShader(pFrag);
+  } else {
+    // These loads are not on the managed list; an entry there for the same shader belongs to an
+    // earlier managed load and must stay for DestroyAll to give that user back.
+    ReleaseShader(pVtx);
+    ReleaseShader(pFrag);
+  }
   if (pProgram) {
     mlstPrograms.remove(pProgram);
     delete pProgram;

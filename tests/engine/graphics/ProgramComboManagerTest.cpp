@@ -267,6 +267,24 @@ TEST_F(ProgramComboManagerTest, UnlinkedTessellatedVariantsAndCallerProgramsLeav
   mManager.DestroyShader(pVtx);
 }
 
+TEST_F(ProgramComboManagerTest, ACallerProgramThatFailsToLinkLeavesTheManagedLoadsOfItsShaders) {
+  iGpuShader* pVtx = mManager.LoadShader("v.vksl", eGpuShaderType_Vertex, nullptr, true);
+  iGpuShader* pBadFrag = mManager.LoadShader("nolink_f.vksl", eGpuShaderType_Fragment, nullptr, true);
+  ASSERT_TRUE(pVtx && pBadFrag);
+  ASSERT_EQ(pVtx->GetUserCount(), 1u);
+  {
+    test::cLogCapture capture;
+    EXPECT_EQ(mManager.CreateProgramFromShaders("Loose", "v.vksl", "nolink_f.vksl", nullptr, false), nullptr);
+    EXPECT_EQ(capture.Count("ERROR: Could not link material 'Mgr' program Loose!\n"), 1);
+  }
+  EXPECT_EQ(pVtx->GetUserCount(), 1u);
+  EXPECT_EQ(pBadFrag->GetUserCount(), 1u);
+  EXPECT_EQ(mDevice.mlLivePrograms, 0);
+  mManager.DestroyAll();  // still gives back the two managed loads
+  EXPECT_EQ(pVtx->GetUserCount(), 0u);
+  EXPECT_EQ(pBadFrag->GetUserCount(), 0u);
+}
+
 TEST_F(ProgramComboManagerTest, SetDefinitionsKeepEarlierDefinesAndOnlyTheFirst32FlagsCount) {
   cPrepParserVarContainer first;
   first.Add("A", "1");
