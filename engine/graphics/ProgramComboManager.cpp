@@ -208,13 +208,15 @@ void ProgramComboManager::DestroyGeneratedShader(int alSetIdx, iGpuShader* apSha
 }
 
 void ProgramComboManager::DestroyGeneratedProgram(int alSetIdx, iGpuProgram* apProgram) {
-  if (apProgram == nullptr || !IsSet(alSetIdx)) return;
+  if (apProgram == nullptr) return;
+  auto notFound = [apProgram] {
+    Error(eLogLabel_Graphics, "Could not find and destroy generated program: %s\n", apProgram->GetName().c_str());
+  };
+  // A set index past the manager has no programs, so the program is not found there either.
+  if (!IsSet(alSetIdx)) return notFound();
   auto& programs = mvPrograms[static_cast<size_t>(alSetIdx)];
   auto it = programs.find(apProgram->GetUserValue());
-  if (it == programs.end() || it->second->mpProgram != apProgram) {
-    Error(eLogLabel_Graphics, "Could not find and destroy generated program: %s\n", apProgram->GetName().c_str());
-    return;
-  }
+  if (it == programs.end() || it->second->mpProgram != apProgram) return notFound();
   if (--it->second->mlUsers > 0) return;
   programs.erase(it);
   // The shaders are read before the program goes.

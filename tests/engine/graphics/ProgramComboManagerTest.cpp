@@ -166,6 +166,25 @@ TEST_F(ProgramComboManagerTest, TheLastUserDestroysAVariantAndGivesBackItsUnshar
   EXPECT_NE(mManager.GetProgramSet(0)->msVtxShader, "");
 }
 
+TEST_F(ProgramComboManagerTest, AVariantGivenUnderAnotherSetIsNotFoundAndStays) {
+  mManager.SetupProgramSet(1, "Other", "v.vksl", "f.vksl", kvFlags, 3, nullptr);
+  ASSERT_NE(mManager.GenerateProgram(1, 2), nullptr);  // set 1 holds mask 2 too
+  iGpuProgram* pVariant = mManager.GenerateProgram(0, 2);
+  ASSERT_NE(pVariant, nullptr);
+  for (int lSet : {1, 3, 4, -1}) {  // another set's variant, an empty set, past the end, negative
+    test::cLogCapture capture;
+    mManager.DestroyGeneratedProgram(lSet, pVariant);
+    EXPECT_EQ(capture.Count("ERROR: Could not find and destroy generated program: Mgr_Test_FragFlag\n"), 1) << lSet;
+    EXPECT_EQ(capture.Lines().size(), 1u) << lSet;
+  }
+  EXPECT_EQ(mDevice.mlLivePrograms, 2);
+  EXPECT_EQ(mManager.GenerateProgram(0, 2), pVariant);  // still cached, now with two users
+  mManager.DestroyGeneratedProgram(0, pVariant);
+  EXPECT_EQ(mDevice.mlLivePrograms, 2);
+  mManager.DestroyGeneratedProgram(0, pVariant);
+  EXPECT_EQ(mDevice.mlLivePrograms, 1);
+}
+
 TEST_F(ProgramComboManagerTest, FixedProgramsGiveTheirShadersBack) {
   {
     test::cLogCapture capture;
