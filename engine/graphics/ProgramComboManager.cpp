@@ -208,13 +208,15 @@ void ProgramComboManager::DestroyGeneratedShader(int alSetIdx, iGpuShader* apSha
 }
 
 void ProgramComboManager::DestroyGeneratedProgram(int alSetIdx, iGpuProgram* apProgram) {
-  if (apProgram == nullptr || !IsSet(alSetIdx)) return;
+  if (apProgram == nullptr) return;
+  auto notFound = [apProgram] {
+    Error(eLogLabel_Graphics, "Could not find and destroy generated program: %s\n", apProgram->GetName().c_str());
+  };
+  // A set index past the manager has no programs, so the program is not found there either.
+  if (!IsSet(alSetIdx)) return notFound();
   auto& programs = mvPrograms[static_cast<size_t>(alSetIdx)];
   auto it = programs.find(apProgram->GetUserValue());
-  if (it == programs.end() || it->second->mpProgram != apProgram) {
-    Error(eLogLabel_Graphics, "Could not find and destroy generated program: %s\n", apProgram->GetName().c_str());
-    return;
-  }
+  if (it == programs.end() || it->second->mpProgram != apProgram) return notFound();
   if (--it->second->mlUsers > 0) return;
   programs.erase(it);
   // The shaders are read before the program goes.
@@ -294,8 +296,15 @@ iGpuProgram* ProgramComboManager::CreateProgramFromShaders(const tString& asName
     return pProgram;
   }
   Error(eLogLabel_Graphics, "Could not link material '%s' program %s!\n", msName.c_str(), asName.c_str());
-  DestroyShader(pVtx);
-  DestroyShader(pFrag);
+  if (abManaged) {
+    DestroyShader(pVtx);
+    DestroyShader(pFrag);
+  } else {
+    // These loads are not on the managed list; an entry there for the same shader belongs to an
+    // earlier managed load and must stay for DestroyAll to give that user back.
+    ReleaseShader(pVtx);
+    ReleaseShader(pFrag);
+  }
   if (pProgram) {
     mlstPrograms.remove(pProgram);
     delete pProgram;

@@ -166,6 +166,25 @@ TEST_F(ProgramComboManagerTest, TheLastUserDestroysAVariantAndGivesBackItsUnshar
   EXPECT_NE(mManager.GetProgramSet(0)->msVtxShader, "");
 }
 
+TEST_F(ProgramComboManagerTest, AVariantGivenUnderAnotherSetIsNotFoundAndStays) {
+  mManager.SetupProgramSet(1, "Other", "v.vksl", "f.vksl", kvFlags, 3, nullptr);
+  ASSERT_NE(mManager.GenerateProgram(1, 2), nullptr);  // set 1 holds mask 2 too
+  iGpuProgram* pVariant = mManager.GenerateProgram(0, 2);
+  ASSERT_NE(pVariant, nullptr);
+  for (int lSet : {1, 3, 4, -1}) {  // another set's variant, an empty set, past the end, negative
+    test::cLogCapture capture;
+    mManager.DestroyGeneratedProgram(lSet, pVariant);
+    EXPECT_EQ(capture.Count("ERROR: Could not find and destroy generated program: Mgr_Test_FragFlag\n"), 1) << lSet;
+    EXPECT_EQ(capture.Lines().size(), 1u) << lSet;
+  }
+  EXPECT_EQ(mDevice.mlLivePrograms, 2);
+  EXPECT_EQ(mManager.GenerateProgram(0, 2), pVariant);  // still cached, now with two users
+  mManager.DestroyGeneratedProgram(0, pVariant);
+  EXPECT_EQ(mDevice.mlLivePrograms, 2);
+  mManager.DestroyGeneratedProgram(0, pVariant);
+  EXPECT_EQ(mDevice.mlLivePrograms, 1);
+}
+
 TEST_F(ProgramComboManagerTest, FixedProgramsGiveTheirShadersBack) {
   {
     test::cLogCapture capture;
@@ -265,6 +284,24 @@ TEST_F(ProgramComboManagerTest, UnlinkedTessellatedVariantsAndCallerProgramsLeav
   mManager.DestroyAll();
   EXPECT_EQ(pVtx->GetUserCount(), lVtxUsers - 1);
   mManager.DestroyShader(pVtx);
+}
+
+TEST_F(ProgramComboManagerTest, ACallerProgramThatFailsToLinkLeavesTheManagedLoadsOfItsShaders) {
+  iGpuShader* pVtx = mManager.LoadShader("v.vksl", eGpuShaderType_Vertex, nullptr, true);
+  iGpuShader* pBadFrag = mManager.LoadShader("nolink_f.vksl", eGpuShaderType_Fragment, nullptr, true);
+  ASSERT_TRUE(pVtx && pBadFrag);
+  ASSERT_EQ(pVtx->GetUserCount(), 1u);
+  {
+    test::cLogCapture capture;
+    EXPECT_EQ(mManager.CreateProgramFromShaders("Loose", "v.vksl", "nolink_f.vksl", nullptr, false), nullptr);
+    EXPECT_EQ(capture.Count("ERROR: Could not link material 'Mgr' program Loose!\n"), 1);
+  }
+  EXPECT_EQ(pVtx->GetUserCount(), 1u);
+  EXPECT_EQ(pBadFrag->GetUserCount(), 1u);
+  EXPECT_EQ(mDevice.mlLivePrograms, 0);
+  mManager.DestroyAll();  // still gives back the two managed loads
+  EXPECT_EQ(pVtx->GetUserCount(), 0u);
+  EXPECT_EQ(pBadFrag->GetUserCount(), 0u);
 }
 
 TEST_F(ProgramComboManagerTest, SetDefinitionsKeepEarlierDefinesAndOnlyTheFirst32FlagsCount) {
