@@ -302,6 +302,32 @@ TEST_F(SurfaceDataTest, AScrapeNoLongerFedFadesOutInTheNinthStepAfterTheLastScra
   EXPECT_LT(fLast, 0.001f);
 }
 
+// The scene may destroy the scrape sound before its countdown runs out: the body then only forgets
+// it when the countdown ends (a fade would touch a freed entity), and a new sound of the world is
+// left alone.
+TEST_F(SurfaceDataTest, AScrapeSoundTheWorldDestroyedIsOnlyForgottenWhenItsCountdownEnds) {
+  Scrape(mFloor, 1, &mBody);
+  cSoundEntity* pScrape = mFloor.GetScrapeSoundEntity();
+  ASSERT_NE(pScrape, nullptr);
+  mFloor.UpdateAfterSimulate(kStep);
+  mFloor.IsStillActive();
+  mSounds.mpWorld->DestroySoundEntity(pScrape);
+  for (int i = 0; i < 8; ++i) {
+    mFloor.UpdateAfterSimulate(kStep);
+    EXPECT_TRUE(mFloor.IsStillActive()) << "a held sound keeps the body in the update set, step " << i + 1;
+    ASSERT_EQ(mFloor.GetScrapeSoundEntity(), pScrape) << "step " << i + 1;
+  }
+  cSoundEntity* pOther = mSounds.mpWorld->CreateSoundEntity("other", "scrape.wav", true);
+  ASSERT_NE(pOther, nullptr);
+  mFloor.UpdateAfterSimulate(kStep);
+  EXPECT_EQ(mFloor.GetScrapeSoundEntity(), nullptr);
+  EXPECT_EQ(mFloor.GetScrapeSoundEntityID(), -1);
+  EXPECT_EQ(mFloor.GetScrapeBody(), nullptr);
+  EXPECT_FALSE(pOther->IsFadingOut());
+  EXPECT_TRUE(mSounds.mpWorld->SoundEntityExists(pOther, pOther->GetCreationID()));
+  EXPECT_FALSE(mFloor.IsStillActive()) << "a body without mass and without a sound leaves the set";
+}
+
 TEST_F(SurfaceDataTest, ARollStartsAtItsMinimumSpeedAndStopsBelowHalfOrWithoutContact) {
   struct cStep {
     float mfSpin;
