@@ -308,6 +308,7 @@ cMesh* cMeshLoaderCollada::AssembleMesh(const tWString& asFile, cColladaRecordSe
         continue;
       }
       cMeshCollider* pAdded = pSub->CreateCollider(pCollider->mType);
+      pAdded->msName = pCollider->msName;
       pAdded->m_mtxOffset = pCollider->m_mtxOffset;
       pAdded->mvSize = pCollider->mvSize;
       pAdded->mbCharCollider = pCollider->mbCharCollider;

@@ -22,6 +22,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
 #include "engine/system/BinaryBuffer.h"
+#include "engine/system/EngineConstants.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "tests/support/TestVertexBuffer.h"
@@ -352,6 +353,26 @@ TEST_F(MeshManagerTest, StreamedMesh_IsFilledOnMeshStreamAndFinishedOnTheMainThr
   EXPECT_EQ(mpManager->GetStreamRequestsFinished(), 1u);
   mpManager->Destroy(pMesh);
   EXPECT_EQ(cCountedMesh::glLive.load(), 0);
+}
+
+// The editor edits skins, so a mesh streamed in while it runs is finished with its bone data kept;
+// the game lets it go.
+TEST_F(MeshManagerTest, StreamedMesh_KeepsItsBoneDataOnlyInTheEditor) {
+  Start({{"box.msh", msTriangle}, {"rock.msh", msTriangle}});
+  gbStreamMeshLoads = true;
+  for (bool bEditor : {true, false}) {
+    SCOPED_TRACE(bEditor ? "editor" : "game");
+    gbEditorMode = bEditor;
+    cMesh* pMesh = mpManager->CreateMesh(bEditor ? "box.msh" : "rock.msh", 0);
+    ASSERT_NE(pMesh, nullptr);
+    const bool bFinished = FinishAll();
+    gbEditorMode = false;
+    ASSERT_TRUE(bFinished);
+    EXPECT_EQ(mBackEnd.mpMsh->mbLastReleaseBoneData, !bEditor);
+    EXPECT_FALSE(pMesh->IsCreatedForStreaming());
+    mpManager->Destroy(pMesh);
+  }
+  EXPECT_EQ(mBackEnd.mpMsh->mlCompileCalls, 2);
 }
 
 TEST_F(MeshManagerTest, StreamingOn_MeshItsLoaderCannotStreamIsLoadedAtOnce) {

@@ -513,6 +513,32 @@ TEST_F(MaterialManagerTest, ASubMeshGivesItsFormerMaterialBackWhenGivenAnother) 
   EXPECT_EQ(mpManager->GetResourceNum(), 0u);
 }
 
+// Sees, as it is deleted, how many materials the manager still holds.
+class cMaterialWatchingVertexBuffer : public test::cTestVertexBuffer {
+ public:
+  cMaterialWatchingVertexBuffer(cMaterialManager* apManager, size_t* apMaterialsLeft)
+      : mpManager(apManager), mpMaterialsLeft(apMaterialsLeft) {}
+  ~cMaterialWatchingVertexBuffer() override { *mpMaterialsLeft = mpManager->GetResourceNum(); }
+  cMaterialManager* mpManager;
+  size_t* mpMaterialsLeft;
+};
+
+// A sub-mesh being deleted hands its material back before it lets go of its vertex buffer.
+TEST_F(MaterialManagerTest, ADeletedSubMeshGivesItsMaterialBackBeforeItsBuffer) {
+  WriteMaterial("stone.mat", R"(Type="SolidDiffuse")", "");
+  Start();
+  size_t lMaterialsLeft = 99;
+  {
+    cMesh mesh("rock.msh", u"", mpManager, nullptr);
+    cSubMesh* pSub = mesh.CreateSubMesh("main");
+    pSub->SetMaterial(mpManager->CreateMaterial("stone.mat"));
+    ASSERT_NE(pSub->GetMaterial(), nullptr);
+    pSub->SetVertexBuffer(new cMaterialWatchingVertexBuffer(mpManager, &lMaterialsLeft));
+    ASSERT_EQ(mpManager->GetResourceNum(), 1u);
+  }
+  EXPECT_EQ(lMaterialsLeft, 0u);
+}
+
 TEST_F(MaterialManagerTest, PhysicsNamesAreReadFromTheFileWithoutLoadingTheMaterial) {
   WriteMaterial("oak.mat", R"(Type="SolidDiffuse" PhysicsMaterial="Oak")", "");
   WriteMaterial("plain.mat", R"(Type="SolidDiffuse")", "");

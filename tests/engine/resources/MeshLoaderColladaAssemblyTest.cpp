@@ -416,6 +416,11 @@ TEST_F(MeshLoaderColladaAssemblyTest, AColliderGoesToTheSubMeshNamedByItsParentN
   }
   ASSERT_EQ(pFirst->GetColliderNum(), 1);
   EXPECT_EQ(pFirst->GetCollider(0)->mType, eCollideShapeType_Box);
+  // A collider carries the name of the sub-mesh it belongs to; the top-level one keeps its parent's
+  // empty name, as the FBX loader's do.
+  EXPECT_EQ(pSecond->GetCollider(0)->msName, "Second");
+  EXPECT_EQ(pSecond->GetCollider(1)->msName, "Second");
+  EXPECT_EQ(pFirst->GetCollider(0)->msName, "");
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(pFirst->GetCollider(0)->mvSize[k], vLoose[k], 1e-5f) << k;
   EXPECT_EQ(log.CountContaining("for collider was not found"), 0);
 }
