@@ -467,5 +467,58 @@ TEST(OcclusionCullingDataTest, RecordsKeepWhatWasSubmittedAlsoWhenReused) {
   data.BeginFrame();  // deletes both queries
 }
 
+// With delayed queries two frames of objects are held at once. Letting go of the delayed map
+// keeps the current one and the index; a reset empties both maps; a view that goes away deletes
+// every query it still holds, pending or submitted, in either map.
+TEST(OcclusionCullingDataTest, DelayedReleaseKeepsTheCurrentMapAndResetAndDestructionEmptyBoth) {
+  int lDeleted = 0;
+  cPoolRenderer renderer;
+  int lSource = 0;
+  {
+    cOcclusionCullingData data;
+    renderer.Give(4);
+    renderer.Give(8);
+    data.AddOcclusionObject(&renderer, &lSource, 1, nullptr, 0, -1, nullptr, true);  // takes the 8
+    data.EndOcclusionObjectFrame(&renderer, true);
+    data.AddOcclusionObject(&renderer, &lSource, 2, nullptr, 0, -1, nullptr, true);  // takes the 4
+    ASSERT_EQ(data.GetOcclusionObjectMap(true).size(), 1u);
+    ASSERT_EQ(data.GetOcclusionObjectMap(false).size(), 1u);
+    data.ReleaseOcclusionObjectQueries(&renderer, true);
+    EXPECT_TRUE(data.GetOcclusionObjectMap(true).empty());
+    EXPECT_EQ(data.GetFreeOcclusionObjectCount(), 1u);
+    EXPECT_EQ(renderer.FreeCount(), 1u);
+    EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lSource, 1, true), -1);
+    EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lSource, 2, false), 4);  // index not advanced
+    EXPECT_EQ(renderer.FreeCount(), 2u);
+
+    // One object in each map, then a reset.
+    data.AddOcclusionObject(&renderer, &lSource, 3, nullptr, 0, -1, nullptr, true);
+    data.EndOcclusionObjectFrame(&renderer, true);
+    data.AddOcclusionObject(&renderer, &lSource, 4, nullptr, 0, -1, nullptr, true);
+    ASSERT_EQ(data.GetOcclusionObjectMap(true).size(), 2u);  // ids 2 (read) and 3
+    ASSERT_EQ(data.GetOcclusionObjectMap(false).size(), 1u);
+    ASSERT_EQ(renderer.FreeCount(), 0u);
+    data.Reset(&renderer);
+    EXPECT_TRUE(data.GetOcclusionObjectMap(true).empty());
+    EXPECT_TRUE(data.GetOcclusionObjectMap(false).empty());
+    EXPECT_EQ(data.GetFreeOcclusionObjectCount(), 3u);
+    EXPECT_EQ(renderer.FreeCount(), 2u);
+    EXPECT_EQ(renderer.ToReleaseCount(), 0u);
+
+    // Left holding two pending node queries and an unread object in each map.
+    data.AddPendingQuery(nullptr, new cCountedQuery(&lDeleted, true), new cCountedQuery(&lDeleted, false),
+                         cMatrixf_Identity, 0);
+    renderer.ReleaseOcclusionQuery(new cCountedQuery(&lDeleted, true));
+    data.AddOcclusionObject(&renderer, &lSource, 5, nullptr, 0, -1, nullptr, true);
+    data.EndOcclusionObjectFrame(&renderer, true);
+    renderer.ReleaseOcclusionQuery(new cCountedQuery(&lDeleted, false));
+    data.AddOcclusionObject(&renderer, &lSource, 6, nullptr, 0, -1, nullptr, true);
+    ASSERT_EQ(lDeleted, 0);
+  }
+  EXPECT_EQ(lDeleted, 4);
+  EXPECT_EQ(renderer.FreeCount(), 2u);
+  EXPECT_EQ(renderer.ToReleaseCount(), 0u);
+}
+
 }  // namespace
 }  // namespace vyke

@@ -1,6 +1,6 @@
 // The per-view settings: the defaults of a view's settings and of its nested reflection
 // settings, the rings of per-frame GPU buffers, the options handed to the reflection settings and
-// the history a change of world forgets.
+// the history a change of world forgets, occlusion memory included.
 
 #include "engine/graphics/RenderSettings.h"
 
@@ -9,6 +9,7 @@
 #include "engine/graphics/GpuBufferObject.h"
 #include "engine/graphics/OcclusionCullingData.h"
 #include "engine/graphics/RenderList.h"
+#include "engine/graphics/RenderableContainerNode.h"
 #include "engine/system/Math.h"
 #include "tests/support/TestRenderable.h"
 
@@ -146,7 +147,20 @@ TEST(RenderSettings, TheReflectionGetsTheViewsOptionsAndAWorldChangeForgetsTheHi
   reflection.mvLensFlareRecords.push_back({&flare, 0.5f, 1, 0, true});
   settings.mpReflectionObject = &mirror;
   settings.mfReflectionWeight = 0.75f;
+  // The view's occlusion memory: a node seen last frame and an object still unread.
+  cOcclusionCullingData& occlusion = *settings.mpOcclusionCullingData;
+  iRenderableContainerNode node;
+  int lSource = 0;
+  occlusion.AddTestedNode(&node, true, 0);
+  occlusion.BeginFrame();
+  occlusion.AddOcclusionObject(nullptr, &lSource, 0, nullptr, 0, -1, nullptr, true);
+  ASSERT_TRUE(occlusion.WasNodeVisible(&node));
   settings.ResetHistory(nullptr);
+  EXPECT_FALSE(occlusion.WasNodeVisible(&node));
+  EXPECT_FALSE(occlusion.WasNodeTested(&node, 0));
+  EXPECT_EQ(occlusion.GetFrameIndex(), 0);
+  EXPECT_TRUE(occlusion.GetOcclusionObjectMap(false).empty());
+  EXPECT_EQ(occlusion.GetOcclusionObjectSamples(nullptr, &lSource, 0, false), -1);
   EXPECT_TRUE(settings.mvLensFlareRecords.empty());
   EXPECT_TRUE(reflection.mvLensFlareRecords.empty());
   EXPECT_EQ(settings.mpReflectionObject, nullptr);
