@@ -577,6 +577,11 @@ INSTANTIATE_TEST_SUITE_P(
                       tFormatCase{"AlphaPixels8", 0x1, 0, 8, 0, false, 0, ePixelFormat_Alpha, 1},
                       tFormatCase{"Rgb8", 0x40, 0, 8, 0xE0, false, 0, ePixelFormat_Alpha, 1},
                       tFormatCase{"Rgb8WithAlpha", 0x41, 0, 8, 0, false, 0, ePixelFormat_Unknown, 0},
+                      // Both alpha flags without RGB, as the writer marks Alpha and Luminance; the RGB flag
+                      // with the alpha flag; the luminance flag whatever else is set beside it.
+                      tFormatCase{"BothAlphaFlags8", 0x3, 0, 8, 0, false, 0, ePixelFormat_Alpha, 1},
+                      tFormatCase{"Rgb8WithAlphaFlag", 0x42, 0, 8, 0, false, 0, ePixelFormat_Unknown, 0},
+                      tFormatCase{"LuminanceWithRgbAndAlpha8", 0x20041, 0, 8, 0xFF, false, 0, ePixelFormat_Alpha, 1},
                       tFormatCase{"Plain8", 0x0, 0, 8, 0, false, 0, ePixelFormat_Unknown, 0},
                       tFormatCase{"Rgb24WithAlpha", 0x41, 0, 24, 0xFF, false, 0, ePixelFormat_Unknown, 0},
                       tFormatCase{"XRGB", 0x40, 0, 32, 0xFF0000, false, 0, ePixelFormat_Unknown, 0},
