@@ -126,6 +126,27 @@ TEST_F(BitmapLoaderDDSTest, RegistersDdsAndLoadsPartially) {
   EXPECT_TRUE(mLoader.LoadsCompressedData());
 }
 
+// A folder and file name of characters beyond ASCII: the file is written under that name, read
+// back whole, in pieces and partially, and a missing file of such a name is named in the line.
+TEST_F(BitmapLoaderDDSTest, APathBeyondAsciiIsSavedAndLoadedUnderItsName) {
+  const std::string sRelative = "t\xc3\xa9xtures/\xe5\x9c\xb0\xe5\x9b\xb3.dds";
+  mFolder.MakeFolder("t\xc3\xa9xtures");
+  const tWString sPath = mFolder.Path(sRelative);
+  auto pSaved = MakeBitmap(cVector3l(8, 8, 1), ePixelFormat_RGBA, 2);
+  ASSERT_TRUE(mLoader.SaveBitmap(pSaved.get(), sPath, 0));
+  ASSERT_TRUE(std::filesystem::exists(mFolder.Root() / sRelative));
+  for (const auto& [lFlags, lMaxSize] : {std::make_pair(0, 0), std::make_pair(4, 0), std::make_pair(0, 4)}) {
+    auto pLoaded = Load(sPath, lFlags, lMaxSize);
+    ASSERT_NE(pLoaded, nullptr) << lFlags << " " << lMaxSize;
+    const int lFirst = lMaxSize == 0 ? 0 : 1;
+    EXPECT_EQ(Bytes(*pLoaded, 0, 0), Bytes(*pSaved, 0, lFirst)) << lFlags << " " << lMaxSize;
+  }
+  cLogCapture capture;
+  const tWString sMissing = mFolder.Path("t\xc3\xa9xtures/\xc3\xa5.dds");
+  EXPECT_EQ(Load(sMissing), nullptr);
+  EXPECT_EQ(capture.Count("ERROR: Could not load file '" + cSystem::WideToUtf8(sMissing) + "'\n"), 1);
+}
+
 struct tRoundTrip {
   ePixelFormat mSaved;
   ePixelFormat mLoaded;
