@@ -312,6 +312,9 @@ TEST_F(FrameBitmapTest, DestroyingAnImageRepacksTheRestLargestFirstWithTheirPixe
   EXPECT_EQ(mpTexture->mlUploads, 2);
   EXPECT_EQ(mpAtlas->GetRects().size(), 3u);
   EXPECT_EQ(mpAtlas->GetAddedSinceReorganize(), 0);
+  // The counts are those of the images placed again, on the atlas and on its frame.
+  EXPECT_EQ(mpAtlas->GetPicCount(), 3);
+  EXPECT_EQ(mpFrame->GetPicCount(), 3);
   EXPECT_EQ(pSmall->GetUVVersion(), lVersion + 1);
   // The repack is done once: the flag is cleared, and the next update neither repacks nor uploads.
   EXPECT_FALSE(mpAtlas->NeedsReorganize());
@@ -519,6 +522,10 @@ TEST(FrameBitmapRepackTest, AFailedLargestFirstRepackFallsBackToTheEarlierOrder)
     }
     EXPECT_EQ(atlas.GetAddedSinceReorganize(), 0);
     EXPECT_EQ(atlas.GetRects().size(), static_cast<size_t>(c.mlLogLines == 0 ? 2 : 1));
+    // Only the images placed in the end count, on the atlas and on its frame: not those of the
+    // dropped largest-first attempt, nor the one left out.
+    EXPECT_EQ(atlas.GetPicCount(), c.mlLogLines == 0 ? 2 : 1);
+    EXPECT_EQ(frame.GetPicCount(), c.mlLogLines == 0 ? 2 : 1);
     vSubs.clear();
   }
 }
