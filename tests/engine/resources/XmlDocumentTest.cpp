@@ -141,6 +141,13 @@ TEST_F(XmlDocumentTest, APathBeyondAsciiIsReadAndSavedUnderItsName) {
   EXPECT_EQ(text.str(), "<Saved>\n    <New />\n</Saved>\n");
   // Nothing was written beside it under another spelling of the name.
   EXPECT_EQ(std::distance(fs::directory_iterator(mDir / sFolder), fs::directory_iterator()), 1);
+
+  // A missing file of such a name is named in the line as it is spelt.
+  const std::string sMissing = (mDir / sFolder / "\xc3\xa5.xml").string();
+  cXmlDocumentTiny missing;
+  test::cLogCapture log;
+  EXPECT_FALSE(missing.CreateFromFile(cSystem::Utf8ToWide(sMissing)));
+  EXPECT_EQ(log.Count("Failed parsing of XML document " + sMissing + ": file not found\n"), 1);
 }
 
 TEST_F(XmlDocumentTest, ReadsInSmallPieces) {
