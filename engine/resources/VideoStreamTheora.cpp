@@ -93,7 +93,8 @@ int cVideoStreamTheora::BufferData() {
 }
 
 bool cVideoStreamTheora::ReadHeaders() {
-  const tString sPath = cString::To8Char(msFilePath);
+  // The lines name the file as it is spelt: a narrowed path would lose every character past one byte.
+  const tString sPath = cSystem::WideToUtf8(msFilePath);
   tCodecState& c = *mpCodec;
   ogg_packet packet;
   ogg_page page;
@@ -156,7 +157,7 @@ bool cVideoStreamTheora::InitDecoder() {
     theora_comment_init(&c.mComment);
     return true;
   }
-  const tString sPath = cString::To8Char(msFilePath);
+  const tString sPath = cSystem::WideToUtf8(msFilePath);
   const uint32_t lW = c.mInfo.frame_width;
   const uint32_t lH = c.mInfo.frame_height;
   if (lW == 0 || lH == 0 || lW > kMaxFrameSide || lH > kMaxFrameSide) {
@@ -201,7 +202,7 @@ void cVideoStreamTheora::Update(float afTimeStep) {
       // last page was cut short or damaged.
       if (c.mbStreamInit && ogg_stream_eos(&c.mStream) == 0 && !mbReportedCutShort) {
         Error(eLogLabel_Graphics, "Video file '%s' ends before its stream does; it is cut short or damaged\n",
-              cString::To8Char(msFilePath).c_str());
+              cSystem::WideToUtf8(msFilePath).c_str());
         mbReportedCutShort = true;
       }
       if (!mbLooping) mbPlaying = false;

@@ -126,6 +126,27 @@ TEST_F(BitmapLoaderDDSTest, RegistersDdsAndLoadsPartially) {
   EXPECT_TRUE(mLoader.LoadsCompressedData());
 }
 
+// A folder and file name of characters beyond ASCII: the file is written under that name, read
+// back whole, in pieces and partially, and a missing file of such a name is named in the line.
+TEST_F(BitmapLoaderDDSTest, APathBeyondAsciiIsSavedAndLoadedUnderItsName) {
+  const std::string sRelative = "t\xc3\xa9xtures/\xe5\x9c\xb0\xe5\x9b\xb3.dds";
+  mFolder.MakeFolder("t\xc3\xa9xtures");
+  const tWString sPath = mFolder.Path(sRelative);
+  auto pSaved = MakeBitmap(cVector3l(8, 8, 1), ePixelFormat_RGBA, 2);
+  ASSERT_TRUE(mLoader.SaveBitmap(pSaved.get(), sPath, 0));
+  ASSERT_TRUE(std::filesystem::exists(mFolder.Root() / sRelative));
+  for (const auto& [lFlags, lMaxSize] : {std::make_pair(0, 0), std::make_pair(4, 0), std::make_pair(0, 4)}) {
+    auto pLoaded = Load(sPath, lFlags, lMaxSize);
+    ASSERT_NE(pLoaded, nullptr) << lFlags << " " << lMaxSize;
+    const int lFirst = lMaxSize == 0 ? 0 : 1;
+    EXPECT_EQ(Bytes(*pLoaded, 0, 0), Bytes(*pSaved, 0, lFirst)) << lFlags << " " << lMaxSize;
+  }
+  cLogCapture capture;
+  const tWString sMissing = mFolder.Path("t\xc3\xa9xtures/\xc3\xa5.dds");
+  EXPECT_EQ(Load(sMissing), nullptr);
+  EXPECT_EQ(capture.Count("ERROR: Could not load file '" + cSystem::WideToUtf8(sMissing) + "'\n"), 1);
+}
+
 struct tRoundTrip {
   ePixelFormat mSaved;
   ePixelFormat mLoaded;
@@ -577,6 +598,11 @@ INSTANTIATE_TEST_SUITE_P(
                       tFormatCase{"AlphaPixels8", 0x1, 0, 8, 0, false, 0, ePixelFormat_Alpha, 1},
                       tFormatCase{"Rgb8", 0x40, 0, 8, 0xE0, false, 0, ePixelFormat_Alpha, 1},
                       tFormatCase{"Rgb8WithAlpha", 0x41, 0, 8, 0, false, 0, ePixelFormat_Unknown, 0},
+                      // Both alpha flags without RGB, as the writer marks Alpha and Luminance; the RGB flag
+                      // with the alpha flag; the luminance flag whatever else is set beside it.
+                      tFormatCase{"BothAlphaFlags8", 0x3, 0, 8, 0, false, 0, ePixelFormat_Alpha, 1},
+                      tFormatCase{"Rgb8WithAlphaFlag", 0x42, 0, 8, 0, false, 0, ePixelFormat_Unknown, 0},
+                      tFormatCase{"LuminanceWithRgbAndAlpha8", 0x20041, 0, 8, 0xFF, false, 0, ePixelFormat_Alpha, 1},
                       tFormatCase{"Plain8", 0x0, 0, 8, 0, false, 0, ePixelFormat_Unknown, 0},
                       tFormatCase{"Rgb24WithAlpha", 0x41, 0, 24, 0xFF, false, 0, ePixelFormat_Unknown, 0},
                       tFormatCase{"XRGB", 0x40, 0, 32, 0xFF0000, false, 0, ePixelFormat_Unknown, 0},

@@ -111,6 +111,25 @@ INSTANTIATE_TEST_SUITE_P(Formats, BitmapLoaderDevilRoundTripTest,
                            return sName;
                          });
 
+// A folder and file name of characters beyond ASCII: the image is written under that name and
+// read back from it; a missing file of such a name is named in the line.
+TEST_F(BitmapLoaderDevilMiscTest, APathBeyondAsciiIsSavedAndLoadedUnderItsName) {
+  const std::string sRelative = "\xc3\xa9" "cran/\xe5\x9c\xb0\xe5\x9b\xb3.png";
+  mFolder.MakeFolder("\xc3\xa9" "cran");
+  const tWString sPath = mFolder.Path(sRelative);
+  auto pSaved = MakeBitmap(5, 3, ePixelFormat_RGBA);
+  ASSERT_TRUE(mLoader.SaveBitmap(pSaved.get(), sPath, 0));
+  ASSERT_TRUE(std::filesystem::exists(mFolder.Root() / sRelative));
+  auto pLoaded = Load(sPath);
+  ASSERT_NE(pLoaded, nullptr);
+  EXPECT_EQ(ToRGBA(*pLoaded), ToRGBA(*pSaved));
+
+  cLogCapture capture;
+  const tWString sMissing = mFolder.Path("\xc3\xa9" "cran/\xc3\xa5.png");
+  EXPECT_EQ(Load(sMissing), nullptr);
+  EXPECT_EQ(capture.Count("ERROR: Could not open file " + cSystem::WideToUtf8(sMissing) + " for reading!\n"), 1);
+}
+
 // This loader reads and writes whole images: the flags that silence, chunk or flip in other loaders
 // and a maximum size change nothing, and its errors are logged even so.
 TEST_F(BitmapLoaderDevilMiscTest, FlagsAndMaximumSizeAreNotUsed) {

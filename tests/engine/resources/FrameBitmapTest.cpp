@@ -19,18 +19,31 @@
 namespace vyke {
 namespace {
 
-// Counts the uploads of the atlas.
+// Counts the uploads of the atlas and keeps the calls that make them, in order.
 class cAtlasTexture : public cTestTexture {
  public:
   cAtlasTexture() : cTestTexture(1, "atlas", cVector3l(1024, 1024, 1)) {}
   bool CreateFromBitmap(cBitmap* apBitmap) override {
     ++mlUploads;
     mpLastBitmap = apBitmap;
+    mvCalls.push_back("create");
     return true;
   }
-  void DestroyHandles() override { ++mlHandleDestroys; }
+  void DestroyHandles() override {
+    ++mlHandleDestroys;
+    mvCalls.push_back("destroy");
+  }
+  void SetWrapS(eTextureWrap aMode) override {
+    cTestTexture::SetWrapS(aMode);
+    mvCalls.push_back(aMode == eTextureWrap_ClampToEdge ? "wrap s clamp to edge" : "wrap s other");
+  }
+  void SetWrapT(eTextureWrap aMode) override {
+    cTestTexture::SetWrapT(aMode);
+    mvCalls.push_back(aMode == eTextureWrap_ClampToEdge ? "wrap t clamp to edge" : "wrap t other");
+  }
   int mlUploads = 0, mlHandleDestroys = 0;
   cBitmap* mpLastBitmap = nullptr;
+  std::vector<std::string> mvCalls;
 };
 
 // A pixel that tells the image (alTag) and its position apart.
@@ -300,6 +313,10 @@ TEST_F(FrameBitmapTest, DestroyingAnImageRepacksTheRestLargestFirstWithTheirPixe
   EXPECT_EQ(mpTexture->mpLastBitmap, mpAtlas->GetBitmap());
   EXPECT_EQ(mpTexture->GetWrapS(), eTextureWrap_ClampToEdge);
   EXPECT_EQ(mpTexture->GetWrapT(), eTextureWrap_ClampToEdge);
+  // The old handles go first, then the texture is made from the bitmap, then its wrapping is set:
+  // set before, a new texture would not keep it.
+  const std::vector<std::string> vOneUpload = {"destroy", "create", "wrap s clamp to edge", "wrap t clamp to edge"};
+  ASSERT_EQ(mpTexture->mvCalls, vOneUpload);
   EXPECT_FALSE(mpAtlas->Update());
 
   mvSubs.erase(mvSubs.begin() + 1);  // pGone
@@ -310,8 +327,13 @@ TEST_F(FrameBitmapTest, DestroyingAnImageRepacksTheRestLargestFirstWithTheirPixe
   const int lVersion = pSmall->GetUVVersion();
   pSmall->Update();
   EXPECT_EQ(mpTexture->mlUploads, 2);
+  // The repack's upload is made the same way.
+  EXPECT_EQ(std::vector<std::string>(mpTexture->mvCalls.begin() + 4, mpTexture->mvCalls.end()), vOneUpload);
   EXPECT_EQ(mpAtlas->GetRects().size(), 3u);
   EXPECT_EQ(mpAtlas->GetAddedSinceReorganize(), 0);
+  // The counts are those of the images placed again, on the atlas and on its frame.
+  EXPECT_EQ(mpAtlas->GetPicCount(), 3);
+  EXPECT_EQ(mpFrame->GetPicCount(), 3);
   EXPECT_EQ(pSmall->GetUVVersion(), lVersion + 1);
   // The repack is done once: the flag is cleared, and the next update neither repacks nor uploads.
   EXPECT_FALSE(mpAtlas->NeedsReorganize());
@@ -519,6 +541,10 @@ TEST(FrameBitmapRepackTest, AFailedLargestFirstRepackFallsBackToTheEarlierOrder)
     }
     EXPECT_EQ(atlas.GetAddedSinceReorganize(), 0);
     EXPECT_EQ(atlas.GetRects().size(), static_cast<size_t>(c.mlLogLines == 0 ? 2 : 1));
+    // Only the images placed in the end count, on the atlas and on its frame: not those of the
+    // dropped largest-first attempt, nor the one left out.
+    EXPECT_EQ(atlas.GetPicCount(), c.mlLogLines == 0 ? 2 : 1);
+    EXPECT_EQ(frame.GetPicCount(), c.mlLogLines == 0 ? 2 : 1);
     vSubs.clear();
   }
 }

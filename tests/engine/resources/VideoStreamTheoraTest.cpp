@@ -377,6 +377,35 @@ TEST_F(VideoStreamTheoraTest, ALoopingStreamGoesOnFromTheFirstFrameAfterTheLast)
   EXPECT_EQ(std::vector<int>(vShown.begin(), vShown.begin() + 7), (std::vector<int>{0, 1, 2, 3, 4, 0, 1}));
 }
 
+// A video in a folder and file of characters beyond ASCII is opened under that name, and opened
+// again under it by each rewind: a looping stream shows its frames again after the last. A file
+// there that is no video is named in its line as it is spelt.
+TEST_F(VideoStreamTheoraTest, AVideoAtAPathBeyondAsciiPlaysAndRewindsAndIsNamedInItsLines) {
+  mFolder.MakeFolder("vid\xc3\xa9os");
+  const tWString sPath = mFolder.Path("vid\xc3\xa9os/\xe5\x9c\xb0\xe5\x9b\xb3.ogv");
+  ASSERT_TRUE(test::WriteFlatTheoraVideo(cSystem::WideToUtf8(sPath), kSize, kSize, kFrames, kFps, kY0, kYStep));
+  auto pStream = Load(sPath);
+  ASSERT_NE(pStream, nullptr);
+  EXPECT_EQ(pStream->GetFullPath(), sPath);
+  pStream->SetLoop(true);
+  pStream->Play();
+  std::vector<int> vShown;
+  for (int i = 0; i < 20; ++i) {
+    pStream->Update(0.07f);
+    pStream->CopyToTexture(&mTexture);
+    if (vShown.empty() || vShown.back() != mTexture.LastFrame()) vShown.push_back(mTexture.LastFrame());
+  }
+  ASSERT_GE(vShown.size(), 7u);
+  EXPECT_EQ(std::vector<int>(vShown.begin(), vShown.begin() + 7), (std::vector<int>{0, 1, 2, 3, 4, 0, 1}));
+
+  const tWString sNoVideo = mFolder.Path("vid\xc3\xa9os/\xc3\xa5.ogv");
+  ASSERT_TRUE(test::WriteOggWithoutTheora(cSystem::WideToUtf8(sNoVideo)));
+  test::cLogCapture log;
+  EXPECT_EQ(Load(sNoVideo), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Found no header in video file '" + cSystem::WideToUtf8(sNoVideo) + "'\n"), 1)
+      << (log.Lines().empty() ? "" : log.Lines().front());
+}
+
 // Another stream's beginning-of-stream page before or after the video's: the video is found
 // beside it, on loading and again each time the stream rewinds.
 TEST_F(VideoStreamTheoraTest, AVideoBesideAnotherStreamIsFoundOnLoadingAndAfterEachRewind) {

@@ -113,6 +113,43 @@ TEST_F(XmlDocumentTest, AGoodReadKeepsThePathThatSaveWritesTo) {
   EXPECT_NE(reread.GetFirstElement("Added"), nullptr);
 }
 
+// A path of characters beyond ASCII (a folder and a file name) is read, in one go and in pieces,
+// and saved to under the same name: the file on disk is the one of that name.
+TEST_F(XmlDocumentTest, APathBeyondAsciiIsReadAndSavedUnderItsName) {
+  const std::string sFolder = "k\xc3\xa4rt\xc3\xa4", sFile = "\xe5\x9c\xb0\xe5\x9b\xb3.xml";
+  fs::create_directory(mDir / sFolder);
+  const fs::path file = mDir / sFolder / sFile;
+  std::ofstream(file, std::ios::binary) << "<Root A=\"1\"><Child /></Root>";
+  const tWString sPath = cSystem::Utf8ToWide((mDir / sFolder / sFile).string());
+  for (int lPiece : {0, 5}) {
+    cXmlDocumentTiny document;
+    document.SetReadPieceSize(lPiece);
+    test::cLogCapture log;
+    ASSERT_TRUE(document.CreateFromFile(sPath)) << lPiece << ": " << document.GetErrorText();
+    EXPECT_TRUE(log.Lines().empty()) << lPiece;
+    EXPECT_EQ(Dump(&document), "<Root A=1><Child></></>") << lPiece;
+    EXPECT_EQ(document.GetPath(), sPath) << lPiece;
+  }
+
+  cXmlDocumentTiny document("Saved");
+  document.SetPath(sPath);
+  document.CreateChildElement("New");
+  ASSERT_TRUE(document.Save());
+  std::ifstream saved(file, std::ios::binary);
+  std::stringstream text;
+  text << saved.rdbuf();
+  EXPECT_EQ(text.str(), "<Saved>\n    <New />\n</Saved>\n");
+  // Nothing was written beside it under another spelling of the name.
+  EXPECT_EQ(std::distance(fs::directory_iterator(mDir / sFolder), fs::directory_iterator()), 1);
+
+  // A missing file of such a name is named in the line as it is spelt.
+  const std::string sMissing = (mDir / sFolder / "\xc3\xa5.xml").string();
+  cXmlDocumentTiny missing;
+  test::cLogCapture log;
+  EXPECT_FALSE(missing.CreateFromFile(cSystem::Utf8ToWide(sMissing)));
+  EXPECT_EQ(log.Count("Failed parsing of XML document " + sMissing + ": file not found\n"), 1);
+}
+
 TEST_F(XmlDocumentTest, ReadsInSmallPieces) {
   cXmlDocumentTiny document;
   document.SetReadPieceSize(7);
