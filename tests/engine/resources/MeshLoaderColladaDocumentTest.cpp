@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/resources/MeshLoaderCollada.h"
@@ -2538,6 +2539,43 @@ TEST_F(ColladaDocumentTest, RotateChannelsOfSeveralAxesAddUpAndComponentChannels
   ASSERT_EQ(pTc->GetKeyFrameNum(), 2);
   ExpectVec(pTc->GetKeyFrame(0)->mvTrans, 7, 2, 9);
   ExpectVec(pTc->GetKeyFrame(1)->mvTrans, 7, 2, 9);
+}
+
+// The libraries are read in the order the document gives them, and no reader waits for another:
+// a skin whose controllers stand before its geometries reads both whole.
+TEST_F(ColladaDocumentTest, ControllersWrittenBeforeTheirGeometriesAreReadWhole) {
+  std::string sDoc = test::SkinnedStripDocument();
+  const size_t lCtrl = sDoc.find("<library_controllers>");
+  const size_t lCtrlEnd = sDoc.find("</library_controllers>") + std::string("</library_controllers>").size();
+  ASSERT_NE(lCtrl, std::string::npos);
+  const std::string sCtrl = sDoc.substr(lCtrl, lCtrlEnd - lCtrl);
+  sDoc.erase(lCtrl, lCtrlEnd - lCtrl);
+  const size_t lGeom = sDoc.find("<library_geometries>");
+  ASSERT_NE(lGeom, std::string::npos);
+  sDoc.insert(lGeom, sCtrl);
+  ASSERT_LT(sDoc.find("<library_controllers>"), sDoc.find("<library_geometries>"));
+
+  ASSERT_TRUE(Parse(sDoc));
+  ASSERT_EQ(mSet->mvControllers.size(), 1u);
+  const cColladaController& ctrl = mSet->mvControllers[0];
+  EXPECT_EQ(ctrl.msTarget, "strip");
+  EXPECT_EQ(ctrl.mvJoints, (tStringVec{"root", "tip"}));
+  EXPECT_EQ(ctrl.mvMatrices.size(), 2u);
+  EXPECT_EQ(ctrl.mvWeights, (tFloatVec{1, 0.5f}));
+  // vcount 1 1 2 2 1 1 over "0 0 0 0 0 1 1 1 0 1 1 1 1 0 1 0".
+  const std::vector<std::vector<std::pair<int, int>>> vPairs = {
+      {{0, 0}}, {{0, 0}}, {{0, 1}, {1, 1}}, {{0, 1}, {1, 1}}, {{1, 0}}, {{1, 0}}};
+  ASSERT_EQ(ctrl.mvPairs.size(), vPairs.size());
+  for (size_t m = 0; m < vPairs.size(); ++m) {
+    ASSERT_EQ(ctrl.mvPairs[m].size(), vPairs[m].size()) << m;
+    for (size_t k = 0; k < vPairs[m].size(); ++k) {
+      EXPECT_EQ(ctrl.mvPairs[m][k].mlJoint, vPairs[m][k].first) << m << " " << k;
+      EXPECT_EQ(ctrl.mvPairs[m][k].mlWeight, vPairs[m][k].second) << m << " " << k;
+    }
+  }
+  ASSERT_EQ(mSet->mvGeometries.size(), 1u);
+  EXPECT_EQ(mSet->mvGeometries[0].msId, "strip");
+  EXPECT_EQ(mSet->mvGeometries[0].mvExtraVertexVec.size(), 6u);
 }
 
 }  // namespace vyke
