@@ -286,6 +286,12 @@ TEST_F(MeshLoaderColladaAssemblyTest, StaticVerticesAreScaledByTheUnitOrWithExtr
     for (int v = 0; v < pBuffer->GetVertexNum(); ++v) {
       for (int k = 0; k < 3; ++k) EXPECT_NEAR(pNormals[3 * v + k], vNormal[k], 1e-5f) << v << " " << k;
     }
+    // Compiled once after scaling, without generated elements, its planes and box asked for.
+    const auto* pTestBuffer = static_cast<const test::cTestVertexBuffer*>(pBuffer);
+    EXPECT_EQ(pTestBuffer->mlCompileCalls, 1);
+    EXPECT_EQ(pTestBuffer->mLastCompileFlags, 0u);
+    EXPECT_TRUE(pTestBuffer->mbLastComputePlane);
+    EXPECT_TRUE(pTestBuffer->mbLastComputeAABB);
     // The sub-mesh's bounds are the box of the scaled vertices.
     const cSubMesh* pSub = pMesh->GetSubMesh(0);
     for (int k = 0; k < 3; ++k) {
