@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingLowLevelGraphics.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ThreadTimes.h"
 
 namespace vyke {
 namespace {
@@ -638,6 +640,57 @@ TEST_F(MeshLoaderMSHTest, AWholeLoadWithTheStreamingFlagsSkipsChecksMaterialsAnd
   EXPECT_EQ(mLoader.LoadMesh(sPath, 0), nullptr);
   EXPECT_EQ(capture.CountContaining("Invalid tangent at vertex 2"), 1);
   mLoader.SetManagers(nullptr, nullptr, nullptr);
+}
+
+// A streamed load reads its file in pieces of 1 MiB with a 1 ms pause between them: a file of
+// three pieces makes two pauses a load, for meshes and animations alike. A whole load reads the
+// file at once. Counted as the times the thread went to sleep, not timed: a busy machine slows
+// the loads down but does not put the thread to sleep.
+TEST_F(MeshLoaderMSHTest, StreamedLoadsPauseBetweenPiecesOfOneMebibyte) {
+  // 80000 vertices of a position and a tangent, and their indices: 32 bytes each.
+  cMeshSpec spec;
+  spec.mlVertices = 80000;
+  const tWString sMesh = Save("big.msh", spec);
+  cAnimation anim("walk", u"", "walk");
+  anim.SetLength(1);
+  cAnimationTrack* pTrack = anim.CreateTrack("hip", 3);
+  // 32 bytes a key.
+  for (int i = 0; i < 80000; ++i) pTrack->CreateKeyFrame(static_cast<float>(i) / 80000.0f)->mvTrans = cVector3f(1, 2, 3);
+  const tWString sAnim = mFolder.Path("big.anm");
+  ASSERT_TRUE(mLoader.SaveAnimation(&anim, sAnim));
+  for (const tWString& sPath : {sMesh, sAnim}) {
+    const auto lSize = std::filesystem::file_size(std::filesystem::path(cSystem::ToSystemPath(sPath)));
+    ASSERT_GT(lSize, 2u * 0x100000);
+    ASSERT_LE(lSize, 3u * 0x100000);
+  }
+
+  constexpr int kLoads = 5;
+  const auto Sleeps = [&](const std::function<void()>& aLoad) {
+    const test::tThreadTimes start = test::tThreadTimes::Now();
+    for (int i = 0; i < kLoads; ++i) aLoad();
+    return test::tThreadTimes::Now().mlSleeps - start.mlSleeps;
+  };
+  const auto MeshData = [&](uint32_t alFlags) {
+    cMesh shell("s", sMesh, nullptr, nullptr);
+    ASSERT_TRUE(mLoader.LoadMeshData(sMesh, &shell, alFlags));
+    ASSERT_EQ(shell.GetSubMeshNum(), 1);
+    EXPECT_EQ(shell.GetSubMesh(0)->GetVertexBuffer()->GetVertexNum(), 80000);
+  };
+  const auto AnimationData = [&](uint32_t alFlags) {
+    cAnimation target("t", u"", "t");
+    ASSERT_TRUE(mLoader.LoadAnimationData(sAnim, &target, alFlags));
+    ASSERT_EQ(target.GetTrackNum(), 1);
+    EXPECT_EQ(target.GetTrack(0)->GetKeyFrameNum(), 80000);
+  };
+  EXPECT_GE(Sleeps([&] { MeshData(kMeshLoadFlag_StreamData); }), 2 * kLoads);
+  EXPECT_GE(Sleeps([&] { AnimationData(kMeshLoadFlag_StreamData); }), 2 * kLoads);
+  EXPECT_LT(Sleeps([&] { MeshData(0); }), kLoads);
+  EXPECT_LT(Sleeps([&] { AnimationData(0); }), kLoads);
+  EXPECT_LT(Sleeps([&] {
+              std::unique_ptr<cAnimation> pWhole(mLoader.LoadAnimation(sAnim, nullptr));
+              ASSERT_NE(pWhole, nullptr);
+            }),
+            kLoads);
 }
 
 }  // namespace
