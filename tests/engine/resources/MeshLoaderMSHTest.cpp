@@ -10,6 +10,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <thread>
 
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
@@ -104,6 +105,10 @@ TEST_F(MeshLoaderMSHTest, SavedMeshLoadsBackNamedAfterItsFileAndCompiled) {
   ASSERT_EQ(pMesh->GetAnimationNum(), 2);
   EXPECT_EQ(pMesh->GetAnimation(0)->GetName(), cString::To8Char(sPath));
   EXPECT_EQ(pMesh->GetAnimation(1)->GetName(), cString::To8Char(sPath));
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(pMesh->GetAnimation(i)->GetFullPath(), sPath) << i;
+    EXPECT_EQ(pMesh->GetAnimation(i)->GetAnimationName(), "rock.msh") << i;
+  }
   // In file order; the shared name finds the first.
   EXPECT_FLOAT_EQ(pMesh->GetAnimation(0)->GetLength(), 1.0f);
   EXPECT_FLOAT_EQ(pMesh->GetAnimation(1)->GetLength(), 2.0f);
@@ -691,6 +696,42 @@ TEST_F(MeshLoaderMSHTest, StreamedLoadsPauseBetweenPiecesOfOneMebibyte) {
               ASSERT_NE(pWhole, nullptr);
             }),
             kLoads);
+}
+
+// The loader keeps nothing between calls: one loader fills meshes and animations on two
+// streaming threads at once, each getting its own file's data.
+TEST_F(MeshLoaderMSHTest, OneLoaderFillsOnTwoThreadsAtOnce) {
+  cMeshSpec small, large;
+  small.mlAnimations = 1;
+  large.mlVertices = 64;
+  large.mlAnimations = 2;
+  const tWString vMeshes[2] = {Save("small.msh", small), Save("large.msh", large)};
+  const tWString vAnims[2] = {mFolder.Path("short.anm"), mFolder.Path("long.anm")};
+  for (int t = 0; t < 2; ++t) {
+    cAnimation anim("a", u"", "a");
+    anim.SetLength(1.0f + float(t));
+    ASSERT_TRUE(mLoader.SaveAnimation(&anim, vAnims[t]));
+  }
+  constexpr int kLoads = 40;
+  int vWrong[2] = {0, 0};
+  const auto Fill = [&](int t) {
+    for (int i = 0; i < kLoads; ++i) {
+      cMesh shell("s", vMeshes[t], nullptr, nullptr);
+      cAnimation target("t", u"", "t");
+      const bool bMesh = mLoader.LoadMeshData(vMeshes[t], &shell, kMeshLoadFlag_StreamData) &&
+                         shell.GetSubMeshNum() == 1 &&
+                         shell.GetSubMesh(0)->GetVertexBuffer()->GetVertexNum() == (t == 0 ? 3 : 64) &&
+                         shell.GetAnimationNum() == (t == 0 ? 1 : 2);
+      const bool bAnim = mLoader.LoadAnimationData(vAnims[t], &target, kMeshLoadFlag_StreamData) &&
+                         target.GetLength() == 1.0f + float(t);
+      if (!bMesh || !bAnim) ++vWrong[t];
+    }
+  };
+  std::thread first(Fill, 0), second(Fill, 1);
+  first.join();
+  second.join();
+  EXPECT_EQ(vWrong[0], 0);
+  EXPECT_EQ(vWrong[1], 0);
 }
 
 }  // namespace
