@@ -942,6 +942,18 @@ TEST_F(ColladaDocumentTest, SourceArraysMissingTheirPartsAreReportedAndLeaveTheA
   mLoader.LoadVertexArray(&doc, vArray);
   ASSERT_EQ(vArray.size(), 1u);
   ExpectVec(vArray[0], 1, 2, 3);
+  // Where both layouts' elements stand, the current ones are taken, though written after.
+  ASSERT_TRUE(doc.ParseFile(mFolder.Write(
+      "src.xml", "<source id=\"s\"><array>7 7 7 7 7 7</array><float_array>4 5 6 1 2 3</float_array>"
+                 "<technique><accessor count=\"6\" stride=\"1\"/></technique>"
+                 "<technique_common><accessor count=\"2\" stride=\"3\"/></technique_common></source>")));
+  std::vector<cVector3f> vBoth;
+  test::cLogCapture log;
+  mLoader.LoadVertexArray(&doc, vBoth);
+  EXPECT_EQ(log.CountContaining("does not have correct number"), 0);
+  ASSERT_EQ(vBoth.size(), 2u);
+  ExpectVec(vBoth[0], 4, 5, 6);
+  ExpectVec(vBoth[1], 1, 2, 3);
 }
 
 TEST_F(ColladaDocumentTest, TheSceneComesFromTheFirstVisualSceneOrTheOlderSceneElementAndLibrariesOnlyWhenAsked) {
