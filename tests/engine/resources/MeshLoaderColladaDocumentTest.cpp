@@ -966,6 +966,10 @@ TEST_F(ColladaDocumentTest, TheSceneComesFromTheFirstVisualSceneOrTheOlderSceneE
        "", "first"},
       {"<library_visual_scenes/><scene><node id=\"old\"/></scene>", "WARNING: No visual scene element found!\n", "old"},
       {"<scene><node id=\"old\"/></scene>", "", "old"},
+      // Both, the older one first: the visual scene is the scene.
+      {"<scene><node id=\"old\"/></scene><library_visual_scenes><visual_scene id=\"a\"><node id=\"first\"/>"
+       "</visual_scene></library_visual_scenes>",
+       "", "first"},
       {"<library_visual_scenes/>", "WARNING: No scene element found!\n", ""},
   };
   for (const auto& c : vCases) {
