@@ -1668,7 +1668,7 @@ TEST_F(ColladaDocumentTest, InfluenceOffsetsJointInputsAndShortBindShapeMatrices
       "<joints><input semantic=\"JOINT\" source=\"#old\"/><input semantic=\"JOINT\" source=\"#j\"/></joints>";
   const std::string sWeights =
       "<vertex_weights><input semantic=\"WEIGHT\" source=\"#w\" offset=\"0\"/>"
-      "<input semantic=\"JOINT\" offset=\"1\"/><vcount>2</vcount><v>1 0 0 1</v></vertex_weights>";
+      "<input semantic=\"JOINT\" source=\"#old\" offset=\"1\"/><vcount>2</vcount><v>1 0 0 1</v></vertex_weights>";
   test::cLogCapture log;
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_controllers><controller id=\"c\"><skin source=\"#g\">"
                                             "<bind_shape_matrix>1 2 3</bind_shape_matrix>" +
@@ -1678,6 +1678,7 @@ TEST_F(ColladaDocumentTest, InfluenceOffsetsJointInputsAndShortBindShapeMatrices
   const cColladaController& ctrl = mSet->mvControllers[0];
   EXPECT_EQ(ctrl.m_mtxBindShape, cMatrixf_Identity);
   EXPECT_EQ(log.CountContaining("No bind matrix"), 0);
+  // The names come from the joints' source; the influences' joint input gives only its offset.
   EXPECT_EQ(ctrl.mvJoints, (tStringVec{"a", "b"}));
   ASSERT_EQ(ctrl.mvPairs.size(), 1u);
   ASSERT_EQ(ctrl.mvPairs[0].size(), 2u);
