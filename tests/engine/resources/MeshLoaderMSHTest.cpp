@@ -689,6 +689,12 @@ TEST_F(MeshLoaderMSHTest, StreamedLoadsPauseBetweenPiecesOfOneMebibyte) {
   };
   EXPECT_GE(Sleeps([&] { MeshData(kMeshLoadFlag_StreamData); }), 2 * kLoads);
   EXPECT_GE(Sleeps([&] { AnimationData(kMeshLoadFlag_StreamData); }), 2 * kLoads);
+  // A whole load handed the streaming flags reads as the streaming threads do.
+  EXPECT_GE(Sleeps([&] {
+              std::unique_ptr<cMesh> pWhole(mLoader.LoadMesh(sMesh, kMeshLoadFlag_StreamData));
+              ASSERT_NE(pWhole, nullptr);
+            }),
+            2 * kLoads);
   EXPECT_LT(Sleeps([&] { MeshData(0); }), kLoads);
   EXPECT_LT(Sleeps([&] { AnimationData(0); }), kLoads);
   EXPECT_LT(Sleeps([&] {
