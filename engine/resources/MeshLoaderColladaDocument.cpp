@@ -538,6 +538,8 @@ void cMeshLoaderCollada::LoadControllers(cXmlElement* apLibrary, std::vector<cCo
     }
     const tIntVec vCounts = Ints(Text(pVCount));
     const tIntVec vPairs = Ints(Text(pV));
+    // Every influence is two integers, so any other offset would take a neighbour's numbers or
+    // read past the list; such a skin is said to be unreadable rather than read wrongly.
     if (lJointOffset < 0 || lJointOffset > 1 || lWeightOffset < 0 || lWeightOffset > 1) {
       Error(kLogMask, "Influence offsets of controller '%s' are not 0 or 1, no weights read\n",
             controller.msId.c_str());

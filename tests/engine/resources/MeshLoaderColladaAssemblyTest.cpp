@@ -286,6 +286,12 @@ TEST_F(MeshLoaderColladaAssemblyTest, StaticVerticesAreScaledByTheUnitOrWithExtr
     for (int v = 0; v < pBuffer->GetVertexNum(); ++v) {
       for (int k = 0; k < 3; ++k) EXPECT_NEAR(pNormals[3 * v + k], vNormal[k], 1e-5f) << v << " " << k;
     }
+    // Compiled once after scaling, without generated elements, its planes and box asked for.
+    const auto* pTestBuffer = static_cast<const test::cTestVertexBuffer*>(pBuffer);
+    EXPECT_EQ(pTestBuffer->mlCompileCalls, 1);
+    EXPECT_EQ(pTestBuffer->mLastCompileFlags, 0u);
+    EXPECT_TRUE(pTestBuffer->mbLastComputePlane);
+    EXPECT_TRUE(pTestBuffer->mbLastComputeAABB);
     // The sub-mesh's bounds are the box of the scaled vertices.
     const cSubMesh* pSub = pMesh->GetSubMesh(0);
     for (int k = 0; k < 3; ++k) {
@@ -857,6 +863,34 @@ TEST_F(MeshLoaderColladaAssemblyTest, AnUnskinnedGeometryBesideASkinIsScaledAsAS
   ASSERT_NE(pMesh->GetSkeleton(), nullptr);
   EXPECT_NE(pMesh->GetSkeleton()->GetBoneByName("rocknode"), nullptr);
   EXPECT_EQ(pMesh->GetNodeNum(), 0);
+}
+
+// A document animating a node of its own, without a skin: the mesh keeps the animation beside
+// its node tree, and with no skeleton to sample the animation has no bounding boxes.
+TEST_F(MeshLoaderColladaAssemblyTest, AnAnimationWithoutASkeletonIsAddedWithoutBoundingBoxes) {
+  const std::string sGeom = DaeGeometry("g", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
+                                        DaeTriangles("g", "0 0 0 1 0 1 2 0 2"));
+  const std::string sAnimations =
+      "<library_animations><animation id=\"move\"><source id=\"t\"><float_array count=\"2\">0 1</float_array>"
+      "</source><source id=\"v\"><float_array count=\"6\">0 0 0 2 0 0</float_array></source><sampler id=\"s\">"
+      "<input semantic=\"INPUT\" source=\"#t\"/><input semantic=\"OUTPUT\" source=\"#v\"/></sampler>"
+      "<channel source=\"#s\" target=\"box/trans\"/></animation></library_animations>";
+  const tWString sDae = mFolder.Write(
+      "moving.dae",
+      DaeDocument(DaeAsset(), sAnimations + "<library_geometries>" + sGeom + "</library_geometries>" +
+                                  DaeScene("<node id=\"box\" name=\"Box\"><translate sid=\"trans\">0 0 0</translate>"
+                                           "<instance_geometry url=\"#g\"/></node>")));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetSkeleton(), nullptr);
+  ASSERT_EQ(pMesh->GetNodeNum(), 1);
+  EXPECT_EQ(pMesh->GetNode(0)->GetName(), "Box");
+  ASSERT_EQ(pMesh->GetAnimationNum(), 1);
+  cAnimation* pAnim = pMesh->GetAnimation(0);
+  EXPECT_FLOAT_EQ(pAnim->GetLength(), 1);
+  EXPECT_NE(pAnim->GetTrackByName("box"), nullptr);
+  EXPECT_EQ(pAnim->GetBoundingBoxNum(), 0);
 }
 
 }  // namespace

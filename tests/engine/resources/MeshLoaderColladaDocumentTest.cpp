@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/resources/MeshLoaderCollada.h"
@@ -941,6 +942,18 @@ TEST_F(ColladaDocumentTest, SourceArraysMissingTheirPartsAreReportedAndLeaveTheA
   mLoader.LoadVertexArray(&doc, vArray);
   ASSERT_EQ(vArray.size(), 1u);
   ExpectVec(vArray[0], 1, 2, 3);
+  // Where both layouts' elements stand, the current ones are taken, though written after.
+  ASSERT_TRUE(doc.ParseFile(mFolder.Write(
+      "src.xml", "<source id=\"s\"><array>7 7 7 7 7 7</array><float_array>4 5 6 1 2 3</float_array>"
+                 "<technique><accessor count=\"6\" stride=\"1\"/></technique>"
+                 "<technique_common><accessor count=\"2\" stride=\"3\"/></technique_common></source>")));
+  std::vector<cVector3f> vBoth;
+  test::cLogCapture log;
+  mLoader.LoadVertexArray(&doc, vBoth);
+  EXPECT_EQ(log.CountContaining("does not have correct number"), 0);
+  ASSERT_EQ(vBoth.size(), 2u);
+  ExpectVec(vBoth[0], 4, 5, 6);
+  ExpectVec(vBoth[1], 1, 2, 3);
 }
 
 TEST_F(ColladaDocumentTest, TheSceneComesFromTheFirstVisualSceneOrTheOlderSceneElementAndLibrariesOnlyWhenAsked) {
@@ -953,6 +966,10 @@ TEST_F(ColladaDocumentTest, TheSceneComesFromTheFirstVisualSceneOrTheOlderSceneE
        "", "first"},
       {"<library_visual_scenes/><scene><node id=\"old\"/></scene>", "WARNING: No visual scene element found!\n", "old"},
       {"<scene><node id=\"old\"/></scene>", "", "old"},
+      // Both, the older one first: the visual scene is the scene.
+      {"<scene><node id=\"old\"/></scene><library_visual_scenes><visual_scene id=\"a\"><node id=\"first\"/>"
+       "</visual_scene></library_visual_scenes>",
+       "", "first"},
       {"<library_visual_scenes/>", "WARNING: No scene element found!\n", ""},
   };
   for (const auto& c : vCases) {
@@ -1651,7 +1668,7 @@ TEST_F(ColladaDocumentTest, InfluenceOffsetsJointInputsAndShortBindShapeMatrices
       "<joints><input semantic=\"JOINT\" source=\"#old\"/><input semantic=\"JOINT\" source=\"#j\"/></joints>";
   const std::string sWeights =
       "<vertex_weights><input semantic=\"WEIGHT\" source=\"#w\" offset=\"0\"/>"
-      "<input semantic=\"JOINT\" offset=\"1\"/><vcount>2</vcount><v>1 0 0 1</v></vertex_weights>";
+      "<input semantic=\"JOINT\" source=\"#old\" offset=\"1\"/><vcount>2</vcount><v>1 0 0 1</v></vertex_weights>";
   test::cLogCapture log;
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_controllers><controller id=\"c\"><skin source=\"#g\">"
                                             "<bind_shape_matrix>1 2 3</bind_shape_matrix>" +
@@ -1661,6 +1678,7 @@ TEST_F(ColladaDocumentTest, InfluenceOffsetsJointInputsAndShortBindShapeMatrices
   const cColladaController& ctrl = mSet->mvControllers[0];
   EXPECT_EQ(ctrl.m_mtxBindShape, cMatrixf_Identity);
   EXPECT_EQ(log.CountContaining("No bind matrix"), 0);
+  // The names come from the joints' source; the influences' joint input gives only its offset.
   EXPECT_EQ(ctrl.mvJoints, (tStringVec{"a", "b"}));
   ASSERT_EQ(ctrl.mvPairs.size(), 1u);
   ASSERT_EQ(ctrl.mvPairs[0].size(), 2u);
@@ -2538,6 +2556,43 @@ TEST_F(ColladaDocumentTest, RotateChannelsOfSeveralAxesAddUpAndComponentChannels
   ASSERT_EQ(pTc->GetKeyFrameNum(), 2);
   ExpectVec(pTc->GetKeyFrame(0)->mvTrans, 7, 2, 9);
   ExpectVec(pTc->GetKeyFrame(1)->mvTrans, 7, 2, 9);
+}
+
+// The libraries are read in the order the document gives them, and no reader waits for another:
+// a skin whose controllers stand before its geometries reads both whole.
+TEST_F(ColladaDocumentTest, ControllersWrittenBeforeTheirGeometriesAreReadWhole) {
+  std::string sDoc = test::SkinnedStripDocument();
+  const size_t lCtrl = sDoc.find("<library_controllers>");
+  const size_t lCtrlEnd = sDoc.find("</library_controllers>") + std::string("</library_controllers>").size();
+  ASSERT_NE(lCtrl, std::string::npos);
+  const std::string sCtrl = sDoc.substr(lCtrl, lCtrlEnd - lCtrl);
+  sDoc.erase(lCtrl, lCtrlEnd - lCtrl);
+  const size_t lGeom = sDoc.find("<library_geometries>");
+  ASSERT_NE(lGeom, std::string::npos);
+  sDoc.insert(lGeom, sCtrl);
+  ASSERT_LT(sDoc.find("<library_controllers>"), sDoc.find("<library_geometries>"));
+
+  ASSERT_TRUE(Parse(sDoc));
+  ASSERT_EQ(mSet->mvControllers.size(), 1u);
+  const cColladaController& ctrl = mSet->mvControllers[0];
+  EXPECT_EQ(ctrl.msTarget, "strip");
+  EXPECT_EQ(ctrl.mvJoints, (tStringVec{"root", "tip"}));
+  EXPECT_EQ(ctrl.mvMatrices.size(), 2u);
+  EXPECT_EQ(ctrl.mvWeights, (tFloatVec{1, 0.5f}));
+  // vcount 1 1 2 2 1 1 over "0 0 0 0 0 1 1 1 0 1 1 1 1 0 1 0".
+  const std::vector<std::vector<std::pair<int, int>>> vPairs = {
+      {{0, 0}}, {{0, 0}}, {{0, 1}, {1, 1}}, {{0, 1}, {1, 1}}, {{1, 0}}, {{1, 0}}};
+  ASSERT_EQ(ctrl.mvPairs.size(), vPairs.size());
+  for (size_t m = 0; m < vPairs.size(); ++m) {
+    ASSERT_EQ(ctrl.mvPairs[m].size(), vPairs[m].size()) << m;
+    for (size_t k = 0; k < vPairs[m].size(); ++k) {
+      EXPECT_EQ(ctrl.mvPairs[m][k].mlJoint, vPairs[m][k].first) << m << " " << k;
+      EXPECT_EQ(ctrl.mvPairs[m][k].mlWeight, vPairs[m][k].second) << m << " " << k;
+    }
+  }
+  ASSERT_EQ(mSet->mvGeometries.size(), 1u);
+  EXPECT_EQ(mSet->mvGeometries[0].msId, "strip");
+  EXPECT_EQ(mSet->mvGeometries[0].mvExtraVertexVec.size(), 6u);
 }
 
 }  // namespace vyke

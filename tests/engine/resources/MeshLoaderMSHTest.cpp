@@ -6,9 +6,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <thread>
 
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
@@ -26,6 +28,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingLowLevelGraphics.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ThreadTimes.h"
 
 namespace vyke {
 namespace {
@@ -102,6 +105,10 @@ TEST_F(MeshLoaderMSHTest, SavedMeshLoadsBackNamedAfterItsFileAndCompiled) {
   ASSERT_EQ(pMesh->GetAnimationNum(), 2);
   EXPECT_EQ(pMesh->GetAnimation(0)->GetName(), cString::To8Char(sPath));
   EXPECT_EQ(pMesh->GetAnimation(1)->GetName(), cString::To8Char(sPath));
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(pMesh->GetAnimation(i)->GetFullPath(), sPath) << i;
+    EXPECT_EQ(pMesh->GetAnimation(i)->GetAnimationName(), "rock.msh") << i;
+  }
   // In file order; the shared name finds the first.
   EXPECT_FLOAT_EQ(pMesh->GetAnimation(0)->GetLength(), 1.0f);
   EXPECT_FLOAT_EQ(pMesh->GetAnimation(1)->GetLength(), 2.0f);
@@ -638,6 +645,99 @@ TEST_F(MeshLoaderMSHTest, AWholeLoadWithTheStreamingFlagsSkipsChecksMaterialsAnd
   EXPECT_EQ(mLoader.LoadMesh(sPath, 0), nullptr);
   EXPECT_EQ(capture.CountContaining("Invalid tangent at vertex 2"), 1);
   mLoader.SetManagers(nullptr, nullptr, nullptr);
+}
+
+// A streamed load reads its file in pieces of 1 MiB with a 1 ms pause between them: a file of
+// three pieces makes two pauses a load, for meshes and animations alike. A whole load reads the
+// file at once. Counted as the times the thread went to sleep, not timed: a busy machine slows
+// the loads down but does not put the thread to sleep.
+TEST_F(MeshLoaderMSHTest, StreamedLoadsPauseBetweenPiecesOfOneMebibyte) {
+  // 80000 vertices of a position and a tangent, and their indices: 32 bytes each.
+  cMeshSpec spec;
+  spec.mlVertices = 80000;
+  const tWString sMesh = Save("big.msh", spec);
+  cAnimation anim("walk", u"", "walk");
+  anim.SetLength(1);
+  cAnimationTrack* pTrack = anim.CreateTrack("hip", 3);
+  // 32 bytes a key.
+  for (int i = 0; i < 80000; ++i) pTrack->CreateKeyFrame(static_cast<float>(i) / 80000.0f)->mvTrans = cVector3f(1, 2, 3);
+  const tWString sAnim = mFolder.Path("big.anm");
+  ASSERT_TRUE(mLoader.SaveAnimation(&anim, sAnim));
+  for (const tWString& sPath : {sMesh, sAnim}) {
+    const auto lSize = std::filesystem::file_size(std::filesystem::path(cSystem::ToSystemPath(sPath)));
+    ASSERT_GT(lSize, 2u * 0x100000);
+    ASSERT_LE(lSize, 3u * 0x100000);
+  }
+
+  constexpr int kLoads = 5;
+  const auto Sleeps = [&](const std::function<void()>& aLoad) {
+    const test::tThreadTimes start = test::tThreadTimes::Now();
+    for (int i = 0; i < kLoads; ++i) aLoad();
+    return test::tThreadTimes::Now().mlSleeps - start.mlSleeps;
+  };
+  const auto MeshData = [&](uint32_t alFlags) {
+    cMesh shell("s", sMesh, nullptr, nullptr);
+    ASSERT_TRUE(mLoader.LoadMeshData(sMesh, &shell, alFlags));
+    ASSERT_EQ(shell.GetSubMeshNum(), 1);
+    EXPECT_EQ(shell.GetSubMesh(0)->GetVertexBuffer()->GetVertexNum(), 80000);
+  };
+  const auto AnimationData = [&](uint32_t alFlags) {
+    cAnimation target("t", u"", "t");
+    ASSERT_TRUE(mLoader.LoadAnimationData(sAnim, &target, alFlags));
+    ASSERT_EQ(target.GetTrackNum(), 1);
+    EXPECT_EQ(target.GetTrack(0)->GetKeyFrameNum(), 80000);
+  };
+  EXPECT_GE(Sleeps([&] { MeshData(kMeshLoadFlag_StreamData); }), 2 * kLoads);
+  EXPECT_GE(Sleeps([&] { AnimationData(kMeshLoadFlag_StreamData); }), 2 * kLoads);
+  // A whole load handed the streaming flags reads as the streaming threads do.
+  EXPECT_GE(Sleeps([&] {
+              std::unique_ptr<cMesh> pWhole(mLoader.LoadMesh(sMesh, kMeshLoadFlag_StreamData));
+              ASSERT_NE(pWhole, nullptr);
+            }),
+            2 * kLoads);
+  EXPECT_LT(Sleeps([&] { MeshData(0); }), kLoads);
+  EXPECT_LT(Sleeps([&] { AnimationData(0); }), kLoads);
+  EXPECT_LT(Sleeps([&] {
+              std::unique_ptr<cAnimation> pWhole(mLoader.LoadAnimation(sAnim, nullptr));
+              ASSERT_NE(pWhole, nullptr);
+            }),
+            kLoads);
+}
+
+// The loader keeps nothing between calls: one loader fills meshes and animations on two
+// streaming threads at once, each getting its own file's data.
+TEST_F(MeshLoaderMSHTest, OneLoaderFillsOnTwoThreadsAtOnce) {
+  cMeshSpec small, large;
+  small.mlAnimations = 1;
+  large.mlVertices = 64;
+  large.mlAnimations = 2;
+  const tWString vMeshes[2] = {Save("small.msh", small), Save("large.msh", large)};
+  const tWString vAnims[2] = {mFolder.Path("short.anm"), mFolder.Path("long.anm")};
+  for (int t = 0; t < 2; ++t) {
+    cAnimation anim("a", u"", "a");
+    anim.SetLength(1.0f + float(t));
+    ASSERT_TRUE(mLoader.SaveAnimation(&anim, vAnims[t]));
+  }
+  constexpr int kLoads = 40;
+  int vWrong[2] = {0, 0};
+  const auto Fill = [&](int t) {
+    for (int i = 0; i < kLoads; ++i) {
+      cMesh shell("s", vMeshes[t], nullptr, nullptr);
+      cAnimation target("t", u"", "t");
+      const bool bMesh = mLoader.LoadMeshData(vMeshes[t], &shell, kMeshLoadFlag_StreamData) &&
+                         shell.GetSubMeshNum() == 1 &&
+                         shell.GetSubMesh(0)->GetVertexBuffer()->GetVertexNum() == (t == 0 ? 3 : 64) &&
+                         shell.GetAnimationNum() == (t == 0 ? 1 : 2);
+      const bool bAnim = mLoader.LoadAnimationData(vAnims[t], &target, kMeshLoadFlag_StreamData) &&
+                         target.GetLength() == 1.0f + float(t);
+      if (!bMesh || !bAnim) ++vWrong[t];
+    }
+  };
+  std::thread first(Fill, 0), second(Fill, 1);
+  first.join();
+  second.join();
+  EXPECT_EQ(vWrong[0], 0);
+  EXPECT_EQ(vWrong[1], 0);
 }
 
 }  // namespace
