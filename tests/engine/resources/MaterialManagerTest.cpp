@@ -262,6 +262,10 @@ TEST_F(MaterialManagerTest, WordsOfTheFileMapToTheirValues) {
     EXPECT_EQ(capture.Count("ERROR: Invalid uv animation type spin\n"), 1);
     EXPECT_EQ(cMaterialManager::GetUvAnimationAxis("w"), eMaterialAnimationAxis_LastEnum);
     EXPECT_EQ(capture.Count("ERROR: Invalid animation axis w\n"), 1);
+    // Both errors carry the graphics and the resources label, as every error of a material load.
+    for (const char* sLine : {"Invalid uv animation type spin", "Invalid animation axis w"})
+      EXPECT_EQ(capture.LabelsContaining(sLine), std::vector<int>{eLogLabel_Graphics | eLogLabel_Resources})
+          << sLine;
   }
   for (cMaterial* p : {pGlass, pAlpha, pSolid}) mpManager->Destroy(p);
 }
@@ -814,6 +818,28 @@ TEST_F(MaterialManagerTest, AnimatedUnitsTakeTheKindLevelAndColourFlagOfTheirSlo
   mpManager->Destroy(pMat);
   mpManager->Destroy(pFull);
   EXPECT_EQ(mpResources->GetTextureManager()->GetResourceNum(), 0u);
+}
+
+// A file name without a folder, or whose folder part is a single character, is looked for beside
+// the material first, though files of that name lie in other folders too.
+TEST_F(MaterialManagerTest, BareNamesAndOneCharacterFoldersAreLookedForBesideTheMaterial) {
+  // A file of the same name elsewhere, which the folder of the material must win over.
+  for (const char* sOther : {"data/aaa/stone.dds", "data/zzz/stone.dds"}) {
+    mFolder.MakeFolder(cString::GetFilePath(sOther));
+    WriteDDS(mFolder.Path(sOther));
+  }
+  WriteMaterial("rooted.mat", R"(Type="SolidDiffuse")", R"(<Diffuse File="/stone.dds" />)");
+  WriteMaterial("bare.mat", R"(Type="SolidDiffuse")", R"(<Diffuse File="stone.dds" />)");
+  Start();
+  for (const char* sName : {"rooted", "bare"}) {
+    SCOPED_TRACE(sName);
+    cMaterial* pMat = mpManager->CreateMaterial(sName);
+    ASSERT_NE(pMat, nullptr);
+    iTexture* pDiffuse = pMat->GetTexture(eMaterialTexture_Diffuse);
+    ASSERT_NE(pDiffuse, nullptr);
+    EXPECT_EQ(pDiffuse->GetFullPath(), mFolder.Path("data/materials/stone.dds"));
+    mpManager->Destroy(pMat);
+  }
 }
 
 // A material given back before its programs were all made leaves the pending list with it.
