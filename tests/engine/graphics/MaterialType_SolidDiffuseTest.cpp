@@ -217,6 +217,10 @@ TEST(SolidDiffuseVarsTest, ANewObjectHoldsTheStartValues) {
   EXPECT_EQ(v.mfSwayForceFieldMul, 0.0f);
   EXPECT_EQ(v.mfSwayForceFieldMax, 0.0f);
   EXPECT_EQ(v.mvSwaySingleDirVector, cVector3f(0, 0, 0));
+  EXPECT_EQ(v.mvSwaySingleSampleVector, cVector3f(0, 0, 0));
+  EXPECT_EQ(v.mfSwayYFreqMul, 0.0f);
+  EXPECT_FALSE(v.mbSwaySingleDir);
+  EXPECT_FALSE(v.mbLiquidTrickleLoopFade);
   EXPECT_EQ(v.mvLiquidTrickleFadeSpeed, cVector2f(0, 0));
   EXPECT_EQ(v.mfLiquidTrickleEdgeSize, 0.0f);
   EXPECT_EQ(v.mfLiquidTrickleDryness, 0.0f);
@@ -720,6 +724,89 @@ TEST_F(SolidDiffuseTest, VariablesWrittenBackReadAsTheyWere) {
   cResourceVarsObject none;
   mType.GetVariableValues(nullptr, &none);
   EXPECT_EQ(none.GetVarString("HeightMapScale", "?"), "?");
+}
+
+// Every one of the 32 variables set away from its default is written back, and a material read
+// from what was written holds each value again: a save of the variables loses none of them.
+TEST_F(SolidDiffuseTest, EveryVariableSurvivesBeingWrittenBackAndReadAgain) {
+  cResourceVarsObject vars;
+  vars.AddVarFloat("HeightMapScale", 0.3f);
+  vars.AddVarFloat("HeightMapBias", -0.02f);
+  vars.AddVarFloat("FrenselBias", 0.45f);
+  vars.AddVarFloat("FrenselPow", 3);
+  vars.AddVarBool("AlphaDissolveFilter", true);
+  vars.AddVarFloat("DissolveLayer", 5);
+  vars.AddVarVector2f("DetailUvMul", cVector2f(2, 6));
+  vars.AddVarFloat("DetailWeight_Diffuse", 0.5f);
+  vars.AddVarFloat("DetailWeight_Specular", 1.5f);
+  vars.AddVarFloat("DetailWeight_Normal", 1.75f);
+  vars.AddVarFloat("DetailFadeStart", 7);
+  vars.AddVarFloat("DetailFadeEnd", 21);
+  vars.AddVarBool("SwayActive", true);
+  vars.AddVarBool("SwayForceFieldAffected", false);
+  vars.AddVarFloat("SwayFreq", 2.5f);
+  vars.AddVarFloat("SwayAmplitude", 0.25f);
+  vars.AddVarFloat("SwaySpeed", 4);
+  vars.AddVarVector3f("SwayOctaveMuls", cVector3f(0.5f, 0.75f, 2));
+  vars.AddVarFloat("SwayForceFieldMul", 0.9f);
+  vars.AddVarFloat("SwayForceFieldMax", 1.25f);
+  vars.AddVarFloat("SwayYFreqMul", 0.125f);
+  vars.AddVarBool("SwaySingleDir", true);
+  vars.AddVarVector3f("SwaySingleDirVector", cVector3f(0, 1, 0));
+  vars.AddVarVector3f("SwaySingleSampleVector", cVector3f(0, 0, -1));
+  vars.AddVarFloat("IlluminationBrightness", 3.5f);
+  vars.AddVarColor("LiquidTrickleColor", cColor(0.25f, 0.5f, 0.75f, 0.5f));
+  vars.AddVarColor("LiquidTrickleSpecular", cColor(0.5f, 0.25f, 0, 4));
+  vars.AddVarBool("LiquidTrickleLoopFade", true);
+  vars.AddVarVector2f("LiquidTrickleFadeSpeed", cVector2f(1, 3));
+  vars.AddVarFloat("LiquidTrickleEdgeSize", 0.125f);
+  vars.AddVarFloat("LiquidTrickleDryness", 0.75f);
+  vars.AddVarString("LiquidTrickleBlendMode", "Mul");
+  auto pMat = Make(vars);
+  cResourceVarsObject written;
+  mType.GetVariableValues(pMat.get(), &written);
+  auto pReread = Make(written);
+  const auto* b = static_cast<cMaterialType_SolidDiffuse_Vars*>(pReread->GetVars());
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->mfHeightMapScale, 0.3f);
+  EXPECT_EQ(b->mfHeightMapBias, -0.02f);
+  EXPECT_EQ(b->mfFrenselBias, 0.45f);
+  EXPECT_EQ(b->mfFrenselPow, 3.0f);
+  EXPECT_TRUE(b->mbAlphaDissolveFilter);
+  EXPECT_EQ(b->mfDissolveLayer, 5.0f);
+  EXPECT_EQ(b->mvDetailUvMul, cVector2f(2, 6));
+  EXPECT_EQ(b->mfDetailWeight_Diffuse, 0.5f);
+  EXPECT_EQ(b->mfDetailWeight_Specular, 1.5f);
+  EXPECT_EQ(b->mfDetailWeight_Normal, 1.75f);
+  EXPECT_EQ(b->mfDetailFadeStart, 7.0f);
+  EXPECT_EQ(b->mfDetailFadeEnd, 21.0f);
+  EXPECT_TRUE(b->mbSwayActive);
+  EXPECT_FALSE(b->mbSwayForceFieldAffected);
+  EXPECT_EQ(b->mfSwayFreq, 2.5f);
+  EXPECT_EQ(b->mfSwayAmplitude, 0.25f);
+  EXPECT_EQ(b->mfSwaySpeed, 4.0f);
+  EXPECT_EQ(b->mvSwayOctaveMuls, cVector3f(0.5f, 0.75f, 2));
+  EXPECT_EQ(b->mfSwayForceFieldMul, 0.9f);
+  EXPECT_EQ(b->mfSwayForceFieldMax, 1.25f);
+  EXPECT_EQ(b->mfSwayYFreqMul, 0.125f);
+  EXPECT_TRUE(b->mbSwaySingleDir);
+  EXPECT_EQ(b->mvSwaySingleDirVector, cVector3f(0, 1, 0));
+  EXPECT_EQ(b->mvSwaySingleSampleVector, cVector3f(0, 0, -1));
+  EXPECT_EQ(b->mfIlluminationBrightness, 3.5f);
+  EXPECT_EQ(b->mLiquidTrickleColor, cColor(0.25f, 0.5f, 0.75f, 0.5f));
+  EXPECT_EQ(b->mLiquidTrickleSpecular, cColor(0.5f, 0.25f, 0, 4));
+  EXPECT_TRUE(b->mbLiquidTrickleLoopFade);
+  EXPECT_EQ(b->mvLiquidTrickleFadeSpeed, cVector2f(1, 3));
+  EXPECT_EQ(b->mfLiquidTrickleEdgeSize, 0.125f);
+  EXPECT_EQ(b->mfLiquidTrickleDryness, 0.75f);
+  EXPECT_EQ(b->msLiquidTrickleBlendMode, "Mul");
+  // The dissolve layer is written as a float, not cut to an integer.
+  cResourceVarsObject half;
+  half.AddVarFloat("DissolveLayer", 2.5f);
+  auto pHalf = Make(half);
+  cResourceVarsObject halfWritten;
+  mType.GetVariableValues(pHalf.get(), &halfWritten);
+  EXPECT_EQ(halfWritten.GetVarFloat("DissolveLayer", 0), 2.5f);
 }
 
 // A material file that sets none of the variables reads the declared defaults, but for the height

@@ -262,6 +262,10 @@ TEST_F(MaterialManagerTest, WordsOfTheFileMapToTheirValues) {
     EXPECT_EQ(capture.Count("ERROR: Invalid uv animation type spin\n"), 1);
     EXPECT_EQ(cMaterialManager::GetUvAnimationAxis("w"), eMaterialAnimationAxis_LastEnum);
     EXPECT_EQ(capture.Count("ERROR: Invalid animation axis w\n"), 1);
+    // Both errors carry the graphics and the resources label, as every error of a material load.
+    for (const char* sLine : {"Invalid uv animation type spin", "Invalid animation axis w"})
+      EXPECT_EQ(capture.LabelsContaining(sLine), std::vector<int>{eLogLabel_Graphics | eLogLabel_Resources})
+          << sLine;
   }
   for (cMaterial* p : {pGlass, pAlpha, pSolid}) mpManager->Destroy(p);
 }
@@ -797,6 +801,71 @@ TEST_F(MaterialManagerTest, DownScaleStartTimesEmptyUnitsAndUvAnimationsComeFrom
   EXPECT_NEAR(vOrigin.y, 0.0f, 1e-6f);
   mpManager->Destroy(pWave);
   mpManager->Destroy(pFull);
+}
+
+// An animated unit loads its frames with the unit's texture kind, the level in force (none where
+// the material forces full scale) and the colour flag of its slot, like a still one.
+TEST_F(MaterialManagerTest, AnimatedUnitsTakeTheKindLevelAndColourFlagOfTheirSlot) {
+  WriteDDS(mFolder.Path("data/materials/mask01.dds"));
+  WriteDDS(mFolder.Path("data/materials/mask02.dds"));
+  WriteDDS(mFolder.Path("data/materials/fire01.dds"));
+  WriteDDS(mFolder.Path("data/materials/fire02.dds"));
+  WriteMaterial("anim.mat", R"(Type="SolidDiffuse")",
+                R"(<Diffuse File="flame01.dds" AnimMode="Oscillate" /><Alpha File="mask01.dds" AnimMode="loop" />)");
+  WriteMaterial("animfull.mat", R"(Type="SolidDiffuse" ForceFullScaleTextures="true")",
+                R"(<Diffuse File="fire01.dds" AnimMode="Loop" />)");
+  Start();
+  mpManager->SetTextureSizeDownScaleLevel(2);
+  mDevice.mvTypes.clear();
+  cMaterial* pMat = mpManager->CreateMaterial("anim");
+  ASSERT_NE(pMat, nullptr);
+  const struct {
+    eMaterialTexture mSlot;
+    bool mbSRGB;
+    eTextureAnimMode mMode;
+  } vCases[] = {{eMaterialTexture_Diffuse, true, eTextureAnimMode_Oscillate},
+                {eMaterialTexture_Alpha, false, eTextureAnimMode_Loop}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(cMaterialManager::GetTextureUnitName(c.mSlot));
+    iTexture* pTexture = pMat->GetTexture(c.mSlot);
+    ASSERT_NE(pTexture, nullptr);
+    EXPECT_EQ(pTexture->GetType(), eTextureType_2D);
+    EXPECT_EQ(pTexture->GetSizeDownScaleLevel(), 2);
+    EXPECT_EQ(pTexture->GetCreationFlag(), c.mbSRGB);
+    EXPECT_NE(pTexture->GetFrameTexture(1), pTexture);
+    ASSERT_NE(pMat->GetTextureAnimation(c.mSlot), nullptr);
+    EXPECT_EQ(pMat->GetTextureAnimation(c.mSlot)->GetMode(), c.mMode);
+  }
+  for (eTextureType type : mDevice.mvTypes) EXPECT_EQ(type, eTextureType_2D);
+  cMaterial* pFull = mpManager->CreateMaterial("animfull");
+  ASSERT_NE(pFull, nullptr);
+  ASSERT_NE(pFull->GetTexture(eMaterialTexture_Diffuse), nullptr);
+  EXPECT_EQ(pFull->GetTexture(eMaterialTexture_Diffuse)->GetSizeDownScaleLevel(), 0);
+  mpManager->Destroy(pMat);
+  mpManager->Destroy(pFull);
+  EXPECT_EQ(mpResources->GetTextureManager()->GetResourceNum(), 0u);
+}
+
+// A file name without a folder, or whose folder part is a single character, is looked for beside
+// the material first, though files of that name lie in other folders too.
+TEST_F(MaterialManagerTest, BareNamesAndOneCharacterFoldersAreLookedForBesideTheMaterial) {
+  // A file of the same name elsewhere, which the folder of the material must win over.
+  for (const char* sOther : {"data/aaa/stone.dds", "data/zzz/stone.dds"}) {
+    mFolder.MakeFolder(cString::GetFilePath(sOther));
+    WriteDDS(mFolder.Path(sOther));
+  }
+  WriteMaterial("rooted.mat", R"(Type="SolidDiffuse")", R"(<Diffuse File="/stone.dds" />)");
+  WriteMaterial("bare.mat", R"(Type="SolidDiffuse")", R"(<Diffuse File="stone.dds" />)");
+  Start();
+  for (const char* sName : {"rooted", "bare"}) {
+    SCOPED_TRACE(sName);
+    cMaterial* pMat = mpManager->CreateMaterial(sName);
+    ASSERT_NE(pMat, nullptr);
+    iTexture* pDiffuse = pMat->GetTexture(eMaterialTexture_Diffuse);
+    ASSERT_NE(pDiffuse, nullptr);
+    EXPECT_EQ(pDiffuse->GetFullPath(), mFolder.Path("data/materials/stone.dds"));
+    mpManager->Destroy(pMat);
+  }
 }
 
 // A material given back before its programs were all made leaves the pending list with it.
