@@ -255,14 +255,26 @@ TEST_F(ProjectedUVTest, ObjectVariantsForDetailMeshesAndDistanceFading) {
   rock.mfDistanceFade = 0.5f;  // half faded in at the renderer's time
   const struct {
     bool mbCulling, mbOccluder;
+    float mfFadeStamp, mfCoverage;
     uint32_t mlExpected;
-  } vCases[] = {{true, false, T::kP_UseDissolve}, {true, true, 0}, {false, false, 0}};
+  } vCases[] = {{true, false, 0.5f, 1, T::kP_UseDissolve},
+                {true, true, 0.5f, 1, 0},
+                {false, false, 0.5f, 1, 0},
+                // Culling on but wholly faded in: nothing to dissolve.
+                {true, false, 0, 1, 0},
+                // A partly covered occluder dissolves all the same.
+                {true, true, 0, 0.5f, T::kP_UseDissolve},
+                {false, true, 0.5f, 0.5f, T::kP_UseDissolve}};
   for (const auto& c : vCases) {
     renderer.mbDistanceCullActive = c.mbCulling;
     rock.mbOccluder = c.mbOccluder;
+    rock.mfDistanceFade = c.mfFadeStamp;
+    rock.SetCoverageAmount(c.mfCoverage);
     EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &rock, &renderer), c.mlExpected)
-        << c.mbCulling << c.mbOccluder;
+        << c.mbCulling << c.mbOccluder << " " << c.mfFadeStamp << " " << c.mfCoverage;
   }
+  rock.mfDistanceFade = 0.5f;
+  rock.SetCoverageAmount(1);
   renderer.mbDistanceCullActive = true;
   rock.mbOccluder = false;
   EXPECT_FLOAT_EQ(renderer.GetDistanceFadeAlpha(&rock), 0.5f);
