@@ -243,6 +243,8 @@ bool cMaterialType_ProjectedUV::SetupInstancedDrawData(eMaterialRenderMode aMode
   CopyMatrix(p, mtxModel);
   p += 16;
   const bool bByColumns = MatrixLayout(apProgram) == 1;
+  // Every pass but the depth passes is sized as the surface record (GetInstanceDataSize), so it is
+  // filled as one too; a shorter fill would fail the stride check.
   if (aMode != eMaterialRenderMode_Z && aMode != eMaterialRenderMode_Z_Dissolve) {
     // A program that reads by columns takes the model transposed and the projection frame and
     // the normal-to-frame matrix as they are, so it multiplies with them from the left; one that

@@ -77,6 +77,44 @@ TEST_F(ProjectedUVTest, MissingSideTopOrBottomTexturesAreStoodInForByTheOthers) 
     EXPECT_EQ(mType.GetVariantFlags(pMat.get(), static_cast<eMaterialRenderMode>(lMode)), 0u) << lMode;
 }
 
+// Each side, top or bottom slot alone turns on its group's flag, and a bottom slot of any group
+// the bottom flag as well; a normal-map blend impact counts only above 0.
+TEST_F(ProjectedUVTest, EachProjectedSlotAloneTurnsOnItsGroupsFlags) {
+  const struct {
+    eMaterialTexture mSlot;
+    uint32_t mlExpected;
+  } vCases[] = {
+      {eMaterialTexture_DiffuseSide, T::kP_UseDiffuseMap},
+      {eMaterialTexture_DiffuseTop, T::kP_UseDiffuseMap},
+      {eMaterialTexture_DiffuseBottom, T::kP_UseDiffuseMap | T::kP_UseBottomTexture},
+      {eMaterialTexture_NMapSide, T::kP_UseNormalMapping},
+      {eMaterialTexture_NMapTop, T::kP_UseNormalMapping},
+      {eMaterialTexture_NMapBottom, T::kP_UseNormalMapping | T::kP_UseBottomTexture},
+      {eMaterialTexture_SpecularSide, T::kP_UseSpecular},
+      {eMaterialTexture_SpecularTop, T::kP_UseSpecular},
+      {eMaterialTexture_SpecularBottom, T::kP_UseSpecular | T::kP_UseBottomTexture},
+      // The ordinary textures add nothing without the blend texture.
+      {eMaterialTexture_Diffuse, 0},
+      {eMaterialTexture_NMap, 0},
+      {eMaterialTexture_Specular, 0},
+  };
+  for (const auto& c : vCases) {
+    auto pMat = Make();
+    pMat->SetTexture(c.mSlot, &mTex);
+    pMat->Compile();
+    EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Diffuse), c.mlExpected) << c.mSlot;
+    EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Z), 0u) << c.mSlot;
+  }
+  for (const auto& [fImpact, lExpected] :
+       {std::pair<float, uint32_t>{-0.5f, 0}, {0, 0}, {0.001f, T::kP_UseNormalMapBlendWeight}}) {
+    cResourceVarsObject vars;
+    vars.AddVarFloat("NormalMapBlendImpact", fImpact);
+    auto pMat = Make(vars);
+    pMat->Compile();
+    EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Diffuse), lExpected) << fImpact;
+  }
+}
+
 TEST_F(ProjectedUVTest, DetailFlagsNeedTheDetailSwitchAndTheExactModeWord) {
   const struct {
     bool mbActive;
@@ -217,14 +255,26 @@ TEST_F(ProjectedUVTest, ObjectVariantsForDetailMeshesAndDistanceFading) {
   rock.mfDistanceFade = 0.5f;  // half faded in at the renderer's time
   const struct {
     bool mbCulling, mbOccluder;
+    float mfFadeStamp, mfCoverage;
     uint32_t mlExpected;
-  } vCases[] = {{true, false, T::kP_UseDissolve}, {true, true, 0}, {false, false, 0}};
+  } vCases[] = {{true, false, 0.5f, 1, T::kP_UseDissolve},
+                {true, true, 0.5f, 1, 0},
+                {false, false, 0.5f, 1, 0},
+                // Culling on but wholly faded in: nothing to dissolve.
+                {true, false, 0, 1, 0},
+                // A partly covered occluder dissolves all the same.
+                {true, true, 0, 0.5f, T::kP_UseDissolve},
+                {false, true, 0.5f, 0.5f, T::kP_UseDissolve}};
   for (const auto& c : vCases) {
     renderer.mbDistanceCullActive = c.mbCulling;
     rock.mbOccluder = c.mbOccluder;
+    rock.mfDistanceFade = c.mfFadeStamp;
+    rock.SetCoverageAmount(c.mfCoverage);
     EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &rock, &renderer), c.mlExpected)
-        << c.mbCulling << c.mbOccluder;
+        << c.mbCulling << c.mbOccluder << " " << c.mfFadeStamp << " " << c.mfCoverage;
   }
+  rock.mfDistanceFade = 0.5f;
+  rock.SetCoverageAmount(1);
   renderer.mbDistanceCullActive = true;
   rock.mbOccluder = false;
   EXPECT_FLOAT_EQ(renderer.GetDistanceFadeAlpha(&rock), 0.5f);
@@ -607,6 +657,21 @@ TEST_F(ProjectedUVTest, EveryVariableReadsInAndWritesBackToTheSameMaterial) {
   EXPECT_EQ(q->mfTextureUVScaleTop, 4.0f);
   EXPECT_EQ(q->msDetailBlendMode, "Alpha");
   EXPECT_FALSE(q->mbDynamicObjectSupport);
+  // Every other variable is back at its load default too, and the frame at the identity.
+  EXPECT_EQ(q->mfTextureUVScaleSide, 4.0f);
+  EXPECT_EQ(q->mfTextureUVScaleBottom, 4.0f);
+  EXPECT_EQ(q->mfBlendSmoothness, 0.5f);
+  EXPECT_EQ(q->mfNormalMapBlendImpact, 0.0f);
+  EXPECT_FALSE(q->mbDetailTextureActive);
+  EXPECT_EQ(q->mfDetailTextureUVScale, 0.3f);
+  EXPECT_EQ(q->mfDetailBlendWeight, 0.5f);
+  EXPECT_EQ(q->mvTextureUVOffset, cVector3f(0, 0, 0));
+  EXPECT_EQ(q->mvPlanarUVRotation, cVector3f(0, 0, 0));
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_NEAR(q->m_mtxProjection.m[r][c], r == c ? 1 : 0, 1e-6f) << r << c;
+      EXPECT_NEAR(q->m_mtxInvProjection.m[r][c], r == c ? 1 : 0, 1e-6f) << r << c;
+    }
 }
 
 // A skinned object's record ends with its bones after the colour (two entries a bone); a stride

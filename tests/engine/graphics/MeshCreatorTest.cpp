@@ -1143,6 +1143,29 @@ TEST_F(MeshCreatorMaterialTest, GridPlaneTakesColumnsFromItsWidthAndRowsFromItsD
   EXPECT_EQ(Indices(pVtx), (std::vector<uint32_t>{0, 1, 3, 1, 2, 3}));
 }
 
+// Each side of a grid plane asks the device for a static triangle buffer of all the grid's
+// vertices and indices, with the caller's flag unchanged in both values.
+TEST_F(MeshCreatorMaterialTest, GridPlaneSidesPassTheCallersBufferFlagOn) {
+  for (const bool bFlag : {false, true}) {
+    SCOPED_TRACE(bFlag);
+    mDevice.mvRequests.clear();
+    std::unique_ptr<cMesh> pMesh(
+        mpCreator->CreateGridPlane("flagged", true, "stone.mat", "moss.mat", cVector2f(4, 2), 1, 2, bFlag));
+    ASSERT_NE(pMesh, nullptr);
+    ASSERT_EQ(pMesh->GetSubMeshNum(), 2);
+    // 4 × 2 cells: 5 × 3 vertices and 8 × 6 indices on each side.
+    ASSERT_EQ(mDevice.mvRequests.size(), 2u);
+    for (const cCpuBufferDevice::tRequest& request : mDevice.mvRequests) {
+      EXPECT_EQ(request.mbFlag, bFlag);
+      EXPECT_EQ(request.mType, eVertexBufferType_BufferObject);
+      EXPECT_EQ(request.mDrawType, eVertexBufferDrawType_Tri);
+      EXPECT_EQ(request.mUsage, eVertexBufferUsage_Static);
+      EXPECT_EQ(request.mlVertices, 15);
+      EXPECT_EQ(request.mlIndices, 48);
+    }
+  }
+}
+
 // The graphics module makes its own creator at initialisation, with its device and the resources.
 TEST_F(MeshCreatorMaterialTest, TheGraphicsModulesCreatorBuildsWithItsDeviceAndResources) {
   cMeshCreator* pCreator = mpGraphics->GetMeshCreator();

@@ -10,9 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/graphics/GpuBufferObject.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialType.h"
 #include "engine/graphics/RenderList.h"
+#include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/VertexBufferCpu.h"
 #include "engine/scene/World.h"
@@ -61,7 +63,20 @@ class cStubType : public iMaterialType {
     return true;
   }
 
+  void SetupMaterialSpecificData(eMaterialRenderMode aMode, iGpuBufferObject* apBuffer, int alOffset, int alSize,
+                                 cMaterial* apMaterial, iRenderer*, int) override {
+    mvMaterialBlocks.push_back({aMode, apBuffer, alOffset, alSize, apMaterial});
+  }
+
   void SetTranslucent(bool abX) { mbIsTranslucent = abX; }
+
+  struct cMaterialBlock {
+    eMaterialRenderMode mMode;
+    iGpuBufferObject* mpBuffer;
+    int mlOffset, mlSize;
+    cMaterial* mpMaterial;
+  };
+  std::vector<cMaterialBlock> mvMaterialBlocks;
 
   int mlLivePrograms = 0;
   test::cFakeProgram mProgram;
@@ -74,7 +89,31 @@ class cListRenderer : public iRenderer {
  public:
   cListRenderer() : iRenderer("list", nullptr, nullptr, nullptr) {}
   using iRenderer::mpCurrentFrustum;
+  using iRenderer::mpCurrentSettings;
   using iRenderer::mpCurrentWorld;
+};
+
+// A settings buffer that hands out ranges one after another and keeps what it handed out.
+class cReservingBuffer : public iGpuBufferObject {
+ public:
+  cReservingBuffer() : iGpuBufferObject(nullptr, "SettingsBuffer", eGpuBufferType_Uniform) {}
+  int64_t GetUsedSize() override { return mlUsed; }
+  void ResetWritePosition() override { mlUsed = 0; }
+  int64_t ReserveRange(int64_t alSize) override {
+    mvReserved.emplace_back(mlUsed, alSize);
+    mlUsed += alSize;
+    return mvReserved.back().first;
+  }
+  void SetData(const void*, int) override {}
+  void WriteToStaging(const void*, int, int) override {}
+  void FlushStaging() override {}
+  bool CopyTexturesThroughBuffer(iTexture**, int, iTexture*, const cVector3l&, const cVector3l&) override {
+    return false;
+  }
+  int GetBlockSize() override { return 1 << 20; }
+
+  int64_t mlUsed = 0;
+  std::vector<std::pair<int64_t, int64_t>> mvReserved;
 };
 
 // One render list with its renderer and a pool of objects of two materials on one box.
@@ -183,6 +222,48 @@ TEST_F(RenderListContainerTest, HundredCubesOfOneMaterialAreOneInstancedBatchOnA
     Compile(&jobs);
     EXPECT_EQ(Summarise(mList.GetContainer(eRenderListContainerType_Diffuse)), vAlone) << lRound;
   }
+}
+
+// A material that asks for a per-material block in a mode gets that many bytes of the settings
+// buffer for its batch, and its type fills them there; a material asking for none gets nothing.
+TEST_F(RenderListContainerTest, AMaterialsOwnBlockIsReservedForItsBatchAndFilledByItsType) {
+  cRenderSettings settings;
+  settings.SetGpuDataRingSize(1);
+  auto* pBuffer = new cReservingBuffer();  // the settings own it
+  settings.mvSettingsBuffers[0] = pBuffer;
+  mRenderer.mpCurrentSettings = &settings;
+  mpMaterialA->mlMaterialSpecificDataSize[eMaterialRenderMode_Diffuse] = 48;
+  mpMaterialB->mlMaterialSpecificDataSize[eMaterialRenderMode_Diffuse] = 0;
+  for (int i = 0; i < 3; ++i) Add(mpMaterialA, &mBox, mList.mvSolidObjects);
+  Add(mpMaterialB, &mSphere, mList.mvSolidObjects);
+  Compile(nullptr);
+  const cRenderListContainer& diffuse = mList.GetContainer(eRenderListContainerType_Diffuse);
+  ASSERT_EQ(diffuse.mvMaterialBatches.size(), 2u);
+  int lChecked = 0;
+  for (const cRenderListMaterialBatch& batch : diffuse.mvMaterialBatches) {
+    if (batch.mpMaterial == mpMaterialB) {
+      EXPECT_EQ(batch.mlUniformSize, 0);
+      EXPECT_EQ(batch.mpUniformBuffer, nullptr);
+      continue;
+    }
+    ++lChecked;
+    EXPECT_EQ(batch.mlUniformSize, 48);
+    EXPECT_EQ(batch.mpUniformBuffer, pBuffer);
+    // Its range is one the buffer handed out for 48 bytes.
+    EXPECT_NE(std::find(pBuffer->mvReserved.begin(), pBuffer->mvReserved.end(),
+                        std::pair<int64_t, int64_t>(batch.mlUniformOffset, 48)),
+              pBuffer->mvReserved.end());
+    ASSERT_EQ(mType.mvMaterialBlocks.size(), 1u);
+    const auto& block = mType.mvMaterialBlocks[0];
+    EXPECT_EQ(block.mMode, eMaterialRenderMode_Diffuse);
+    EXPECT_EQ(block.mpBuffer, pBuffer);
+    EXPECT_EQ(block.mlOffset, batch.mlUniformOffset);
+    EXPECT_EQ(block.mlSize, 48);
+    EXPECT_EQ(block.mpMaterial, mpMaterialA);
+  }
+  EXPECT_EQ(lChecked, 1);
+  mList.Clear();
+  mRenderer.mpCurrentSettings = nullptr;
 }
 
 TEST_F(RenderListContainerTest, ABatchRefusedInstanceDataIsLeftOutInsteadOfReadingAnothersRows) {
