@@ -2540,4 +2540,42 @@ TEST_F(ColladaDocumentTest, RotateChannelsOfSeveralAxesAddUpAndComponentChannels
   ExpectVec(pTc->GetKeyFrame(1)->mvTrans, 7, 2, 9);
 }
 
+// A node without id or name is left with both empty and logs the empty-name line with an empty
+// id; of two instances of one kind the first is read; a transform without a sid keeps an empty
+// one; the collider test starts at the second character, so a name that is itself "collider..."
+// or is too short for the word keeps its scale in the matrix.
+TEST_F(ColladaDocumentTest, NamelessNodesFirstInstancesSidlessTransformsAndNamesJustShortOfAColliderFollowTheirRules) {
+  const std::string sNodes =
+      "<node><translate>1 2 3</translate></node>"
+      "<node id=\"two\"><instance_geometry url=\"#first\"/><instance_geometry url=\"#second\"/></node>"
+      "<node id=\"lead\" name=\"collider\"><scale>2 2 2</scale></node>"
+      "<node id=\"short\" name=\"_collide\"><scale>2 2 2</scale></node>"
+      "<node id=\"ar\" name=\"_ar\"><scale>2 2 2</scale></node>"
+      "<node id=\"char\" name=\"xCHARCOLLIDERx\"><scale>2 2 2</scale></node>";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), DaeScene(sNodes))));
+  ASSERT_EQ(mSet->mScene.mlstNodes.size(), 6u);
+  const cColladaNode* pNameless = mSet->mScene.mlstNodes.front();
+  EXPECT_EQ(pNameless->msId, "");
+  EXPECT_EQ(pNameless->msName, "");
+  EXPECT_EQ(pNameless->msSid, "");
+  EXPECT_EQ(log.Count("WARNING: Scene node with id '' has empty name! Setting id as name\n"), 1);
+  EXPECT_EQ(log.CountContaining("Scene node with id"), 1);
+  ASSERT_EQ(pNameless->mlstTransforms.size(), 1u);
+  EXPECT_EQ(pNameless->mlstTransforms.front().msSid, "");
+  EXPECT_EQ(pNameless->mlstTransforms.front().msType, "translate");
+  ExpectVec(pNameless->m_mtxTransform.GetTranslation(), 1, 2, 3);
+
+  EXPECT_EQ(Node("two")->msSource, "first");
+  const struct {
+    const char* msId;
+    float mfScaleInMatrix;
+  } vCases[] = {{"lead", 2}, {"short", 2}, {"ar", 2}, {"char", 1}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msId);
+    ExpectVec(Node(c.msId)->mvScale, 2, 2, 2);
+    EXPECT_FLOAT_EQ(Node(c.msId)->m_mtxTransform.m[0][0], c.mfScaleInMatrix);
+  }
+}
+
 }  // namespace vyke
