@@ -2578,4 +2578,54 @@ TEST_F(ColladaDocumentTest, NamelessNodesFirstInstancesSidlessTransformsAndNames
   }
 }
 
+// An animation without a channel logs its warning and leaves no record, though it holds a sampler
+// and sources; the animation after it is read as usual. A key an event's visibility channel does
+// not reach keeps the visibility -1 it started with: a translation channel keying 1 between the
+// visibility keys at 0 and 2 gives that key (-1, 0, 0), as nothing fills visibility gaps.
+TEST_F(ColladaDocumentTest, AnAnimationWithoutChannelIsSkippedWithItsWarningAndUnreachedVisibilityKeysStayAtMinusOne) {
+  const auto Source = [](const std::string& asId, const std::string& asValues, int alCount) {
+    return "<source id=\"" + asId + "\"><float_array count=\"" + std::to_string(alCount) + "\">" + asValues +
+           "</float_array></source>";
+  };
+  const auto Sampler = [](const std::string& asId, const std::string& asTimes, const std::string& asValues) {
+    return "<sampler id=\"" + asId + "\"><input semantic=\"INPUT\" source=\"#" + asTimes +
+           "\"/><input semantic=\"OUTPUT\" source=\"#" + asValues + "\"/></sampler>";
+  };
+  const auto Channel = [](const std::string& asSampler, const std::string& asTarget) {
+    return "<channel source=\"#" + asSampler + "\" target=\"" + asTarget + "\"/>";
+  };
+  const std::string sLib =
+      "<library_animations>"
+      "<animation id=\"lonely\">" + Source("lt", "0 1", 2) + Source("lv", "0 0 0 1 1 1", 6) + Sampler("ls", "lt", "lv") +
+      "</animation>"
+      "<animation id=\"a-event\">" + Source("et", "0 2", 2) + Source("ev", "1 0", 2) + Sampler("es", "et", "ev") +
+      Channel("es", "Box_Event_Hide/visibility") + Source("tt", "1", 1) + Source("tv", "4 5 6", 3) +
+      Sampler("ts", "tt", "tv") + Channel("ts", "Box_Event_Hide/t") + "</animation>"
+      "</library_animations>";
+  const std::string sNodes = "<node id=\"Box_Event_Hide\"><translate sid=\"t\">0 0 0</translate></node>";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
+  EXPECT_EQ(log.Count("WARNING: Animation missing channel!\n"), 1);
+  EXPECT_EQ(log.CountContaining("Animation missing channel"), 1);
+  ASSERT_EQ(mSet->mvAnimations.size(), 1u);
+  const cColladaAnimation& record = mSet->mvAnimations[0];
+  EXPECT_EQ(record.msId, "a-event");
+  EXPECT_EQ(record.msTargetNode, "Box_Event_Hide");
+  EXPECT_EQ(record.mvSamplers.size(), 2u);
+  EXPECT_EQ(record.mvSources.size(), 4u);
+  for (const cColladaAnimSource& source : record.mvSources) EXPECT_NE(source.msId, "lt");
+
+  cAnimation anim("a", u"", "a");
+  cAnimationTrack* pTrack = mLoader.CreateAnimationTrack(&anim, nullptr, record, mSet->mScene);
+  ASSERT_NE(pTrack, nullptr);
+  ASSERT_EQ(pTrack->GetKeyFrameNum(), 3);
+  const float vVisibility[] = {1, -1, 0};
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_FLOAT_EQ(pTrack->GetKeyFrame(k)->mfTime, static_cast<float>(k));
+    ExpectVec(pTrack->GetKeyFrame(k)->mvTrans, vVisibility[k], 0, 0);
+    EXPECT_NEAR(pTrack->GetKeyFrame(k)->GetRotation().w, 1, 1e-6f);
+  }
+}
+
 }  // namespace vyke
