@@ -1547,6 +1547,7 @@ TEST_F(ColladaDocumentTest, EffectsMaterialsAndLightsMissingTheirPartsAreReporte
       {"nofx", "", "WARNING: Texture 'none' was not found!\n"},
       {"lost", "", "WARNING: Couldn't file image file id 'nowhere'\n"},
       {"nourl", "", "WARNING: Material 'nourl' was not found!\n"},
+      {"nomaterial", "", "WARNING: Material 'nomaterial' was not found!\n"},
   };
   for (const auto& c : vLookups) {
     SCOPED_TRACE(c.msMaterial);
