@@ -319,6 +319,7 @@ TEST_F(GraphicsInitTest, ProgramsHandTheirShadersBackToTheShaderManager) {
   test::cTempFolder folder;
   folder.Write("shaders/plain_vtx.vksl", "vertex\n");
   folder.Write("shaders/plain_frag.vksl", "fragment\n");
+  folder.Write("shaders/broken_frag.vksl", "NOLINK\n");
   mResources.AddResourceDir(folder.Path("shaders"), true);
   test::cLogCapture log;
   cGraphics graphics(&mDevice, nullptr);
@@ -354,6 +355,19 @@ TEST_F(GraphicsInitTest, ProgramsHandTheirShadersBackToTheShaderManager) {
   // The shader manager names the missing file; the module adds nothing of its own.
   EXPECT_GE(log.CountContaining("missing_frag.vksl"), 1);
   EXPECT_EQ(log.CountContaining("GPU program"), 0);
+
+  // A program whose link fails is handed out all the same, with both shaders, and stays the
+  // module's until the module destroys it.
+  const int lLive = mDevice.mlLivePrograms;
+  iGpuProgram* pBroken = graphics.CreateGpuProgramFromShaders("broken", "plain_vtx.vksl", "broken_frag.vksl", nullptr);
+  ASSERT_NE(pBroken, nullptr);
+  EXPECT_FALSE(pBroken->Link());
+  EXPECT_EQ(pBroken->GetName(), "broken");
+  EXPECT_NE(pBroken->GetShader(eGpuShaderType_Vertex), nullptr);
+  EXPECT_NE(pBroken->GetShader(eGpuShaderType_Fragment), nullptr);
+  EXPECT_EQ(mDevice.mlLivePrograms, lLive + 1);
+  graphics.DestroyGpuProgram(pBroken);
+  EXPECT_EQ(mDevice.mlLivePrograms, lLive);
 }
 
 // Makes textures and frame buffers that never validate, and counts what is still alive.
@@ -544,6 +558,42 @@ TEST_F(GraphicsInitTest, ReloadingTheRendererDataMakesEveryRenderersDataAgain) {
     EXPECT_EQ(device.mlAsked - lBefore, 2 * lPerReload);
     EXPECT_EQ(graphics.GetRendererNum(), 3);
   }
+  gMaterialTypesAlive = true;
+}
+
+// Makes textures that count themselves while alive.
+class cLiveTextureDevice : public cOpeningDevice {
+ public:
+  class cCountedTexture : public cTestTexture {
+   public:
+    cCountedTexture(const tString& asName, int* apLive) : cTestTexture(1, asName), mpLive(apLive) { ++*mpLive; }
+    ~cCountedTexture() override { --*mpLive; }
+
+   private:
+    int* mpLive;
+  };
+  iTexture* CreateTexture(const tString& asName, eTextureType, eTextureUsage) override {
+    return new cCountedTexture(asName, &mlLiveTextures);
+  }
+  int mlLiveTextures = 0;
+};
+
+// A reload of the renderers' data gives the old data back before making it again: the textures
+// alive stay as many however often it runs, and the teardown frees every one.
+TEST_F(GraphicsInitTest, ReloadingTheRendererDataFreesTheOldDataFirst) {
+  cLiveTextureDevice device;
+  {
+    test::cLogCapture quiet;
+    cGraphics graphics(&device, nullptr);
+    graphics.Init(640, 480, 32, 60, 0, 0, -1, "", cVector2l(0, 0), &mResources, nullptr, eEngineSetupFlag_Graphics);
+    const int lLive = device.mlLiveTextures;
+    ASSERT_GT(lLive, 0);
+    for (int i = 0; i < 2; ++i) {
+      graphics.ReloadRendererData();
+      EXPECT_EQ(device.mlLiveTextures, lLive) << i;
+    }
+  }
+  EXPECT_EQ(device.mlLiveTextures, 0);
   gMaterialTypesAlive = true;
 }
 
