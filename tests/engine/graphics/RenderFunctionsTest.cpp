@@ -729,6 +729,13 @@ TEST_F(RenderFunctionsStateTest, TextureRangesUniformRangesAndCopiesAreOneDevice
   EXPECT_EQ(mDevice.mvCalls,
             (std::vector<tString>{"Textures 2 4", "Texture 14 copy", "Texture 15 copy", "Textures 0 16",
                                   "Copy copy 1,2 3x4 105,56", "Textures 0 16", "Copy copy 1,2 3x4 5,6"}));
+  // Texture bindings are not cached: the same texture on the same unit reaches the device each time.
+  mDevice.mvCalls.clear();
+  EXPECT_TRUE(mFunctions.SetTexture(7, &texture));
+  EXPECT_TRUE(mFunctions.SetTexture(7, &texture));
+  mFunctions.SetTextureRange(&texture, 7, 7);
+  mFunctions.SetTextures(vTextures, 2, 5);
+  EXPECT_EQ(mDevice.mvCalls, (std::vector<tString>{"Texture 7 copy", "Texture 7 copy", "Texture 7 copy", "Textures 2 4"}));
 
   // Only compared, never used as buffers.
   alignas(16) static char vStandIns[2][16];
