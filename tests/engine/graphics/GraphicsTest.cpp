@@ -344,6 +344,16 @@ TEST_F(GraphicsInitTest, ProgramsHandTheirShadersBackToTheShaderManager) {
   graphics.DestroyGpuProgram(pProgram);
   EXPECT_EQ(pVertex->GetUserCount(), 1u);
   EXPECT_EQ(pFragment->GetUserCount(), 1u);
+  // A program that knows no resources module has no manager to hand its shaders to: deleting it
+  // leaves them with the users they have.
+  iGpuProgram* pLoose = mDevice.CreateGpuProgram("loose");
+  ASSERT_NE(pLoose, nullptr);
+  ASSERT_EQ(pLoose->GetResources(), nullptr);
+  pLoose->SetShader(eGpuShaderType_Vertex, pVertex);
+  pLoose->SetShader(eGpuShaderType_Fragment, pFragment);
+  delete pLoose;
+  EXPECT_EQ(pVertex->GetUserCount(), 1u);
+  EXPECT_EQ(pFragment->GetUserCount(), 1u);
   mResources.GetGpuShaderManager()->Destroy(pVertex);
   mResources.GetGpuShaderManager()->Destroy(pFragment);
 
