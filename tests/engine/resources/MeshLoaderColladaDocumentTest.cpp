@@ -2629,4 +2629,25 @@ TEST_F(ColladaDocumentTest, AnAnimationWithoutChannelIsSkippedWithItsWarningAndU
   }
 }
 
+// A node id holding dots, as exporters number copies, names its node whole: only the piece after
+// the last '/' loses its extension. "crate.001/pos.Y" keys y of the "pos" translate of crate.001.
+TEST_F(ColladaDocumentTest, ATargetsNodeKeepsTheDotsOfItsIdAndOnlyTheSidLosesItsExtension) {
+  const std::string sLib =
+      "<library_animations><animation id=\"a-dots\"><source id=\"t\"><float_array count=\"2\">0 1</float_array>"
+      "</source><source id=\"v\"><float_array count=\"2\">4 6</float_array></source><sampler id=\"s\">"
+      "<input semantic=\"INPUT\" source=\"#t\"/><input semantic=\"OUTPUT\" source=\"#v\"/></sampler>"
+      "<channel source=\"#s\" target=\"crate.001/pos.Y\"/></animation></library_animations>";
+  const std::string sNodes = "<node id=\"crate.001\"><translate sid=\"pos\">1 2 3</translate></node>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
+  ASSERT_EQ(mSet->mvAnimations.size(), 1u);
+  EXPECT_EQ(mSet->mvAnimations[0].msTargetNode, "crate.001");
+  cAnimation anim("a", u"", "a");
+  cAnimationTrack* pTrack = mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[0], mSet->mScene);
+  ASSERT_NE(pTrack, nullptr);
+  EXPECT_EQ(pTrack->GetName(), "crate.001");
+  ASSERT_EQ(pTrack->GetKeyFrameNum(), 2);
+  ExpectVec(pTrack->GetKeyFrame(0)->mvTrans, 1, 4, 3);
+  ExpectVec(pTrack->GetKeyFrame(1)->mvTrans, 1, 6, 3);
+}
+
 }  // namespace vyke
