@@ -146,6 +146,11 @@ TEST_F(GraphicsInitTest, WithoutTheGraphicsFlag_StillLoadsTheShaderCacheButMakes
   EXPECT_EQ(graphics.GetMaterialType("soliddiffuse"), nullptr);
   EXPECT_TRUE(graphics.GetPostEffectTypes().empty());
   EXPECT_EQ(capture.Count(" Adding engine materials\n"), 0);
+  // The device is not opened: no line for it, and the module does not count it as initialised.
+  EXPECT_EQ(capture.CountContaining("Init lowlevel graphics"), 0);
+  EXPECT_FALSE(graphics.IsLowLevelInitialized());
+  EXPECT_EQ(capture.Count(" Adding engine post effects\n"), 0);
+  EXPECT_EQ(capture.Lines().back(), std::string(kDashes) + "\n");
   ASSERT_NE(mResources.GetGpuShaderManager()->GetParser(), nullptr);
   EXPECT_FALSE(mResources.GetGpuShaderManager()->GetParser()->GetEnvironmentVars()->Exists("Lang_Fake"));
 }
@@ -252,6 +257,15 @@ TEST_F(GraphicsInitTest, TheDeviceIsOpenedWithTheValuesInitWasGiven) {
     }
     gMaterialTypesAlive = true;
   }
+  // Without the graphics flag the device is never opened.
+  cRecordingDevice closed;
+  {
+    test::cLogCapture quiet;
+    cGraphics graphics(&closed, nullptr);
+    EXPECT_TRUE(graphics.Init(800, 600, 24, 75, 1, 4, 2, "Title", cVector2l(10, 20), &mResources, nullptr, 0));
+  }
+  EXPECT_TRUE(closed.mvInts.empty());
+  EXPECT_TRUE(closed.msCaption.empty());
 }
 
 // Every renderer's clock goes on by the frame's step and starts again from the remainder past
