@@ -146,6 +146,11 @@ TEST_F(GraphicsInitTest, WithoutTheGraphicsFlag_StillLoadsTheShaderCacheButMakes
   EXPECT_EQ(graphics.GetMaterialType("soliddiffuse"), nullptr);
   EXPECT_TRUE(graphics.GetPostEffectTypes().empty());
   EXPECT_EQ(capture.Count(" Adding engine materials\n"), 0);
+  // The device is not opened: no line for it, and the module does not count it as initialised.
+  EXPECT_EQ(capture.CountContaining("Init lowlevel graphics"), 0);
+  EXPECT_FALSE(graphics.IsLowLevelInitialized());
+  EXPECT_EQ(capture.Count(" Adding engine post effects\n"), 0);
+  EXPECT_EQ(capture.Lines().back(), std::string(kDashes) + "\n");
   ASSERT_NE(mResources.GetGpuShaderManager()->GetParser(), nullptr);
   EXPECT_FALSE(mResources.GetGpuShaderManager()->GetParser()->GetEnvironmentVars()->Exists("Lang_Fake"));
 }
@@ -252,6 +257,15 @@ TEST_F(GraphicsInitTest, TheDeviceIsOpenedWithTheValuesInitWasGiven) {
     }
     gMaterialTypesAlive = true;
   }
+  // Without the graphics flag the device is never opened.
+  cRecordingDevice closed;
+  {
+    test::cLogCapture quiet;
+    cGraphics graphics(&closed, nullptr);
+    EXPECT_TRUE(graphics.Init(800, 600, 24, 75, 1, 4, 2, "Title", cVector2l(10, 20), &mResources, nullptr, 0));
+  }
+  EXPECT_TRUE(closed.mvInts.empty());
+  EXPECT_TRUE(closed.msCaption.empty());
 }
 
 // Every renderer's clock goes on by the frame's step and starts again from the remainder past
@@ -319,6 +333,7 @@ TEST_F(GraphicsInitTest, ProgramsHandTheirShadersBackToTheShaderManager) {
   test::cTempFolder folder;
   folder.Write("shaders/plain_vtx.vksl", "vertex\n");
   folder.Write("shaders/plain_frag.vksl", "fragment\n");
+  folder.Write("shaders/broken_frag.vksl", "NOLINK\n");
   mResources.AddResourceDir(folder.Path("shaders"), true);
   test::cLogCapture log;
   cGraphics graphics(&mDevice, nullptr);
@@ -343,6 +358,16 @@ TEST_F(GraphicsInitTest, ProgramsHandTheirShadersBackToTheShaderManager) {
   graphics.DestroyGpuProgram(pProgram);
   EXPECT_EQ(pVertex->GetUserCount(), 1u);
   EXPECT_EQ(pFragment->GetUserCount(), 1u);
+  // A program that knows no resources module has no manager to hand its shaders to: deleting it
+  // leaves them with the users they have.
+  iGpuProgram* pLoose = mDevice.CreateGpuProgram("loose");
+  ASSERT_NE(pLoose, nullptr);
+  ASSERT_EQ(pLoose->GetResources(), nullptr);
+  pLoose->SetShader(eGpuShaderType_Vertex, pVertex);
+  pLoose->SetShader(eGpuShaderType_Fragment, pFragment);
+  delete pLoose;
+  EXPECT_EQ(pVertex->GetUserCount(), 1u);
+  EXPECT_EQ(pFragment->GetUserCount(), 1u);
   mResources.GetGpuShaderManager()->Destroy(pVertex);
   mResources.GetGpuShaderManager()->Destroy(pFragment);
 
@@ -354,6 +379,19 @@ TEST_F(GraphicsInitTest, ProgramsHandTheirShadersBackToTheShaderManager) {
   // The shader manager names the missing file; the module adds nothing of its own.
   EXPECT_GE(log.CountContaining("missing_frag.vksl"), 1);
   EXPECT_EQ(log.CountContaining("GPU program"), 0);
+
+  // A program whose link fails is handed out all the same, with both shaders, and stays the
+  // module's until the module destroys it.
+  const int lLive = mDevice.mlLivePrograms;
+  iGpuProgram* pBroken = graphics.CreateGpuProgramFromShaders("broken", "plain_vtx.vksl", "broken_frag.vksl", nullptr);
+  ASSERT_NE(pBroken, nullptr);
+  EXPECT_FALSE(pBroken->Link());
+  EXPECT_EQ(pBroken->GetName(), "broken");
+  EXPECT_NE(pBroken->GetShader(eGpuShaderType_Vertex), nullptr);
+  EXPECT_NE(pBroken->GetShader(eGpuShaderType_Fragment), nullptr);
+  EXPECT_EQ(mDevice.mlLivePrograms, lLive + 1);
+  graphics.DestroyGpuProgram(pBroken);
+  EXPECT_EQ(mDevice.mlLivePrograms, lLive);
 }
 
 // Makes textures and frame buffers that never validate, and counts what is still alive.
@@ -544,6 +582,42 @@ TEST_F(GraphicsInitTest, ReloadingTheRendererDataMakesEveryRenderersDataAgain) {
     EXPECT_EQ(device.mlAsked - lBefore, 2 * lPerReload);
     EXPECT_EQ(graphics.GetRendererNum(), 3);
   }
+  gMaterialTypesAlive = true;
+}
+
+// Makes textures that count themselves while alive.
+class cLiveTextureDevice : public cOpeningDevice {
+ public:
+  class cCountedTexture : public cTestTexture {
+   public:
+    cCountedTexture(const tString& asName, int* apLive) : cTestTexture(1, asName), mpLive(apLive) { ++*mpLive; }
+    ~cCountedTexture() override { --*mpLive; }
+
+   private:
+    int* mpLive;
+  };
+  iTexture* CreateTexture(const tString& asName, eTextureType, eTextureUsage) override {
+    return new cCountedTexture(asName, &mlLiveTextures);
+  }
+  int mlLiveTextures = 0;
+};
+
+// A reload of the renderers' data gives the old data back before making it again: the textures
+// alive stay as many however often it runs, and the teardown frees every one.
+TEST_F(GraphicsInitTest, ReloadingTheRendererDataFreesTheOldDataFirst) {
+  cLiveTextureDevice device;
+  {
+    test::cLogCapture quiet;
+    cGraphics graphics(&device, nullptr);
+    graphics.Init(640, 480, 32, 60, 0, 0, -1, "", cVector2l(0, 0), &mResources, nullptr, eEngineSetupFlag_Graphics);
+    const int lLive = device.mlLiveTextures;
+    ASSERT_GT(lLive, 0);
+    for (int i = 0; i < 2; ++i) {
+      graphics.ReloadRendererData();
+      EXPECT_EQ(device.mlLiveTextures, lLive) << i;
+    }
+  }
+  EXPECT_EQ(device.mlLiveTextures, 0);
   gMaterialTypesAlive = true;
 }
 

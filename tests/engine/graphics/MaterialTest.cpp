@@ -495,6 +495,24 @@ TEST(MaterialType, TheBlankTypeAnswersWithTheBaseValuesAndEmptyVariables) {
   EXPECT_FALSE(pBlank->SupportsUVAnimation());
 }
 
+// A type that leaves the answering operations to the base gets the base's answers: no per-view
+// block, no instance record, a black opaque diffuse colour, a zero scalar vector and a scalar of 1.
+TEST(MaterialType, TheBaseAnswersWhatATypeLeavesToIt) {
+  cCountingMaterialType type(false);
+  std::unique_ptr<cMaterial> pMaterial(NewMaterial(&type));
+  test::cTestRenderable object("obj", pMaterial.get());
+  for (int lMode = 0; lMode < kMaterialRenderModeNum; ++lMode) {
+    SCOPED_TRACE(lMode);
+    const auto mode = static_cast<eMaterialRenderMode>(lMode);
+    EXPECT_EQ(type.GetFrameSpecificDataSize(mode), 0);
+    EXPECT_EQ(type.GetInstanceDataSize(mode, &object, pMaterial.get(), nullptr, nullptr), 0);
+    EXPECT_EQ(type.GetDiffuseColorForMode(pMaterial.get(), mode), cColor(0, 0, 0, 1));
+  }
+  EXPECT_EQ(type.GetExtraScalarVector(pMaterial.get()), cVector4f(0, 0, 0, 0));
+  EXPECT_FLOAT_EQ(type.GetMaterialScalar(pMaterial.get()), 1);
+  EXPECT_EQ(type.GetScriptableClassName(), "iMaterialType");
+}
+
 // The passes are numbered as the types' program sets and the renderer index them: five modes, the
 // illumination pass at 4 past an unused 3, each with sixteen texture units.
 TEST(Material, RenderModesHaveTheirNumbersAndSixteenUnits) {

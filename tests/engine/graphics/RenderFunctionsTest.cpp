@@ -259,6 +259,37 @@ TEST_F(RenderFunctionsTest, WireFramesDrawThreeEdgesPerTriangleAndSkipIndicesPas
   EXPECT_TRUE(mDevice.mvLines.empty());
 }
 
+// Records when its CPU arrays are read back and dropped, and how many lines were drawn by then.
+class cReleasingVertexBuffer : public test::cTestVertexBuffer {
+ public:
+  cReleasingVertexBuffer(bool abRelease, const std::vector<cStateDevice::tLine>* apLines) : mpLines(apLines) {
+    mbReleaseCpuData = abRelease;
+  }
+  void ReadBackGpuData(int, bool) override { mvCalls.push_back("read back at " + std::to_string(mpLines->size())); }
+  void DestroyCpuData() override { mvCalls.push_back("drop at " + std::to_string(mpLines->size())); }
+  std::vector<tString> mvCalls;
+
+ private:
+  const std::vector<cStateDevice::tLine>* mpLines;
+};
+
+// A wire frame reads the buffer's arrays back before its first line and, when the buffer gives
+// its CPU arrays up after use, drops them again after its last; a buffer that keeps them keeps them.
+TEST_F(RenderFunctionsTest, WireFramesReadTheArraysBackFirstAndDropThemAfterwardsWhenTheBufferSaysSo) {
+  for (bool bRelease : {true, false}) {
+    SCOPED_TRACE(bRelease);
+    cReleasingVertexBuffer buffer(bRelease, &mDevice.mvLines);
+    buffer.SetFloats(eVertexBufferElement_Position, 4, {0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1});
+    buffer.mvIndices = {0, 1, 2};
+    mDevice.mvLines.clear();
+    mFunctions.DrawWireFrame(&buffer, cColor(1, 1, 1, 1));
+    ASSERT_EQ(mDevice.mvLines.size(), 3u);
+    std::vector<tString> vExpected = {"read back at 0"};
+    if (bRelease) vExpected.push_back("drop at 3");
+    EXPECT_EQ(buffer.mvCalls, vExpected);
+  }
+}
+
 TEST_F(RenderFunctionsTest, FrameBuffersTakeTheTargetViewportAndAMipmappedTextureBeingLeftIsUnbound) {
   cTestTexture mipmapped(1, "mips");
   cSizedFrameBuffer first("first", cVector2l(400, 300)), second("second", cVector2l(400, 300));
@@ -442,6 +473,16 @@ TEST(RenderFunctionsTargetTest, ANegativeTargetSizeTakesTheFrameBuffersOrTheScre
   EXPECT_EQ(functions.GetScissorPos(), cVector2l(120, 60));
   EXPECT_EQ(functions.GetScissorSize(), cVector2l(50, 40));
   EXPECT_FALSE(functions.GetScissorActive());
+
+  // A target at the frame buffer's corner that is shorter than it is cleared as a portion too.
+  cRenderTarget corner;
+  corner.mpFrameBuffer = &frameBuffer;
+  corner.mvSize = cVector2l(400, 60);
+  functions.InitRenderState(nullptr, &corner, false, false, cVector2l(0, 0), cVector2l(0, 0));
+  device.mvCalls.clear();
+  functions.ClearFrameBuffer(eClearFrameBufferFlag_Color, true);
+  EXPECT_EQ(device.mvCalls, (std::vector<tString>{"Scissor 1", "ScissorRect 0,0 400x60",
+                                                  "Clear " + std::to_string(eClearFrameBufferFlag_Color), "Scissor 0"}));
 }
 
 class cGraphicsOwnedFunctions : public iRenderFunctions {
@@ -729,6 +770,13 @@ TEST_F(RenderFunctionsStateTest, TextureRangesUniformRangesAndCopiesAreOneDevice
   EXPECT_EQ(mDevice.mvCalls,
             (std::vector<tString>{"Textures 2 4", "Texture 14 copy", "Texture 15 copy", "Textures 0 16",
                                   "Copy copy 1,2 3x4 105,56", "Textures 0 16", "Copy copy 1,2 3x4 5,6"}));
+  // Texture bindings are not cached: the same texture on the same unit reaches the device each time.
+  mDevice.mvCalls.clear();
+  EXPECT_TRUE(mFunctions.SetTexture(7, &texture));
+  EXPECT_TRUE(mFunctions.SetTexture(7, &texture));
+  mFunctions.SetTextureRange(&texture, 7, 7);
+  mFunctions.SetTextures(vTextures, 2, 5);
+  EXPECT_EQ(mDevice.mvCalls, (std::vector<tString>{"Texture 7 copy", "Texture 7 copy", "Texture 7 copy", "Textures 2 4"}));
 
   // Only compared, never used as buffers.
   alignas(16) static char vStandIns[2][16];

@@ -1564,6 +1564,7 @@ TEST_F(ColladaDocumentTest, EffectsMaterialsAndLightsMissingTheirPartsAreReporte
       {"nofx", "", "WARNING: Texture 'none' was not found!\n"},
       {"lost", "", "WARNING: Couldn't file image file id 'nowhere'\n"},
       {"nourl", "", "WARNING: Material 'nourl' was not found!\n"},
+      {"nomaterial", "", "WARNING: Material 'nomaterial' was not found!\n"},
   };
   for (const auto& c : vLookups) {
     SCOPED_TRACE(c.msMaterial);
@@ -2593,6 +2594,115 @@ TEST_F(ColladaDocumentTest, ControllersWrittenBeforeTheirGeometriesAreReadWhole)
   ASSERT_EQ(mSet->mvGeometries.size(), 1u);
   EXPECT_EQ(mSet->mvGeometries[0].msId, "strip");
   EXPECT_EQ(mSet->mvGeometries[0].mvExtraVertexVec.size(), 6u);
+}
+
+// A node without id or name is left with both empty and logs the empty-name line with an empty
+// id; of two instances of one kind the first is read; a transform without a sid keeps an empty
+// one; the collider test starts at the second character, so a name that is itself "collider..."
+// or is too short for the word keeps its scale in the matrix.
+TEST_F(ColladaDocumentTest, NamelessNodesFirstInstancesSidlessTransformsAndNamesJustShortOfAColliderFollowTheirRules) {
+  const std::string sNodes =
+      "<node><translate>1 2 3</translate></node>"
+      "<node id=\"two\"><instance_geometry url=\"#first\"/><instance_geometry url=\"#second\"/></node>"
+      "<node id=\"lead\" name=\"collider\"><scale>2 2 2</scale></node>"
+      "<node id=\"short\" name=\"_collide\"><scale>2 2 2</scale></node>"
+      "<node id=\"ar\" name=\"_ar\"><scale>2 2 2</scale></node>"
+      "<node id=\"char\" name=\"xCHARCOLLIDERx\"><scale>2 2 2</scale></node>";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), DaeScene(sNodes))));
+  ASSERT_EQ(mSet->mScene.mlstNodes.size(), 6u);
+  const cColladaNode* pNameless = mSet->mScene.mlstNodes.front();
+  EXPECT_EQ(pNameless->msId, "");
+  EXPECT_EQ(pNameless->msName, "");
+  EXPECT_EQ(pNameless->msSid, "");
+  EXPECT_EQ(log.Count("WARNING: Scene node with id '' has empty name! Setting id as name\n"), 1);
+  EXPECT_EQ(log.CountContaining("Scene node with id"), 1);
+  ASSERT_EQ(pNameless->mlstTransforms.size(), 1u);
+  EXPECT_EQ(pNameless->mlstTransforms.front().msSid, "");
+  EXPECT_EQ(pNameless->mlstTransforms.front().msType, "translate");
+  ExpectVec(pNameless->m_mtxTransform.GetTranslation(), 1, 2, 3);
+
+  EXPECT_EQ(Node("two")->msSource, "first");
+  const struct {
+    const char* msId;
+    float mfScaleInMatrix;
+  } vCases[] = {{"lead", 2}, {"short", 2}, {"ar", 2}, {"char", 1}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msId);
+    ExpectVec(Node(c.msId)->mvScale, 2, 2, 2);
+    EXPECT_FLOAT_EQ(Node(c.msId)->m_mtxTransform.m[0][0], c.mfScaleInMatrix);
+  }
+}
+
+// An animation without a channel logs its warning and leaves no record, though it holds a sampler
+// and sources; the animation after it is read as usual. A key an event's visibility channel does
+// not reach keeps the visibility -1 it started with: a translation channel keying 1 between the
+// visibility keys at 0 and 2 gives that key (-1, 0, 0), as nothing fills visibility gaps.
+TEST_F(ColladaDocumentTest, AnAnimationWithoutChannelIsSkippedWithItsWarningAndUnreachedVisibilityKeysStayAtMinusOne) {
+  const auto Source = [](const std::string& asId, const std::string& asValues, int alCount) {
+    return "<source id=\"" + asId + "\"><float_array count=\"" + std::to_string(alCount) + "\">" + asValues +
+           "</float_array></source>";
+  };
+  const auto Sampler = [](const std::string& asId, const std::string& asTimes, const std::string& asValues) {
+    return "<sampler id=\"" + asId + "\"><input semantic=\"INPUT\" source=\"#" + asTimes +
+           "\"/><input semantic=\"OUTPUT\" source=\"#" + asValues + "\"/></sampler>";
+  };
+  const auto Channel = [](const std::string& asSampler, const std::string& asTarget) {
+    return "<channel source=\"#" + asSampler + "\" target=\"" + asTarget + "\"/>";
+  };
+  const std::string sLib =
+      "<library_animations>"
+      "<animation id=\"lonely\">" + Source("lt", "0 1", 2) + Source("lv", "0 0 0 1 1 1", 6) + Sampler("ls", "lt", "lv") +
+      "</animation>"
+      "<animation id=\"a-event\">" + Source("et", "0 2", 2) + Source("ev", "1 0", 2) + Sampler("es", "et", "ev") +
+      Channel("es", "Box_Event_Hide/visibility") + Source("tt", "1", 1) + Source("tv", "4 5 6", 3) +
+      Sampler("ts", "tt", "tv") + Channel("ts", "Box_Event_Hide/t") + "</animation>"
+      "</library_animations>";
+  const std::string sNodes = "<node id=\"Box_Event_Hide\"><translate sid=\"t\">0 0 0</translate></node>";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
+  EXPECT_EQ(log.Count("WARNING: Animation missing channel!\n"), 1);
+  EXPECT_EQ(log.CountContaining("Animation missing channel"), 1);
+  ASSERT_EQ(mSet->mvAnimations.size(), 1u);
+  const cColladaAnimation& record = mSet->mvAnimations[0];
+  EXPECT_EQ(record.msId, "a-event");
+  EXPECT_EQ(record.msTargetNode, "Box_Event_Hide");
+  EXPECT_EQ(record.mvSamplers.size(), 2u);
+  EXPECT_EQ(record.mvSources.size(), 4u);
+  for (const cColladaAnimSource& source : record.mvSources) EXPECT_NE(source.msId, "lt");
+
+  cAnimation anim("a", u"", "a");
+  cAnimationTrack* pTrack = mLoader.CreateAnimationTrack(&anim, nullptr, record, mSet->mScene);
+  ASSERT_NE(pTrack, nullptr);
+  ASSERT_EQ(pTrack->GetKeyFrameNum(), 3);
+  const float vVisibility[] = {1, -1, 0};
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_FLOAT_EQ(pTrack->GetKeyFrame(k)->mfTime, static_cast<float>(k));
+    ExpectVec(pTrack->GetKeyFrame(k)->mvTrans, vVisibility[k], 0, 0);
+    EXPECT_NEAR(pTrack->GetKeyFrame(k)->GetRotation().w, 1, 1e-6f);
+  }
+}
+
+// A node id holding dots, as exporters number copies, names its node whole: only the piece after
+// the last '/' loses its extension. "crate.001/pos.Y" keys y of the "pos" translate of crate.001.
+TEST_F(ColladaDocumentTest, ATargetsNodeKeepsTheDotsOfItsIdAndOnlyTheSidLosesItsExtension) {
+  const std::string sLib =
+      "<library_animations><animation id=\"a-dots\"><source id=\"t\"><float_array count=\"2\">0 1</float_array>"
+      "</source><source id=\"v\"><float_array count=\"2\">4 6</float_array></source><sampler id=\"s\">"
+      "<input semantic=\"INPUT\" source=\"#t\"/><input semantic=\"OUTPUT\" source=\"#v\"/></sampler>"
+      "<channel source=\"#s\" target=\"crate.001/pos.Y\"/></animation></library_animations>";
+  const std::string sNodes = "<node id=\"crate.001\"><translate sid=\"pos\">1 2 3</translate></node>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
+  ASSERT_EQ(mSet->mvAnimations.size(), 1u);
+  EXPECT_EQ(mSet->mvAnimations[0].msTargetNode, "crate.001");
+  cAnimation anim("a", u"", "a");
+  cAnimationTrack* pTrack = mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[0], mSet->mScene);
+  ASSERT_NE(pTrack, nullptr);
+  EXPECT_EQ(pTrack->GetName(), "crate.001");
+  ASSERT_EQ(pTrack->GetKeyFrameNum(), 2);
+  ExpectVec(pTrack->GetKeyFrame(0)->mvTrans, 1, 4, 3);
+  ExpectVec(pTrack->GetKeyFrame(1)->mvTrans, 1, 6, 3);
 }
 
 }  // namespace vyke
