@@ -27,6 +27,10 @@ int glRelativeCalls = 0;
 SDL_bool gbLastRelative = SDL_TRUE;
 int glFlushes = 0;
 int glFinishes = 0;
+// Accepts a display mode without handing it on, as a display that takes any rate would.
+bool gbAcceptDisplayMode = false;
+// The window calls a refresh-rate change makes, in order.
+std::string gsWindowCalls;
 
 template <class T>
 T Real(const char* asName) {
@@ -52,6 +56,7 @@ int SDL_GL_SetAttribute(SDL_GLattr aAttr, int alValue) {
 int SDL_SetWindowDisplayMode(SDL_Window* apWindow, const SDL_DisplayMode* apMode) {
   if (glDisplayModeCalls++ == 0 && apMode) gFirstDisplayMode = *apMode;
   if (gbRefuseDisplayMode) return -1;
+  if (gbAcceptDisplayMode) return 0;
   static auto pReal = Real<int (*)(SDL_Window*, const SDL_DisplayMode*)>("SDL_SetWindowDisplayMode");
   return pReal(apWindow, apMode);
 }
@@ -68,6 +73,24 @@ int SDL_SetRelativeMouseMode(SDL_bool abEnabled) {
   gbLastRelative = abEnabled;
   static auto pReal = Real<int (*)(SDL_bool)>("SDL_SetRelativeMouseMode");
   return pReal(abEnabled);
+}
+
+void SDL_MinimizeWindow(SDL_Window* apWindow) {
+  gsWindowCalls += "minimise;";
+  static auto pReal = Real<void (*)(SDL_Window*)>("SDL_MinimizeWindow");
+  pReal(apWindow);
+}
+
+void SDL_RestoreWindow(SDL_Window* apWindow) {
+  gsWindowCalls += "restore;";
+  static auto pReal = Real<void (*)(SDL_Window*)>("SDL_RestoreWindow");
+  pReal(apWindow);
+}
+
+void SDL_SetWindowSize(SDL_Window* apWindow, int alW, int alH) {
+  gsWindowCalls += "size " + std::to_string(alW) + "x" + std::to_string(alH) + ";";
+  static auto pReal = Real<void (*)(SDL_Window*, int, int)>("SDL_SetWindowSize");
+  pReal(apWindow, alW, alH);
 }
 
 void glFlush(void) {
@@ -172,6 +195,44 @@ TEST(LowLevelGraphicsSDLInitCallsTest, RefusedMultisamplingIsLoggedAndTheDeviceC
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "init 1 buffers -1 samples -1\n");
+}
+
+// A new rate is stored once the window takes it; a refused one is dropped without a word, and the
+// rate already stored asks nothing. Only in fullscreen is the window then minimised, given the
+// screen size and restored, so the new mode takes effect.
+TEST(LowLevelGraphicsSDLInitCallsTest, ARefreshRateIsStoredWhenTakenAndAppliedInFullscreenByARestore) {
+  EXPECT_EXIT(
+      {
+        cLowLevelGraphicsSDL device;
+        if (!InitDevice(device, 32, 0)) std::exit(2);
+        const int lRate = device.GetRefreshRate();
+        gbAcceptDisplayMode = true;
+        gsWindowCalls.clear();
+        device.SetRefreshRate(lRate + 15);
+        std::fprintf(stderr, "taken %d calls '%s'\n", device.GetRefreshRate() - lRate, gsWindowCalls.c_str());
+        const int lModeCalls = glDisplayModeCalls;
+        device.SetRefreshRate(lRate + 15);
+        std::fprintf(stderr, "same asks %d\n", glDisplayModeCalls - lModeCalls);
+        gbRefuseDisplayMode = true;
+        cLogCapture capture;
+        device.SetRefreshRate(lRate + 30);
+        std::fprintf(stderr, "refused %d lines %zu\n", device.GetRefreshRate() - lRate, capture.Lines().size());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "taken 15 calls ''\nsame asks 0\nrefused 15 lines 0\n");
+
+  EXPECT_EXIT(
+      {
+        cLowLevelGraphicsSDL device;
+        if (!device.Init(320, 240, 32, 0, eDisplayMode_Fullscreen, 0, -1, "Calls", cVector2l(-1, -1))) std::exit(2);
+        const int lRate = device.GetRefreshRate();
+        gbAcceptDisplayMode = true;
+        gsWindowCalls.clear();
+        device.SetRefreshRate(lRate + 15);
+        std::fprintf(stderr, "taken %d calls '%s'\n", device.GetRefreshRate() - lRate, gsWindowCalls.c_str());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "taken 15 calls 'minimise;size 320x240;restore;'\n");
 }
 
 // Init ends by letting the mouse go: no grab and no relative mode. Flushing and finishing reach GL
