@@ -31,6 +31,9 @@ int glFinishes = 0;
 bool gbAcceptDisplayMode = false;
 // The window calls a refresh-rate change makes, in order.
 std::string gsWindowCalls;
+int glMaximizes = 0;
+int glContextsDeleted = 0;
+int glWindowsDestroyed = 0;
 
 template <class T>
 T Real(const char* asName) {
@@ -91,6 +94,24 @@ void SDL_SetWindowSize(SDL_Window* apWindow, int alW, int alH) {
   gsWindowCalls += "size " + std::to_string(alW) + "x" + std::to_string(alH) + ";";
   static auto pReal = Real<void (*)(SDL_Window*, int, int)>("SDL_SetWindowSize");
   pReal(apWindow, alW, alH);
+}
+
+void SDL_MaximizeWindow(SDL_Window* apWindow) {
+  ++glMaximizes;
+  static auto pReal = Real<void (*)(SDL_Window*)>("SDL_MaximizeWindow");
+  pReal(apWindow);
+}
+
+void SDL_GL_DeleteContext(SDL_GLContext apContext) {
+  ++glContextsDeleted;
+  static auto pReal = Real<void (*)(SDL_GLContext)>("SDL_GL_DeleteContext");
+  pReal(apContext);
+}
+
+void SDL_DestroyWindow(SDL_Window* apWindow) {
+  ++glWindowsDestroyed;
+  static auto pReal = Real<void (*)(SDL_Window*)>("SDL_DestroyWindow");
+  pReal(apWindow);
 }
 
 void glFlush(void) {
@@ -253,6 +274,33 @@ TEST(LowLevelGraphicsSDLInitCallsTest, InitReleasesTheMouseAndFlushAndFinishReac
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "grab 1/0 relative 1/0\nflush 1/0\nfinish 1/1\n");
+}
+
+// Maximising reaches the window; going away, an opened device deletes every context it made and
+// its window, and one never opened touches neither.
+TEST(LowLevelGraphicsSDLInitCallsTest, TheDeviceMaximisesItsWindowAndTakesItsContextsAndWindowAlong) {
+  EXPECT_EXIT(
+      {
+        {
+          cLowLevelGraphicsSDL device;
+          if (!InitDevice(device, 32, 0)) std::exit(2);
+          device.CreateThreadContext(2);
+          device.SetCurrentContext(0);
+          device.MaximizeWindow();
+          std::fprintf(stderr, "maximised %d\n", glMaximizes);
+        }
+        std::fprintf(stderr, "contexts %d windows %d\n", glContextsDeleted, glWindowsDestroyed);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "maximised 1\ncontexts 2 windows 1\n");
+
+  EXPECT_EXIT(
+      {
+        { cLowLevelGraphicsSDL device; }
+        std::fprintf(stderr, "contexts %d windows %d\n", glContextsDeleted, glWindowsDestroyed);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "contexts 0 windows 0\n");
 }
 
 }  // namespace
