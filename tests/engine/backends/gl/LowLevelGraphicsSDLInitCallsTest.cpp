@@ -32,6 +32,8 @@ bool gbAcceptDisplayMode = false;
 // The window calls a refresh-rate change makes, in order.
 std::string gsWindowCalls;
 int glMaximizes = 0;
+// Every GL attribute asked for, in order, as "attribute=value;".
+std::string gsAttributes;
 int glContextsDeleted = 0;
 int glWindowsDestroyed = 0;
 
@@ -44,6 +46,7 @@ T Real(const char* asName) {
 extern "C" {
 
 int SDL_GL_SetAttribute(SDL_GLattr aAttr, int alValue) {
+  gsAttributes += std::to_string(static_cast<int>(aAttr)) + "=" + std::to_string(alValue) + ";";
   if (aAttr == SDL_GL_MULTISAMPLEBUFFERS) {
     if (gbRefuseMultisampleBuffers) return -1;
     glMultisampleBuffersSet = alValue;
@@ -216,6 +219,29 @@ TEST(LowLevelGraphicsSDLInitCallsTest, RefusedMultisamplingIsLoggedAndTheDeviceC
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "init 1 buffers -1 samples -1\n");
+}
+
+// The context is asked for double buffering, 8 bits of each colour, 24 of depth and 8 of stencil,
+// sharing nothing, and for no version, profile or flags; samples, when asked for, come after.
+TEST(LowLevelGraphicsSDLInitCallsTest, TheContextIsAskedForItsBuffersAndNothingElse) {
+  auto attr = [](SDL_GLattr aAttr, int alValue) {
+    return std::to_string(static_cast<int>(aAttr)) + "=" + std::to_string(alValue) + ";";
+  };
+  const std::string sBuffers = attr(SDL_GL_DOUBLEBUFFER, 1) + attr(SDL_GL_RED_SIZE, 8) + attr(SDL_GL_GREEN_SIZE, 8) +
+                               attr(SDL_GL_BLUE_SIZE, 8) + attr(SDL_GL_ALPHA_SIZE, 8) + attr(SDL_GL_DEPTH_SIZE, 24) +
+                               attr(SDL_GL_STENCIL_SIZE, 8) + attr(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+  const std::string sSamples = attr(SDL_GL_MULTISAMPLEBUFFERS, 1) + attr(SDL_GL_MULTISAMPLESAMPLES, 4);
+  for (int lSamples : {0, 4}) {
+    SCOPED_TRACE(lSamples);
+    EXPECT_EXIT(
+        {
+          cLowLevelGraphicsSDL device;
+          if (!InitDevice(device, 32, lSamples)) std::exit(2);
+          std::fprintf(stderr, "attributes %s\n", gsAttributes.c_str());
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "attributes " + sBuffers + (lSamples > 0 ? sSamples : "") + "\n");
+  }
 }
 
 // A new rate is stored once the window takes it; a refused one is dropped without a word, and the
