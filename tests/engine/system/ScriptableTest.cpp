@@ -369,6 +369,15 @@ TEST_F(ScriptableTest, PlainArrayLayoutAndRoundTrip) {
   EXPECT_EQ(lCount, 3);
   ASSERT_EQ(pArray->GetSubClass("__Elements__", "", 0), pElements);
   EXPECT_NE(pElements->FindVar("2"), nullptr);
+  // Each element is a float variable named by its index, in order.
+  std::vector<tString> vNames;
+  for (const cSavedVarData& var : pElements->GetVars()) {
+    vNames.push_back(var.msName);
+    EXPECT_EQ(var.mlType, eSavedVarType_Float) << var.msName;
+  }
+  EXPECT_EQ(vNames, (std::vector<tString>{"0", "1", "2"}));
+  EXPECT_EQ(pArray->GetVarNum(), 1);
+  EXPECT_EQ(pArray->GetSubClassNum(), 1);
 
   int lLoadedCount = -1;
   cSavedClassData* pLoaded = nullptr;
@@ -743,6 +752,31 @@ TEST_F(ScriptableTest, RawMemoryAndClassMembersLoadWhatIsThereAndNothingElse) {
   EXPECT_TRUE(pArray->GetVar("__ElementNum__", eSavedVarType_Int32, &lCount));
   EXPECT_EQ(lCount, 0);
   EXPECT_EQ(pArray->GetSubClassNum(), 0);
+}
+
+TEST_F(ScriptableTest, CopiedMembersTakeTheSourceValuesAndRawMemoryOnlyItsSize) {
+  // Raw memory copies exactly its size: the byte after it stays.
+  const uint8_t vSource[3] = {0x80, 0x01, 0x55};
+  uint8_t vDest[3] = {0xAA, 0xBB, 0xCC};
+  iScriptableBaseClass::CopyVar(eSavedVarType_Memory, vDest, vSource, 0, 2);
+  EXPECT_EQ(vDest[0], 0x80);
+  EXPECT_EQ(vDest[1], 0x01);
+  EXPECT_EQ(vDest[2], 0xCC);
+
+  // Through a derived class's list every level's members arrive, raw memory included.
+  cBase pointed, destPointed;
+  cDerived source, dest;
+  source.mfOwn = 2.5f;
+  source.mlFlags[0] = 0x12;
+  source.mlFlags[1] = 0x34;
+  source.mpPointed = &pointed;
+  dest.mpPointed = &destPointed;
+  FindScriptClassInfo("cDerived")->Copy(&dest, &source);
+  EXPECT_EQ(dest.mfOwn, 2.5f);
+  EXPECT_EQ(dest.mlFlags[0], 0x12);
+  EXPECT_EQ(dest.mlFlags[1], 0x34);
+  // The pointer itself is not copied: the destination's pointed-to object took the values.
+  EXPECT_EQ(dest.mpPointed, &destPointed);
 }
 
 TEST_F(ScriptableTest, MissingClassInformationIsAScriptError) {

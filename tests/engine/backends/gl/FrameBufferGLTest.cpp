@@ -325,6 +325,38 @@ TEST_F(FrameBufferGLTest, AttachmentCallsRebindTheDevicesCurrentFrameBuffer) {
   Device()->SetCurrentFrameBuffer(nullptr);
 }
 
+// With the screen current, every attachment call leaves the screen bound; and only the first
+// attachment, texture or depth-stencil buffer, sets the size.
+TEST_F(FrameBufferGLTest, AttachmentCallsRebindTheScreenAndOnlyTheFirstAttachmentSizes) {
+  ASSERT_EQ(Device()->GetCurrentFrameBuffer(), nullptr);
+  auto pStray = MakeFrameBuffer("stray");
+  const GLint lStray = static_cast<GLint>(static_cast<cFrameBufferGL*>(pStray.get())->GetHandle());
+  std::unique_ptr<iDepthStencilBuffer> pBuffer(Device()->CreateDepthStencilBuffer(cVector2l(32, 16), 24, 8));
+  auto pSmall = MakeTarget(eTextureType_2D, cVector3l(8, 8, 1), ePixelFormat_RGBA);
+  auto pFrameBuffer = MakeFrameBuffer("screen current");
+
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(lStray));
+  pFrameBuffer->SetDepthStencilBuffer(pBuffer.get());
+  EXPECT_EQ(BoundFrameBuffer(), 0);
+  EXPECT_EQ(pFrameBuffer->GetSize(), cVector2l(32, 16));
+
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(lStray));
+  pFrameBuffer->SetTexture2D(0, pSmall.get());
+  EXPECT_EQ(BoundFrameBuffer(), 0);
+  EXPECT_EQ(pFrameBuffer->GetSize(), cVector2l(32, 16));
+
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(lStray));
+  pFrameBuffer->CompileAndValidate();
+  EXPECT_EQ(BoundFrameBuffer(), 0);
+
+  // A buffer attached after a texture leaves the texture's size.
+  auto pSized = MakeFrameBuffer("texture first");
+  pSized->SetTexture2D(0, pSmall.get());
+  pSized->SetDepthStencilBuffer(pBuffer.get());
+  EXPECT_EQ(pSized->GetSize(), cVector2l(8, 8));
+  EXPECT_EQ(pSized->GetDepthAttachment(), pBuffer.get());
+}
+
 TEST_F(FrameBufferGLTest, FacesAndLayersTheTextureLacksAreRefusedWithAnError) {
   auto pVolume = MakeTarget(eTextureType_3D, cVector3l(8, 8, 4), ePixelFormat_RGBA);
   auto pCube = MakeTarget(eTextureType_CubeMap, cVector3l(8, 8, 1), ePixelFormat_RGBA);
@@ -687,7 +719,7 @@ TEST_F(FrameBufferGLTest, DepthStencilBuffersGetTheFormatOfTheirBits) {
   } vCases[] = {
       {0, 1, GL_STENCIL_INDEX1},      {0, 4, GL_STENCIL_INDEX4},      {0, 8, GL_STENCIL_INDEX8},
       {0, 16, GL_STENCIL_INDEX16},    {16, 0, GL_DEPTH_COMPONENT16},  {24, -1, GL_DEPTH_COMPONENT24},
-      {32, 0, GL_DEPTH_COMPONENT32},  {24, 8, GL_DEPTH24_STENCIL8},
+      {32, 0, GL_DEPTH_COMPONENT32},  {24, 8, GL_DEPTH24_STENCIL8},   {-1, 4, GL_STENCIL_INDEX4},
   };
   for (const auto& c : vCases) {
     SCOPED_TRACE(std::to_string(c.mlDepth) + "/" + std::to_string(c.mlStencil));

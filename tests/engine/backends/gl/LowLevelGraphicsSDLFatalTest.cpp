@@ -4,10 +4,33 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "tests/support/DriverFlags.h"
+
+namespace {
+// While above 0, the error queue reports this many GL_OUT_OF_MEMORY before it drains; -1 keeps
+// it reporting for ever, as a driver whose context has crashed does.
+int glErrorsLeft = 0;
+int glErrorReads = 0;
+}  // namespace
+
+// Stands in for the driver's error queue in this program: the device reads it through this.
+extern "C" GLenum glGetError(void) {
+  ++glErrorReads;
+  if (glErrorsLeft == -1) return GL_OUT_OF_MEMORY;
+  if (glErrorsLeft > 0) {
+    --glErrorsLeft;
+    return GL_OUT_OF_MEMORY;
+  }
+  using tGetError = GLenum (*)(void);
+  static tGetError pReal = reinterpret_cast<tGetError>(dlsym(RTLD_NEXT, "glGetError"));
+  return pReal ? pReal() : GL_NO_ERROR;
+}
 
 namespace vyke {
 namespace {
@@ -90,6 +113,39 @@ TEST(LowLevelGraphicsSDLFatalTest, TwoSidedStencilWithoutAnyDriverSupportEndsThe
         std::exit(3);
       },
       ::testing::ExitedWithCode(1), "FATAL ERROR: Only single sided stencil supported!\n");
+}
+
+// The queue is read until it is empty, at most 49,999 times: a queue that empties on the last
+// read is drained, one that never empties ends the program with the last code read.
+TEST(LowLevelGraphicsSDLFatalTest, AnErrorQueueThatNeverDrainsEndsTheProgram) {
+  EXPECT_EXIT(
+      {
+        cLowLevelGraphicsSDL device;
+        if (!device.Init(320, 240, 32, 0, eDisplayMode_Windowed, 0, -1, "Fatal", cVector2l(-1, -1))) std::exit(2);
+        device.ClearErrors();
+        glErrorsLeft = 49998;
+        glErrorReads = 0;
+        device.ClearErrors();
+        // 49,998 errors and the empty read after them.
+        std::fprintf(stderr, "reads: %d left: %d\n", glErrorReads, glErrorsLeft);
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(3), "reads: 49999 left: 0\n");
+  EXPECT_EXIT(
+      {
+        cLowLevelGraphicsSDL device;
+        if (!device.Init(320, 240, 32, 0, eDisplayMode_Windowed, 0, -1, "Fatal", cVector2l(-1, -1))) std::exit(2);
+        device.ClearErrors();
+        glErrorsLeft = -1;
+        glErrorReads = 0;
+        // The program ends through exit: the count of reads is told on the way out.
+        std::atexit([] { std::fprintf(stderr, "reads: %d\n", glErrorReads); });
+        device.ClearErrors();
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(1),
+      "FATAL ERROR: Not possible to clear OpenGL errors, the driver context has crashed \\(OpenGL error code: "
+      "1285\\)\n(.|\n)*reads: 49999\n");
 }
 
 }  // namespace
