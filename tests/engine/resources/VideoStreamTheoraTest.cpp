@@ -331,6 +331,44 @@ TEST_F(VideoStreamTheoraTest, APausedOrStoppedStreamNeitherAdvancesNorDecodes) {
   EXPECT_FALSE(pStream->IsFrameReady());
 }
 
+// The flags read back as they were set, and a pause part way through holds the play where it is:
+// neither the time nor the frame moves, nothing new is ready, and unpaused the stream goes on
+// from the frame it held. Frame i stands from i / 10 s and is decoded for play times up to
+// (i + 1) / 10 s.
+TEST_F(VideoStreamTheoraTest, APausePartWayHoldsThePlayAndTheFlagsReadBackAsSet) {
+  auto pStream = Load(msClip);
+  ASSERT_NE(pStream, nullptr);
+  struct tFlags {
+    bool mbPaused, mbLooping;
+  };
+  for (const tFlags& f : {tFlags{true, false}, tFlags{false, true}, tFlags{true, true}, tFlags{false, false}}) {
+    pStream->SetPaused(f.mbPaused);
+    pStream->SetLoop(f.mbLooping);
+    EXPECT_EQ(pStream->IsPaused(), f.mbPaused) << f.mbPaused << f.mbLooping;
+    EXPECT_EQ(pStream->IsLooping(), f.mbLooping) << f.mbPaused << f.mbLooping;
+  }
+
+  pStream->Play();
+  pStream->Update(0.15f);
+  pStream->CopyToTexture(&mTexture);
+  EXPECT_EQ(mTexture.LastFrame(), 1);
+  pStream->SetPaused(true);
+  EXPECT_TRUE(pStream->IsPlaying());
+  for (int i = 0; i < 3; ++i) pStream->Update(1.0f);
+  EXPECT_FLOAT_EQ(pStream->GetTime(), 0.15f);
+  EXPECT_NEAR(pStream->GetFrameTime(), 0.2, 1e-9);
+  EXPECT_FALSE(pStream->IsFrameReady());
+  pStream->CopyToTexture(&mTexture);
+  EXPECT_EQ(mTexture.mvWrites.size(), 1u);
+
+  pStream->SetPaused(false);
+  pStream->Update(0.1f);
+  EXPECT_FLOAT_EQ(pStream->GetTime(), 0.25f);
+  pStream->CopyToTexture(&mTexture);
+  ASSERT_EQ(mTexture.mvWrites.size(), 2u);
+  EXPECT_EQ(mTexture.LastFrame(), 2);
+}
+
 // A stop part way through rewinds there and then: played again, the stream starts over from the
 // first frame and shows every frame in turn once more.
 TEST_F(VideoStreamTheoraTest, AStopPartWayStartsThePlayOverFromTheFirstFrame) {
