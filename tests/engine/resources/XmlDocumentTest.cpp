@@ -178,7 +178,10 @@ TEST_F(XmlDocumentTest, MalformedFileFailsWithRowAndColumn) {
   const std::string sTail = " in line 3, column " + std::to_string(document.GetErrorCol());
   ASSERT_GT(document.GetErrorText().size(), sTail.size());
   EXPECT_EQ(document.GetErrorText().substr(document.GetErrorText().size() - sTail.size()), sTail);
-  EXPECT_EQ(log.CountContaining("Failed parsing of XML document " + (mDir / "bad.xml").string() + ": "), 1);
+  // The line carries the path and this very text.
+  EXPECT_EQ(log.Count("Failed parsing of XML document " + (mDir / "bad.xml").string() + ": " + document.GetErrorText() +
+                      "\n"),
+            1);
 
   for (const char* sText : {"", "not xml at all", "<Root", "<Root a=\"1></Root>", "\xff\xfe<\x00"}) {
     cXmlDocumentTiny other;
