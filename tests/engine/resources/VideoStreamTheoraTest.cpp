@@ -415,6 +415,52 @@ TEST_F(VideoStreamTheoraTest, ALoopingStreamGoesOnFromTheFirstFrameAfterTheLast)
   EXPECT_EQ(std::vector<int>(vShown.begin(), vShown.begin() + 7), (std::vector<int>{0, 1, 2, 3, 4, 0, 1}));
 }
 
+// The file taken away while it plays (the open file still reads to its end): the rewind at the
+// end finds no file to open again. A looping stream shows nothing more, with one line however often
+// it tries again; once the file is back, the next rewind opens it and the play goes on from the
+// first frame, and a later loss is reported again.
+TEST_F(VideoStreamTheoraTest, AFileGoneAtTheRewindShowsNothingUntilItIsBack) {
+  const tWString sCopy = mFolder.Path("copy.ogv");
+  const std::filesystem::path copy(cSystem::WideToUtf8(sCopy));
+  std::filesystem::copy_file(std::filesystem::path(cSystem::WideToUtf8(msClip)), copy);
+  auto pStream = Load(sCopy);
+  ASSERT_NE(pStream, nullptr);
+  std::filesystem::remove(copy);
+  pStream->SetLoop(true);
+  pStream->Play();
+  test::cLogCapture log;
+  std::vector<int> vShown;
+  for (int i = 0; i < 20; ++i) {
+    pStream->Update(0.07f);
+    pStream->CopyToTexture(&mTexture);
+    if (vShown.empty() || vShown.back() != mTexture.LastFrame()) vShown.push_back(mTexture.LastFrame());
+  }
+  EXPECT_EQ(vShown, (std::vector<int>{0, 1, 2, 3, 4}));
+  const std::string sLine = "ERROR: Video file '" + cSystem::WideToUtf8(sCopy) + "' could not be opened again to rewind\n";
+  EXPECT_EQ(log.Count(sLine), 1);
+  EXPECT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.LabelsContaining("could not be opened again"), std::vector<int>{4});
+  EXPECT_TRUE(pStream->IsPlaying());
+
+  std::filesystem::copy_file(std::filesystem::path(cSystem::WideToUtf8(msClip)), copy);
+  for (int i = 0; i < 3; ++i) {
+    pStream->Update(0.07f);
+    pStream->CopyToTexture(&mTexture);
+    if (vShown.back() != mTexture.LastFrame()) vShown.push_back(mTexture.LastFrame());
+  }
+  EXPECT_EQ(vShown, (std::vector<int>{0, 1, 2, 3, 4, 0, 1}));
+  EXPECT_EQ(log.Count(sLine), 1);
+
+  // Gone again: the next rewind, a stop, reports it once more.
+  std::filesystem::remove(copy);
+  pStream->Stop();
+  EXPECT_EQ(log.Count(sLine), 2);
+  pStream->Play();
+  pStream->Update(0.07f);
+  EXPECT_FALSE(pStream->IsFrameReady());
+  EXPECT_EQ(log.Count(sLine), 2);
+}
+
 // A video in a folder and file of characters beyond ASCII is opened under that name, and opened
 // again under it by each rewind: a looping stream shows its frames again after the last. A file
 // there that is no video is named in its line as it is spelt.
