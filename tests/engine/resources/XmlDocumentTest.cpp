@@ -588,6 +588,30 @@ TEST_F(XmlDocumentTest, SavedValuesReadBackUnchanged) {
   }
 }
 
+// Texts and elements side by side under one parent are saved in their order, each as its kind,
+// and read back so by either read.
+TEST_F(XmlDocumentTest, MixedTextsAndElementsSaveInTheirOrder) {
+  cXmlDocumentTiny document("R");
+  document.CreateChildText("first");
+  cXmlElement* pB = document.CreateChildElement("B");
+  pB->CreateChildText("in b");
+  pB->CreateChildElement("C")->SetAttributeString("k", "v");
+  pB->CreateChildText("after c");
+  document.CreateChildText("middle");
+  document.CreateChildElement("D");
+  document.CreateChildText("last");
+  const std::string sExpected = "<R>[first]<B>[in b]<C k=v></>[after c]</>[middle]<D></>[last]</>";
+  ASSERT_EQ(Dump(&document), sExpected);
+  ASSERT_TRUE(document.SaveToFile(Path("mixed.xml")));
+
+  for (bool bWhole : {false, true}) {
+    cXmlDocumentTiny reread;
+    ASSERT_TRUE(bWhole ? reread.ParseFileWhole(Path("mixed.xml")) : reread.ParseFile(Path("mixed.xml")))
+        << reread.GetErrorText();
+    EXPECT_EQ(Dump(&reread), sExpected) << bWhole << "\n" << Read("mixed.xml");
+  }
+}
+
 TEST_F(XmlDocumentTest, PlainSaveReplacesTheFileWholeAndKeepsItsMode) {
   Write("map.xml", "<Old />\n");
   fs::permissions(mDir / "map.xml", fs::perms::owner_read | fs::perms::owner_write);
