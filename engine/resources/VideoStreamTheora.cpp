@@ -239,6 +239,13 @@ void cVideoStreamTheora::Rewind() {
 
   CloseFile();
   mpFile = cSystem::FileOpen(msFilePath, u"rb");
+  // A file taken away meanwhile leaves the stream without frames until it is back; a looping
+  // stream tries again at every update, so the loss is reported once.
+  if (mpFile == nullptr && !mbReportedGone) {
+    Error(eLogLabel_Graphics, "Video file '%s' could not be opened again to rewind\n",
+          cSystem::WideToUtf8(msFilePath).c_str());
+  }
+  mbReportedGone = mpFile == nullptr;
   if (BufferData() == 0) return;
 
   // The stream again: the beginning-of-stream page whose first packet is a header packet. Its serial

@@ -67,6 +67,8 @@ class cVideoStreamTheora : public iVideoStream {
   int mlReadSize = 4096;
   // A damaged file is reported once, not at every loop.
   bool mbReportedCutShort = false;
+  // The file could not be opened again at the last rewind, which was reported.
+  bool mbReportedGone = false;
 };
 
 class cVideoStreamTheora_Loader : public iVideoLoader {

@@ -331,6 +331,44 @@ TEST_F(VideoStreamTheoraTest, APausedOrStoppedStreamNeitherAdvancesNorDecodes) {
   EXPECT_FALSE(pStream->IsFrameReady());
 }
 
+// The flags read back as they were set, and a pause part way through holds the play where it is:
+// neither the time nor the frame moves, nothing new is ready, and unpaused the stream goes on
+// from the frame it held. Frame i stands from i / 10 s and is decoded for play times up to
+// (i + 1) / 10 s.
+TEST_F(VideoStreamTheoraTest, APausePartWayHoldsThePlayAndTheFlagsReadBackAsSet) {
+  auto pStream = Load(msClip);
+  ASSERT_NE(pStream, nullptr);
+  struct tFlags {
+    bool mbPaused, mbLooping;
+  };
+  for (const tFlags& f : {tFlags{true, false}, tFlags{false, true}, tFlags{true, true}, tFlags{false, false}}) {
+    pStream->SetPaused(f.mbPaused);
+    pStream->SetLoop(f.mbLooping);
+    EXPECT_EQ(pStream->IsPaused(), f.mbPaused) << f.mbPaused << f.mbLooping;
+    EXPECT_EQ(pStream->IsLooping(), f.mbLooping) << f.mbPaused << f.mbLooping;
+  }
+
+  pStream->Play();
+  pStream->Update(0.15f);
+  pStream->CopyToTexture(&mTexture);
+  EXPECT_EQ(mTexture.LastFrame(), 1);
+  pStream->SetPaused(true);
+  EXPECT_TRUE(pStream->IsPlaying());
+  for (int i = 0; i < 3; ++i) pStream->Update(1.0f);
+  EXPECT_FLOAT_EQ(pStream->GetTime(), 0.15f);
+  EXPECT_NEAR(pStream->GetFrameTime(), 0.2, 1e-9);
+  EXPECT_FALSE(pStream->IsFrameReady());
+  pStream->CopyToTexture(&mTexture);
+  EXPECT_EQ(mTexture.mvWrites.size(), 1u);
+
+  pStream->SetPaused(false);
+  pStream->Update(0.1f);
+  EXPECT_FLOAT_EQ(pStream->GetTime(), 0.25f);
+  pStream->CopyToTexture(&mTexture);
+  ASSERT_EQ(mTexture.mvWrites.size(), 2u);
+  EXPECT_EQ(mTexture.LastFrame(), 2);
+}
+
 // A stop part way through rewinds there and then: played again, the stream starts over from the
 // first frame and shows every frame in turn once more.
 TEST_F(VideoStreamTheoraTest, AStopPartWayStartsThePlayOverFromTheFirstFrame) {
@@ -375,6 +413,52 @@ TEST_F(VideoStreamTheoraTest, ALoopingStreamGoesOnFromTheFirstFrameAfterTheLast)
   EXPECT_TRUE(pStream->IsPlaying());
   ASSERT_GE(vShown.size(), 7u);
   EXPECT_EQ(std::vector<int>(vShown.begin(), vShown.begin() + 7), (std::vector<int>{0, 1, 2, 3, 4, 0, 1}));
+}
+
+// The file taken away while it plays (the open file still reads to its end): the rewind at the
+// end finds no file to open again. A looping stream shows nothing more, with one line however often
+// it tries again; once the file is back, the next rewind opens it and the play goes on from the
+// first frame, and a later loss is reported again.
+TEST_F(VideoStreamTheoraTest, AFileGoneAtTheRewindShowsNothingUntilItIsBack) {
+  const tWString sCopy = mFolder.Path("copy.ogv");
+  const std::filesystem::path copy(cSystem::WideToUtf8(sCopy));
+  std::filesystem::copy_file(std::filesystem::path(cSystem::WideToUtf8(msClip)), copy);
+  auto pStream = Load(sCopy);
+  ASSERT_NE(pStream, nullptr);
+  std::filesystem::remove(copy);
+  pStream->SetLoop(true);
+  pStream->Play();
+  test::cLogCapture log;
+  std::vector<int> vShown;
+  for (int i = 0; i < 20; ++i) {
+    pStream->Update(0.07f);
+    pStream->CopyToTexture(&mTexture);
+    if (vShown.empty() || vShown.back() != mTexture.LastFrame()) vShown.push_back(mTexture.LastFrame());
+  }
+  EXPECT_EQ(vShown, (std::vector<int>{0, 1, 2, 3, 4}));
+  const std::string sLine = "ERROR: Video file '" + cSystem::WideToUtf8(sCopy) + "' could not be opened again to rewind\n";
+  EXPECT_EQ(log.Count(sLine), 1);
+  EXPECT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.LabelsContaining("could not be opened again"), std::vector<int>{4});
+  EXPECT_TRUE(pStream->IsPlaying());
+
+  std::filesystem::copy_file(std::filesystem::path(cSystem::WideToUtf8(msClip)), copy);
+  for (int i = 0; i < 3; ++i) {
+    pStream->Update(0.07f);
+    pStream->CopyToTexture(&mTexture);
+    if (vShown.back() != mTexture.LastFrame()) vShown.push_back(mTexture.LastFrame());
+  }
+  EXPECT_EQ(vShown, (std::vector<int>{0, 1, 2, 3, 4, 0, 1}));
+  EXPECT_EQ(log.Count(sLine), 1);
+
+  // Gone again: the next rewind, a stop, reports it once more.
+  std::filesystem::remove(copy);
+  pStream->Stop();
+  EXPECT_EQ(log.Count(sLine), 2);
+  pStream->Play();
+  pStream->Update(0.07f);
+  EXPECT_FALSE(pStream->IsFrameReady());
+  EXPECT_EQ(log.Count(sLine), 2);
 }
 
 // A video in a folder and file of characters beyond ASCII is opened under that name, and opened

@@ -178,7 +178,10 @@ TEST_F(XmlDocumentTest, MalformedFileFailsWithRowAndColumn) {
   const std::string sTail = " in line 3, column " + std::to_string(document.GetErrorCol());
   ASSERT_GT(document.GetErrorText().size(), sTail.size());
   EXPECT_EQ(document.GetErrorText().substr(document.GetErrorText().size() - sTail.size()), sTail);
-  EXPECT_EQ(log.CountContaining("Failed parsing of XML document " + (mDir / "bad.xml").string() + ": "), 1);
+  // The line carries the path and this very text.
+  EXPECT_EQ(log.Count("Failed parsing of XML document " + (mDir / "bad.xml").string() + ": " + document.GetErrorText() +
+                      "\n"),
+            1);
 
   for (const char* sText : {"", "not xml at all", "<Root", "<Root a=\"1></Root>", "\xff\xfe<\x00"}) {
     cXmlDocumentTiny other;
@@ -582,6 +585,30 @@ TEST_F(XmlDocumentTest, SavedValuesReadBackUnchanged) {
     reread.SetReadPieceSize(lPiece);
     ASSERT_TRUE(reread.ParseFile(Path("values.xml"))) << reread.GetErrorText();
     EXPECT_EQ(Dump(&reread), Dump(&document)) << Read("values.xml");
+  }
+}
+
+// Texts and elements side by side under one parent are saved in their order, each as its kind,
+// and read back so by either read.
+TEST_F(XmlDocumentTest, MixedTextsAndElementsSaveInTheirOrder) {
+  cXmlDocumentTiny document("R");
+  document.CreateChildText("first");
+  cXmlElement* pB = document.CreateChildElement("B");
+  pB->CreateChildText("in b");
+  pB->CreateChildElement("C")->SetAttributeString("k", "v");
+  pB->CreateChildText("after c");
+  document.CreateChildText("middle");
+  document.CreateChildElement("D");
+  document.CreateChildText("last");
+  const std::string sExpected = "<R>[first]<B>[in b]<C k=v></>[after c]</>[middle]<D></>[last]</>";
+  ASSERT_EQ(Dump(&document), sExpected);
+  ASSERT_TRUE(document.SaveToFile(Path("mixed.xml")));
+
+  for (bool bWhole : {false, true}) {
+    cXmlDocumentTiny reread;
+    ASSERT_TRUE(bWhole ? reread.ParseFileWhole(Path("mixed.xml")) : reread.ParseFile(Path("mixed.xml")))
+        << reread.GetErrorText();
+    EXPECT_EQ(Dump(&reread), sExpected) << bWhole << "\n" << Read("mixed.xml");
   }
 }
 
