@@ -1471,6 +1471,53 @@ TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldAndLocalReflectionShareTheTemporary
   cRendererDeferred::mbLocalReflectionLoaded = false;
 }
 
+// The shared temporary buffers the depth of field and the local reflection hold are given back:
+// making the render-size buffers again keeps the holders' count where the first making left it,
+// and the renderer's data going leaves it where it was before the renderer. The local
+// reflection's copy texture and its frame buffer are deleted on the device.
+TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldAndLocalReflectionGiveTheirBuffersBack) {
+  auto users = [] {
+    int lUsers = 0;
+    for (const cTempFrameBufferEntry& entry : gpDevice->mpGraphics->GetTempFrameBuffers()) lUsers += entry.mlUserCount;
+    return lUsers;
+  };
+  for (bool bLocalReflection : {false, true}) {
+    SCOPED_TRACE(bLocalReflection ? "with local reflection" : "without local reflection");
+    cRendererDeferred::mbLocalReflectionLoaded = bLocalReflection;
+    const int lBefore = users();
+    {
+      cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+      ASSERT_TRUE(renderer.LoadData());
+      ASSERT_TRUE(renderer.LoadRendererData());
+      const int lLoaded = users();
+      // The depth of field's two, and the local reflection's two when loaded, at the least.
+      EXPECT_GE(lLoaded - lBefore, bLocalReflection ? 4 : 2);
+      ASSERT_TRUE(renderer.LoadRendererData());
+      EXPECT_EQ(users(), lLoaded);
+      unsigned int lCopyTexture = 0, lCopyBuffer = 0;
+      if (bLocalReflection) {
+        ASSERT_NE(renderer.mpLocalReflectionCopyTexture, nullptr);
+        ASSERT_NE(renderer.mpLocalReflectionCopyFrameBuffer, nullptr);
+        lCopyTexture = renderer.mpLocalReflectionCopyTexture->GetCurrentLowLevelHandle();
+        lCopyBuffer = static_cast<cFrameBufferGL*>(renderer.mpLocalReflectionCopyFrameBuffer)->GetHandle();
+        EXPECT_TRUE(glIsTexture(lCopyTexture));
+        EXPECT_TRUE(glIsFramebuffer(lCopyBuffer));
+      }
+      renderer.DestroyData();
+      EXPECT_EQ(users(), lBefore);
+      EXPECT_EQ(renderer.mpLocalReflectionFrameBuffer0, nullptr);
+      EXPECT_EQ(renderer.mpLocalReflectionFrameBuffer1, nullptr);
+      EXPECT_EQ(renderer.mpDOFTexture0, nullptr);
+      EXPECT_EQ(renderer.mpDOFTexture1, nullptr);
+      if (bLocalReflection) {
+        EXPECT_FALSE(glIsTexture(lCopyTexture));
+        EXPECT_FALSE(glIsFramebuffer(lCopyBuffer));
+      }
+    }
+  }
+  cRendererDeferred::mbLocalReflectionLoaded = false;
+}
+
 // Without float textures the switched-on SSAO is switched off with a warning, before any of its
 // buffers or programs is made; the rest of the post-process programs still build.
 TEST(ScreenEffectsNoFloatTest, SSAOIsSwitchedOffWithoutFloatTextures) {
