@@ -11,6 +11,7 @@
 #include "engine/graphics/RenderCounters.h"
 #include "engine/graphics/PostEffect_ToneMapping.h"
 #include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/RenderTarget.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/Texture.h"
 #include "engine/resources/ResourceManager.h"
@@ -24,6 +25,7 @@
 #include "engine/sound/SoundHandler.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
+#include "engine/world_loading/WorldStreamerListener.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingLowLevelGraphics.h"
 #include "tests/support/TempFolder.h"
@@ -61,12 +63,20 @@ class cEmptyMapLoader : public iWorldLoader {
  public:
   cEmptyMapLoader() { AddSupportedExtension("vkm"); }
   cWorld* LoadMap(const tWString& asFile, int alFlags, iWorldStreamerListener* apListener) override {
-    (void)apListener;
+    mpListener = apListener;
     mlFlags = alFlags;
     if (cString::To8Char(asFile).find("broken") != std::string::npos) return nullptr;
     return GetScene()->CreateWorld(cString::To8Char(cString::GetFileNameW(asFile)));
   }
   int mlFlags = 0;
+  iWorldStreamerListener* mpListener = nullptr;
+};
+
+// Hears nothing; only its address is handed on.
+class cSilentStreamerListener : public iWorldStreamerListener {
+ public:
+  void OnWorldCreated(cWorld*) override {}
+  void OnPhysicsWorldCreated(iPhysicsWorld*) override {}
 };
 
 TEST(Scene, DestroyingWhatIsNotTheScenesFreesNothing) {
@@ -304,17 +314,27 @@ TEST(Scene, LoadWorldGoesThroughTheWorldLoadersAndReportsFailures) {
   auto* pLoader = new cEmptyMapLoader();
   resources.GetWorldLoaderHandler()->AddLoader(pLoader);
 
-  cWorld* pWorld = pScene->LoadWorld("cellar.vkm", 3);
+  // The flags and the third argument reach the loader as they were given.
+  cSilentStreamerListener listener;
+  cWorld* pWorld = pScene->LoadWorld("cellar.vkm", 3, &listener);
   ASSERT_NE(pWorld, nullptr);
   EXPECT_EQ(pWorld->GetName(), "cellar.vkm");
   EXPECT_EQ(pLoader->mlFlags, 3);
+  EXPECT_EQ(pLoader->mpListener, &listener);
   EXPECT_TRUE(pScene->WorldExists(pWorld));
+  EXPECT_NE(pScene->LoadWorld("cellar.vkm", 0), nullptr);
+  EXPECT_EQ(pLoader->mpListener, nullptr);
 
+  // Both failures are errors of the resources and scene categories (32 + 128); a failed load
+  // names the file by its whole path.
   EXPECT_EQ(pScene->LoadWorld("attic.vkm", 0), nullptr);
-  EXPECT_EQ(log.CountContaining("World 'attic.vkm' doesn't exist\n"), 1);
+  EXPECT_EQ(log.CountContaining("ERROR: World 'attic.vkm' doesn't exist\n"), 1);
+  EXPECT_EQ(log.LabelsContaining("World 'attic.vkm' doesn't exist\n"), std::vector<int>{160});
   EXPECT_EQ(pScene->LoadWorld("broken.vkm", 0), nullptr);
-  EXPECT_EQ(log.CountContaining("Couldn't load world from '"), 1);
-  EXPECT_EQ(log.CountContaining("broken.vkm'\n"), 1);
+  const std::string sFailed =
+      "Couldn't load world from '" + cString::To8Char(folder.Path("maps/broken.vkm")) + "'\n";
+  EXPECT_EQ(log.CountContaining("ERROR: " + sFailed), 1) << sFailed;
+  EXPECT_EQ(log.LabelsContaining(sFailed), std::vector<int>{160});
   pScene.reset();
 }
 
@@ -363,13 +383,17 @@ class cFrameRenderer : public iRenderer {
  public:
   cFrameRenderer() : iRenderer("frames", nullptr, nullptr, nullptr) { SetupRenderFunctions(&mDevice); }
   void RenderObjects() override {
-    mvFrames.push_back({GetCurrentWorld(), GetCurrentFrustum(), GetCurrentSettings()});
+    mvFrames.push_back({GetCurrentWorld(), GetCurrentFrustum(), GetCurrentSettings(),
+                        mpCurrentRenderTarget ? *mpCurrentRenderTarget : cRenderTarget(),
+                        mbSendFrameBufferToPostEffects});
     RunCallbacks(eRendererMessage_PostSolid);
   }
   struct cFrame {
     cWorld* mpWorld;
     cFrustum* mpFrustum;
     cRenderSettings* mpSettings;
+    cRenderTarget mTarget;
+    bool mbPostEffects;
   };
   cRecordingLowLevelGraphics mDevice;
   std::vector<cFrame> mvFrames;
@@ -404,6 +428,43 @@ TEST(Scene, AViewportIsDrawnByItsRendererWithItsSettingsAndCallbacks) {
   EXPECT_EQ(renderer.mvFrames[0].mpSettings, pViewport->GetRenderSettings());
   EXPECT_FALSE(renderer.mvFrames[0].mpSettings->mbIsReflection);
   EXPECT_EQ(callback.mvMessages, (std::vector<std::string>{"solid", "post post effect"}));
+  // The target is the viewport's frame buffer over its whole size (-1, -1) at its position.
+  EXPECT_EQ(renderer.mvFrames[0].mTarget.mpFrameBuffer, nullptr);
+  EXPECT_EQ(renderer.mvFrames[0].mTarget.mvPos, cVector2l(0, 0));
+  EXPECT_EQ(renderer.mvFrames[0].mTarget.mvSize, cVector2l(-1, -1));
+  EXPECT_FALSE(renderer.mvFrames[0].mbPostEffects) << "no composite";
+
+  // Over part of the screen, with a composite: the renderer hands its picture to the post effects
+  // only while the flags ask for them and the composite has an active effect.
+  pViewport->SetPosition(cVector2l(8, 4));
+  pViewport->SetSize(cVector2l(64, 32));
+  cPostEffectType_ToneMapping toneType(nullptr, nullptr);
+  cPostEffect_ToneMapping tone(nullptr, nullptr, &toneType);
+  cPostEffectComposite composite(nullptr);
+  composite.AddPostEffect(&tone, 0);
+  pViewport->SetPostEffectComposite(&composite);
+  struct tCase {
+    const char* msName;
+    uint32_t mlFlags;
+    bool mbActive, mbPostEffects;
+  };
+  const tCase vCases[] = {{"all flags", eSceneRenderFlag_All, true, true},
+                          {"world only", eSceneRenderFlag_World, true, false},
+                          {"world and post effects", eSceneRenderFlag_World | eSceneRenderFlag_PostEffects, true, true},
+                          {"no active effect", eSceneRenderFlag_All, false, false}};
+  for (const tCase& c : vCases) {
+    tone.SetActive(c.mbActive);
+    renderer.mvFrames.clear();
+    pScene->Render(0.016f, c.mlFlags);
+    ASSERT_EQ(renderer.mvFrames.size(), 1u) << c.msName;
+    EXPECT_EQ(renderer.mvFrames[0].mTarget.mvPos, cVector2l(8, 4)) << c.msName;
+    EXPECT_EQ(renderer.mvFrames[0].mTarget.mvSize, cVector2l(64, 32)) << c.msName;
+    EXPECT_EQ(renderer.mvFrames[0].mbPostEffects, c.mbPostEffects) << c.msName;
+  }
+  pViewport->SetPostEffectComposite(nullptr);
+  pViewport->SetPosition(cVector2l(0, 0));
+  pViewport->SetSize(cVector2l(-1, -1));
+  renderer.mvFrames.resize(1);
 
   // Without the world flag no frame is drawn, but the pass after the post effects still runs.
   callback.mvMessages.clear();

@@ -175,6 +175,30 @@ TEST(Viewport, WorldSwitchMovesTheAudibleFlagAndFadesGrading) {
 }
 
 
+// Leaving a world clears its audible flag only while the scene holds it: a world the scene never
+// made keeps its flag, and one the scene has destroyed (this viewport is not one of the scene's,
+// so it still points at it) is not touched at all.
+TEST(Viewport, LeavingAWorldTheSceneDoesNotHoldLeavesItAlone) {
+  cScene scene(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cWorld stranger("stranger", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                  nullptr);
+  cWorld* pHeld = scene.CreateWorld("held");
+  cViewport viewport(&scene);
+  viewport.SetWorld(&stranger);
+  EXPECT_TRUE(stranger.IsAudible());
+  viewport.SetWorld(pHeld);
+  EXPECT_TRUE(stranger.IsAudible()) << "not the scene's world";
+  EXPECT_TRUE(pHeld->IsAudible());
+
+  scene.DestroyWorld(pHeld);
+  ASSERT_FALSE(scene.WorldExists(pHeld));
+  ASSERT_EQ(viewport.GetWorld(), pHeld);
+  viewport.SetWorld(&stranger);  // reads nothing of the freed world
+  EXPECT_EQ(viewport.GetWorld(), &stranger);
+  viewport.SetWorld(nullptr);
+  EXPECT_TRUE(stranger.IsAudible());
+}
+
 TEST(Viewport, AWorldSetWithResetForgetsWhatTheSettingsKeptFromEarlierFrames) {
   cScene scene(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   cWorld* pA = scene.CreateWorld("a");

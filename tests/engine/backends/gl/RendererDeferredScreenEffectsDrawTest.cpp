@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/gl/FrameBufferGL.h"
 #include "engine/backends/gl/GLSLProgram.h"
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
 #include "engine/backends/sdl/LowLevelResourcesSDL.h"
@@ -1051,6 +1052,67 @@ TEST_F(ScreenEffectsDrawTest, TheScreenEffectsProgramsAndLookupGoWithTheRenderer
   cRendererDeferred::mbLocalReflectionLoaded = false;
 }
 
+// With SSAO loaded, the renderer's data going gives back its six programs, its four textures, its
+// four frame buffers and every down-sampling one to the device, then the glare program and grid:
+// none is left on the device or in the renderer. The depth unpacking program goes too.
+TEST_F(ScreenEffectsDrawTest, TheSSAOAndGlareResourcesGoWithTheRendererData) {
+  cRendererDeferred::mbSSAOLoaded = true;
+  {
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    const std::vector<iGpuProgram*> vPrograms = {
+        renderer.mpSSAODepthDownsampleProgram, renderer.mpSSAOBlurHoriProgram, renderer.mpSSAOBlurVerticalProgram,
+        renderer.mpSSAOUpsampleProgram,        renderer.mpSSAOTemporalProgram, renderer.mpSSAORenderProgram,
+        renderer.mpGlareProgram,               renderer.mpUnpackDepthProgram};
+    std::vector<unsigned int> vProgramHandles;
+    for (iGpuProgram* pProgram : vPrograms) {
+      ASSERT_NE(pProgram, nullptr);
+      vProgramHandles.push_back(static_cast<cGLSLProgram*>(pProgram)->GetHandle());
+    }
+    std::vector<unsigned int> vTextureHandles;
+    for (iTexture* pTexture : {renderer.mpSSAOTexture, renderer.mpSSAOBlurTexture, renderer.mpSSAOTemporalTexture,
+                               renderer.mpSSAOMipTexture}) {
+      ASSERT_NE(pTexture, nullptr);
+      vTextureHandles.push_back(pTexture->GetCurrentLowLevelHandle());
+      EXPECT_TRUE(glIsTexture(vTextureHandles.back()));
+    }
+    std::vector<iFrameBuffer*> vBuffers = {renderer.mpSSAOFrameBuffer, renderer.mpSSAOBlur0FrameBuffer,
+                                           renderer.mpSSAOBlur1FrameBuffer, renderer.mpSSAOTemporalFrameBuffer};
+    vBuffers.insert(vBuffers.end(), renderer.mvSSAODownsampleFrameBuffers.begin(),
+                    renderer.mvSSAODownsampleFrameBuffers.end());
+    ASSERT_EQ(vBuffers.size(), 4u + 3u);
+    std::vector<unsigned int> vBufferHandles;
+    for (iFrameBuffer* pBuffer : vBuffers) {
+      ASSERT_NE(pBuffer, nullptr);
+      vBufferHandles.push_back(static_cast<cFrameBufferGL*>(pBuffer)->GetHandle());
+      EXPECT_TRUE(glIsFramebuffer(vBufferHandles.back()));
+    }
+    ASSERT_NE(renderer.mpGlareGrid, nullptr);
+
+    renderer.DestroyData();
+    // A program still in use is only deleted once another one is.
+    glUseProgram(0);
+    for (unsigned int lHandle : vProgramHandles) EXPECT_FALSE(glIsProgram(lHandle)) << "program " << lHandle;
+    for (unsigned int lHandle : vTextureHandles) EXPECT_FALSE(glIsTexture(lHandle)) << "texture " << lHandle;
+    for (unsigned int lHandle : vBufferHandles) EXPECT_FALSE(glIsFramebuffer(lHandle)) << "frame buffer " << lHandle;
+    for (iGpuProgram* pProgram :
+         {renderer.mpSSAORenderProgram, renderer.mpSSAODepthDownsampleProgram, renderer.mpSSAOBlurHoriProgram,
+          renderer.mpSSAOBlurVerticalProgram, renderer.mpSSAOTemporalProgram, renderer.mpSSAOUpsampleProgram,
+          renderer.mpGlareProgram, renderer.mpUnpackDepthProgram})
+      EXPECT_EQ(pProgram, nullptr);
+    for (iTexture* pTexture : {renderer.mpSSAOTexture, renderer.mpSSAOBlurTexture, renderer.mpSSAOTemporalTexture,
+                               renderer.mpSSAOMipTexture})
+      EXPECT_EQ(pTexture, nullptr);
+    for (iFrameBuffer* pBuffer : {renderer.mpSSAOFrameBuffer, renderer.mpSSAOBlur0FrameBuffer,
+                                  renderer.mpSSAOBlur1FrameBuffer, renderer.mpSSAOTemporalFrameBuffer})
+      EXPECT_EQ(pBuffer, nullptr);
+    EXPECT_TRUE(renderer.mvSSAODownsampleFrameBuffers.empty());
+    EXPECT_EQ(renderer.mpGlareGrid, nullptr);
+  }
+  cRendererDeferred::mbSSAOLoaded = false;
+}
+
 // The depth of field runs when the world asks for it in a normal frame, never in a reflection
 // frame; it leaves the light buffer with nearest filtering and its own buffers' filters as they were.
 TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldRunsOnlyInANormalFrameThatAsksForIt) {
@@ -1405,6 +1467,53 @@ TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldAndLocalReflectionShareTheTemporary
       EXPECT_EQ(renderer.mpLocalReflectionFrameBuffer0, nullptr);
     }
     renderer.DestroyData();
+  }
+  cRendererDeferred::mbLocalReflectionLoaded = false;
+}
+
+// The shared temporary buffers the depth of field and the local reflection hold are given back:
+// making the render-size buffers again keeps the holders' count where the first making left it,
+// and the renderer's data going leaves it where it was before the renderer. The local
+// reflection's copy texture and its frame buffer are deleted on the device.
+TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldAndLocalReflectionGiveTheirBuffersBack) {
+  auto users = [] {
+    int lUsers = 0;
+    for (const cTempFrameBufferEntry& entry : gpDevice->mpGraphics->GetTempFrameBuffers()) lUsers += entry.mlUserCount;
+    return lUsers;
+  };
+  for (bool bLocalReflection : {false, true}) {
+    SCOPED_TRACE(bLocalReflection ? "with local reflection" : "without local reflection");
+    cRendererDeferred::mbLocalReflectionLoaded = bLocalReflection;
+    const int lBefore = users();
+    {
+      cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+      ASSERT_TRUE(renderer.LoadData());
+      ASSERT_TRUE(renderer.LoadRendererData());
+      const int lLoaded = users();
+      // The depth of field's two, and the local reflection's two when loaded, at the least.
+      EXPECT_GE(lLoaded - lBefore, bLocalReflection ? 4 : 2);
+      ASSERT_TRUE(renderer.LoadRendererData());
+      EXPECT_EQ(users(), lLoaded);
+      unsigned int lCopyTexture = 0, lCopyBuffer = 0;
+      if (bLocalReflection) {
+        ASSERT_NE(renderer.mpLocalReflectionCopyTexture, nullptr);
+        ASSERT_NE(renderer.mpLocalReflectionCopyFrameBuffer, nullptr);
+        lCopyTexture = renderer.mpLocalReflectionCopyTexture->GetCurrentLowLevelHandle();
+        lCopyBuffer = static_cast<cFrameBufferGL*>(renderer.mpLocalReflectionCopyFrameBuffer)->GetHandle();
+        EXPECT_TRUE(glIsTexture(lCopyTexture));
+        EXPECT_TRUE(glIsFramebuffer(lCopyBuffer));
+      }
+      renderer.DestroyData();
+      EXPECT_EQ(users(), lBefore);
+      EXPECT_EQ(renderer.mpLocalReflectionFrameBuffer0, nullptr);
+      EXPECT_EQ(renderer.mpLocalReflectionFrameBuffer1, nullptr);
+      EXPECT_EQ(renderer.mpDOFTexture0, nullptr);
+      EXPECT_EQ(renderer.mpDOFTexture1, nullptr);
+      if (bLocalReflection) {
+        EXPECT_FALSE(glIsTexture(lCopyTexture));
+        EXPECT_FALSE(glIsFramebuffer(lCopyBuffer));
+      }
+    }
   }
   cRendererDeferred::mbLocalReflectionLoaded = false;
 }
