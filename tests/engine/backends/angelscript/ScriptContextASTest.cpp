@@ -422,6 +422,44 @@ TEST_F(ScriptContextASTest, TheContextIsExecutingOnlyWhileItsCallRuns) {
   gpWatched = nullptr;
 }
 
+// A method is looked up with its override resolved: the class caches the derived class's own
+// function, not the base's dispatcher. A method the object lacks leaves the last preparation, of
+// another object, as it was.
+TEST_F(ScriptContextASTest, AMethodIsTheOverrideAndAMissingOneKeepsThePreviousPreparation) {
+  const tWString sPath = mFolder.Write("doors.vks",
+                                       "class cBase { int Kind() { return 1; } }\n"
+                                       "class cSliding : cBase { int Kind() override { return 2; } }\n");
+  std::unique_ptr<cScriptModuleAS> pModule(static_cast<cScriptModuleAS*>(mScript.CreateScriptModule("doors", sPath)));
+  ASSERT_TRUE(pModule->CreateFromFile(sPath, nullptr, nullptr, false));
+  std::unique_ptr<iScriptObject> pSliding(
+      mScript.CreateScriptObject("sliding", "cSliding", mpContext.get(), pModule.get()));
+  ASSERT_NE(pSliding, nullptr);
+  auto* pSlidingAS = static_cast<cScriptObjectAS*>(pSliding.get());
+  pSliding->SetContextId(8);
+  ASSERT_TRUE(mpContext->PrepareMethod(pSlidingAS, "int Kind()", -1));
+  asITypeInfo* pType = pSlidingAS->GetInstance()->GetObjectType();
+  asIScriptFunction* pOwn = pType->GetMethodByDecl("int Kind()", true);
+  ASSERT_NE(pOwn, nullptr);
+  ASSERT_NE(pOwn, pType->GetMethodByDecl("int Kind()", false));
+  EXPECT_EQ(pSlidingAS->GetModuleClass()->GetCachedFunction("int Kind()", -1), pOwn);
+  EXPECT_EQ(mpContext->GetModule(), pModule.get());
+  ASSERT_TRUE(mpContext->Execute());
+  EXPECT_EQ(mpContext->GetReturnInt(), 2);
+
+  std::unique_ptr<iScriptObject> pDoor(mScript.CreateScriptObject("door", "cDoor", mpContext.get(), mpModule.get()));
+  ASSERT_NE(pDoor, nullptr);
+  ASSERT_TRUE(mpContext->PrepareMethod(pSlidingAS, "int Kind()", -1));
+  test::cLogCapture log;
+  EXPECT_FALSE(mpContext->PrepareMethod(pDoor.get(), "  bool Kind()", -1));
+  EXPECT_EQ(log.Count("ERROR: Could not find method '  bool Kind()' in object 'door'\n"), 1);
+  EXPECT_EQ(mpContext->GetObject(), pSliding.get());
+  EXPECT_EQ(mpContext->GetModule(), pModule.get());
+  EXPECT_EQ(mpContext->GetPreparedContextId(), 8);
+  EXPECT_EQ(mpContext->GetReturnTypeName(), "int");
+  ASSERT_TRUE(mpContext->Execute());
+  EXPECT_EQ(mpContext->GetReturnInt(), 2);
+}
+
 TEST_F(ScriptContextASTest, RunStringRunsTextInTheModule) {
   EXPECT_TRUE(mpContext->RunString(mpModule.get(), "gValue = Add(2, 3);"));
   asIScriptModule* pCompiled = mpModule->GetCompiledModule();
