@@ -1834,6 +1834,33 @@ TEST_F(WorldLoaderVykeMapSplitTest, BatchesCombineTheirObjectsAmongThemselves) {
   EXPECT_NEAR(CombinedSubMesh(pBatch)->GetBoundingMax().x, 51, 1e-4);
 }
 
+// The editor's form, its combos in a "StaticObjectBatches" element under the root: a combo without
+// "ID" is group -1, its ids part at commas and tabs as at blanks, and one without "ObjIds" finds
+// nothing and says nothing.
+TEST_F(WorldLoaderVykeMapSplitTest, BatchesWithoutAnIdAreGroupMinusOneAndTheirIdsSplitAtAnySeparator) {
+  WriteMain();
+  WriteObjects("StaticObject", R"(<StaticObject Name="a" ID="1" MeshFilename="rock.msh" />
+                                  <StaticObject Name="b" ID="2" MeshFilename="rock.msh" WorldPos="0 0 20" />
+                                  <StaticObject Name="c" ID="3" MeshFilename="rock.msh" WorldPos="50 0 0" />)");
+  WriteTrack("StaticObjectBatches",
+             "<StaticObjectBatches><StaticObjectBatches><Combo ObjIds=\"1,\t7 3\" /><Combo ID=\"4\" />"
+             "</StaticObjectBatches></StaticObjectBatches>");
+  test::cLogCapture log;
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_EQ(log.Count("WARNING:  Object id 7 in group -1 does not exist!\n"), 1);
+  EXPECT_EQ(log.CountContaining("does not exist"), 1);
+  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 2u);
+  std::vector<int> vVertices;
+  for (cMeshEntity* pEntity : pWorld->GetStaticMeshEntities()) vVertices.push_back(PieceIndexNum(pEntity));
+  std::sort(vVertices.begin(), vVertices.end());
+  EXPECT_EQ(vVertices, (std::vector<int>{3, 6}));
+  cMeshEntity* pBatch = StaticEntity(pWorld, "CombinedObjects0");
+  ASSERT_NE(pBatch, nullptr);
+  EXPECT_EQ(PieceIndexNum(pBatch), 6);
+  EXPECT_NEAR(CombinedSubMesh(pBatch)->GetBoundingMax().x, 51, 1e-4);
+}
+
 TEST_F(WorldLoaderVykeMapSplitTest, CollideShapeNamesInAnyCase) {
   test::cLogCapture log;
   const struct {
