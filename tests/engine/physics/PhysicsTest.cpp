@@ -197,6 +197,49 @@ TEST_F(PhysicsTest, ALoadReplacesTheLastAndTheFirstOfANameIsFound) {
   EXPECT_NE(mPhysics.GetSurfaceData("Ice"), nullptr) << "a failed load keeps the surfaces";
 }
 
+// Both refusals are physics errors and name the file as given; a combine mode not known is the
+// average without a word, and a hit without "MinSpeed" starts at 1.
+TEST_F(PhysicsTest, RefusedFilesArePhysicsErrorsAndUnknownModesSaveNothing) {
+  test::cLogCapture log;
+  const tWString sGone = mFolder.Path("gone.cfg");
+  EXPECT_FALSE(mPhysics.LoadSurfaceData(sGone));
+  const tWString sBad = mFolder.Write("bad.cfg", "<Materials><Material");
+  EXPECT_FALSE(mPhysics.LoadSurfaceData(sBad));
+  EXPECT_EQ(log.Count("ERROR: Couldn't find file '" + cString::To8Char(sGone) + "'!\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Couldn't load XML file '" + cString::To8Char(sBad) + "'!\n"), 1);
+  EXPECT_EQ(log.CountContaining("ERROR: "), 2);
+  EXPECT_EQ(log.LabelsContaining("Couldn't find file"), std::vector<int>{int(eLogLabel_Physics)});
+  EXPECT_EQ(log.LabelsContaining("Couldn't load XML file"), std::vector<int>{int(eLogLabel_Physics)});
+
+  log.Clear();
+  ASSERT_TRUE(Load(R"(<Material Name="Odd" FrictionMode="maximum" ElasticityMode="mi n" SoftnessMode=" max">
+                       <Hit SoundName="odd/hit"/></Material>)"));
+  EXPECT_TRUE(log.Lines().empty());
+  const cSurfaceData* pOdd = mPhysics.GetSurfaceData("Odd");
+  ASSERT_NE(pOdd, nullptr);
+  EXPECT_EQ(pOdd->mFrictionMode, ePhysicsMaterialCombMode_Average);
+  EXPECT_EQ(pOdd->mElasticityMode, ePhysicsMaterialCombMode_Average);
+  EXPECT_EQ(pOdd->mSoftnessMode, ePhysicsMaterialCombMode_Average);
+  ASSERT_EQ(pOdd->mvHits.size(), 1u);
+  EXPECT_FLOAT_EQ(pOdd->mvHits[0]->mfMinSpeed, 1);
+  EXPECT_EQ(pOdd->mvHits[0]->msSoundName, "odd/hit");
+  EXPECT_EQ(pOdd->mvHits[0]->mlPSPrio, 10);
+}
+
+// Made directly, a surface of a name already present is a new one the map does not give out.
+TEST_F(PhysicsTest, ASurfaceMadeUnderATakenNameIsNewButNotFoundByName) {
+  cSurfaceData* pFirst = mPhysics.CreateSurfaceData("Stone");
+  cSurfaceData* pSecond = mPhysics.CreateSurfaceData("Stone");
+  ASSERT_NE(pFirst, nullptr);
+  ASSERT_NE(pSecond, nullptr);
+  EXPECT_NE(pFirst, pSecond);
+  EXPECT_EQ(pSecond->GetName(), "Stone");
+  EXPECT_EQ(mPhysics.GetSurfaceData("Stone"), pFirst);
+  iPhysicsWorld* pWorld = mPhysics.CreateWorld(true);
+  ASSERT_NE(pWorld->GetMaterialFromName("Stone"), nullptr);
+  EXPECT_EQ(pWorld->GetMaterialFromName("Stone")->GetSurfaceData(), pFirst);
+}
+
 TEST_F(PhysicsTest, EffectNamesOutsideTheResourceFoldersAreRefused) {
   test::cLogCapture log;
   ASSERT_TRUE(Load(R"(<Material Name="Evil" ScrapeSoundName="../../secret" RollSoundName="/etc/passwd">
