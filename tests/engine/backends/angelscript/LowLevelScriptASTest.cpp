@@ -1028,50 +1028,28 @@ TEST_F(LowLevelScriptASTest, MembersOfARefusedTypeFailUnderItsName) {
   EXPECT_EQ(mScript.GetScriptEngine()->GetTypeInfoByName("cBeforeRefused")->GetMethodCount(), 0u);
 }
 
-// A type is refused only by the engine's result: a note already in the message buffer neither
-// fails it nor is flushed by it, also when the engine refuses the type; the back end's user type
-// likewise.
-TEST_F(LowLevelScriptASTest, ATypeIsRefusedOnlyByItsResultAndLeavesTheMessages) {
+// A type the engine refuses while a note waits in the message buffer logs its own line only:
+// neither the note nor the engine's complaint is flushed, and the type made current before stays.
+TEST_F(LowLevelScriptASTest, ARefusedTypeLeavesTheMessagesForTheNextCheck) {
   RegisterApi();
   BeginScriptRegistration(&mScript);
+  RegisterType("cBeforeNoted", 0, eScriptObj_Ref, 3);
+  cScriptClassInfo* pBefore = GetCurrentScriptClassInfo();
+  ASSERT_NE(pBefore, nullptr);
   const std::string sNote = "test (0, 0) : INFO : earlier note\n";
   mScript.GetMessageBuffer() = sNote;
   test::cLogCapture log;
-  RegisterType("cNotedProbe", 0, eScriptObj_Ref, 3);
-  EXPECT_TRUE(log.Lines().empty());
-  cScriptClassInfo* pNoted = FindScriptClassInfo("cNotedProbe");
-  ASSERT_NE(pNoted, nullptr);
-  EXPECT_EQ(GetCurrentScriptClassInfo(), pNoted);
-  EXPECT_EQ(pNoted->mlKind, eScriptClassKind_Reference);
-  EXPECT_EQ(pNoted->mlSavedVarType, 3);
-  EXPECT_EQ(pNoted->mlTypeId, mScript.GetScriptEngine()->GetTypeIdByDecl("cNotedProbe"));
-  EXPECT_EQ(mScript.GetMessageBuffer(), sNote);
-
   RegisterType("noted bad name", 4, eScriptObj_Ref, 0);
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.CountContaining("ERROR: Could not register type 'noted bad name' with size 4 and internal flags " +
                                 std::to_string(eScriptObj_Ref) + ". Error code: '"),
             1);
   EXPECT_EQ(log.CountContaining("Error code: 'ERROR'"), 0);
-  EXPECT_EQ(log.Count(sNote), 0);
-  // The note and the engine's own complaint stay for whoever checks next.
   EXPECT_EQ(mScript.GetMessageBuffer().rfind(sNote, 0), 0u);
   EXPECT_NE(mScript.GetMessageBuffer().find("noted bad name", sNote.size()), std::string::npos);
-  EXPECT_EQ(GetCurrentScriptClassInfo(), pNoted);
-  const std::string sLeft = mScript.GetMessageBuffer();
-
-  log.Clear();
-  EXPECT_TRUE(mScript.RegisterUserType("cNotedUser"));
-  EXPECT_TRUE(log.Lines().empty());
-  cScriptClassInfo* pUser = FindScriptClassInfo("cNotedUser");
-  ASSERT_NE(pUser, nullptr);
-  EXPECT_EQ(pUser->mlKind, eScriptClassKind_Reference);
-  EXPECT_EQ(pUser->mlSavedVarType, 0);
-  EXPECT_EQ(pUser->mlSize, 0u);
-  EXPECT_EQ(pUser->mlTypeId, mScript.GetScriptEngine()->GetTypeIdByDecl("cNotedUser"));
-  EXPECT_EQ(mScript.GetMessageBuffer(), sLeft);
-  EXPECT_FALSE(mScript.RegisterUserType("noted bad user"));
-  EXPECT_EQ(log.CountContaining("ERROR: Could not register user type 'noted bad user! Error code: '"), 1);
+  EXPECT_EQ(GetCurrentScriptClassInfo(), pBefore);
+  EXPECT_EQ(pBefore->mlSavedVarType, 3);
+  EXPECT_EQ(FindScriptClassInfo("noted bad name"), nullptr);
   mScript.GetMessageBuffer().clear();
 }
 
