@@ -1053,6 +1053,33 @@ TEST_F(LowLevelScriptASTest, ARefusedTypeLeavesTheMessagesForTheNextCheck) {
   mScript.GetMessageBuffer().clear();
 }
 
+// The back end's global reference-count form takes a missing function as one that does nothing:
+// both behaviours are registered, and calling them on an object touches nothing.
+TEST_F(LowLevelScriptASTest, MissingGlobalReferenceCountFunctionsDoNothing) {
+  RegisterApi();
+  ASSERT_TRUE(mScript.RegisterUserType("cUncounted"));
+  test::cLogCapture log;
+  EXPECT_TRUE(mScript.RegisterClassRefCountFunctionsGlobal("cUncounted", cScriptFuncPtr(), cScriptFuncPtr()));
+  EXPECT_TRUE(log.Lines().empty());
+  asITypeInfo* pType = mScript.GetScriptEngine()->GetTypeInfoByName("cUncounted");
+  ASSERT_NE(pType, nullptr);
+  int lCalled = 0;
+  unsigned char vObject[16] = {};
+  for (asUINT i = 0; i < pType->GetBehaviourCount(); ++i) {
+    asEBehaviours behaviour;
+    asIScriptFunction* pFunction = pType->GetBehaviourByIndex(i, &behaviour);
+    if (behaviour != asBEHAVE_ADDREF && behaviour != asBEHAVE_RELEASE) continue;
+    asIScriptContext* pContext = mScript.GetScriptEngine()->CreateContext();
+    ASSERT_GE(pContext->Prepare(pFunction), 0);
+    ASSERT_GE(pContext->SetObject(vObject), 0);
+    EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    pContext->Release();
+    ++lCalled;
+  }
+  EXPECT_EQ(lCalled, 2);
+  for (unsigned char c : vObject) EXPECT_EQ(c, 0);
+}
+
 // The back end's reference-count form with methods succeeds only when both halves are taken: a
 // Release the engine refuses alone fails it with the Release line.
 TEST_F(LowLevelScriptASTest, ClassReferenceCountsNeedBothHalves) {
