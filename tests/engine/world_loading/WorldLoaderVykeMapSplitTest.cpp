@@ -635,6 +635,8 @@ TEST_F(WorldLoaderVykeMapSplitTest, EnvironmentParticlesComeFromTheGlobalSetting
   EXPECT_FLOAT_EQ(pSnow->GetBoxSize(), 4);
   EXPECT_FLOAT_EQ(pSnow->GetFadeOutEnd(), 40);
   EXPECT_NE(pWorld->GetEnvironmentParticles("ash"), nullptr);
+  EXPECT_EQ(pWorld->GetEnvironmentParticles(0), pSnow) << "in the order of the file";
+  EXPECT_EQ(pWorld->GetEnvironmentParticles(1)->GetName(), "ash");
 
   // Contents without "GlobalSettings", or settings without "EnvParticles", change nothing.
   cXmlElement contents("MapContents", nullptr);
@@ -655,6 +657,16 @@ TEST_F(WorldLoaderVykeMapSplitTest, EnvironmentParticlesComeFromTheGlobalSetting
   // Inactive: the sets of an earlier load go and none is made.
   WriteMain(R"(<GlobalSettings><EnvParticles Active="false" /></GlobalSettings>)");
   EXPECT_EQ(mpLoader->ReloadMap(pWorld, 0, nullptr), pWorld);
+  EXPECT_FALSE(pWorld->GetEnvParticlesActive());
+  EXPECT_EQ(pWorld->GetEnvironmentParticleNum(), 0);
+
+  // Without "Active" the settings are off too: the sets go and none is read.
+  mpLoader->LoadGlobalSettings(pWorld, &contents);
+  ASSERT_TRUE(pWorld->GetEnvParticlesActive());
+  ASSERT_EQ(pWorld->GetEnvironmentParticleNum(), 1);
+  cXmlElement unstated("MapContents", nullptr);
+  unstated.CreateChildElement("GlobalSettings")->CreateChildElement("EnvParticles")->SetAttributeString("Name", "x");
+  mpLoader->LoadGlobalSettings(pWorld, &unstated);
   EXPECT_FALSE(pWorld->GetEnvParticlesActive());
   EXPECT_EQ(pWorld->GetEnvironmentParticleNum(), 0);
 }
