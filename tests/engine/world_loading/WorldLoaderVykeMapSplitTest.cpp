@@ -963,6 +963,29 @@ TEST_F(WorldLoaderVykeMapSplitTest, SortPlanesTakeTheirNormalFromTheTurnAndTheir
   EXPECT_EQ(pWorld->GetOcclusionPlaneBuffer(), nullptr);
 }
 
+// A plane of no attributes is the unit square at the origin, unscaled and unturned, and not a sort
+// plane; a sort plane without "WorldPos" passes through the origin.
+TEST_F(WorldLoaderVykeMapSplitTest, APlaneWithoutAttributesIsTheUnitSquareAtTheOrigin) {
+  WriteMain(R"(<OcclusionPlanes><Plane /><Plane Rotation="0 0 1.5707963" IsSortPlane="true" /></OcclusionPlanes>)");
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  ASSERT_EQ(pWorld->GetSortPlaneNum(), 1);
+  // A quarter turn about z takes local y to -x.
+  EXPECT_NEAR(pWorld->GetSortPlane(0).a, -1, 1e-5);
+  EXPECT_NEAR(pWorld->GetSortPlane(0).b, 0, 1e-5);
+  EXPECT_NEAR(pWorld->GetSortPlane(0).d, 0, 1e-5);
+  iVertexBuffer* pBuffer = pWorld->GetOcclusionPlaneBuffer();
+  ASSERT_NE(pBuffer, nullptr);
+  ASSERT_EQ(pBuffer->GetVertexNum(), 8);
+  const float* pPos = pBuffer->GetFloatArray(eVertexBufferElement_Position);
+  const int lStride = pBuffer->GetElementNum(eVertexBufferElement_Position);
+  // The first plane's corners, then the second's: local x goes to y under the turn.
+  const cVector3f vCorners[8] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1},
+                                 {0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}};
+  for (int i = 0; i < 8; ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(pPos[i * lStride + k], vCorners[i][k], 1e-4) << i << " " << k;
+}
+
 // The static mesh entity of that name, or null.
 cMeshEntity* StaticEntity(cWorld* apWorld, const tString& asName) {
   for (cMeshEntity* pEntity : apWorld->GetStaticMeshEntities())
