@@ -238,6 +238,12 @@ TEST_F(PhysicsTest, ASurfaceMadeUnderATakenNameIsNewButNotFoundByName) {
   iPhysicsWorld* pWorld = mPhysics.CreateWorld(true);
   ASSERT_NE(pWorld->GetMaterialFromName("Stone"), nullptr);
   EXPECT_EQ(pWorld->GetMaterialFromName("Stone")->GetSurfaceData(), pFirst);
+  // Added again, the surfaces update the materials they made rather than making more.
+  const int lMaterials = pWorld->GetMaterialNum();
+  pFirst->SetSoftness(0.75f);
+  mPhysics.AddSurfaceDataToWorld(pWorld);
+  EXPECT_EQ(pWorld->GetMaterialNum(), lMaterials);
+  EXPECT_FLOAT_EQ(pWorld->GetMaterialFromName("Stone")->GetSoftness(), 0.75f);
 }
 
 TEST_F(PhysicsTest, EffectNamesOutsideTheResourceFoldersAreRefused) {
