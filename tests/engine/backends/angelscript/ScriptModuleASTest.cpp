@@ -87,7 +87,14 @@ TEST_F(ScriptModuleASTest, BuildsAFileWithItsIncludesAndRemembersEverySource) {
   EXPECT_TRUE(pModule->UsesAnyFile({cScriptSourceFile{sUtil, {}, cString::GetHashW(sUtil)}}));
   const tWString sOther = mFolder.Path("maps/other.vks");
   EXPECT_FALSE(pModule->UsesAnyFile({cScriptSourceFile{sOther, {}, cString::GetHashW(sOther)}}));
+  // The path hash is compared first: the right path under another hash is not a match.
+  EXPECT_FALSE(pModule->UsesAnyFile({cScriptSourceFile{sUtil, {}, cString::GetHashW(sUtil) ^ 1}}));
+  EXPECT_TRUE(pModule->UsesAnyFile({cScriptSourceFile{sOther, {}, cString::GetHashW(sOther)},
+                                    cScriptSourceFile{sMain, {}, cString::GetHashW(sMain)}}));
+  EXPECT_EQ(pModule->GetSourceFiles()[0].mlPathHash, cString::GetHashW(sUtil));
   EXPECT_FALSE(pModule->SourceFilesChanged());
+  // The compiled module carries the resource's name.
+  EXPECT_STREQ(pModule->GetCompiledModule()->GetName(), "level");
 
   // Answers are cached: by declaration, and by index regardless of the declaration asked later.
   EXPECT_TRUE(pModule->FunctionExists("int Main()"));
