@@ -242,6 +242,33 @@ TEST_F(ScriptContextASTest, AScriptExceptionFailsAndLogsTheCallStackInnermostFir
   EXPECT_EQ(mpContext->GetReturnInt(), 4);
 }
 
+// A call-stack line names a function without its namespace, a method with its class.
+TEST_F(ScriptContextASTest, CallStackLinesNameFunctionsWithoutTheirNamespace) {
+  const tWString sPath = mFolder.Write("spaced.vks",
+                                       "namespace doors {\n"
+                                       "class cGate { int Swing(int d) { return 1 / d; } }\n"
+                                       "int Open(int d) { cGate g; return g.Swing(d); }\n"
+                                       "}\n"
+                                       "int Run(int d) { return doors::Open(d); }\n");
+  std::unique_ptr<cScriptModuleAS> pModule(static_cast<cScriptModuleAS*>(mScript.CreateScriptModule("spaced", sPath)));
+  ASSERT_TRUE(pModule->CreateFromFile(sPath, nullptr, nullptr, false));
+  ASSERT_TRUE(mpContext->PrepareFunction(pModule.get(), "int Run(int)", -1));
+  mpContext->SetArgInt(0, 0);
+  test::cLogCapture log;
+  EXPECT_FALSE(mpContext->Execute());
+  const std::vector<std::string> vFunctions = {"int cGate::Swing(int)", "int Open(int)", "int Run(int)"};
+  ASSERT_EQ(log.Lines().size(), vFunctions.size() + 1);
+  EXPECT_EQ(log.Lines()[0], "ERROR: Exception from module 'spaced' object: ''\n");
+  const int vLines[] = {2, 3, 5};
+  for (size_t i = 0; i < vFunctions.size(); ++i) {
+    const std::string& sLine = log.Lines()[i + 1];
+    EXPECT_EQ(sLine.substr(0, sLine.find(" col:")), "ERROR: Exception at line " + std::to_string(vLines[i])) << i;
+    EXPECT_EQ(sLine.substr(sLine.find(" in '")),
+              " in '" + vFunctions[i] + "' at section '" + cString::To8Char(sPath) + "'\n")
+        << i;
+  }
+}
+
 TEST_F(ScriptContextASTest, RecursionPastTheCallStackCapIsAScriptException) {
   const int kCap = cLowLevelScriptAS::kMaxScriptCallStackSize;
   // Nesting just under the cap runs; endless recursion stops at it with the whole stack logged.
