@@ -199,6 +199,28 @@ TEST_F(ScriptContextASTest, AFunctionIsPreparedFromTheCompiledModuleNotItsCache)
   EXPECT_EQ(log.Count("ERROR: Could not find function 'void Nope()' in module 'calls'\n"), 1);
 }
 
+// No module, a module that did not build, or no object: the preparation fails, the function's line
+// names the module (empty when there is none), a missing object says nothing, and the last
+// preparation stays.
+TEST_F(ScriptContextASTest, PreparingWithoutAModuleOrObjectFailsAndKeepsTheLast) {
+  ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "int Add(int, int)", 3));
+  std::unique_ptr<cScriptModuleAS> pUnbuilt(
+      static_cast<cScriptModuleAS*>(mScript.CreateScriptModule("unbuilt", mFolder.Path("unbuilt.vks"))));
+  test::cLogCapture log;
+  EXPECT_FALSE(mpContext->PrepareFunction(nullptr, "int Add(int, int)", 5));
+  EXPECT_FALSE(mpContext->PrepareFunction(pUnbuilt.get(), "int Add(int, int)", 6));
+  EXPECT_FALSE(mpContext->PrepareMethod(nullptr, "int Open(int)", -1));
+  ASSERT_EQ(log.Lines().size(), 2u);
+  EXPECT_EQ(log.Lines()[0], "ERROR: Could not find function 'int Add(int, int)' in module ''\n");
+  EXPECT_EQ(log.Lines()[1], "ERROR: Could not find function 'int Add(int, int)' in module 'unbuilt'\n");
+  EXPECT_EQ(mpContext->GetModule(), mpModule.get());
+  EXPECT_EQ(mpContext->GetPreparedContextId(), 3);
+  EXPECT_TRUE(mpContext->SetArgInt(0, 1));
+  EXPECT_TRUE(mpContext->SetArgInt(1, 2));
+  ASSERT_TRUE(mpContext->Execute());
+  EXPECT_EQ(mpContext->GetReturnInt(), 3);
+}
+
 TEST_F(ScriptContextASTest, AnUnpreparedContextFailsWithOneLine) {
   test::cLogCapture log;
   EXPECT_FALSE(mpContext->Execute());

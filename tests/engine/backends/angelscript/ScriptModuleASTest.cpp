@@ -93,8 +93,13 @@ TEST_F(ScriptModuleASTest, BuildsAFileWithItsIncludesAndRemembersEverySource) {
                                     cScriptSourceFile{sMain, {}, cString::GetHashW(sMain)}}));
   EXPECT_EQ(pModule->GetSourceFiles()[0].mlPathHash, cString::GetHashW(sUtil));
   EXPECT_FALSE(pModule->SourceFilesChanged());
-  // The compiled module carries the resource's name.
+  // The compiled module carries the resource's name; no object has no class, and says nothing.
   EXPECT_STREQ(pModule->GetCompiledModule()->GetName(), "level");
+  {
+    test::cLogCapture log;
+    EXPECT_EQ(pModule->GetClassForObject(nullptr), nullptr);
+    EXPECT_TRUE(log.Lines().empty());
+  }
 
   // Answers are cached: by declaration, and by index regardless of the declaration asked later.
   EXPECT_TRUE(pModule->FunctionExists("int Main()"));
