@@ -197,8 +197,8 @@ TEST_F(PhysicsTest, ALoadReplacesTheLastAndTheFirstOfANameIsFound) {
   EXPECT_NE(mPhysics.GetSurfaceData("Ice"), nullptr) << "a failed load keeps the surfaces";
 }
 
-// Both refusals are physics errors and name the file as given; a combine mode not known is the
-// average without a word, and a hit without "MinSpeed" starts at 1.
+// Both refusals are physics errors and name the file as given, an empty file among them; a combine
+// mode not known is the average without a word, and a hit without "MinSpeed" starts at 1.
 TEST_F(PhysicsTest, RefusedFilesArePhysicsErrorsAndUnknownModesSaveNothing) {
   test::cLogCapture log;
   const tWString sGone = mFolder.Path("gone.cfg");
@@ -210,6 +210,16 @@ TEST_F(PhysicsTest, RefusedFilesArePhysicsErrorsAndUnknownModesSaveNothing) {
   EXPECT_EQ(log.CountContaining("ERROR: "), 2);
   EXPECT_EQ(log.LabelsContaining("Couldn't find file"), std::vector<int>{int(eLogLabel_Physics)});
   EXPECT_EQ(log.LabelsContaining("Couldn't load XML file"), std::vector<int>{int(eLogLabel_Physics)});
+  // An empty file is no XML either, and the surfaces read before stay; a root without materials
+  // parses and leaves none.
+  ASSERT_TRUE(Load(R"(<Material Name="Kept"/>)"));
+  const tWString sEmpty = mFolder.Write("empty.cfg", "");
+  EXPECT_FALSE(mPhysics.LoadSurfaceData(sEmpty));
+  EXPECT_EQ(log.Count("ERROR: Couldn't load XML file '" + cString::To8Char(sEmpty) + "'!\n"), 1);
+  EXPECT_NE(mPhysics.GetSurfaceData("Kept"), nullptr);
+  ASSERT_TRUE(Load(""));
+  EXPECT_EQ(mPhysics.GetSurfaceData("Kept"), nullptr);
+  EXPECT_TRUE(mPhysics.GetSurfaceDataNames().empty());
 
   log.Clear();
   ASSERT_TRUE(Load(R"(<Material Name="Odd" FrictionMode="maximum" ElasticityMode="mi n" SoftnessMode=" max">
