@@ -197,6 +197,65 @@ TEST_F(PhysicsTest, ALoadReplacesTheLastAndTheFirstOfANameIsFound) {
   EXPECT_NE(mPhysics.GetSurfaceData("Ice"), nullptr) << "a failed load keeps the surfaces";
 }
 
+// Both refusals are physics errors and name the file as given, an empty file among them; a combine
+// mode not known is the average without a word, and a hit without "MinSpeed" starts at 1.
+TEST_F(PhysicsTest, RefusedFilesArePhysicsErrorsAndUnknownModesSaveNothing) {
+  test::cLogCapture log;
+  const tWString sGone = mFolder.Path("gone.cfg");
+  EXPECT_FALSE(mPhysics.LoadSurfaceData(sGone));
+  const tWString sBad = mFolder.Write("bad.cfg", "<Materials><Material");
+  EXPECT_FALSE(mPhysics.LoadSurfaceData(sBad));
+  EXPECT_EQ(log.Count("ERROR: Couldn't find file '" + cString::To8Char(sGone) + "'!\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Couldn't load XML file '" + cString::To8Char(sBad) + "'!\n"), 1);
+  EXPECT_EQ(log.CountContaining("ERROR: "), 2);
+  EXPECT_EQ(log.LabelsContaining("Couldn't find file"), std::vector<int>{int(eLogLabel_Physics)});
+  EXPECT_EQ(log.LabelsContaining("Couldn't load XML file"), std::vector<int>{int(eLogLabel_Physics)});
+  // An empty file is no XML either, and the surfaces read before stay; a root without materials
+  // parses and leaves none.
+  ASSERT_TRUE(Load(R"(<Material Name="Kept"/>)"));
+  const tWString sEmpty = mFolder.Write("empty.cfg", "");
+  EXPECT_FALSE(mPhysics.LoadSurfaceData(sEmpty));
+  EXPECT_EQ(log.Count("ERROR: Couldn't load XML file '" + cString::To8Char(sEmpty) + "'!\n"), 1);
+  EXPECT_NE(mPhysics.GetSurfaceData("Kept"), nullptr);
+  ASSERT_TRUE(Load(""));
+  EXPECT_EQ(mPhysics.GetSurfaceData("Kept"), nullptr);
+  EXPECT_TRUE(mPhysics.GetSurfaceDataNames().empty());
+
+  log.Clear();
+  ASSERT_TRUE(Load(R"(<Material Name="Odd" FrictionMode="maximum" ElasticityMode="mi n" SoftnessMode=" max">
+                       <Hit SoundName="odd/hit"/></Material>)"));
+  EXPECT_TRUE(log.Lines().empty());
+  const cSurfaceData* pOdd = mPhysics.GetSurfaceData("Odd");
+  ASSERT_NE(pOdd, nullptr);
+  EXPECT_EQ(pOdd->mFrictionMode, ePhysicsMaterialCombMode_Average);
+  EXPECT_EQ(pOdd->mElasticityMode, ePhysicsMaterialCombMode_Average);
+  EXPECT_EQ(pOdd->mSoftnessMode, ePhysicsMaterialCombMode_Average);
+  ASSERT_EQ(pOdd->mvHits.size(), 1u);
+  EXPECT_FLOAT_EQ(pOdd->mvHits[0]->mfMinSpeed, 1);
+  EXPECT_EQ(pOdd->mvHits[0]->msSoundName, "odd/hit");
+  EXPECT_EQ(pOdd->mvHits[0]->mlPSPrio, 10);
+}
+
+// Made directly, a surface of a name already present is a new one the map does not give out.
+TEST_F(PhysicsTest, ASurfaceMadeUnderATakenNameIsNewButNotFoundByName) {
+  cSurfaceData* pFirst = mPhysics.CreateSurfaceData("Stone");
+  cSurfaceData* pSecond = mPhysics.CreateSurfaceData("Stone");
+  ASSERT_NE(pFirst, nullptr);
+  ASSERT_NE(pSecond, nullptr);
+  EXPECT_NE(pFirst, pSecond);
+  EXPECT_EQ(pSecond->GetName(), "Stone");
+  EXPECT_EQ(mPhysics.GetSurfaceData("Stone"), pFirst);
+  iPhysicsWorld* pWorld = mPhysics.CreateWorld(true);
+  ASSERT_NE(pWorld->GetMaterialFromName("Stone"), nullptr);
+  EXPECT_EQ(pWorld->GetMaterialFromName("Stone")->GetSurfaceData(), pFirst);
+  // Added again, the surfaces update the materials they made rather than making more.
+  const int lMaterials = pWorld->GetMaterialNum();
+  pFirst->SetSoftness(0.75f);
+  mPhysics.AddSurfaceDataToWorld(pWorld);
+  EXPECT_EQ(pWorld->GetMaterialNum(), lMaterials);
+  EXPECT_FLOAT_EQ(pWorld->GetMaterialFromName("Stone")->GetSoftness(), 0.75f);
+}
+
 TEST_F(PhysicsTest, EffectNamesOutsideTheResourceFoldersAreRefused) {
   test::cLogCapture log;
   ASSERT_TRUE(Load(R"(<Material Name="Evil" ScrapeSoundName="../../secret" RollSoundName="/etc/passwd">

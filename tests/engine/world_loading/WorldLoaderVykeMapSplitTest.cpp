@@ -635,6 +635,8 @@ TEST_F(WorldLoaderVykeMapSplitTest, EnvironmentParticlesComeFromTheGlobalSetting
   EXPECT_FLOAT_EQ(pSnow->GetBoxSize(), 4);
   EXPECT_FLOAT_EQ(pSnow->GetFadeOutEnd(), 40);
   EXPECT_NE(pWorld->GetEnvironmentParticles("ash"), nullptr);
+  EXPECT_EQ(pWorld->GetEnvironmentParticles(0), pSnow) << "in the order of the file";
+  EXPECT_EQ(pWorld->GetEnvironmentParticles(1)->GetName(), "ash");
 
   // Contents without "GlobalSettings", or settings without "EnvParticles", change nothing.
   cXmlElement contents("MapContents", nullptr);
@@ -655,6 +657,16 @@ TEST_F(WorldLoaderVykeMapSplitTest, EnvironmentParticlesComeFromTheGlobalSetting
   // Inactive: the sets of an earlier load go and none is made.
   WriteMain(R"(<GlobalSettings><EnvParticles Active="false" /></GlobalSettings>)");
   EXPECT_EQ(mpLoader->ReloadMap(pWorld, 0, nullptr), pWorld);
+  EXPECT_FALSE(pWorld->GetEnvParticlesActive());
+  EXPECT_EQ(pWorld->GetEnvironmentParticleNum(), 0);
+
+  // Without "Active" the settings are off too: the sets go and none is read.
+  mpLoader->LoadGlobalSettings(pWorld, &contents);
+  ASSERT_TRUE(pWorld->GetEnvParticlesActive());
+  ASSERT_EQ(pWorld->GetEnvironmentParticleNum(), 1);
+  cXmlElement unstated("MapContents", nullptr);
+  unstated.CreateChildElement("GlobalSettings")->CreateChildElement("EnvParticles")->SetAttributeString("Name", "x");
+  mpLoader->LoadGlobalSettings(pWorld, &unstated);
   EXPECT_FALSE(pWorld->GetEnvParticlesActive());
   EXPECT_EQ(pWorld->GetEnvironmentParticleNum(), 0);
 }
@@ -949,6 +961,29 @@ TEST_F(WorldLoaderVykeMapSplitTest, SortPlanesTakeTheirNormalFromTheTurnAndTheir
   iVykeMapLoader::LoadOcclusionPlanes(pWorld, &contents);
   EXPECT_EQ(pWorld->GetSortPlaneNum(), 0);
   EXPECT_EQ(pWorld->GetOcclusionPlaneBuffer(), nullptr);
+}
+
+// A plane of no attributes is the unit square at the origin, unscaled and unturned, and not a sort
+// plane; a sort plane without "WorldPos" passes through the origin.
+TEST_F(WorldLoaderVykeMapSplitTest, APlaneWithoutAttributesIsTheUnitSquareAtTheOrigin) {
+  WriteMain(R"(<OcclusionPlanes><Plane /><Plane Rotation="0 0 1.5707963" IsSortPlane="true" /></OcclusionPlanes>)");
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  ASSERT_EQ(pWorld->GetSortPlaneNum(), 1);
+  // A quarter turn about z takes local y to -x.
+  EXPECT_NEAR(pWorld->GetSortPlane(0).a, -1, 1e-5);
+  EXPECT_NEAR(pWorld->GetSortPlane(0).b, 0, 1e-5);
+  EXPECT_NEAR(pWorld->GetSortPlane(0).d, 0, 1e-5);
+  iVertexBuffer* pBuffer = pWorld->GetOcclusionPlaneBuffer();
+  ASSERT_NE(pBuffer, nullptr);
+  ASSERT_EQ(pBuffer->GetVertexNum(), 8);
+  const float* pPos = pBuffer->GetFloatArray(eVertexBufferElement_Position);
+  const int lStride = pBuffer->GetElementNum(eVertexBufferElement_Position);
+  // The first plane's corners, then the second's: local x goes to y under the turn.
+  const cVector3f vCorners[8] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1},
+                                 {0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}};
+  for (int i = 0; i < 8; ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(pPos[i * lStride + k], vCorners[i][k], 1e-4) << i << " " << k;
 }
 
 // The static mesh entity of that name, or null.
@@ -1831,6 +1866,33 @@ TEST_F(WorldLoaderVykeMapSplitTest, BatchesCombineTheirObjectsAmongThemselves) {
   // The batch is combined first, so it has the first number.
   cMeshEntity* pBatch = StaticEntity(pWorld, "CombinedObjects0");
   ASSERT_NE(pBatch, nullptr);
+  EXPECT_NEAR(CombinedSubMesh(pBatch)->GetBoundingMax().x, 51, 1e-4);
+}
+
+// The editor's form, its combos in a "StaticObjectBatches" element under the root: a combo without
+// "ID" is group -1, its ids part at commas and tabs as at blanks, and one without "ObjIds" finds
+// nothing and says nothing.
+TEST_F(WorldLoaderVykeMapSplitTest, BatchesWithoutAnIdAreGroupMinusOneAndTheirIdsSplitAtAnySeparator) {
+  WriteMain();
+  WriteObjects("StaticObject", R"(<StaticObject Name="a" ID="1" MeshFilename="rock.msh" />
+                                  <StaticObject Name="b" ID="2" MeshFilename="rock.msh" WorldPos="0 0 20" />
+                                  <StaticObject Name="c" ID="3" MeshFilename="rock.msh" WorldPos="50 0 0" />)");
+  WriteTrack("StaticObjectBatches",
+             "<StaticObjectBatches><StaticObjectBatches><Combo ObjIds=\"1,\t7 3\" /><Combo ID=\"4\" />"
+             "</StaticObjectBatches></StaticObjectBatches>");
+  test::cLogCapture log;
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_EQ(log.Count("WARNING:  Object id 7 in group -1 does not exist!\n"), 1);
+  EXPECT_EQ(log.CountContaining("does not exist"), 1);
+  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 2u);
+  std::vector<int> vVertices;
+  for (cMeshEntity* pEntity : pWorld->GetStaticMeshEntities()) vVertices.push_back(PieceIndexNum(pEntity));
+  std::sort(vVertices.begin(), vVertices.end());
+  EXPECT_EQ(vVertices, (std::vector<int>{3, 6}));
+  cMeshEntity* pBatch = StaticEntity(pWorld, "CombinedObjects0");
+  ASSERT_NE(pBatch, nullptr);
+  EXPECT_EQ(PieceIndexNum(pBatch), 6);
   EXPECT_NEAR(CombinedSubMesh(pBatch)->GetBoundingMax().x, 51, 1e-4);
 }
 

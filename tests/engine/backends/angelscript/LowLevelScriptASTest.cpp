@@ -1028,6 +1028,58 @@ TEST_F(LowLevelScriptASTest, MembersOfARefusedTypeFailUnderItsName) {
   EXPECT_EQ(mScript.GetScriptEngine()->GetTypeInfoByName("cBeforeRefused")->GetMethodCount(), 0u);
 }
 
+// A type the engine refuses while a note waits in the message buffer logs its own line only:
+// neither the note nor the engine's complaint is flushed, and the type made current before stays.
+TEST_F(LowLevelScriptASTest, ARefusedTypeLeavesTheMessagesForTheNextCheck) {
+  RegisterApi();
+  BeginScriptRegistration(&mScript);
+  RegisterType("cBeforeNoted", 0, eScriptObj_Ref, 3);
+  cScriptClassInfo* pBefore = GetCurrentScriptClassInfo();
+  ASSERT_NE(pBefore, nullptr);
+  const std::string sNote = "test (0, 0) : INFO : earlier note\n";
+  mScript.GetMessageBuffer() = sNote;
+  test::cLogCapture log;
+  RegisterType("noted bad name", 4, eScriptObj_Ref, 0);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.CountContaining("ERROR: Could not register type 'noted bad name' with size 4 and internal flags " +
+                                std::to_string(eScriptObj_Ref) + ". Error code: '"),
+            1);
+  EXPECT_EQ(log.CountContaining("Error code: 'ERROR'"), 0);
+  EXPECT_EQ(mScript.GetMessageBuffer().rfind(sNote, 0), 0u);
+  EXPECT_NE(mScript.GetMessageBuffer().find("noted bad name", sNote.size()), std::string::npos);
+  EXPECT_EQ(GetCurrentScriptClassInfo(), pBefore);
+  EXPECT_EQ(pBefore->mlSavedVarType, 3);
+  EXPECT_EQ(FindScriptClassInfo("noted bad name"), nullptr);
+  mScript.GetMessageBuffer().clear();
+}
+
+// The back end's global reference-count form takes a missing function as one that does nothing:
+// both behaviours are registered, and calling them on an object touches nothing.
+TEST_F(LowLevelScriptASTest, MissingGlobalReferenceCountFunctionsDoNothing) {
+  RegisterApi();
+  ASSERT_TRUE(mScript.RegisterUserType("cUncounted"));
+  test::cLogCapture log;
+  EXPECT_TRUE(mScript.RegisterClassRefCountFunctionsGlobal("cUncounted", cScriptFuncPtr(), cScriptFuncPtr()));
+  EXPECT_TRUE(log.Lines().empty());
+  asITypeInfo* pType = mScript.GetScriptEngine()->GetTypeInfoByName("cUncounted");
+  ASSERT_NE(pType, nullptr);
+  int lCalled = 0;
+  unsigned char vObject[16] = {};
+  for (asUINT i = 0; i < pType->GetBehaviourCount(); ++i) {
+    asEBehaviours behaviour;
+    asIScriptFunction* pFunction = pType->GetBehaviourByIndex(i, &behaviour);
+    if (behaviour != asBEHAVE_ADDREF && behaviour != asBEHAVE_RELEASE) continue;
+    asIScriptContext* pContext = mScript.GetScriptEngine()->CreateContext();
+    ASSERT_GE(pContext->Prepare(pFunction), 0);
+    ASSERT_GE(pContext->SetObject(vObject), 0);
+    EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    pContext->Release();
+    ++lCalled;
+  }
+  EXPECT_EQ(lCalled, 2);
+  for (unsigned char c : vObject) EXPECT_EQ(c, 0);
+}
+
 // The back end's reference-count form with methods succeeds only when both halves are taken: a
 // Release the engine refuses alone fails it with the Release line.
 TEST_F(LowLevelScriptASTest, ClassReferenceCountsNeedBothHalves) {

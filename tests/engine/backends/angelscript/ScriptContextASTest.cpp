@@ -199,6 +199,28 @@ TEST_F(ScriptContextASTest, AFunctionIsPreparedFromTheCompiledModuleNotItsCache)
   EXPECT_EQ(log.Count("ERROR: Could not find function 'void Nope()' in module 'calls'\n"), 1);
 }
 
+// No module, a module that did not build, or no object: the preparation fails, the function's line
+// names the module (empty when there is none), a missing object says nothing, and the last
+// preparation stays.
+TEST_F(ScriptContextASTest, PreparingWithoutAModuleOrObjectFailsAndKeepsTheLast) {
+  ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "int Add(int, int)", 3));
+  std::unique_ptr<cScriptModuleAS> pUnbuilt(
+      static_cast<cScriptModuleAS*>(mScript.CreateScriptModule("unbuilt", mFolder.Path("unbuilt.vks"))));
+  test::cLogCapture log;
+  EXPECT_FALSE(mpContext->PrepareFunction(nullptr, "int Add(int, int)", 5));
+  EXPECT_FALSE(mpContext->PrepareFunction(pUnbuilt.get(), "int Add(int, int)", 6));
+  EXPECT_FALSE(mpContext->PrepareMethod(nullptr, "int Open(int)", -1));
+  ASSERT_EQ(log.Lines().size(), 2u);
+  EXPECT_EQ(log.Lines()[0], "ERROR: Could not find function 'int Add(int, int)' in module ''\n");
+  EXPECT_EQ(log.Lines()[1], "ERROR: Could not find function 'int Add(int, int)' in module 'unbuilt'\n");
+  EXPECT_EQ(mpContext->GetModule(), mpModule.get());
+  EXPECT_EQ(mpContext->GetPreparedContextId(), 3);
+  EXPECT_TRUE(mpContext->SetArgInt(0, 1));
+  EXPECT_TRUE(mpContext->SetArgInt(1, 2));
+  ASSERT_TRUE(mpContext->Execute());
+  EXPECT_EQ(mpContext->GetReturnInt(), 3);
+}
+
 TEST_F(ScriptContextASTest, AnUnpreparedContextFailsWithOneLine) {
   test::cLogCapture log;
   EXPECT_FALSE(mpContext->Execute());
@@ -240,6 +262,33 @@ TEST_F(ScriptContextASTest, AScriptExceptionFailsAndLogsTheCallStackInnermostFir
   mpContext->SetArgInt(0, 5);
   EXPECT_TRUE(mpContext->Execute());
   EXPECT_EQ(mpContext->GetReturnInt(), 4);
+}
+
+// A call-stack line names a function without its namespace, a method with its class.
+TEST_F(ScriptContextASTest, CallStackLinesNameFunctionsWithoutTheirNamespace) {
+  const tWString sPath = mFolder.Write("spaced.vks",
+                                       "namespace doors {\n"
+                                       "class cGate { int Swing(int d) { return 1 / d; } }\n"
+                                       "int Open(int d) { cGate g; return g.Swing(d); }\n"
+                                       "}\n"
+                                       "int Run(int d) { return doors::Open(d); }\n");
+  std::unique_ptr<cScriptModuleAS> pModule(static_cast<cScriptModuleAS*>(mScript.CreateScriptModule("spaced", sPath)));
+  ASSERT_TRUE(pModule->CreateFromFile(sPath, nullptr, nullptr, false));
+  ASSERT_TRUE(mpContext->PrepareFunction(pModule.get(), "int Run(int)", -1));
+  mpContext->SetArgInt(0, 0);
+  test::cLogCapture log;
+  EXPECT_FALSE(mpContext->Execute());
+  const std::vector<std::string> vFunctions = {"int cGate::Swing(int)", "int Open(int)", "int Run(int)"};
+  ASSERT_EQ(log.Lines().size(), vFunctions.size() + 1);
+  EXPECT_EQ(log.Lines()[0], "ERROR: Exception from module 'spaced' object: ''\n");
+  const int vLines[] = {2, 3, 5};
+  for (size_t i = 0; i < vFunctions.size(); ++i) {
+    const std::string& sLine = log.Lines()[i + 1];
+    EXPECT_EQ(sLine.substr(0, sLine.find(" col:")), "ERROR: Exception at line " + std::to_string(vLines[i])) << i;
+    EXPECT_EQ(sLine.substr(sLine.find(" in '")),
+              " in '" + vFunctions[i] + "' at section '" + cString::To8Char(sPath) + "'\n")
+        << i;
+  }
 }
 
 TEST_F(ScriptContextASTest, RecursionPastTheCallStackCapIsAScriptException) {
@@ -420,6 +469,44 @@ TEST_F(ScriptContextASTest, TheContextIsExecutingOnlyWhileItsCallRuns) {
   EXPECT_FALSE(mpContext->IsExecuting());
   EXPECT_EQ(glBusySeen, 2);
   gpWatched = nullptr;
+}
+
+// A method is looked up with its override resolved: the class caches the derived class's own
+// function, not the base's dispatcher. A method the object lacks leaves the last preparation, of
+// another object, as it was.
+TEST_F(ScriptContextASTest, AMethodIsTheOverrideAndAMissingOneKeepsThePreviousPreparation) {
+  const tWString sPath = mFolder.Write("doors.vks",
+                                       "class cBase { int Kind() { return 1; } }\n"
+                                       "class cSliding : cBase { int Kind() override { return 2; } }\n");
+  std::unique_ptr<cScriptModuleAS> pModule(static_cast<cScriptModuleAS*>(mScript.CreateScriptModule("doors", sPath)));
+  ASSERT_TRUE(pModule->CreateFromFile(sPath, nullptr, nullptr, false));
+  std::unique_ptr<iScriptObject> pSliding(
+      mScript.CreateScriptObject("sliding", "cSliding", mpContext.get(), pModule.get()));
+  ASSERT_NE(pSliding, nullptr);
+  auto* pSlidingAS = static_cast<cScriptObjectAS*>(pSliding.get());
+  pSliding->SetContextId(8);
+  ASSERT_TRUE(mpContext->PrepareMethod(pSlidingAS, "int Kind()", -1));
+  asITypeInfo* pType = pSlidingAS->GetInstance()->GetObjectType();
+  asIScriptFunction* pOwn = pType->GetMethodByDecl("int Kind()", true);
+  ASSERT_NE(pOwn, nullptr);
+  ASSERT_NE(pOwn, pType->GetMethodByDecl("int Kind()", false));
+  EXPECT_EQ(pSlidingAS->GetModuleClass()->GetCachedFunction("int Kind()", -1), pOwn);
+  EXPECT_EQ(mpContext->GetModule(), pModule.get());
+  ASSERT_TRUE(mpContext->Execute());
+  EXPECT_EQ(mpContext->GetReturnInt(), 2);
+
+  std::unique_ptr<iScriptObject> pDoor(mScript.CreateScriptObject("door", "cDoor", mpContext.get(), mpModule.get()));
+  ASSERT_NE(pDoor, nullptr);
+  ASSERT_TRUE(mpContext->PrepareMethod(pSlidingAS, "int Kind()", -1));
+  test::cLogCapture log;
+  EXPECT_FALSE(mpContext->PrepareMethod(pDoor.get(), "  bool Kind()", -1));
+  EXPECT_EQ(log.Count("ERROR: Could not find method '  bool Kind()' in object 'door'\n"), 1);
+  EXPECT_EQ(mpContext->GetObject(), pSliding.get());
+  EXPECT_EQ(mpContext->GetModule(), pModule.get());
+  EXPECT_EQ(mpContext->GetPreparedContextId(), 8);
+  EXPECT_EQ(mpContext->GetReturnTypeName(), "int");
+  ASSERT_TRUE(mpContext->Execute());
+  EXPECT_EQ(mpContext->GetReturnInt(), 2);
 }
 
 TEST_F(ScriptContextASTest, RunStringRunsTextInTheModule) {

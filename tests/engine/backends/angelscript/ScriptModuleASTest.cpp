@@ -87,7 +87,19 @@ TEST_F(ScriptModuleASTest, BuildsAFileWithItsIncludesAndRemembersEverySource) {
   EXPECT_TRUE(pModule->UsesAnyFile({cScriptSourceFile{sUtil, {}, cString::GetHashW(sUtil)}}));
   const tWString sOther = mFolder.Path("maps/other.vks");
   EXPECT_FALSE(pModule->UsesAnyFile({cScriptSourceFile{sOther, {}, cString::GetHashW(sOther)}}));
+  // The path hash is compared first: the right path under another hash is not a match.
+  EXPECT_FALSE(pModule->UsesAnyFile({cScriptSourceFile{sUtil, {}, cString::GetHashW(sUtil) ^ 1}}));
+  EXPECT_TRUE(pModule->UsesAnyFile({cScriptSourceFile{sOther, {}, cString::GetHashW(sOther)},
+                                    cScriptSourceFile{sMain, {}, cString::GetHashW(sMain)}}));
+  EXPECT_EQ(pModule->GetSourceFiles()[0].mlPathHash, cString::GetHashW(sUtil));
   EXPECT_FALSE(pModule->SourceFilesChanged());
+  // The compiled module carries the resource's name; no object has no class, and says nothing.
+  EXPECT_STREQ(pModule->GetCompiledModule()->GetName(), "level");
+  {
+    test::cLogCapture log;
+    EXPECT_EQ(pModule->GetClassForObject(nullptr), nullptr);
+    EXPECT_TRUE(log.Lines().empty());
+  }
 
   // Answers are cached: by declaration, and by index regardless of the declaration asked later.
   EXPECT_TRUE(pModule->FunctionExists("int Main()"));
@@ -137,6 +149,89 @@ TEST_F(ScriptModuleASTest, TheNewestSourceDatesTheModuleAndCachedAnswersComeFirs
   const tWString sInc = mFolder.Path("inc.vks");
   EXPECT_FALSE(pBroken->UsesAnyFile({cScriptSourceFile{sInc, {}, cString::GetHashW(sInc)}}));
   EXPECT_FALSE(pBroken->FunctionExists("int Twice(int)"));
+}
+
+// The module's date is the newest of its sources by year, month, day, hour, minute and second in
+// that order, whichever file holds it; a source whose date moved by one second is a change.
+TEST_F(ScriptModuleASTest, TheNewestSourceIsFoundFieldByFieldAndASecondIsAChange) {
+  struct cWhen {
+    int mlYear, mlMonth, mlDay, mlHour, mlMin, mlSec;
+  };
+  const struct {
+    const char* mpWhat;
+    cWhen mInc, mMain;
+    size_t mlNewest;  // 0 the include, 1 the main file
+  } kCases[] = {
+      {"a later month beats a later day", {2023, 5, 30, 12, 0, 0}, {2023, 6, 1, 12, 0, 0}, 1},
+      {"a later day beats a later hour", {2023, 6, 2, 8, 0, 0}, {2023, 6, 1, 13, 0, 0}, 0},
+      {"a later hour beats later minutes", {2023, 6, 1, 12, 59, 59}, {2023, 6, 1, 13, 0, 0}, 1},
+      {"one second later", {2023, 6, 1, 12, 30, 5}, {2023, 6, 1, 12, 30, 4}, 0},
+      {"a later year beats all else", {2022, 12, 31, 23, 59, 59}, {2023, 1, 1, 12, 0, 0}, 1},
+  };
+  for (const auto& c : kCases) {
+    mFolder.Write("inc.vks", "int Twice(int x) { return 2 * x; }\n");
+    const tWString sMain = mFolder.Write("main.vks", "#include \"inc.vks\"\nint Main() { return Twice(2); }\n");
+    test::SetModifiedUtc(mFolder.Root() / "inc.vks", c.mInc.mlYear, c.mInc.mlMonth, c.mInc.mlDay, c.mInc.mlHour,
+                         c.mInc.mlMin, c.mInc.mlSec);
+    test::SetModifiedUtc(mFolder.Root() / "main.vks", c.mMain.mlYear, c.mMain.mlMonth, c.mMain.mlDay,
+                         c.mMain.mlHour, c.mMain.mlMin, c.mMain.mlSec);
+    auto pModule = Build("main", sMain);
+    ASSERT_NE(pModule, nullptr) << c.mpWhat;
+    ASSERT_EQ(pModule->GetSourceFiles().size(), 2u) << c.mpWhat;
+    const cDate& newest = pModule->GetSourceFiles()[c.mlNewest].mDate;
+    const cDate& date = pModule->GetModifiedDate();
+    EXPECT_EQ(date.year, newest.year) << c.mpWhat;
+    EXPECT_EQ(date.month, newest.month) << c.mpWhat;
+    EXPECT_EQ(date.month_day, newest.month_day) << c.mpWhat;
+    EXPECT_EQ(date.hours, newest.hours) << c.mpWhat;
+    EXPECT_EQ(date.minutes, newest.minutes) << c.mpWhat;
+    EXPECT_EQ(date.seconds, newest.seconds) << c.mpWhat;
+    EXPECT_EQ(date.seconds, (c.mlNewest == 0 ? c.mInc : c.mMain).mlSec) << c.mpWhat;
+
+    // Only the include moves, by a single second; moved back it is unchanged again.
+    EXPECT_FALSE(pModule->SourceFilesChanged()) << c.mpWhat;
+    test::SetModifiedUtc(mFolder.Root() / "inc.vks", c.mInc.mlYear, c.mInc.mlMonth, c.mInc.mlDay, c.mInc.mlHour,
+                         c.mInc.mlMin, c.mInc.mlSec == 59 ? 58 : c.mInc.mlSec + 1);
+    EXPECT_TRUE(pModule->SourceFilesChanged()) << c.mpWhat;
+    test::SetModifiedUtc(mFolder.Root() / "inc.vks", c.mInc.mlYear, c.mInc.mlMonth, c.mInc.mlDay, c.mInc.mlHour,
+                         c.mInc.mlMin, c.mInc.mlSec);
+    EXPECT_FALSE(pModule->SourceFilesChanged()) << c.mpWhat;
+  }
+}
+
+// A build that succeeds leaves the shared message buffer empty, and the module takes the path it
+// was built from as its own.
+TEST_F(ScriptModuleASTest, ASuccessfulBuildEmptiesTheMessagesAndTakesItsPath) {
+  const tWString sMain = mFolder.Write("warn.vks", "int Main() { return 1.5f; }\n");
+  auto pModule = Module("warn", mFolder.Path("elsewhere.vks"));
+  tString sMessages;
+  ASSERT_TRUE(pModule->CreateFromFile(sMain, &sMessages, nullptr, false));
+  EXPECT_FALSE(sMessages.empty());
+  EXPECT_TRUE(mScript.GetMessageBuffer().empty()) << mScript.GetMessageBuffer();
+  EXPECT_EQ(PathOf(pModule->GetFullPath()), PathOf(sMain));
+  // A reload builds that path again, not the one it was made with.
+  bool bReloaded = false;
+  EXPECT_TRUE(pModule->Reload(false, &bReloaded, nullptr, nullptr, false));
+  EXPECT_TRUE(bReloaded);
+  EXPECT_EQ(Call(pModule.get(), "int Main()"), 1);
+}
+
+// An include that cannot be added, because what it includes in turn is missing, is named on its
+// own line, and so is the main file it failed.
+TEST_F(ScriptModuleASTest, AnIncludeThatFailsToAddIsNamedWithTheFileItFailed) {
+  const tWString sMiddle = mFolder.Write("middle.vks", "#include \"missing.vks\"\nint Middle() { return 1; }\n");
+  const tWString sMain = mFolder.Write("top.vks", "#include \"middle.vks\"\nint Main() { return Middle(); }\n");
+  test::cLogCapture log;
+  auto pModule = Module("top", sMain);
+  EXPECT_FALSE(pModule->CreateFromFile(sMain, nullptr, nullptr, false));
+  EXPECT_FALSE(pModule->IsCompiled());
+  EXPECT_EQ(log.Count("ERROR: Could not find include file 'missing.vks' in '" + PathOf(sMiddle) + "'\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Couldn't add script '" + PathOf(sMiddle) + "'!\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Couldn't add script '" + PathOf(sMain) + "'!\n"), 1);
+  // The include that failed is not one of the module's sources, and its file went back.
+  EXPECT_TRUE(pModule->GetSourceFiles().empty());
+  pModule.reset();
+  EXPECT_EQ(mScript.GetScriptFileNum(), 0);
 }
 
 // The look-up cache the module and its classes share: by declaration, or by index.
@@ -553,6 +648,11 @@ TEST_F(ScriptBytecodeCacheTest, ABuiltModuleIsCachedPrivatelyAndLoadedBackWithIt
   ASSERT_NE(pCached, nullptr);
   EXPECT_TRUE(pCached->WasLoadedFromCache());
   EXPECT_TRUE(pCached->IsCompiled());
+  // The loaded module has a name of its own beside the one a build from source uses, and a module
+  // not built from source carries no date.
+  EXPECT_STREQ(pCached->GetCompiledModule()->GetName(), "door_bc");
+  EXPECT_EQ(pCached->GetModifiedDate().year, 0);
+  EXPECT_EQ(pCached->GetModifiedDate().seconds, 0);
   EXPECT_EQ(Call(pCached.get(), "int Main()"), 42);
   const int lDoor = pCached->GetCompiledModule()->GetTypeIdByDecl("cDoor");
   EXPECT_EQ(pCached->GetPropertyFlags(lDoor, 0), 1);

@@ -874,6 +874,43 @@ TEST_F(PhysicsWorldNewtonTest, AHeightFieldContactTakesTheMaterialOfItsCell) {
   }
 }
 
+// The height field as the second body of the pair: its cell replaces the second material and the
+// first keeps the body's own; a cell without a material leaves the contact to the library.
+TEST_F(PhysicsWorldNewtonTest, AHeightFieldAsTheSecondBodyReplacesTheSecondMaterial) {
+  iPhysicsMaterial* pGrass = mpWorld->CreateMaterial("grass");
+  iPhysicsMaterial* pSand = mpWorld->CreateMaterial("sand");
+  pGrass->SetElasticity(0.9f), pGrass->SetStaticFriction(0.6f), pGrass->SetKineticFriction(0.4f);
+  pSand->SetElasticity(0.1f), pSand->SetStaticFriction(1.0f), pSand->SetKineticFriction(0.8f);
+  cHeightMap map;
+  map.SetSize(cVector2l(2, 2));
+  map.Fill(0);
+  cVector3f vOffset;
+  iPhysicsBody* pGround = mpWorld->CreateBody("ground", mpWorld->CreateHeightMapShape(&map, 1, 1, {}, vOffset), 0);
+  iPhysicsBody* pCrate = Box("crate", 1);
+  pCrate->SetMaterial(pGrass);
+
+  ScriptPair(pCrate, pGround, {pSand->GetId()});
+  mpWorld->Simulate(1.0f / 60);
+  ASSERT_EQ(mpWorld->GetContacts().size(), 1u);
+  EXPECT_EQ(mpWorld->GetContacts()[0].mpBodyA, pCrate);
+  EXPECT_EQ(mpWorld->GetContacts()[0].mpMaterialA, pGrass);
+  EXPECT_EQ(mpWorld->GetContacts()[0].mpMaterialB, pSand);
+  const FakeMaterial& contact = mLibrary.mvScriptedPairs[0].mvContacts[0];
+  EXPECT_FLOAT_EQ(contact.mfElasticity, (0.9f + 0.1f) / 2);
+  for (int d = 0; d < 2; ++d) {
+    EXPECT_FLOAT_EQ(contact.mvStatic[d], (0.6f + 1.0f) / 2) << d;
+    EXPECT_FLOAT_EQ(contact.mvKinetic[d], (0.4f + 0.8f) / 2) << d;
+  }
+
+  mLibrary.mvScriptedPairs.clear();
+  ScriptPair(pCrate, pGround, {-1});
+  mpWorld->Simulate(1.0f / 60);
+  ASSERT_EQ(mpWorld->GetContacts().size(), 1u);
+  EXPECT_EQ(mpWorld->GetContacts()[0].mpMaterialA, pGrass);
+  EXPECT_EQ(mpWorld->GetContacts()[0].mpMaterialB, nullptr);
+  EXPECT_FLOAT_EQ(mLibrary.mvScriptedPairs[0].mvContacts[0].mfElasticity, -1) << "the library's own value stays";
+}
+
 TEST_F(PhysicsWorldNewtonTest, ContactsAreAveragedFilteredByFlagsAndCappedPerStep) {
   iPhysicsBody* pA = Box("a", 1);
   iPhysicsBody* pB = Box("b", 1);
