@@ -696,6 +696,41 @@ TEST_F(MeshLoaderColladaAssemblyTest, AGuessedControllerGivesTheGeometryItsNodeW
     for (int b = 0; b < 2; ++b) EXPECT_FLOAT_EQ(vSums[r][b], vExpected[r][b]) << r << " " << b;
 }
 
+// The loader hands on every influence of a position as read and in order, five of them here on
+// the strip's corner at the origin; holding a vertex to four is the sub-mesh's compile, which
+// says so once.
+TEST_F(MeshLoaderColladaAssemblyTest, EveryInfluenceOfAPositionIsHandedOnAndOnlyTheCompileHoldsItToFour) {
+  const tWString sDae = mFolder.Write(
+      "strip_five.dae",
+      EditedStrip(DaeAsset(), {{"<vcount>1 1 2 2 1 1</vcount><v>0 0 0 0 0 1 1 1 0 1 1 1 1 0 1 0</v>",
+                                "<vcount>5 1 2 2 1 1</vcount><v>0 0 1 1 0 1 1 1 0 0 0 0 0 1 1 1 0 1 1 1 1 0 1 0</v>"}}));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  cSkeleton* pSkeleton = pMesh->GetSkeleton();
+  ASSERT_NE(pSkeleton, nullptr);
+  const uint32_t lRoot = static_cast<uint32_t>(pSkeleton->GetBoneIndexBySid("root"));
+  const uint32_t lTip = static_cast<uint32_t>(pSkeleton->GetBoneIndexBySid("tip"));
+  iVertexBuffer* pBuffer = pSub->GetVertexBuffer();
+  ASSERT_NE(pBuffer, nullptr);
+  const float* pPos = pBuffer->GetFloatArray(eVertexBufferElement_Position);
+  const int lStride = pBuffer->GetElementNum(eVertexBufferElement_Position);
+  // The strip's own eight influences, four more on the corner.
+  ASSERT_EQ(pSub->GetVertexBonePairNum(), 12);
+  std::vector<std::pair<uint32_t, float>> vCorner;
+  for (int i = 0; i < pSub->GetVertexBonePairNum(); ++i) {
+    const cVertexBonePair& pair = pSub->GetVertexBonePair(i);
+    const float* p = pPos + static_cast<size_t>(pair.vtxIdx) * static_cast<size_t>(lStride);
+    if (std::fabs(p[0]) < 1e-5f && std::fabs(p[1]) < 1e-5f) vCorner.emplace_back(pair.boneIdx, pair.weight);
+  }
+  const std::vector<std::pair<uint32_t, float>> vExpected = {{lRoot, 1}, {lTip, 0.5f}, {lRoot, 0.5f}, {lTip, 0.5f}, {lRoot, 1}};
+  EXPECT_EQ(vCorner, vExpected);
+  EXPECT_EQ(log.CountContaining("More than 4 bones on a vertex in submesh 'skin'"), 1);
+}
+
 // A joint that names no bone is reported once, and the influences on it are not added: the
 // strip's tip joint renamed, only the four influences on the root stay.
 TEST_F(MeshLoaderColladaAssemblyTest, InfluencesOnAJointWithoutABoneAreNotAdded) {
