@@ -648,6 +648,89 @@ TEST_F(MeshLoaderColladaAssemblyTest, AGeometryOfTwoControllersTakesTheLastOnesN
   EXPECT_EQ(log.CountContaining("Guessing"), 0);
 }
 
+// A skin that names no geometry is guessed for the strip, which no node instances: its node is
+// found through that controller and its weights and bind shape matrix are the strip's, each guess
+// said once. The bind shape lifts the strip to z = 5.
+TEST_F(MeshLoaderColladaAssemblyTest, AGuessedControllerGivesTheGeometryItsNodeWeightsAndBindShape) {
+  const tWString sDae = mFolder.Write(
+      "strip_guessed.dae",
+      EditedStrip(DaeAsset(), {{"<skin source=\"#strip\">",
+                                "<skin><bind_shape_matrix>1 0 0 0 0 1 0 0 0 0 1 5 0 0 0 1</bind_shape_matrix>"}}));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(log.Count("WARNING: No controller for for geometry strip, guessing on ctrl target = ''\n"), 1);
+  EXPECT_EQ(log.Count("WARNING: Guessing controller as target=''!\n"), 1);
+  EXPECT_EQ(log.CountContaining("No node"), 0);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  EXPECT_EQ(pSub->GetName(), "skin");
+  iVertexBuffer* pBuffer = pSub->GetVertexBuffer();
+  ASSERT_NE(pBuffer, nullptr);
+  for (int lRow = 0; lRow < 3; ++lRow) {
+    for (int lColumn = 0; lColumn < 2; ++lColumn) {
+      SCOPED_TRACE(std::to_string(lColumn) + " " + std::to_string(lRow));
+      EXPECT_TRUE(HasVertexAt(pBuffer, cVector3f(static_cast<float>(lColumn), static_cast<float>(lRow), 5)));
+    }
+  }
+  cSkeleton* pSkeleton = pMesh->GetSkeleton();
+  ASSERT_NE(pSkeleton, nullptr);
+  const int lRoot = pSkeleton->GetBoneIndexBySid("root"), lTip = pSkeleton->GetBoneIndexBySid("tip");
+  ASSERT_TRUE(lRoot >= 0 && lTip >= 0);
+  // The strip's influences: the bottom row wholly on the root, the top on the tip, the middle
+  // half on each (weight sums per row and bone, two vertices a row).
+  const float* pPos = pBuffer->GetFloatArray(eVertexBufferElement_Position);
+  const int lStride = pBuffer->GetElementNum(eVertexBufferElement_Position);
+  float vSums[3][2] = {};
+  ASSERT_EQ(pSub->GetVertexBonePairNum(), 8);
+  for (int i = 0; i < pSub->GetVertexBonePairNum(); ++i) {
+    const cVertexBonePair& pair = pSub->GetVertexBonePair(i);
+    const long lRow = std::lround(pPos[static_cast<size_t>(pair.vtxIdx) * static_cast<size_t>(lStride) + 1]);
+    ASSERT_TRUE(lRow >= 0 && lRow < 3) << i;
+    ASSERT_TRUE(pair.boneIdx == static_cast<uint32_t>(lRoot) || pair.boneIdx == static_cast<uint32_t>(lTip)) << i;
+    vSums[lRow][pair.boneIdx == static_cast<uint32_t>(lRoot) ? 0 : 1] += pair.weight;
+  }
+  const float vExpected[3][2] = {{2, 0}, {1, 1}, {0, 2}};
+  for (int r = 0; r < 3; ++r)
+    for (int b = 0; b < 2; ++b) EXPECT_FLOAT_EQ(vSums[r][b], vExpected[r][b]) << r << " " << b;
+}
+
+// The loader hands on every influence of a position as read and in order, five of them here on
+// the strip's corner at the origin; holding a vertex to four is the sub-mesh's compile, which
+// says so once.
+TEST_F(MeshLoaderColladaAssemblyTest, EveryInfluenceOfAPositionIsHandedOnAndOnlyTheCompileHoldsItToFour) {
+  const tWString sDae = mFolder.Write(
+      "strip_five.dae",
+      EditedStrip(DaeAsset(), {{"<vcount>1 1 2 2 1 1</vcount><v>0 0 0 0 0 1 1 1 0 1 1 1 1 0 1 0</v>",
+                                "<vcount>5 1 2 2 1 1</vcount><v>0 0 1 1 0 1 1 1 0 0 0 0 0 1 1 1 0 1 1 1 1 0 1 0</v>"}}));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  cSkeleton* pSkeleton = pMesh->GetSkeleton();
+  ASSERT_NE(pSkeleton, nullptr);
+  const uint32_t lRoot = static_cast<uint32_t>(pSkeleton->GetBoneIndexBySid("root"));
+  const uint32_t lTip = static_cast<uint32_t>(pSkeleton->GetBoneIndexBySid("tip"));
+  iVertexBuffer* pBuffer = pSub->GetVertexBuffer();
+  ASSERT_NE(pBuffer, nullptr);
+  const float* pPos = pBuffer->GetFloatArray(eVertexBufferElement_Position);
+  const int lStride = pBuffer->GetElementNum(eVertexBufferElement_Position);
+  // The strip's own eight influences, four more on the corner.
+  ASSERT_EQ(pSub->GetVertexBonePairNum(), 12);
+  std::vector<std::pair<uint32_t, float>> vCorner;
+  for (int i = 0; i < pSub->GetVertexBonePairNum(); ++i) {
+    const cVertexBonePair& pair = pSub->GetVertexBonePair(i);
+    const float* p = pPos + static_cast<size_t>(pair.vtxIdx) * static_cast<size_t>(lStride);
+    if (std::fabs(p[0]) < 1e-5f && std::fabs(p[1]) < 1e-5f) vCorner.emplace_back(pair.boneIdx, pair.weight);
+  }
+  const std::vector<std::pair<uint32_t, float>> vExpected = {{lRoot, 1}, {lTip, 0.5f}, {lRoot, 0.5f}, {lTip, 0.5f}, {lRoot, 1}};
+  EXPECT_EQ(vCorner, vExpected);
+  EXPECT_EQ(log.CountContaining("More than 4 bones on a vertex in submesh 'skin'"), 1);
+}
+
 // A joint that names no bone is reported once, and the influences on it are not added: the
 // strip's tip joint renamed, only the four influences on the root stay.
 TEST_F(MeshLoaderColladaAssemblyTest, InfluencesOnAJointWithoutABoneAreNotAdded) {

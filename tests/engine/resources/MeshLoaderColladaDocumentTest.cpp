@@ -1735,6 +1735,32 @@ TEST_F(ColladaDocumentTest, InverseBindMatricesValueSourcesAndRebuiltNamesKeepTh
   EXPECT_EQ(log.CountContaining("name array"), 0);
 }
 
+// Joint names are split at tabs, line ends and commas as well as blanks, runs of them giving no
+// empty name: the count then matches the words and each is a name, or it does not and the names
+// are rebuilt from the words with single blanks.
+TEST_F(ColladaDocumentTest, JointNamesSplitAtEverySeparatorBeforeTheyAreCountedOrRebuilt) {
+  const struct {
+    const char* msLabel;
+    std::string msArray;
+    tStringVec mvNames;
+  } vCases[] = {
+      {"counted", "<Name_array count=\"3\">\n\troot,\r\n  tip\t\tend,\n</Name_array>", {"root", "tip", "end"}},
+      {"rebuilt", "<Name_array count=\"2\">Rig\nPelvis\t,Rig\r\nLeft\tThigh ,</Name_array>",
+       {"Rig Pelvis", "Rig Left Thigh"}},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msLabel);
+    test::cLogCapture log;
+    ASSERT_TRUE(Parse(DaeDocument(
+        DaeAsset(), "<library_controllers><controller id=\"c\"><skin source=\"#g\"><source id=\"j\">" + c.msArray +
+                        "</source><joints><input semantic=\"JOINT\" source=\"#j\"/></joints><vertex_weights/></skin>"
+                        "</controller></library_controllers>")));
+    ASSERT_EQ(mSet->mvControllers.size(), 1u);
+    EXPECT_EQ(mSet->mvControllers[0].mvJoints, c.mvNames);
+    EXPECT_EQ(log.CountContaining("name"), 0);
+  }
+}
+
 // Positions the "v" list runs out before still get their (empty) lists; an inverse-bind array
 // without a count gives no matrix whatever its text holds (it is the later of two inverse-bind
 // inputs, so it replaces the whole one before it); a joints input of another semantic

@@ -1213,6 +1213,12 @@ TEST_F(MeshLoaderColladaTest, NodeNamesMakeCollidersOrCollideShapesByTheirPrefix
       {"_charcollider_sphere", s222, false, false, eCollideShapeType_Sphere, {1, 1, 1}, {1, 1, 1}, true},
       {"_collider_cylinder", s242, false, false, eCollideShapeType_Cylinder, {1, 4, 2}, {1, 2, 1}, false},
       {"_collider_Capsule", s242, false, false, eCollideShapeType_Capsule, {1, 4, 2}, {1, 2, 1}, false},
+      // Pieces after the shape word are not read, empty pieces are skipped, and the character
+      // prefix is lower-cased like the plain one.
+      {"_collider_box_1", s246, false, false, eCollideShapeType_Box, {2, 4, 6}, {1, 2, 3}, false},
+      {"__collider__sphere", s222, false, false, eCollideShapeType_Sphere, {1, 1, 1}, {1, 1, 1}, false},
+      {"_CHARCOLLIDER_Box", s246, false, false, eCollideShapeType_Box, {2, 4, 6}, {1, 2, 3}, true},
+      {"_charcollider_mesh", s246, true, true, eCollideShapeType_Box, {}, {}, false},
   };
   std::string sGeometries, sNodes;
   for (size_t i = 0; i < vCases.size(); ++i) {
