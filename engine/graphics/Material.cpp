@@ -97,7 +97,9 @@ bool cMaterial::FetchNextProgram() {
   if (mbProgramsFetched) return true;
   for (int i = 0; i < kMaterialRenderModeNum && mpType; ++i) {
     if (mvPrograms[i]) continue;
-    // A mode already asked for and answered with nothing is not asked again in this round.
+    // A mode already asked for and answered with nothing is not asked again in this round: a
+    // type's answer for a mode does not change until its data reloads, and asking costs a
+    // variant look-up on every step of the paced fetching.
     if (mvProgramAsked[i]) continue;
     mvProgramAsked[i] = true;
     mvPrograms[i] = mpType->GetGpuProgram(this, static_cast<eMaterialRenderMode>(i));

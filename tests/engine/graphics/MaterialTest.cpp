@@ -9,6 +9,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/MaterialType.h"
+#include "engine/graphics/OcclusionCullingData.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "tests/support/FakeShaderDevice.h"
@@ -750,6 +751,36 @@ TEST(Material, TextureSlotsHaveTheirNumbersAndRoomForOneMore) {
   // Past the room a slot is neither kept nor read.
   pMat->SetTexture(static_cast<eMaterialTexture>(24), &tex);
   EXPECT_EQ(pMat->GetTexture(static_cast<eMaterialTexture>(24)), nullptr);
+}
+
+// A renderable's occlusion state is its own until it asks for it to be removed (as it does from
+// its destructor): the next request starts afresh, the other renderables keep theirs, and giving
+// the material's data back forgets every renderable's. A renderable never seen removes nothing.
+TEST(Material, RenderableDataIsForgottenOnRemovalAndWithTheData) {
+  test::cTestRenderable first("first", nullptr);
+  test::cTestRenderable second("second", nullptr);
+  test::cTestRenderable unseen("unseen", nullptr);
+  std::unique_ptr<cMaterial> pMat(NewMaterial(nullptr));
+  pMat->RemoveRenderableData(&unseen);
+  // Marks the data of a renderable: a node seen in the frame that ended.
+  const auto Mark = [&](iRenderable* apObject) {
+    pMat->GetRenderableData(apObject)->AddVisibleNode(nullptr);
+    pMat->GetRenderableData(apObject)->BeginFrame();
+  };
+  const auto Marked = [&](iRenderable* apObject) { return pMat->GetRenderableData(apObject)->WasNodeVisible(nullptr); };
+  Mark(&first);
+  Mark(&second);
+  ASSERT_TRUE(Marked(&first));
+  ASSERT_TRUE(Marked(&second));
+  pMat->RemoveRenderableData(&unseen);
+  pMat->RemoveRenderableData(&first);
+  EXPECT_FALSE(Marked(&first));
+  EXPECT_TRUE(Marked(&second));
+
+  Mark(&first);
+  pMat->DestroyData();
+  EXPECT_FALSE(Marked(&first));
+  EXPECT_FALSE(Marked(&second));
 }
 
 }  // namespace

@@ -438,6 +438,27 @@ TEST_F(MaterialManagerTest, ProgramsAreGeneratedOnePerUpdateAndReloadKeepsTheMat
   EXPECT_EQ(mpResources->GetTextureManager()->GetResourceNum(), 0u);
 }
 
+// Setting a slot does not give back the texture it held: the material's owner does that, and the
+// material gives back only what its slots hold when its data goes.
+TEST_F(MaterialManagerTest, SettingASlotKeepsTheTextureItHeldAndTheReleaseGivesBackWhatTheSlotsHold) {
+  WriteMaterial("stone.mat", R"(Type="SolidDiffuse")", R"(<Diffuse File="stone.dds" />)");
+  Start();
+  cTextureManager* pTextures = mpResources->GetTextureManager();
+  cMaterial* pMat = mpManager->CreateMaterial("stone.mat");
+  ASSERT_NE(pMat, nullptr);
+  iTexture* pStone = pMat->GetTexture(eMaterialTexture_Diffuse);
+  ASSERT_NE(pStone, nullptr);
+  const auto lUsers = pStone->GetUserCount();
+  ASSERT_EQ(pTextures->GetResourceNum(), 1u);
+  pMat->SetTexture(eMaterialTexture_Diffuse, nullptr);
+  EXPECT_EQ(pStone->GetUserCount(), lUsers);
+  EXPECT_EQ(pTextures->GetResourceNum(), 1u);
+  // Moved to another slot, it goes back once with the material.
+  pMat->SetTexture(eMaterialTexture_Specular, pStone);
+  mpManager->Destroy(pMat);
+  EXPECT_EQ(pTextures->GetResourceNum(), 0u);
+}
+
 // A mesh filled without its materials, as the streaming thread fills one, loads them by name
 // when it is compiled; a material already set or a name that loads nothing is left as it is.
 TEST_F(MaterialManagerTest, CompilingAMeshLoadsTheMaterialsItOnlyNames) {

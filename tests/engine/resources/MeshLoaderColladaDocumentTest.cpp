@@ -2367,6 +2367,55 @@ TEST_F(ColladaDocumentTest, EmptyTechniquesNamelessTexturesParameterCyclesAndEmp
   EXPECT_EQ(mSet->mvLights[2].mDiffuseColor, cColor(0.5f, 0.25f, 0, 1));
 }
 
+// A newparam's type is the name of its first child element, whatever follows it; a data element
+// without text gives an empty value and no line. Only the element right after a leading "extra"
+// is the shading element. A light without a type element is skipped and the next one is read,
+// and older-layout lights keep their names. Libraries of one kind add up in document order.
+TEST_F(ColladaDocumentTest, ParameterTypesComeFromTheFirstChildAndALightWithoutTypeLeavesTheNextOneRead) {
+  const std::string sLibs =
+      "<library_images><image id=\"img\"><init_from>a.png</init_from></image></library_images>"
+      "<library_effects>"
+      "<effect id=\"first\"><profile_COMMON>"
+      "<newparam sid=\"s\"><semantic>DIFFUSE</semantic><sampler2D><source>img</source></sampler2D></newparam>"
+      "<technique><phong><diffuse><texture texture=\"s\"/></diffuse></phong></technique></profile_COMMON></effect>"
+      "<effect id=\"emptydata\"><profile_COMMON><newparam sid=\"e\"><surface><init_from/></surface></newparam>"
+      "<technique><phong><diffuse><texture texture=\"e\"/></diffuse></phong></technique></profile_COMMON></effect>"
+      "<effect id=\"twoextras\"><profile_COMMON><technique><extra/><extra/><phong><diffuse>"
+      "<texture texture=\"img\"/></diffuse></phong></technique></profile_COMMON></effect>"
+      "</library_effects>"
+      "<library_images><image id=\"second\"><init_from>b.png</init_from></image></library_images>"
+      "<library_lights><light id=\"none\"><technique_common/></light>"
+      "<light id=\"after\" name=\"After\"><technique_common><ambient><color>0.2 0.4 0.6</color></ambient>"
+      "</technique_common></light>"
+      "<light id=\"old\" name=\"Old\" type=\"DIRECTIONAL\"><param name=\"COLOR\">1 1 1</param></light>"
+      "</library_lights>";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLibs)));
+  EXPECT_EQ(log.CountContaining("missing from newparam"), 0);
+  EXPECT_EQ(log.Count("WARNING: No diffuse effect element!\n"), 1);
+  EXPECT_EQ(log.Count("No Type element found!\n"), 1);
+  ASSERT_EQ(mSet->mvTextures.size(), 3u);
+  // The "semantic" type has no data element: the sampler behind it is not read.
+  EXPECT_EQ(mSet->mvTextures[0].msImage, "");
+  EXPECT_EQ(mSet->mvTextures[1].msImage, "");
+  EXPECT_EQ(mSet->mvTextures[2].msId, "twoextras");
+  EXPECT_EQ(mSet->mvTextures[2].msImage, "");
+  ASSERT_EQ(mSet->mvImages.size(), 2u);
+  EXPECT_EQ(mSet->mvImages[0].msId, "img");
+  EXPECT_EQ(mSet->mvImages[1].msId, "second");
+
+  ASSERT_EQ(mSet->mvLights.size(), 2u);
+  EXPECT_EQ(mSet->mvLights[0].msId, "after");
+  EXPECT_EQ(mSet->mvLights[0].msName, "After");
+  EXPECT_EQ(mSet->mvLights[0].msType, "ambient");
+  EXPECT_EQ(mSet->mvLights[0].mDiffuseColor, cColor(0.2f, 0.4f, 0.6f, 1));
+  EXPECT_EQ(mSet->mvLights[1].msId, "old");
+  EXPECT_EQ(mSet->mvLights[1].msName, "Old");
+  EXPECT_EQ(mSet->mvLights[1].msType, "directional");
+  EXPECT_EQ(mSet->mvLights[1].mDiffuseColor, cColor(1, 1, 1, 1));
+  EXPECT_FLOAT_EQ(mSet->mvLights[1].mfAngle, 0);
+}
+
 }  // namespace
 
 // A bone's own turn is taken off on the right of the node's static turn and on the left of a
