@@ -1210,6 +1210,9 @@ TEST(SolidDiffuseDataTest, ProgramsGoBackToTheSetTheyCameFrom) {
         EXPECT_EQ(pProgram->GetName(), c.mpManager->GetGeneratedProgramName(c.mlSet, lSkinned)) << c.mMode;
         second.DestroyProgram(pMat.get(), c.mMode, pProgram);
         EXPECT_EQ(device.mlLivePrograms, 0) << c.mMode;
+        // An empty mask is no variant of the object's own: no program, none built.
+        EXPECT_EQ(second.GetGpuProgramForFlags(c.mMode, pMat.get(), 0, nullptr), nullptr) << c.mMode;
+        EXPECT_EQ(device.mlLivePrograms, 0) << c.mMode;
       }
       EXPECT_EQ(second.GetGpuProgramForFlags(static_cast<eMaterialRenderMode>(3), pMat.get(), T::kS_UseSkeleton,
                                              nullptr),

@@ -1925,7 +1925,7 @@ TEST(RendererFrameTest, UniformBlocksAreWrittenOncePerKeyAndNeverPastTheSettings
 }
 
 // A type whose per-view block has no size gets no block: nothing is reserved or written, in any
-// mode, and the next type's block starts where it would have.
+// mode, and the next type's block starts where it would have; each type with a block has its own.
 TEST(RendererFrameTest, ATypeWithoutAPerViewBlockGetsNoneAndReservesNothing) {
   cRecordingLowLevelGraphics device;
   cDeviceRenderer renderer(&device);
@@ -1954,6 +1954,18 @@ TEST(RendererFrameTest, ATypeWithoutAPerViewBlockGetsNoneAndReservesNothing) {
   EXPECT_EQ(pGot, pBuffer);
   EXPECT_EQ(lOffset, 0);
   EXPECT_EQ(pBuffer->mvWrites, (std::vector<std::pair<int, int>>{{0, 416}}));
+  // Another type drawing in the same view and mode has a block of its own, written once.
+  cMaterialType_SolidDiffuse other(nullptr, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    pGot = nullptr;
+    lOffset = -1;
+    renderer.GetUniformBlock(&other, eMaterialRenderMode_Diffuse, &frustum, pGot, lOffset);
+    EXPECT_EQ(pGot, pBuffer) << i;
+    EXPECT_EQ(lOffset, 416) << i;
+  }
+  renderer.GetUniformBlock(&solid, eMaterialRenderMode_Diffuse, &frustum, pGot, lOffset);
+  EXPECT_EQ(lOffset, 0);
+  EXPECT_EQ(pBuffer->mvWrites, (std::vector<std::pair<int, int>>{{0, 416}, {416, 416}}));
   renderer.EndRendering(true);
 }
 
