@@ -239,6 +239,26 @@ TEST(SubMeshState, StartsEmptyStampsEachChangeAndTheLastSharingSubMeshDeletesThe
 }
 
 // A mesh is not reloaded, unloaded or destroyed through the resource base: it keeps all it holds.
+// The local transform is kept as a copy, the collide-shape flag as set, and a collider keeps the
+// type it was made with.
+TEST(SubMeshState, LocalTransformIsCopiedAndTheCollideShapeFlagAndColliderTypeAreKept) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  cSubMesh* pSub = mesh.CreateSubMesh("s");
+  cMatrixf mtx = cMath::MatrixTranslate(cVector3f(1, 2, 3));
+  pSub->SetLocalTransform(mtx);
+  mtx = cMatrixf_Identity;
+  EXPECT_EQ(pSub->GetLocalTransform().GetTranslation(), cVector3f(1, 2, 3));
+  pSub->SetIsCollideShape(true);
+  EXPECT_TRUE(pSub->IsCollideShape());
+  pSub->SetIsCollideShape(false);
+  EXPECT_FALSE(pSub->IsCollideShape());
+  for (eCollideShapeType type : {eCollideShapeType_Box, eCollideShapeType_Sphere, eCollideShapeType_Cylinder,
+                                 eCollideShapeType_Capsule})
+    pSub->CreateCollider(type);
+  ASSERT_EQ(pSub->GetColliderNum(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(static_cast<int>(pSub->GetCollider(i)->mType), i + 1);
+}
+
 TEST(MeshLookup, ReloadUnloadAndDestroyLeaveTheMeshWhole) {
   cMesh mesh("m", u"", nullptr, nullptr);
   cSubMesh* pSub = AddSubMesh(mesh, "s", 3);
