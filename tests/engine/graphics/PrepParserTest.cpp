@@ -220,6 +220,24 @@ TEST(PrepParserSymbolTest, ANullSymbolOrOneOfAnUnknownTypeFails) {
   EXPECT_EQ(capture.Lines().size(), 2u);
 }
 
+// The numbers the symbols, keywords and operators carry, which messages print and owners compare.
+TEST(PrepParserSymbolTest, EachSymbolClassKeywordAndOperatorHasItsNumber) {
+  const cPrepParserSymbolText text(1, 0, "t");
+  const cPrepParserSymbolKeyword keyword(1, 0, ePrepParserKeyword_Include);
+  const cPrepParserSymbolOperator op(1, 0, ePrepParserOperator_Or);
+  const cPrepParserSymbolVariable variable(1, 0, "v");
+  const iPrepParserSymbol* vSymbols[] = {&text, &keyword, &op, &variable};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(static_cast<int>(vSymbols[i]->GetType()), i) << i;
+  EXPECT_EQ(keyword.mlKeyword, 5);
+  EXPECT_EQ(op.mlOperator, 1);
+  const int vKeywords[] = {ePrepParserKeyword_Define, ePrepParserKeyword_Ifdef,  ePrepParserKeyword_Else,
+                           ePrepParserKeyword_Elseif, ePrepParserKeyword_Endif, ePrepParserKeyword_Include,
+                           ePrepParserKeyword_None};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(vKeywords[i], i) << i;
+  const int vOperators[] = {ePrepParserOperator_And, ePrepParserOperator_Or, ePrepParserOperator_None};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(vOperators[i], i) << i;
+}
+
 class PrepParserIncludeTest : public PrepParserTest {
  protected:
   void SetUp() override {
