@@ -80,6 +80,9 @@ TEST_F(PrepParserTest, Conditions_BindLeftToRightAndTakeOneBlockOfAChain) {
       {"@ifdef zz\nA\n@else\nB\n@elseif a\nC\n@endif\n", "B\n"},
       {"@ifdef zz\n@ifdef a\nA\n@else\nB\n@endif\n@define q 1\n$nope\n@else\nE\n@ifdef q\nQ\n@endif\n@endif\n", "E\n"},
       {"@ifdef a\nopen $b", "open 2"},
+      // A condition may end with the text itself.
+      {"x@ifdef a", "x"},
+      {"x@ifdef zz || a", "x"},
       {"x\n@ifdef zz\nhidden $b\n@define q 1\n$nope", "x\n"},
       {"@ifdef a\n@define q 5\n@endif\n$q", "5"},
       // An operator is a word of its own; a second define replaces the value.
