@@ -364,6 +364,24 @@ TEST(MeshCompile, MeasuresBoneRadiiAndCopiesBoundsThenReleasesBoneData) {
   EXPECT_TRUE(pVtx->mbLastComputeAABB);
 }
 
+// Compiling copies each sub-mesh's own buffer box into its bounds, the minimum and the maximum.
+TEST(MeshCompile, EachSubMeshTakesBothCornersOfItsOwnBuffersBox) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  const std::vector<float> vPositions[2] = {{-1, 2, -3, 4, -5, 6}, {10, 11, 12, 7, 8, 9}};
+  cSubMesh* vSubs[2];
+  for (int i = 0; i < 2; ++i) {
+    auto* pVtx = new cTestVertexBuffer();
+    pVtx->SetFloats(eVertexBufferElement_Position, 3, vPositions[i]);
+    vSubs[i] = mesh.CreateSubMesh("s" + std::to_string(i));
+    vSubs[i]->SetVertexBuffer(pVtx);
+  }
+  mesh.Compile(false);
+  EXPECT_EQ(vSubs[0]->GetBoundingMin(), cVector3f(-1, -5, -3));
+  EXPECT_EQ(vSubs[0]->GetBoundingMax(), cVector3f(4, 2, 6));
+  EXPECT_EQ(vSubs[1]->GetBoundingMin(), cVector3f(7, 8, 9));
+  EXPECT_EQ(vSubs[1]->GetBoundingMax(), cVector3f(10, 11, 12));
+}
+
 // The bone streams are two four-float elements: the indices as element 5 and the weights as
 // element 6, both of program variable 0, one four-value row per vertex; a vertex no bone holds
 // has zero weights and bone 0.
