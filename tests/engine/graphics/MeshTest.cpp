@@ -239,6 +239,26 @@ TEST(SubMeshState, StartsEmptyStampsEachChangeAndTheLastSharingSubMeshDeletesThe
 }
 
 // A mesh is not reloaded, unloaded or destroyed through the resource base: it keeps all it holds.
+// The local transform is kept as a copy, the collide-shape flag as set, and a collider keeps the
+// type it was made with.
+TEST(SubMeshState, LocalTransformIsCopiedAndTheCollideShapeFlagAndColliderTypeAreKept) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  cSubMesh* pSub = mesh.CreateSubMesh("s");
+  cMatrixf mtx = cMath::MatrixTranslate(cVector3f(1, 2, 3));
+  pSub->SetLocalTransform(mtx);
+  mtx = cMatrixf_Identity;
+  EXPECT_EQ(pSub->GetLocalTransform().GetTranslation(), cVector3f(1, 2, 3));
+  pSub->SetIsCollideShape(true);
+  EXPECT_TRUE(pSub->IsCollideShape());
+  pSub->SetIsCollideShape(false);
+  EXPECT_FALSE(pSub->IsCollideShape());
+  for (eCollideShapeType type : {eCollideShapeType_Box, eCollideShapeType_Sphere, eCollideShapeType_Cylinder,
+                                 eCollideShapeType_Capsule})
+    pSub->CreateCollider(type);
+  ASSERT_EQ(pSub->GetColliderNum(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(static_cast<int>(pSub->GetCollider(i)->mType), i + 1);
+}
+
 TEST(MeshLookup, ReloadUnloadAndDestroyLeaveTheMeshWhole) {
   cMesh mesh("m", u"", nullptr, nullptr);
   cSubMesh* pSub = AddSubMesh(mesh, "s", 3);
@@ -342,6 +362,24 @@ TEST(MeshCompile, MeasuresBoneRadiiAndCopiesBoundsThenReleasesBoneData) {
   EXPECT_EQ(pVtx->mLastCompileFlags, 0u);
   EXPECT_TRUE(pVtx->mbLastComputePlane);
   EXPECT_TRUE(pVtx->mbLastComputeAABB);
+}
+
+// Compiling copies each sub-mesh's own buffer box into its bounds, the minimum and the maximum.
+TEST(MeshCompile, EachSubMeshTakesBothCornersOfItsOwnBuffersBox) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  const std::vector<float> vPositions[2] = {{-1, 2, -3, 4, -5, 6}, {10, 11, 12, 7, 8, 9}};
+  cSubMesh* vSubs[2];
+  for (int i = 0; i < 2; ++i) {
+    auto* pVtx = new cTestVertexBuffer();
+    pVtx->SetFloats(eVertexBufferElement_Position, 3, vPositions[i]);
+    vSubs[i] = mesh.CreateSubMesh("s" + std::to_string(i));
+    vSubs[i]->SetVertexBuffer(pVtx);
+  }
+  mesh.Compile(false);
+  EXPECT_EQ(vSubs[0]->GetBoundingMin(), cVector3f(-1, -5, -3));
+  EXPECT_EQ(vSubs[0]->GetBoundingMax(), cVector3f(4, 2, 6));
+  EXPECT_EQ(vSubs[1]->GetBoundingMin(), cVector3f(7, 8, 9));
+  EXPECT_EQ(vSubs[1]->GetBoundingMax(), cVector3f(10, 11, 12));
 }
 
 // The bone streams are two four-float elements: the indices as element 5 and the weights as

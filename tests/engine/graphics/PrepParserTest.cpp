@@ -80,6 +80,9 @@ TEST_F(PrepParserTest, Conditions_BindLeftToRightAndTakeOneBlockOfAChain) {
       {"@ifdef zz\nA\n@else\nB\n@elseif a\nC\n@endif\n", "B\n"},
       {"@ifdef zz\n@ifdef a\nA\n@else\nB\n@endif\n@define q 1\n$nope\n@else\nE\n@ifdef q\nQ\n@endif\n@endif\n", "E\n"},
       {"@ifdef a\nopen $b", "open 2"},
+      // A condition may end with the text itself.
+      {"x@ifdef a", "x"},
+      {"x@ifdef zz || a", "x"},
       {"x\n@ifdef zz\nhidden $b\n@define q 1\n$nope", "x\n"},
       {"@ifdef a\n@define q 5\n@endif\n$q", "5"},
       // An operator is a word of its own; a second define replaces the value.
@@ -218,6 +221,24 @@ TEST(PrepParserSymbolTest, ANullSymbolOrOneOfAnUnknownTypeFails) {
   EXPECT_FALSE(parser.HandleSymbol(&stray));
   EXPECT_EQ(capture.Count("ERROR: Parser failed: Invalid symbol type 9 on row 7!\n"), 1);
   EXPECT_EQ(capture.Lines().size(), 2u);
+}
+
+// The numbers the symbols, keywords and operators carry, which messages print and owners compare.
+TEST(PrepParserSymbolTest, EachSymbolClassKeywordAndOperatorHasItsNumber) {
+  const cPrepParserSymbolText text(1, 0, "t");
+  const cPrepParserSymbolKeyword keyword(1, 0, ePrepParserKeyword_Include);
+  const cPrepParserSymbolOperator op(1, 0, ePrepParserOperator_Or);
+  const cPrepParserSymbolVariable variable(1, 0, "v");
+  const iPrepParserSymbol* vSymbols[] = {&text, &keyword, &op, &variable};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(static_cast<int>(vSymbols[i]->GetType()), i) << i;
+  EXPECT_EQ(keyword.mlKeyword, 5);
+  EXPECT_EQ(op.mlOperator, 1);
+  const int vKeywords[] = {ePrepParserKeyword_Define, ePrepParserKeyword_Ifdef,  ePrepParserKeyword_Else,
+                           ePrepParserKeyword_Elseif, ePrepParserKeyword_Endif, ePrepParserKeyword_Include,
+                           ePrepParserKeyword_None};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(vKeywords[i], i) << i;
+  const int vOperators[] = {ePrepParserOperator_And, ePrepParserOperator_Or, ePrepParserOperator_None};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(vOperators[i], i) << i;
 }
 
 class PrepParserIncludeTest : public PrepParserTest {
