@@ -501,17 +501,30 @@ TEST(DecalDataTest, DefinesTakeTheParallaxOfTheDevice) {
     EXPECT_EQ(vNames, (std::set<tString>{"UseUv", "UseColor", "UseExtendedArgs", "MaterialType_Decal",
                                          "UseTextureBuffer", "UseColorMul", c.msParallax}));
     // The decal table: each bit's name and the stages it reaches, then the empty closing entry.
+    // Each mask constant the type builds its masks from is the bit of that name.
     const struct {
       const char* msName;
       int mlStages;
-    } vFlags[] = {{"UseUvAnimation", 1}, {"UseSpecular", 2},   {"UseParallax", 3},   {"UseIllumination", 2},
-                  {"UseNormalMapping", 3}, {"UseFullBuffer", 2}, {"UseSkeleton", 1},   {"UseDetailMap", 3},
-                  {"UseLinearDepth", 1}, {"UseNormals", 1},    {"", 0}};
+      uint32_t mlConstant;
+    } vFlags[] = {{"UseUvAnimation", 1, T::kD_UseUvAnimation},
+                  {"UseSpecular", 2, T::kD_UseSpecular},
+                  {"UseParallax", 3, T::kD_UseParallax},
+                  {"UseIllumination", 2, T::kD_UseIllumination},
+                  {"UseNormalMapping", 3, T::kD_UseNormalMapping},
+                  {"UseFullBuffer", 2, T::kD_UseFullBuffer},
+                  {"UseSkeleton", 1, T::kD_UseSkeleton},
+                  {"UseDetailMap", 3, T::kD_UseDetailMap},
+                  {"UseLinearDepth", 1, T::kD_UseLinearDepth},
+                  {"UseNormals", 1, T::kD_UseNormals},
+                  {"", 0, 0}};
     ASSERT_EQ(pSet->mvFlags.size(), std::size(vFlags));
     for (size_t i = 0; i < std::size(vFlags); ++i) {
       EXPECT_EQ(pSet->mvFlags[i].msName, vFlags[i].msName) << i;
       EXPECT_EQ(pSet->mvFlags[i].mlStageMask, vFlags[i].mlStages) << i;
       EXPECT_EQ(pSet->mvFlags[i].mlValue, 0) << i;
+      if (vFlags[i].msName[0] != 0) {
+        EXPECT_EQ(vFlags[i].mlConstant, 1u << i) << vFlags[i].msName;
+      }
     }
     type.DestroyData();
   }
