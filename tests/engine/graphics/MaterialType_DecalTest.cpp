@@ -570,6 +570,39 @@ TEST_F(DecalTest, AnimatedNormalMappedRecordsCarryTheUvAndNormalMatricesBeforeTh
   EXPECT_EQ(vRecord[52], -1.0f);
 }
 
+// A decal laid on a skinned, animated object carries no bone data: its records keep their entry
+// count, nothing is written past them, and the object asks for no skeleton variant.
+TEST_F(DecalTest, ASkinnedObjectGetsNoBoneDataInItsRecords) {
+  auto pMat = Make();
+  pMat->SetTexture(eMaterialTexture_NMap, &mTex);
+  pMat->Compile();
+  test::cTestRenderable object("skinned decal", pMat.get());
+  object.SetBones(40);
+  ASSERT_TRUE(object.IsSkinnedAndAnimated());
+  object.SetColorMul(cColor(0.1f, 0.2f, 0.3f, 0.4f));
+  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, nullptr), 0u);
+  const struct {
+    uint32_t mlFlags;
+    int mlEntries;
+  } vCases[] = {{0, 5}, {T::kD_UseNormals | T::kD_UseNormalMapping | T::kD_UseFullBuffer, 9}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.mlEntries);
+    test::cFlagProgram program(c.mlFlags);
+    ASSERT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Diffuse, &object, pMat.get(), &program, nullptr),
+              c.mlEntries);
+    std::vector<float> vRecord((c.mlEntries + 80) * 4, -1.0f);
+    test::cLogCapture capture;
+    ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord.data(), &object, pMat.get(),
+                                             &program, c.mlEntries, nullptr, false));
+    EXPECT_EQ(capture.CountContaining("does not match"), 0);
+    // The colour entry closes the record.
+    EXPECT_EQ(std::vector<float>(vRecord.begin() + (c.mlEntries - 1) * 4, vRecord.begin() + c.mlEntries * 4),
+              (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
+    for (size_t i = static_cast<size_t>(c.mlEntries) * 4; i < vRecord.size(); ++i)
+      ASSERT_EQ(vRecord[i], -1.0f) << "float " << i;
+  }
+}
+
 // The G-buffer pass's programs come from set 2 for the material's mask and go back to it; what is
 // still out when the data is given up is freed with it, and a reload makes them again.
 TEST(DecalDataTest, ProgramsComeFromTheGBufferSetAndGoBackWithTheData) {
