@@ -501,17 +501,30 @@ TEST(DecalDataTest, DefinesTakeTheParallaxOfTheDevice) {
     EXPECT_EQ(vNames, (std::set<tString>{"UseUv", "UseColor", "UseExtendedArgs", "MaterialType_Decal",
                                          "UseTextureBuffer", "UseColorMul", c.msParallax}));
     // The decal table: each bit's name and the stages it reaches, then the empty closing entry.
+    // Each mask constant the type builds its masks from is the bit of that name.
     const struct {
       const char* msName;
       int mlStages;
-    } vFlags[] = {{"UseUvAnimation", 1}, {"UseSpecular", 2},   {"UseParallax", 3},   {"UseIllumination", 2},
-                  {"UseNormalMapping", 3}, {"UseFullBuffer", 2}, {"UseSkeleton", 1},   {"UseDetailMap", 3},
-                  {"UseLinearDepth", 1}, {"UseNormals", 1},    {"", 0}};
+      uint32_t mlConstant;
+    } vFlags[] = {{"UseUvAnimation", 1, T::kD_UseUvAnimation},
+                  {"UseSpecular", 2, T::kD_UseSpecular},
+                  {"UseParallax", 3, T::kD_UseParallax},
+                  {"UseIllumination", 2, T::kD_UseIllumination},
+                  {"UseNormalMapping", 3, T::kD_UseNormalMapping},
+                  {"UseFullBuffer", 2, T::kD_UseFullBuffer},
+                  {"UseSkeleton", 1, T::kD_UseSkeleton},
+                  {"UseDetailMap", 3, T::kD_UseDetailMap},
+                  {"UseLinearDepth", 1, T::kD_UseLinearDepth},
+                  {"UseNormals", 1, T::kD_UseNormals},
+                  {"", 0, 0}};
     ASSERT_EQ(pSet->mvFlags.size(), std::size(vFlags));
     for (size_t i = 0; i < std::size(vFlags); ++i) {
       EXPECT_EQ(pSet->mvFlags[i].msName, vFlags[i].msName) << i;
       EXPECT_EQ(pSet->mvFlags[i].mlStageMask, vFlags[i].mlStages) << i;
       EXPECT_EQ(pSet->mvFlags[i].mlValue, 0) << i;
+      if (vFlags[i].msName[0] != 0) {
+        EXPECT_EQ(vFlags[i].mlConstant, 1u << i) << vFlags[i].msName;
+      }
     }
     type.DestroyData();
   }
@@ -555,6 +568,39 @@ TEST_F(DecalTest, AnimatedNormalMappedRecordsCarryTheUvAndNormalMatricesBeforeTh
   EXPECT_FLOAT_EQ(vRecord[42], 0.5f);
   EXPECT_EQ(std::vector<float>(vRecord.begin() + 48, vRecord.begin() + 52), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
   EXPECT_EQ(vRecord[52], -1.0f);
+}
+
+// A decal laid on a skinned, animated object carries no bone data: its records keep their entry
+// count, nothing is written past them, and the object asks for no skeleton variant.
+TEST_F(DecalTest, ASkinnedObjectGetsNoBoneDataInItsRecords) {
+  auto pMat = Make();
+  pMat->SetTexture(eMaterialTexture_NMap, &mTex);
+  pMat->Compile();
+  test::cTestRenderable object("skinned decal", pMat.get());
+  object.SetBones(40);
+  ASSERT_TRUE(object.IsSkinnedAndAnimated());
+  object.SetColorMul(cColor(0.1f, 0.2f, 0.3f, 0.4f));
+  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, nullptr), 0u);
+  const struct {
+    uint32_t mlFlags;
+    int mlEntries;
+  } vCases[] = {{0, 5}, {T::kD_UseNormals | T::kD_UseNormalMapping | T::kD_UseFullBuffer, 9}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.mlEntries);
+    test::cFlagProgram program(c.mlFlags);
+    ASSERT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Diffuse, &object, pMat.get(), &program, nullptr),
+              c.mlEntries);
+    std::vector<float> vRecord((c.mlEntries + 80) * 4, -1.0f);
+    test::cLogCapture capture;
+    ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord.data(), &object, pMat.get(),
+                                             &program, c.mlEntries, nullptr, false));
+    EXPECT_EQ(capture.CountContaining("does not match"), 0);
+    // The colour entry closes the record.
+    EXPECT_EQ(std::vector<float>(vRecord.begin() + (c.mlEntries - 1) * 4, vRecord.begin() + c.mlEntries * 4),
+              (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
+    for (size_t i = static_cast<size_t>(c.mlEntries) * 4; i < vRecord.size(); ++i)
+      ASSERT_EQ(vRecord[i], -1.0f) << "float " << i;
+  }
 }
 
 // The G-buffer pass's programs come from set 2 for the material's mask and go back to it; what is

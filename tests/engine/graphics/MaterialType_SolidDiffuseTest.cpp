@@ -1085,6 +1085,90 @@ TEST(SolidDiffuseDataTest, EachSetTakesItsWholeDefineListAndTheColourSpace) {
   gbSolidZProgramSetCreated = bSavedCreated;
 }
 
+// The variant tables the loaded sets carry, bit by bit: each bit's name, the stages it reaches
+// and its extra value (only the parallax bit has one), then the empty closing entry; and each
+// mask constant the type builds its masks from is the bit of that name.
+TEST(SolidDiffuseDataTest, TheSetsCarryTheDepthAndSolidTablesBitByBit) {
+  ProgramComboManager* const pSavedManager = gpSolidProgramComboManager;
+  const bool bSavedCreated = gbSolidZProgramSetCreated;
+  gpSolidProgramComboManager = nullptr;
+  gbSolidZProgramSetCreated = false;
+  {
+    test::cFakeShaderDevice device;
+    test::cCoreBoxBackEnd backEnd;
+    cResources resources(&backEnd, &device);
+    resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    cGraphics graphics(&device, nullptr);
+    T type(&graphics, &resources);
+    type.LoadData();
+    struct Row {
+      const char* msName;
+      int mlStages;
+      int mlExtra;
+      uint32_t mlConstant;
+    };
+    const Row vZ[] = {{"UseAlphaMap", 2, 0, T::kZ_UseAlphaMap},
+                      {"UseUvAnimation", 1, 0, T::kZ_UseUvAnimation},
+                      {"UseDissolve", 3, 0, T::kZ_UseDissolve},
+                      {"UseDissolveAlphaMap", 2, 0, T::kZ_UseDissolveAlphaMap},
+                      {"UseAlphaUseDissolveFilter", 2, 0, T::kZ_UseAlphaUseDissolveFilter},
+                      {"UseSkeleton", 1, 0, T::kZ_UseSkeleton},
+                      {"UseSway", 1, 0, T::kZ_UseSway},
+                      {"UseSwaySingleDir", 1, 0, T::kZ_UseSwaySingleDir},
+                      {"UseMeshInstancing", 1, 0, T::kZ_UseMeshInstancing},
+                      {"UseDetailMesh", 1, 0, T::kZ_UseDetailMesh},
+                      {"UseFourForceFields", 1, 0, T::kZ_UseFourForceFields},
+                      {"UseUv", 3, 0, T::kZ_UseUv},
+                      {"UseSwayMap", 1, 0, T::kZ_UseSwayMap},
+                      {"", 0, 0, 0}};
+    const Row vSolid[] = {{"UseNormalMapping", 3, 0, T::kS_UseNormalMapping},
+                          {"UseSpecular", 2, 0, T::kS_UseSpecular},
+                          {"UseParallax", 3, 1, T::kS_UseParallax},
+                          {"UseUvAnimation", 1, 0, T::kS_UseUvAnimation},
+                          {"UseSkeleton", 1, 0, T::kS_UseSkeleton},
+                          {"UseEnvMap", 3, 0, T::kS_UseEnvMap},
+                          {"UseCubeMapAlpha", 2, 0, T::kS_UseCubeMapAlpha},
+                          {"UseIllumination", 2, 0, T::kS_UseIllumination},
+                          {"UseAlpha", 2, 0, T::kS_UseAlpha},
+                          {"UseDetailDiffuse", 2, 0, T::kS_UseDetailDiffuse},
+                          {"UseDetailNormal", 2, 0, T::kS_UseDetailNormal},
+                          {"UseTranslucency", 2, 0, T::kS_UseTranslucency},
+                          {"UseSway", 3, 0, T::kS_UseSway},
+                          {"UseSwaySingleDir", 1, 0, T::kS_UseSwaySingleDir},
+                          {"UseLiquid", 3, 0, T::kS_UseLiquid},
+                          {"LiquidBlendMode_Mul", 2, 0, T::kS_LiquidBlendMode_Mul},
+                          {"LiquidBlendMode_Alpha", 2, 0, T::kS_LiquidBlendMode_Alpha},
+                          {"UseMeshInstancing", 1, 0, T::kS_UseMeshInstancing},
+                          {"UseDissolve", 3, 0, T::kS_UseDissolve},
+                          {"UseDetailMesh", 1, 0, T::kS_UseDetailMesh},
+                          {"UseFourForceFields", 1, 0, T::kS_UseFourForceFields},
+                          {"UseSwayMap", 1, 0, T::kS_UseSwayMap},
+                          {"", 0, 0, 0}};
+    const struct {
+      int mlSet;
+      const Row* mpRows;
+      size_t mlCount;
+    } vSets[] = {{0, vZ, std::size(vZ)}, {2, vSolid, std::size(vSolid)}, {4, vSolid, std::size(vSolid)}};
+    for (const auto& set : vSets) {
+      SCOPED_TRACE(set.mlSet);
+      const cProgramComboSet* pSet = type.GetProgramComboManager()->GetProgramSet(set.mlSet);
+      ASSERT_EQ(pSet->mvFlags.size(), set.mlCount);
+      for (size_t i = 0; i < set.mlCount; ++i) {
+        const Row& row = set.mpRows[i];
+        EXPECT_EQ(pSet->mvFlags[i].msName, row.msName) << i;
+        EXPECT_EQ(pSet->mvFlags[i].mlStageMask, row.mlStages) << i;
+        EXPECT_EQ(pSet->mvFlags[i].mlValue, row.mlExtra) << i;
+        if (row.msName[0] != 0) {
+          EXPECT_EQ(row.mlConstant, 1u << i) << row.msName;
+        }
+      }
+    }
+    type.DestroyData();
+  }
+  gpSolidProgramComboManager = pSavedManager;
+  gbSolidZProgramSetCreated = bSavedCreated;
+}
+
 // The per-view block goes through the type: every mode's block is the standard one, 416 bytes,
 // written at the offset and cut to the size asked for.
 TEST_F(SolidDiffuseTest, PerViewBlockGoesToTheBufferAtItsOffset) {
