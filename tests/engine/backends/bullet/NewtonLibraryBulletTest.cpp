@@ -6,9 +6,11 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "engine/backends/bullet/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/NewtonLibrary.h"
 #include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/CollideData.h"
 #include "engine/physics/CollideShape.h"
@@ -379,6 +381,62 @@ TEST_F(NewtonLibraryBulletTest, ShapeTestsFindPenetrationsAndTheirPush) {
   EXPECT_TRUE(mpWorld->CheckShapeWorldCollision(&vPush, pA, cMatrixf_Identity, nullptr, false, false, nullptr, true,
                                                 0, -1, 0));
   EXPECT_NEAR(vPush.x, -0.25f, 1e-3f) << "out of the wall, away from it";
+}
+
+// What the library's one-pass sums of a touching pair give and what its contacts give asked one
+// by one, for every pair a step hands to the contact callback.
+struct cSumsSeen {
+  int mlPairs = 0;
+  int mlMostContacts = 0;
+  float mfLargestTangent = 0;
+  std::vector<std::string> mvDifferences;
+};
+cSumsSeen gSumsSeen;
+
+void CompareSums(const NewtonJoint* apContact, float, int) {
+  iNewtonLibrary* pLibrary = cPhysicsWorldNewton::spLibrary;
+  iNewtonLibrary::cContactSums onePass, oneByOne;
+  pLibrary->NewtonContactJointSumContacts(apContact, onePass);
+  pLibrary->iNewtonLibrary::NewtonContactJointSumContacts(apContact, oneByOne);
+  ++gSumsSeen.mlPairs;
+  gSumsSeen.mlMostContacts = std::max(gSumsSeen.mlMostContacts, oneByOne.mlCount);
+  if (std::fabs(oneByOne.mfMaxTangentSpeed) > std::fabs(gSumsSeen.mfLargestTangent))
+    gSumsSeen.mfLargestTangent = oneByOne.mfMaxTangentSpeed;
+  const auto Differs = [](float a, float b) { return std::fabs(a - b) > 1e-5f * std::max(1.0f, std::fabs(b)); };
+  bool bDiffers = onePass.mlCount != oneByOne.mlCount || Differs(onePass.mfMaxNormalSpeed, oneByOne.mfMaxNormalSpeed) ||
+                  Differs(onePass.mfMaxTangentSpeed, oneByOne.mfMaxTangentSpeed);
+  for (int k = 0; k < 3; ++k) {
+    bDiffers = bDiffers || Differs(onePass.mvPosition[k], oneByOne.mvPosition[k]) ||
+               Differs(onePass.mvNormal[k], oneByOne.mvNormal[k]);
+  }
+  if (bDiffers) {
+    gSumsSeen.mvDifferences.push_back(
+        "pair " + std::to_string(gSumsSeen.mlPairs) + ": count " + std::to_string(onePass.mlCount) + "/" +
+        std::to_string(oneByOne.mlCount) + ", normal speed " + std::to_string(onePass.mfMaxNormalSpeed) + "/" +
+        std::to_string(oneByOne.mfMaxNormalSpeed) + ", tangent speed " + std::to_string(onePass.mfMaxTangentSpeed) +
+        "/" + std::to_string(oneByOne.mfMaxTangentSpeed) + ", normal y " + std::to_string(onePass.mvNormal[1]) + "/" +
+        std::to_string(oneByOne.mvNormal[1]));
+  }
+}
+
+// A box sliding and turning on the ground: the sums the contact callback takes in one call are
+// those of its contacts one by one (largest closing speed, signed tangent speed of largest size,
+// positions and normals towards body 0 summed), with the tangent speeds far from zero.
+TEST_F(NewtonLibraryBulletTest, APairsSumsInOneCallAreThoseOfItsContactsOneByOne) {
+  Ground();
+  iPhysicsBody* pBox = mpWorld->CreateBody("slider", mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr), 1);
+  pBox->SetPosition(cVector3f(0, 0.55f, 0));
+  Run(1);  // the pair table and its callbacks are in place now
+  gSumsSeen = cSumsSeen();
+  mpWorld->GetLibrary()->NewtonMaterialSetCollisionCallback(mpWorld->GetNewtonWorld(), 0, 0, nullptr, nullptr,
+                                                            &CompareSums);
+  pBox->SetLinearVelocity(cVector3f(4, -1, 1.5f));
+  pBox->SetAngularVelocity(cVector3f(0.5f, 3, 0));
+  Run(20);
+  EXPECT_GE(gSumsSeen.mlPairs, 10);
+  EXPECT_GE(gSumsSeen.mlMostContacts, 2);
+  EXPECT_GT(std::fabs(gSumsSeen.mfLargestTangent), 1.0f);
+  for (const std::string& sDifference : gSumsSeen.mvDifferences) ADD_FAILURE() << sDifference;
 }
 
 TEST_F(NewtonLibraryBulletTest, MaterialGroupsWithoutACommonFlagPassThroughEachOther) {
