@@ -641,6 +641,49 @@ TEST_F(LowLevelScriptASTest, NewTypesAreRecordedWithTheirKindAndSize) {
   EXPECT_EQ(FindScriptClassInfo("bad name"), nullptr);
 }
 
+// Whether a name is new is the engine's answer: a class information made before the engine knew
+// the type (as a saved game's classes are) still gets its type registered and is filled in, and a
+// type the engine has without class information gets one from the flags, without a new one.
+TEST_F(LowLevelScriptASTest, ATypeIsNewWhenTheEngineDoesNotKnowIt) {
+  RegisterApi();
+  BeginScriptRegistration(&mScript);
+  asIScriptEngine* pEngine = mScript.GetScriptEngine();
+  cScriptClassInfo* pEarly = RegisterScriptClassInfo("cKnownBeforeItsType");
+  test::cLogCapture log;
+  RegisterType("cKnownBeforeItsType", 0, eScriptObj_Ref, 4);
+  ASSERT_NE(pEngine->GetTypeInfoByName("cKnownBeforeItsType"), nullptr);
+  EXPECT_EQ(FindScriptClassInfo("cKnownBeforeItsType"), pEarly);
+  EXPECT_EQ(GetCurrentScriptClassInfo(), pEarly);
+  EXPECT_EQ(pEarly->mlKind, eScriptClassKind_Reference);
+  EXPECT_EQ(pEarly->mlSavedVarType, 4);
+  EXPECT_EQ(pEarly->mlTypeId, pEngine->GetTypeIdByDecl("cKnownBeforeItsType"));
+
+  const struct {
+    const char* mpName;
+    uint32_t mlFlags;
+    int mlKind;
+    uint64_t mlSize;
+  } kEngineOnly[] = {
+      {"cEngineOnlyRef", eScriptObj_Ref, eScriptClassKind_Reference, 0},
+      // Neither a value nor a reference by the flags given: some other kind, of no size.
+      {"cEngineOnlyOther", 0, eScriptClassKind_Other, 0},
+  };
+  for (const auto& c : kEngineOnly) {
+    ASSERT_GE(pEngine->RegisterObjectType(c.mpName, 0, asOBJ_REF | asOBJ_NOCOUNT), 0) << c.mpName;
+    const size_t lManifest = ScriptRegistrationManifest().size();
+    RegisterType(c.mpName, 0, c.mlFlags, 6);
+    EXPECT_EQ(ScriptRegistrationManifest().size(), lManifest) << c.mpName << ": nothing registered";
+    cScriptClassInfo* pInfo = FindScriptClassInfo(c.mpName);
+    ASSERT_NE(pInfo, nullptr) << c.mpName;
+    EXPECT_EQ(GetCurrentScriptClassInfo(), pInfo) << c.mpName;
+    EXPECT_EQ(pInfo->mlKind, c.mlKind) << c.mpName;
+    EXPECT_EQ(pInfo->mlSize, c.mlSize) << c.mpName;
+    EXPECT_EQ(pInfo->mlSavedVarType, 6) << c.mpName;
+    EXPECT_EQ(pInfo->mlTypeId, pEngine->GetTypeIdByDecl(c.mpName)) << c.mpName;
+  }
+  for (const std::string& sLine : log.Lines()) ADD_FAILURE() << "logged: " << sLine;
+}
+
 TEST_F(LowLevelScriptASTest, MisusedRegistrationsAreRefusedBeforeTheEngine) {
   RegisterApi();
   BeginScriptRegistration(&mScript);
