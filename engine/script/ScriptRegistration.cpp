@@ -100,7 +100,9 @@ cScriptClassInfo* RecordType(const tString& asName, uint32_t alFlags, int alSave
 
 void RegisterType(const tString& asName, int alSize, uint32_t alFlags, int alSavedVarType) {
   if (!HasBackEnd()) return;
-  // A type named again is completed: it becomes current, nothing is registered or logged.
+  // A type named again is completed: it becomes current, nothing is registered or logged. The
+  // engine is asked, not the class-info table: that may already hold the classes of saved data
+  // read before registration, whose types would then never reach the engine.
   const int lExistingId = State().mpLowLevel->FindScriptTypeId(asName);
   if (lExistingId >= 0) {
     State().msTypeName = asName;

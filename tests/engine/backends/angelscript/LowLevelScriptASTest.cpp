@@ -388,6 +388,7 @@ cProbe* ProbeFactoryInt(int) { return nullptr; }
 void ProbeOnObject(void*) {}
 void ProbeOnObjectInt(int, void*) {}
 void* ProbeCast(void*) { return nullptr; }
+iScriptableBaseClass* ProbeBase(void*) { return nullptr; }
 
 // A note left in the message buffer fails every registration that follows it with the code
 // "ERROR"; each operation names what failed and then hands the note on to the log.
@@ -444,9 +445,26 @@ TEST_F(LowLevelScriptASTest, EveryRegistrationNamesWhatFailed) {
     test::cLogCapture log;
     c.mCall();
     EXPECT_EQ(log.Count(std::string("ERROR: ") + c.mpLine), 1) << c.mpWhat;
+    EXPECT_EQ(log.LabelsContaining(c.mpLine), std::vector<int>{int(eLogLabel_Script)}) << c.mpWhat;
     EXPECT_EQ(log.Count(sNote), 1) << c.mpWhat;
     EXPECT_TRUE(mScript.GetMessageBuffer().empty()) << c.mpWhat;
   }
+  // A refused declaration keeps nothing: no factory, constructor, destructor, member or interface.
+  const cScriptClassInfo* pProbeRef = FindScriptClassInfo("cProbeRef");
+  const cScriptClassInfo* pProbeValue = FindScriptClassInfo("cProbeValue");
+  const cScriptClassInfo* pProbeUser = FindScriptClassInfo("cProbeUser");
+  ASSERT_NE(pProbeRef, nullptr);
+  ASSERT_NE(pProbeValue, nullptr);
+  ASSERT_NE(pProbeUser, nullptr);
+  EXPECT_EQ(pProbeRef->mpFactoryFunc, nullptr);
+  EXPECT_TRUE(pProbeRef->mvPropertyDecls.empty());
+  EXPECT_TRUE(pProbeRef->mvMethodDecls.empty());
+  EXPECT_EQ(pProbeValue->mpConstructFunc, nullptr);
+  EXPECT_EQ(pProbeValue->mpDestructFunc, nullptr);
+  EXPECT_EQ(pProbeUser->mpFactoryFunc, nullptr);
+  EXPECT_TRUE(pProbeUser->mvPropertyDecls.empty());
+  EXPECT_TRUE(pProbeUser->mvMethodDecls.empty());
+  EXPECT_EQ(FindScriptInterfaceInfo("iProbe"), nullptr);
 
   // A new type fails only on a negative result: a note alone neither fails it nor is flushed.
   {
@@ -471,10 +489,18 @@ TEST_F(LowLevelScriptASTest, EveryRegistrationNamesWhatFailed) {
   EXPECT_EQ(log.Count("ERROR: Trying to register default constructor for class cProbeUser incorrectly. Use "
                       "RegisterClassFactoryDefault() instead\n"),
             1);
+  // Refusals before the engine and of a new type go to the script category as well.
+  RegisterFactory("", ScriptFunction(&ProbeFactoryInt));
+  RegisterConstruct("", ScriptFunction(&ProbeOnObjectInt));
+  EXPECT_FALSE(mScript.RegisterClassToBaseClassFunc("cProbeNowhere", &ProbeBase));
+  for (const char* pPart : {"Could not register type 'bad name'", "Could not register user type 'bad name!",
+                            "Trying to register default constructor", "Default Factory constructor for class",
+                            "Default constructor for class", "trying to RegisterClassToBaseClassFunc"}) {
+    EXPECT_EQ(log.LabelsContaining(pPart), std::vector<int>{int(eLogLabel_Script)}) << pPart;
+  }
 }
 
 int ProbeGetLast(cProbe*) { return -1; }
-iScriptableBaseClass* ProbeBase(void*) { return nullptr; }
 
 // What each registration keeps in the class-info table when the engine takes it, and what it
 // does not keep: the default factory, constructor and destructor, the base getter, properties
@@ -539,6 +565,7 @@ TEST_F(LowLevelScriptASTest, RegistrationsRecordWhatTheyDeclared) {
     EXPECT_EQ(pInterface->mlKind, eScriptClassKind_Other);
     EXPECT_EQ(pInterface->mlSize, 0u);
     EXPECT_EQ(pInterface->mlTypeId, 0);
+    EXPECT_EQ(pInterface->mlSavedVarType, 0);
     EXPECT_EQ(pInterface->mvMethodDecls, tStringVec{"void Poke()"});
     EXPECT_EQ(FindScriptClassInfo("iRecorded"), nullptr);
     for (const std::string& sLine : log.Lines()) ADD_FAILURE() << "logged: " << sLine;
@@ -601,6 +628,10 @@ TEST_F(LowLevelScriptASTest, NewTypesAreRecordedWithTheirKindAndSize) {
     EXPECT_EQ(pInfo->mlSize, c.mlRecordedSize) << c.mpName;
     EXPECT_EQ(pInfo->mlSavedVarType, 7) << c.mpName;
     EXPECT_GE(pInfo->mlTypeId, 0) << c.mpName;
+    // The id the engine gave the type (a template's own registration answers with no id).
+    if ((c.mlFlags & eScriptObj_Template) == 0) {
+      EXPECT_EQ(pInfo->mlTypeId, mScript.FindScriptTypeId(c.mpName)) << c.mpName;
+    }
   }
   // A refused type leaves the class information of the one before it current.
   cScriptClassInfo* pBefore = GetCurrentScriptClassInfo();
@@ -608,6 +639,49 @@ TEST_F(LowLevelScriptASTest, NewTypesAreRecordedWithTheirKindAndSize) {
   RegisterType("bad name", 0, eScriptObj_Ref, 0);
   EXPECT_EQ(GetCurrentScriptClassInfo(), pBefore);
   EXPECT_EQ(FindScriptClassInfo("bad name"), nullptr);
+}
+
+// Whether a name is new is the engine's answer: a class information made before the engine knew
+// the type (as a saved game's classes are) still gets its type registered and is filled in, and a
+// type the engine has without class information gets one from the flags, without a new one.
+TEST_F(LowLevelScriptASTest, ATypeIsNewWhenTheEngineDoesNotKnowIt) {
+  RegisterApi();
+  BeginScriptRegistration(&mScript);
+  asIScriptEngine* pEngine = mScript.GetScriptEngine();
+  cScriptClassInfo* pEarly = RegisterScriptClassInfo("cKnownBeforeItsType");
+  test::cLogCapture log;
+  RegisterType("cKnownBeforeItsType", 0, eScriptObj_Ref, 4);
+  ASSERT_NE(pEngine->GetTypeInfoByName("cKnownBeforeItsType"), nullptr);
+  EXPECT_EQ(FindScriptClassInfo("cKnownBeforeItsType"), pEarly);
+  EXPECT_EQ(GetCurrentScriptClassInfo(), pEarly);
+  EXPECT_EQ(pEarly->mlKind, eScriptClassKind_Reference);
+  EXPECT_EQ(pEarly->mlSavedVarType, 4);
+  EXPECT_EQ(pEarly->mlTypeId, pEngine->GetTypeIdByDecl("cKnownBeforeItsType"));
+
+  const struct {
+    const char* mpName;
+    uint32_t mlFlags;
+    int mlKind;
+    uint64_t mlSize;
+  } kEngineOnly[] = {
+      {"cEngineOnlyRef", eScriptObj_Ref, eScriptClassKind_Reference, 0},
+      // Neither a value nor a reference by the flags given: some other kind, of no size.
+      {"cEngineOnlyOther", 0, eScriptClassKind_Other, 0},
+  };
+  for (const auto& c : kEngineOnly) {
+    ASSERT_GE(pEngine->RegisterObjectType(c.mpName, 0, asOBJ_REF | asOBJ_NOCOUNT), 0) << c.mpName;
+    const size_t lManifest = ScriptRegistrationManifest().size();
+    RegisterType(c.mpName, 0, c.mlFlags, 6);
+    EXPECT_EQ(ScriptRegistrationManifest().size(), lManifest) << c.mpName << ": nothing registered";
+    cScriptClassInfo* pInfo = FindScriptClassInfo(c.mpName);
+    ASSERT_NE(pInfo, nullptr) << c.mpName;
+    EXPECT_EQ(GetCurrentScriptClassInfo(), pInfo) << c.mpName;
+    EXPECT_EQ(pInfo->mlKind, c.mlKind) << c.mpName;
+    EXPECT_EQ(pInfo->mlSize, c.mlSize) << c.mpName;
+    EXPECT_EQ(pInfo->mlSavedVarType, 6) << c.mpName;
+    EXPECT_EQ(pInfo->mlTypeId, pEngine->GetTypeIdByDecl(c.mpName)) << c.mpName;
+  }
+  for (const std::string& sLine : log.Lines()) ADD_FAILURE() << "logged: " << sLine;
 }
 
 TEST_F(LowLevelScriptASTest, MisusedRegistrationsAreRefusedBeforeTheEngine) {

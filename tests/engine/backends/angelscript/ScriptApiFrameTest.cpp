@@ -229,8 +229,14 @@ TEST_F(ScriptApiFrameTest, EveryReferenceTypeIsAPlainReferenceWithAScriptableGet
 
 TEST_F(ScriptApiFrameTest, PrefixedFunctionsAreCalledByTheirScriptNames) {
   SetGlobalFunctionPrefix("cTest");
+  // A global property keeps its name under a prefix, and lands in the list as declared.
+  static int lPrefixedProperty = 0;
+  RegisterGlobalProperty("int giUnprefixed", &lPrefixedProperty);
+  EXPECT_EQ(ScriptRegistrationManifest().back(), "property int giUnprefixed");
+  EXPECT_EQ(ScriptGlobalPropertyList().back().msDecl, "int giUnprefixed");
   RegisterGlobalFunction("void Sleep (uint alMilliSecs)", ScriptFunction(&TestSleep));
   RegisterGlobalFunction("const tString& GetPlatformName()", ScriptFunction(&TestPlatformName));
+  EXPECT_EQ(ScriptGlobalFunctionList().back().msDecl, "const tString& cTest_GetPlatformName()");
   SetGlobalFunctionPrefix("");
   RegisterGlobalFunction("int TestPlain(int a)", ScriptFunction(&TestPlain));
   const tStringVec& vManifest = ScriptRegistrationManifest();

@@ -6,13 +6,17 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "engine/backends/bullet/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/NewtonLibrary.h"
 #include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/CollideData.h"
 #include "engine/physics/CollideShape.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsContact.h"
+#include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/PhysicsRayCallback.h"
 #include "engine/scene/HeightMap.h"
 #include "engine/system/BinaryBuffer.h"
@@ -379,6 +383,121 @@ TEST_F(NewtonLibraryBulletTest, ShapeTestsFindPenetrationsAndTheirPush) {
   EXPECT_TRUE(mpWorld->CheckShapeWorldCollision(&vPush, pA, cMatrixf_Identity, nullptr, false, false, nullptr, true,
                                                 0, -1, 0));
   EXPECT_NEAR(vPush.x, -0.25f, 1e-3f) << "out of the wall, away from it";
+}
+
+// What the library's one-pass sums of a touching pair give and what its contacts give asked one
+// by one, for every pair a step hands to the contact callback.
+struct cSumsSeen {
+  int mlPairs = 0;
+  int mlMostContacts = 0;
+  float mfLargestTangent = 0;
+  std::vector<std::string> mvDifferences;
+};
+cSumsSeen gSumsSeen;
+
+void CompareSums(const NewtonJoint* apContact, float, int) {
+  iNewtonLibrary* pLibrary = cPhysicsWorldNewton::spLibrary;
+  iNewtonLibrary::cContactSums onePass, oneByOne;
+  pLibrary->NewtonContactJointSumContacts(apContact, onePass);
+  pLibrary->iNewtonLibrary::NewtonContactJointSumContacts(apContact, oneByOne);
+  ++gSumsSeen.mlPairs;
+  gSumsSeen.mlMostContacts = std::max(gSumsSeen.mlMostContacts, oneByOne.mlCount);
+  if (std::fabs(oneByOne.mfMaxTangentSpeed) > std::fabs(gSumsSeen.mfLargestTangent))
+    gSumsSeen.mfLargestTangent = oneByOne.mfMaxTangentSpeed;
+  const auto Differs = [](float a, float b) { return std::fabs(a - b) > 1e-5f * std::max(1.0f, std::fabs(b)); };
+  bool bDiffers = onePass.mlCount != oneByOne.mlCount || Differs(onePass.mfMaxNormalSpeed, oneByOne.mfMaxNormalSpeed) ||
+                  Differs(onePass.mfMaxTangentSpeed, oneByOne.mfMaxTangentSpeed);
+  for (int k = 0; k < 3; ++k) {
+    bDiffers = bDiffers || Differs(onePass.mvPosition[k], oneByOne.mvPosition[k]) ||
+               Differs(onePass.mvNormal[k], oneByOne.mvNormal[k]);
+  }
+  if (bDiffers) {
+    gSumsSeen.mvDifferences.push_back(
+        "pair " + std::to_string(gSumsSeen.mlPairs) + ": count " + std::to_string(onePass.mlCount) + "/" +
+        std::to_string(oneByOne.mlCount) + ", normal speed " + std::to_string(onePass.mfMaxNormalSpeed) + "/" +
+        std::to_string(oneByOne.mfMaxNormalSpeed) + ", tangent speed " + std::to_string(onePass.mfMaxTangentSpeed) +
+        "/" + std::to_string(oneByOne.mfMaxTangentSpeed) + ", normal y " + std::to_string(onePass.mvNormal[1]) + "/" +
+        std::to_string(oneByOne.mvNormal[1]));
+  }
+}
+
+// A box sliding and turning on the ground: the sums the contact callback takes in one call are
+// those of its contacts one by one (largest closing speed, signed tangent speed of largest size,
+// positions and normals towards body 0 summed), with the tangent speeds far from zero.
+TEST_F(NewtonLibraryBulletTest, APairsSumsInOneCallAreThoseOfItsContactsOneByOne) {
+  Ground();
+  iPhysicsBody* pBox = mpWorld->CreateBody("slider", mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr), 1);
+  pBox->SetPosition(cVector3f(0, 0.55f, 0));
+  Run(1);  // the pair table and its callbacks are in place now
+  gSumsSeen = cSumsSeen();
+  mpWorld->GetLibrary()->NewtonMaterialSetCollisionCallback(mpWorld->GetNewtonWorld(), 0, 0, nullptr, nullptr,
+                                                            &CompareSums);
+  pBox->SetLinearVelocity(cVector3f(4, -1, 1.5f));
+  pBox->SetAngularVelocity(cVector3f(0.5f, 3, 0));
+  Run(20);
+  EXPECT_GE(gSumsSeen.mlPairs, 10);
+  EXPECT_GE(gSumsSeen.mlMostContacts, 2);
+  EXPECT_GT(std::fabs(gSumsSeen.mfLargestTangent), 1.0f);
+  for (const std::string& sDifference : gSumsSeen.mvDifferences) ADD_FAILURE() << sDifference;
+}
+
+// The materials of a box's contact records, on the side of the box and on the other side.
+class cContactMaterials : public iPhysicsBodyCollideCallback {
+ public:
+  void OnCollide(iPhysicsBody* apBody, iPhysicsBody*, cPhysicsContactRecord* apContact) override {
+    const bool bBodyA = apContact->mpBodyA == apBody;
+    mvOwn.push_back(bBodyA ? apContact->mpMaterialA : apContact->mpMaterialB);
+    mvOther.push_back(bBodyA ? apContact->mpMaterialB : apContact->mpMaterialA);
+  }
+  std::vector<iPhysicsMaterial*> mvOwn, mvOther;
+};
+
+// Boxes that land on a height field get, on the field's side of their contacts, the material of
+// the cell they stand on, and keep their own; on a mesh both sides keep the bodies' materials.
+TEST_F(NewtonLibraryBulletTest, ContactsOnAHeightFieldTakeTheMaterialOfTheCellUnderneath) {
+  // A 4 × 4 field with cell size 1 placed at its offset: cell (x, z) has material 1 + x + 4 z.
+  std::vector<unsigned char> vMaterials(16);
+  for (int i = 0; i < 16; ++i) {
+    mpWorld->CreateMaterial("cell");
+    vMaterials[static_cast<size_t>(i)] = static_cast<unsigned char>(i + 1);
+  }
+  iPhysicsMaterial* pCrateMaterial = mpWorld->CreateMaterial("crate");
+  iPhysicsMaterial* pFloorMaterial = mpWorld->CreateMaterial("floor");
+  cHeightMap map;
+  map.SetSize(cVector2l(4, 4));
+  map.Fill(0);
+  cVector3f vOffset;
+  iPhysicsBody* pField = mpWorld->CreateBody("field", mpWorld->CreateHeightMapShape(&map, 1, 2, vMaterials, vOffset), 0);
+  pField->SetPosition(cVector3f(100, 0, 100) + vOffset);
+  const float vPositions[] = {-5, 0, -5, -5, 0, 5, 5, 0, -5};
+  const uint32_t vIndices[] = {0, 1, 2};
+  iPhysicsBody* pFloor = mpWorld->CreateBody("floor", mpWorld->CreateMeshShape(vIndices, 3, vPositions, 3, 3), 0);
+  pFloor->SetPosition(cVector3f(0, 0, 0));
+  pFloor->SetMaterial(pFloorMaterial);
+  struct cCase {
+    cVector3f mvAt;
+    iPhysicsMaterial* mpExpected;
+  };
+  // The field spans 98..102 on x and z; cell (x, z) starts at 98 + x, 98 + z.
+  const cCase vCases[] = {{cVector3f(99.5f, 0.4f, 100.5f), mpWorld->GetMaterialFromId(1 + 1 + 4 * 2)},
+                          {cVector3f(101.5f, 0.4f, 98.5f), mpWorld->GetMaterialFromId(1 + 3)},
+                          {cVector3f(98.5f, 0.4f, 101.5f), mpWorld->GetMaterialFromId(1 + 4 * 3)},
+                          {cVector3f(-2, 0.4f, -2), pFloorMaterial}};
+  std::vector<std::unique_ptr<cContactMaterials>> vSeen;
+  for (const cCase& c : vCases) {
+    iPhysicsBody* pBox = mpWorld->CreateBody("box", mpWorld->CreateBoxShape(cVector3f(0.4f, 0.4f, 0.4f), nullptr), 1);
+    pBox->SetPosition(c.mvAt);
+    pBox->SetMaterial(pCrateMaterial);
+    vSeen.push_back(std::make_unique<cContactMaterials>());
+    pBox->AddCollideCallback(vSeen.back().get());
+  }
+  Run(60);
+  for (size_t i = 0; i < vSeen.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_FALSE(vSeen[i]->mvOther.empty());
+    for (iPhysicsMaterial* pMaterial : vSeen[i]->mvOther) EXPECT_EQ(pMaterial, vCases[i].mpExpected);
+    for (iPhysicsMaterial* pMaterial : vSeen[i]->mvOwn) EXPECT_EQ(pMaterial, pCrateMaterial);
+  }
 }
 
 TEST_F(NewtonLibraryBulletTest, MaterialGroupsWithoutACommonFlagPassThroughEachOther) {

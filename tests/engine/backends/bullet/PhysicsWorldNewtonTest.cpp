@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/backends/bullet/CollideShapeNewton.h"
@@ -689,6 +690,17 @@ TEST_F(PhysicsWorldNewtonTest, EachCombineModeMakesThePairsFourValuesAndTheLibra
     EXPECT_EQ(pair.mlContinuous, 1);
     EXPECT_NE(pair.mOverlap, nullptr);
     EXPECT_NE(pair.mProcess, nullptr);
+    // The library's defaults of a material's group with itself are that material's own values.
+    for (const auto& [pX, fSoftness, fElasticity, fStatic, fKinetic] :
+         {std::tuple{pA, 0.2f, 0.4f, 0.5f, 0.25f}, std::tuple{pB, 0.6f, 0.8f, 0.9f, 0.75f}}) {
+      const auto& self = World()->mmapPairs.at(cNewtonLibraryFake::Key(pX->GetGroupID(), pX->GetGroupID()));
+      EXPECT_FLOAT_EQ(self.mfSoftness, fSoftness) << pX->GetName();
+      EXPECT_FLOAT_EQ(self.mfElasticity, fElasticity) << pX->GetName();
+      EXPECT_FLOAT_EQ(self.mfStatic, fStatic) << pX->GetName();
+      EXPECT_FLOAT_EQ(self.mfKinetic, fKinetic) << pX->GetName();
+      EXPECT_EQ(self.mlContinuous, 1) << pX->GetName();
+      EXPECT_NE(self.mProcess, nullptr) << pX->GetName();
+    }
   }
   // The pair table has one record per ordered pair of the world's materials.
   const int n = mpWorld->GetMaterialNum();
@@ -909,6 +921,47 @@ TEST_F(PhysicsWorldNewtonTest, AHeightFieldAsTheSecondBodyReplacesTheSecondMater
   EXPECT_EQ(mpWorld->GetContacts()[0].mpMaterialA, pGrass);
   EXPECT_EQ(mpWorld->GetContacts()[0].mpMaterialB, nullptr);
   EXPECT_FLOAT_EQ(mLibrary.mvScriptedPairs[0].mvContacts[0].mfElasticity, -1) << "the library's own value stays";
+}
+
+// Only a height field's cells choose materials: against a mesh or a box the face attribute of a
+// contact is left alone, the record has the bodies' own materials and the library's values stay.
+TEST_F(PhysicsWorldNewtonTest, MeshAndBoxContactsKeepTheBodiesOwnMaterials) {
+  iPhysicsMaterial* pGrass = mpWorld->CreateMaterial("grass");
+  iPhysicsMaterial* pSand = mpWorld->CreateMaterial("sand");
+  iPhysicsMaterial* pRock = mpWorld->CreateMaterial("rock");
+  pGrass->SetElasticity(0.9f), pSand->SetElasticity(0.1f), pRock->SetElasticity(0.3f);
+  const float vPositions[] = {-5, 0, -5, 5, 0, -5, -5, 0, 5};
+  const uint32_t vIndices[] = {0, 1, 2};
+  iPhysicsBody* pFloor = mpWorld->CreateBody("floor", mpWorld->CreateMeshShape(vIndices, 3, vPositions, 3, 3), 0);
+  pFloor->SetMaterial(pSand);
+  iPhysicsBody* pCrate = Box("crate", 1);
+  pCrate->SetMaterial(pGrass);
+  iPhysicsBody* pBarrel = Box("barrel", 1);
+  pBarrel->SetMaterial(pRock);
+  struct cCase {
+    const char* msName;
+    iPhysicsBody* mpA;
+    iPhysicsBody* mpB;
+  };
+  const cCase vCases[] = {{"mesh first", pFloor, pCrate}, {"mesh second", pCrate, pFloor}, {"two boxes", pCrate, pBarrel}};
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    mLibrary.mvScriptedPairs.clear();
+    ScriptPair(c.mpA, c.mpB, {pRock->GetId(), -1, 0});
+    mpWorld->Simulate(1.0f / 60);
+    ASSERT_EQ(mpWorld->GetContacts().size(), 1u);
+    const cPhysicsContactRecord& record = mpWorld->GetContacts()[0];
+    EXPECT_EQ(record.mpMaterialA, c.mpA->GetMaterial());
+    EXPECT_EQ(record.mpMaterialB, c.mpB->GetMaterial());
+    EXPECT_EQ(record.mlContactNum, 3);
+    for (const FakeMaterial& contact : mLibrary.mvScriptedPairs[0].mvContacts) {
+      EXPECT_FLOAT_EQ(contact.mfElasticity, -1) << "the library's own value stays";
+      for (int d = 0; d < 2; ++d) {
+        EXPECT_FLOAT_EQ(contact.mvStatic[d], -1) << d;
+        EXPECT_FLOAT_EQ(contact.mvKinetic[d], -1) << d;
+      }
+    }
+  }
 }
 
 TEST_F(PhysicsWorldNewtonTest, ContactsAreAveragedFilteredByFlagsAndCappedPerStep) {
