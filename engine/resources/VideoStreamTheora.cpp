@@ -212,6 +212,13 @@ void cVideoStreamTheora::Update(float afTimeStep) {
   }
 }
 
+void cVideoStreamTheora::Play() {
+  mbPlaying = true;
+  // The last rewind found the file gone and left the stream without one: it is opened again now,
+  // so that the play starts from the first frame instead of meeting the end at once.
+  if (mpFile == nullptr && mbHasTheora && mpCodec->mbDecoderInit) Rewind();
+}
+
 void cVideoStreamTheora::Stop() {
   mbPlaying = false;
   if (mbHasTheora && mpCodec->mbDecoderInit) Rewind();

@@ -26,7 +26,7 @@ class cVideoStreamTheora : public iVideoStream {
   bool LoadFromFile(const tWString& asFilePath);
 
   void Update(float afTimeStep) override;
-  void Play() override { mbPlaying = true; }
+  void Play() override;
   void Stop() override;
   void SetPaused(bool abX) override { mbPaused = abX; }
   bool IsPaused() override { return mbPaused; }

@@ -308,6 +308,44 @@ TEST(BitmapTest, Blit_PastTheDestinationsEndIsCutOnEveryAxis) {
   EXPECT_EQ(Bytes(*pDest), vExpected);
 }
 
+// The source and destination rules hold on y and z as on x: each case names the box that must
+// arrive (its corner in the destination, its corner in the source and its extent); a box of
+// extent 0 means nothing is copied.
+TEST(BitmapTest, Blit_ClipsOnTheRowAndSliceAxesToo) {
+  struct tCase {
+    const char* msName;
+    cVector3l mvDestPos, mvSize, mvSrcPos;
+    cVector3l mvBoxDest, mvBoxSrc, mvBoxSize;
+  };
+  const tCase vCases[] = {
+      {"negative source", {0, 0, 0}, {3, 3, 3}, {0, -1, -2}, {0, 0, 0}, {0, 0, 0}, {3, 2, 1}},
+      {"negative source keeps the destination", {0, 1, 1}, {3, 3, 3}, {0, -1, -1}, {0, 1, 1}, {0, 0, 0}, {3, 2, 2}},
+      {"past the source's end", {0, 0, 0}, {3, 3, 3}, {0, 1, 2}, {0, 0, 0}, {0, 1, 2}, {3, 2, 1}},
+      {"oversize cut to the source first", {0, 0, 0}, {1, 10, 10}, {0, -1, -1}, {0, 0, 0}, {0, 0, 0}, {1, 2, 2}},
+      {"zero size copies one", {0, 2, 1}, {1, 0, -4}, {2, 1, 2}, {0, 2, 1}, {2, 1, 2}, {1, 1, 1}},
+      {"negative destination", {0, -2, -1}, {3, 3, 3}, {0, 0, 0}, {0, 0, 0}, {0, 2, 1}, {3, 1, 2}},
+      {"row start outside the destination", {0, 3, 0}, {3, 3, 3}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+      {"slice start outside the destination", {0, 0, 3}, {3, 3, 3}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+      {"row start outside the source", {0, 0, 0}, {3, 3, 3}, {0, 3, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+      {"slice start outside the source", {0, 0, 0}, {3, 3, 3}, {0, 0, 3}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+      {"destination as far before as the box is deep", {0, 0, -3}, {3, 3, 3}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+  };
+  for (const tCase& c : vCases) {
+    auto pSrc = MakeCounting(cVector3l(3, 3, 3), ePixelFormat_Luminance);
+    auto pDest = MakeBitmap(cVector3l(3, 3, 3), ePixelFormat_Luminance, tBytes(27, 0));
+    pDest->Blit(pSrc.get(), c.mvDestPos, c.mvSize, c.mvSrcPos);
+    tBytes vExpected(27, 0);
+    for (int z = 0; z < c.mvBoxSize.z; ++z)
+      for (int y = 0; y < c.mvBoxSize.y; ++y)
+        for (int x = 0; x < c.mvBoxSize.x; ++x) {
+          const int lSrc = ((c.mvBoxSrc.z + z) * 3 + c.mvBoxSrc.y + y) * 3 + c.mvBoxSrc.x + x;
+          vExpected[((c.mvBoxDest.z + z) * 3 + c.mvBoxDest.y + y) * 3 + c.mvBoxDest.x + x] =
+              static_cast<unsigned char>(lSrc + 1);
+        }
+    EXPECT_EQ(Bytes(*pDest), vExpected) << c.msName;
+  }
+}
+
 TEST(BitmapTest, Blit_ConvertsFormatsOrUsesThePixelFunction) {
   auto pSrc = MakeBitmap(cVector3l(2, 1, 1), ePixelFormat_RGB, {10, 20, 30, 40, 50, 60});
   auto pDest = MakeBitmap(cVector3l(2, 1, 1), ePixelFormat_BGRA, tBytes(8, 0));

@@ -461,6 +461,42 @@ TEST_F(VideoStreamTheoraTest, AFileGoneAtTheRewindShowsNothingUntilItIsBack) {
   EXPECT_EQ(log.Count(sLine), 2);
 }
 
+// A stream that doesn't loop and found its file gone at the rewind of its end plays from the first
+// frame when it is started again once the file is back, as after any other end.
+TEST_F(VideoStreamTheoraTest, AStreamThatEndedWithItsFileGonePlaysAgainOnceItIsBack) {
+  const tWString sCopy = mFolder.Path("copy.ogv");
+  const std::filesystem::path copy(cSystem::WideToUtf8(sCopy));
+  std::filesystem::copy_file(std::filesystem::path(cSystem::WideToUtf8(msClip)), copy);
+  auto pStream = Load(sCopy);
+  ASSERT_NE(pStream, nullptr);
+  std::filesystem::remove(copy);
+  test::cLogCapture log;
+  const std::string sLine = "ERROR: Video file '" + cSystem::WideToUtf8(sCopy) + "' could not be opened again to rewind\n";
+  for (int lRun = 0; lRun < 3; ++lRun) {
+    SCOPED_TRACE(lRun);
+    // The first run plays from the open file and meets the loss at its end; the second is played
+    // while the file is still gone, shows nothing and stops; the third comes after it is back.
+    if (lRun == 2) std::filesystem::copy_file(std::filesystem::path(cSystem::WideToUtf8(msClip)), copy);
+    pStream->Play();
+    std::vector<int> vShown;
+    pStream->Update(0.05f);
+    for (int i = 0; i < kFrames + 2 && pStream->IsPlaying(); ++i) {
+      if (pStream->IsFrameReady()) {
+        pStream->CopyToTexture(&mTexture);
+        vShown.push_back(mTexture.LastFrame());
+      }
+      pStream->Update(1.0f / kFps);
+    }
+    const std::vector<int> vExpected = lRun == 1 ? std::vector<int>() : std::vector<int>({0, 1, 2, 3, 4});
+    EXPECT_EQ(vShown, vExpected);
+    EXPECT_FALSE(pStream->IsPlaying());
+    EXPECT_EQ(pStream->GetTime(), 0.0f);
+  }
+  // Reported once for the loss, however often it was met.
+  EXPECT_EQ(log.Count(sLine), 1);
+  EXPECT_EQ(log.Lines().size(), 1u);
+}
+
 // A video in a folder and file of characters beyond ASCII is opened under that name, and opened
 // again under it by each rewind: a looping stream shows its frames again after the last. A file
 // there that is no video is named in its line as it is spelt.

@@ -569,6 +569,31 @@ TEST_F(XmlDocumentTest, CommentsAndDeclarationLoadButAreNotSaved) {
   EXPECT_EQ(sSaved.rfind("<R>", 0), 0u) << sSaved;
 }
 
+// Only what lies inside the root element is copied: a node of the library's unknown kind
+// before or after the root (a DOCTYPE, a processing instruction) stops nothing, read whole or in
+// pieces, and is not saved.
+TEST_F(XmlDocumentTest, AnUnknownNodeOutsideTheRootIsNoFailure) {
+  const std::string sText = "<!DOCTYPE r>\n<?pi before?>\n<R a=\"1\"><A /></R>\n<?pi after?>\n";
+  const tWString sPath = Write("outside.xml", sText);
+  for (int lPiece : {0, 4}) {
+    cXmlDocumentTiny streamed, whole;
+    streamed.SetReadPieceSize(lPiece);
+    whole.SetReadPieceSize(lPiece);
+    ASSERT_TRUE(streamed.CreateFromFile(sPath)) << lPiece << ": " << streamed.GetErrorText();
+    ASSERT_TRUE(whole.ParseFileWhole(sPath)) << lPiece << ": " << whole.GetErrorText();
+    for (cXmlDocumentTiny* pDocument : {&streamed, &whole}) {
+      EXPECT_EQ(Dump(pDocument), "<R a=1><A></></>") << lPiece;
+      EXPECT_TRUE(pDocument->GetErrorText().empty()) << lPiece;
+      EXPECT_EQ(pDocument->GetErrorRow(), -1) << lPiece;
+      EXPECT_EQ(pDocument->GetErrorCol(), -1) << lPiece;
+    }
+  }
+  cXmlDocumentTiny document;
+  ASSERT_TRUE(document.CreateFromFile(sPath));
+  ASSERT_TRUE(document.SaveToFile(Path("outside_saved.xml")));
+  EXPECT_EQ(Read("outside_saved.xml"), "<R a=\"1\">\n    <A />\n</R>\n");
+}
+
 TEST_F(XmlDocumentTest, SavedValuesReadBackUnchanged) {
   const tString vValues[] = {"&#x41;", "a&#x", "&#x26;", "&#x;&#x", "&amp;", "x & y", "<tag>",
                              "\"'",    "1\n2\t3", "a]]>b", "&#65;", "\xc3\xa9t\xc3\xa9", ";&#xx"};
