@@ -1,6 +1,7 @@
 #include "engine/graphics/ProgramComboManager.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/graphics/GpuProgram.h"
 #include "engine/graphics/GpuShader.h"
@@ -273,6 +274,17 @@ void ProgramComboManager::DestroyShader(iGpuShader* apShader) {
   ReleaseShader(apShader);
 }
 
+void ProgramComboManager::ReleaseFixedLoad(iGpuShader* apShader, bool abManaged) {
+  // Only the entry this load added leaves the managed list. Other entries for the same shader
+  // belong to earlier managed loads, each holding a user of its own that DestroyAll gives back;
+  // a caller's load added none.
+  if (abManaged) {
+    auto it = std::find(mlstShaders.rbegin(), mlstShaders.rend(), apShader);
+    if (it != mlstShaders.rend()) mlstShaders.erase(std::next(it).base());
+  }
+  ReleaseShader(apShader);
+}
+
 iGpuProgram* ProgramComboManager::CreateProgramFromShaders(const tString& asName, const tString& asVtxShader,
                                                            const tString& asFragShader,
                                                            cPrepParserVarContainer* apVars, bool abManaged) {
@@ -280,7 +292,7 @@ iGpuProgram* ProgramComboManager::CreateProgramFromShaders(const tString& asName
   if (pVtx == nullptr) return nullptr;
   iGpuShader* pFrag = LoadShader(asFragShader, eGpuShaderType_Fragment, apVars, abManaged);
   if (pFrag == nullptr) {
-    DestroyShader(pVtx);
+    ReleaseFixedLoad(pVtx, abManaged);
     return nullptr;
   }
   iGpuProgram* pProgram = CreateProgram(asName, abManaged);
@@ -296,15 +308,8 @@ iGpuProgram* ProgramComboManager::CreateProgramFromShaders(const tString& asName
     return pProgram;
   }
   Error(eLogLabel_Graphics, "Could not link material '%s' program %s!\n", msName.c_str(), asName.c_str());
-  if (abManaged) {
-    DestroyShader(pVtx);
-    DestroyShader(pFrag);
-  } else {
-    // These loads are not on the managed list; an entry there for the same shader belongs to an
-    // earlier managed load and must stay for DestroyAll to give that user back.
-    ReleaseShader(pVtx);
-    ReleaseShader(pFrag);
-  }
+  ReleaseFixedLoad(pVtx, abManaged);
+  ReleaseFixedLoad(pFrag, abManaged);
   if (pProgram) {
     mlstPrograms.remove(pProgram);
     delete pProgram;

@@ -114,6 +114,7 @@ class ProgramComboManager {
   iGpuProgram* CreateTessellationProgram(const tString& asName, iGpuShader* apVtx, iGpuShader* apCtrl,
                                          iGpuShader* apEval, iGpuShader* apFrag, bool abManaged);
   void ReleaseShader(iGpuShader* apShader);
+  void ReleaseFixedLoad(iGpuShader* apShader, bool abManaged);
   static uint32_t FlagBit(size_t alFlag) { return alFlag < 32 ? (1u << alFlag) : 0u; }
 
   cGraphics* mpGraphics;

@@ -304,6 +304,37 @@ TEST_F(ProgramComboManagerTest, ACallerProgramThatFailsToLinkLeavesTheManagedLoa
   EXPECT_EQ(pBadFrag->GetUserCount(), 0u);
 }
 
+// A fixed program that fails, on a missing fragment shader or on its link, gives back only the
+// users its own loads took: earlier managed loads of the same shaders stay on the managed list
+// for DestroyAll, whether the failed program was the caller's or managed too.
+TEST_F(ProgramComboManagerTest, AFailedFixedProgramLeavesEarlierManagedLoadsOfItsShaders) {
+  iGpuShader* pVtx = mManager.LoadShader("v.vksl", eGpuShaderType_Vertex, nullptr, true);
+  iGpuShader* pBadFrag = mManager.LoadShader("nolink_f.vksl", eGpuShaderType_Fragment, nullptr, true);
+  ASSERT_TRUE(pVtx && pBadFrag);
+  struct Case {
+    const char* sFrag;
+    bool bManaged;
+    const char* sLine;
+  };
+  const Case vCases[] = {
+      {"missing.vksl", false, "ERROR: Could not load program manager 'Mgr' shader 'missing.vksl'\n"},
+      {"missing.vksl", true, "ERROR: Could not load program manager 'Mgr' shader 'missing.vksl'\n"},
+      {"nolink_f.vksl", true, "ERROR: Could not link material 'Mgr' program Failed!\n"},
+      {"nolink_f.vksl", false, "ERROR: Could not link material 'Mgr' program Failed!\n"},
+  };
+  for (const Case& c : vCases) {
+    test::cLogCapture capture;
+    EXPECT_EQ(mManager.CreateProgramFromShaders("Failed", "v.vksl", c.sFrag, nullptr, c.bManaged), nullptr);
+    EXPECT_EQ(capture.Count(c.sLine), 1) << c.sFrag << c.bManaged;
+    EXPECT_EQ(pVtx->GetUserCount(), 1u) << c.sFrag << c.bManaged;
+    EXPECT_EQ(pBadFrag->GetUserCount(), 1u) << c.sFrag << c.bManaged;
+  }
+  EXPECT_EQ(mDevice.mlLivePrograms, 0);
+  mManager.DestroyAll();  // the two first loads are still the manager's to give back
+  EXPECT_EQ(pVtx->GetUserCount(), 0u);
+  EXPECT_EQ(pBadFrag->GetUserCount(), 0u);
+}
+
 TEST_F(ProgramComboManagerTest, SetDefinitionsKeepEarlierDefinesAndOnlyTheFirst32FlagsCount) {
   cPrepParserVarContainer first;
   first.Add("A", "1");

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
@@ -46,11 +47,13 @@ class cGoboBackEnd : public test::cCoreBoxBackEnd {
 // The particle device that also makes textures, which take any image they are given.
 class cGoboDevice : public test::cParticleTestDevice {
  public:
-  iTexture* CreateTexture(const tString& asName, eTextureType, eTextureUsage) override {
+  iTexture* CreateTexture(const tString& asName, eTextureType aType, eTextureUsage) override {
+    mvTypes.push_back(aType);
     auto* pTexture = new cTestTexture(1, asName);
     pTexture->mbAcceptsData = true;
     return pTexture;
   }
+  std::vector<eTextureType> mvTypes;  // the kind of each texture asked for, in order
 };
 
 class cLightWorldObjectsTest : public ::testing::Test {
@@ -59,6 +62,7 @@ class cLightWorldObjectsTest : public ::testing::Test {
     mFolder.Write("data/particles/sparks.ps", kSparks);
     mFolder.Write("outside/stray.ps", kSparks);
     ASSERT_TRUE(test::SaveSolidDds(mFolder.Path("data/gobo.dds"), 255, 128, 0));
+    ASSERT_TRUE(test::SaveSolidDds(mFolder.Path("data/cube_gobo.dds"), 0, 128, 255));
     mpResources = std::make_unique<cResources>(&mBackEnd, &mDevice);
     mpGraphics = std::make_unique<cGraphics>(&mDevice, nullptr);
     mpResources->AddResourceDir(mFolder.Path("data"), true);
@@ -132,6 +136,32 @@ TEST_F(cLightWorldObjectsTest, TheSameGoboAgainKeepsOneUserForTheLight) {
   gobo.IncUserCount();
   pSpot->SetGoboTexture(nullptr);
   EXPECT_EQ(gobo.GetUserCount(), 1u);
+}
+
+// A gobo named at creation is loaded by the world: a cube map for a point light, a mipmapped 2D
+// texture for a spot light, each handed to its light without a warning.
+TEST_F(cLightWorldObjectsTest, GobosNamedAtCreationLoadAsCubeMapsForPointsAnd2DForSpots) {
+  test::cLogCapture log;
+  mDevice.mvTypes.clear();
+  cLightSpot* pSpot = mpWorld->CreateLightSpot("Spot", "gobo.dds", false);
+  ASSERT_NE(pSpot, nullptr);
+  ASSERT_EQ(mDevice.mvTypes, std::vector<eTextureType>{eTextureType_2D});
+  ASSERT_NE(pSpot->GetGoboTexture(), nullptr);
+  EXPECT_EQ(pSpot->GetGoboTexture()->GetName(), "gobo.dds");
+  EXPECT_TRUE(pSpot->GetGoboTexture()->GetUseMipMaps());
+
+  mDevice.mvTypes.clear();
+  cLightPoint* pPoint = mpWorld->CreateLightPoint("Point", "cube_gobo.dds", false);
+  ASSERT_NE(pPoint, nullptr);
+  ASSERT_EQ(mDevice.mvTypes, std::vector<eTextureType>{eTextureType_CubeMap});
+  ASSERT_NE(pPoint->GetGoboTexture(), nullptr);
+  EXPECT_EQ(pPoint->GetGoboTexture()->GetName(), "cube_gobo.dds");
+  EXPECT_TRUE(log.Lines().empty());
+
+  // An empty gobo name loads nothing.
+  mDevice.mvTypes.clear();
+  EXPECT_EQ(mpWorld->CreateLightPoint("Bare", "", false)->GetGoboTexture(), nullptr);
+  EXPECT_TRUE(mDevice.mvTypes.empty());
 }
 
 TEST_F(cLightWorldObjectsTest, AFlickerEffectThatCantBeMadeIsReportedOnce) {

@@ -18,6 +18,7 @@
 #include "engine/backends/sdl/LowLevelResourcesSDL.h"
 #include "engine/graphics/GpuBufferObject.h"
 #include "engine/graphics/GpuProgram.h"
+#include "engine/graphics/GraphicsFormatTables.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialType.h"
@@ -312,6 +313,67 @@ TEST_F(RendererDrawTest, TheSkyBoxIsTintedByItsColourInLinearSpaceTimesItsBright
   Graphics()->DestroyTexture(pSky);
   delete pSky;
 }
+// The sky box is drawn with a screen quad from (-1, -1, -1) of size 2 x 2, its texture coordinates
+// flipped vertically, whose four vertices carry the sky colour squared and scaled by the brightness,
+// alpha as set. The quad is read back from the device: a colour or brightness set again leaves
+// what the device holds alone, a new one rewrites it.
+TEST_F(RendererDrawTest, TheSkyBoxQuadHoldsItsCornersAndTheColourItWasLastGiven) {
+  auto ReadQuad = [](iVertexBuffer* apBuffer) {
+    apBuffer->ReadBackGpuData(iVertexBuffer::kAllElementBits, true);
+    std::vector<float> vOut;
+    for (eVertexBufferElement element :
+         {eVertexBufferElement_Position, eVertexBufferElement_TexCoord0, eVertexBufferElement_Color0}) {
+      const float* pData = apBuffer->GetFloatArray(element);
+      const int lNum = apBuffer->GetElementNum(element);
+      for (int i = 0; pData && i < apBuffer->GetVertexNum() * lNum; ++i) vOut.push_back(pData[i]);
+    }
+    apBuffer->DestroyCpuData();
+    return vOut;
+  };
+  mpWorld->Compile(false);
+  iVertexBuffer* pQuad = mpWorld->GetSkyBoxVertexBuffer();
+  ASSERT_NE(pQuad, nullptr);
+  ASSERT_EQ(pQuad->GetVertexNum(), 4);
+  ASSERT_EQ(pQuad->GetElementNum(eVertexBufferElement_Position), 4);
+  ASSERT_EQ(pQuad->GetElementNum(eVertexBufferElement_TexCoord0), 3);
+  ASSERT_EQ(pQuad->GetElementNum(eVertexBufferElement_Color0), 4);
+
+  auto Expected = [](const cColor& aColor) {
+    std::vector<float> vOut;
+    const float vCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& v : vCorners) vOut.insert(vOut.end(), {v[0], v[1], -1, 1});
+    // u runs with x; v runs against y.
+    for (const auto& v : vCorners) vOut.insert(vOut.end(), {(v[0] + 1) / 2, (1 - v[1]) / 2, 0});
+    for (int i = 0; i < 4; ++i) vOut.insert(vOut.end(), {aColor.r, aColor.g, aColor.b, aColor.a});
+    return vOut;
+  };
+  auto ExpectQuad = [&](const cColor& aColor, const char* asWhat) {
+    const std::vector<float> vRead = ReadQuad(pQuad);
+    const std::vector<float> vExpected = Expected(aColor);
+    ASSERT_EQ(vRead.size(), vExpected.size()) << asWhat;
+    for (size_t i = 0; i < vRead.size(); ++i) EXPECT_NEAR(vRead[i], vExpected[i], 1e-5f) << asWhat << " " << i;
+  };
+  ExpectQuad(cColor(1, 1, 1, 1), "compiled");
+
+  mpWorld->SetSkyBoxColor(cColor(0.5f, 0.25f, 0.8f, 0.4f));
+  ExpectQuad(cColor(0.25f, 0.0625f, 0.64f, 0.4f), "coloured");
+  mpWorld->SetSkyBoxBrightness(2);
+  ExpectQuad(cColor(0.5f, 0.125f, 1.28f, 0.4f), "brightened");
+
+  // What the device holds is overwritten by hand; setting the same values again keeps it.
+  pQuad->ReadBackGpuData(iVertexBuffer::kAllElementBits, true);
+  float* pColors = pQuad->GetFloatArray(eVertexBufferElement_Color0);
+  for (int i = 0; i < 16; ++i) pColors[i] = 0.75f;
+  pQuad->UpdateData(GetVertexElementFlag(eVertexBufferElement_Color0), false);
+  pQuad->DestroyCpuData();
+  mpWorld->SetSkyBoxColor(cColor(0.5f, 0.25f, 0.8f, 0.4f));
+  mpWorld->SetSkyBoxBrightness(2);
+  ExpectQuad(cColor(0.75f, 0.75f, 0.75f, 0.75f), "set again");
+  mpWorld->SetSkyBoxBrightness(1);
+  ExpectQuad(cColor(0.25f, 0.0625f, 0.64f, 0.4f), "dimmed");
+  EXPECT_EQ(mpWorld->GetSkyBoxVertexBuffer(), pQuad);
+}
+
 TEST_F(RendererDrawTest, ASolidMaterialDrawsItsTexturedQuad) {
   iMaterialType* pSolid = Graphics()->GetMaterialType("soliddiffuse");
   ASSERT_NE(pSolid, nullptr);
