@@ -535,6 +535,51 @@ TEST(MeshCompile, CompilingAgainKeepsOnePairOfStreamsWithOrWithoutTheBoneData) {
   EXPECT_EQ(pVtx->mlCompileCalls, 4);
 }
 
+// Notes, when it is compiled, how many bone-index and bone-weight floats each buffer of the mesh
+// holds, so a test sees whether the streams were made before the buffers went up.
+class cStreamSeeingVertexBuffer : public cTestVertexBuffer {
+ public:
+  explicit cStreamSeeingVertexBuffer(std::vector<cStreamSeeingVertexBuffer*>* apAll) : mpAll(apAll) {}
+  bool Compile(tVertexCompileFlag aFlags, bool abPlane, bool abBox) override {
+    std::vector<size_t> vSeen;
+    for (cStreamSeeingVertexBuffer* pVtx : *mpAll)
+      for (eVertexBufferElement type : {eVertexBufferElement_BoneIndices, eVertexBufferElement_BoneWeight})
+        vSeen.push_back(pVtx->Has(type) ? pVtx->mvElements[type].mvFloats.size() : 0);
+    mvSeenAtCompile.push_back(vSeen);
+    return cTestVertexBuffer::Compile(aFlags, abPlane, abBox);
+  }
+  std::vector<cStreamSeeingVertexBuffer*>* mpAll;
+  std::vector<std::vector<size_t>> mvSeenAtCompile;
+};
+
+// Compiling a mesh builds the bone streams of every sub-mesh before any buffer is compiled, so each
+// buffer goes up with its streams whole (two vertices: 8 floats each), the first buffer included,
+// while its bone data is released only after the radii were measured from it.
+TEST(MeshCompile, EverySubMeshsBoneStreamsAreBuiltBeforeAnyBufferIsCompiled) {
+  std::vector<cStreamSeeingVertexBuffer*> vBuffers;
+  cMesh mesh("m", u"", nullptr, nullptr);
+  auto* pSkeleton = new cSkeleton();
+  pSkeleton->GetRootBone()->CreateChildBone("b", "");
+  mesh.SetSkeleton(pSkeleton);
+  for (int i = 0; i < 2; ++i) {
+    auto* pVtx = new cStreamSeeingVertexBuffer(&vBuffers);
+    pVtx->SetFloats(eVertexBufferElement_Position, 3, {0, 0, 0, 3, 0, 0});
+    vBuffers.push_back(pVtx);
+    cSubMesh* pSub = mesh.CreateSubMesh("s" + std::to_string(i));
+    pSub->SetVertexBuffer(pVtx);
+    pSub->AddVertexBonePair(cVertexBonePair(0, 0, 1.0f));
+    pSub->AddVertexBonePair(cVertexBonePair(1, 0, 1.0f));
+  }
+  mesh.Compile(true);
+  const std::vector<size_t> vWhole = {8, 8, 8, 8};
+  for (cStreamSeeingVertexBuffer* pVtx : vBuffers) {
+    ASSERT_EQ(pVtx->mvSeenAtCompile.size(), 1u);
+    EXPECT_EQ(pVtx->mvSeenAtCompile[0], vWhole);
+  }
+  EXPECT_FLOAT_EQ(mesh.GetBoneBoundingRadius(0), 3.0f);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(mesh.GetSubMesh(i)->GetVertexBonePairNum(), 0) << i;
+}
+
 TEST(MeshLookup, IndexedGettersRefuseIndicesOutsideTheirListsWithAnError) {
   cMesh mesh("m", u"", nullptr, nullptr);
   cNode3D* pNode = mesh.GetRootNode()->CreateChild("n", true);
