@@ -356,6 +356,13 @@ TEST_F(ColladaDocumentTest, ZUpGeometryIsTurnedAndItsTrianglesAreWoundTheOtherWa
   const float* pTangents = pBuffer->GetFloatArray(eVertexBufferElement_Tangent);
   ASSERT_NE(pTangents, nullptr);
   for (size_t i = 0; i < geom.mvTangents.size(); ++i) EXPECT_FLOAT_EQ(pTangents[i], geom.mvTangents[i]) << i;
+
+  // The usage asked for is the caller's, whichever it is.
+  for (eVertexBufferUsage usage : {eVertexBufferUsage_Dynamic, eVertexBufferUsage_Stream, eVertexBufferUsage_Static}) {
+    std::unique_ptr<iVertexBuffer> pAgain(mLoader.CreateVertexBuffer(geom, usage));
+    ASSERT_NE(pAgain, nullptr);
+    EXPECT_EQ(mDevice.mLastUsage, usage);
+  }
 }
 
 TEST_F(ColladaDocumentTest, NormalsAndTexCoordsNamedByTheVerticesElementShareThePositionIndex) {
