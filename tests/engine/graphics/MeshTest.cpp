@@ -613,6 +613,14 @@ TEST(MeshNodes, NodesAreFoundByNameInAddOrder) {
   EXPECT_EQ(mesh.GetNodeByName("b"), pB);
   EXPECT_EQ(mesh.GetNodeByName("x"), nullptr);
   EXPECT_EQ(mesh.GetNodeNum(), 2);
+  // Of two nodes named alike, the one added first is found, whatever its place in the tree.
+  cNode3D* pDeep = pB->CreateChild("twin", true);
+  cNode3D* pTop = mesh.GetRootNode()->CreateChild("twin", true);
+  mesh.AddNode(pDeep);
+  mesh.AddNode(pTop);
+  EXPECT_EQ(mesh.GetNodeByName("twin"), pDeep);
+  EXPECT_EQ(mesh.GetNode(3), pTop);
+  EXPECT_EQ(mesh.GetNodeByName("Twin"), nullptr);
 }
 
 
@@ -705,6 +713,23 @@ TEST(MeshLifetime, DeletesSubMeshesSkeletonAnimationsThenTheNodeTree) {
     mesh.AddNode(pNode);
   }
   EXPECT_EQ(vOrder, (std::vector<std::string>{"buffer a", "buffer b", "skeleton", "walk", "run", "node"}));
+}
+
+// Clearing with deletion deletes the animations in list order; afterwards the mesh indexes the
+// animations added to it from 0 again, by their own names only.
+TEST(MeshAnimations, ClearingDeletesInListOrderAndLaterAnimationsAreIndexedAfresh) {
+  std::vector<std::string> vOrder;
+  cMesh mesh("m", u"", nullptr, nullptr);
+  for (const char* sName : {"walk", "run", "idle"}) mesh.AddAnimation(new cOrderedAnimation(&vOrder, sName));
+  mesh.ClearAnimations(true);
+  EXPECT_EQ(vOrder, (std::vector<std::string>{"walk", "run", "idle"}));
+  auto* pJump = new cOrderedAnimation(&vOrder, "jump");
+  mesh.AddAnimation(pJump);
+  EXPECT_EQ(mesh.GetAnimationNum(), 1);
+  EXPECT_EQ(mesh.GetAnimationIndex("jump"), 0);
+  EXPECT_EQ(mesh.GetAnimation(0), pJump);
+  EXPECT_EQ(mesh.GetAnimationIndex("walk"), -1);
+  EXPECT_EQ(mesh.GetAnimationFromName("run"), nullptr);
 }
 
 TEST(SubMeshColliders, OneColliderGivesItsShapeAndSeveralACompound) {
