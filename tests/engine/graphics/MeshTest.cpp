@@ -535,6 +535,51 @@ TEST(MeshCompile, CompilingAgainKeepsOnePairOfStreamsWithOrWithoutTheBoneData) {
   EXPECT_EQ(pVtx->mlCompileCalls, 4);
 }
 
+// Notes, when it is compiled, how many bone-index and bone-weight floats each buffer of the mesh
+// holds, so a test sees whether the streams were made before the buffers went up.
+class cStreamSeeingVertexBuffer : public cTestVertexBuffer {
+ public:
+  explicit cStreamSeeingVertexBuffer(std::vector<cStreamSeeingVertexBuffer*>* apAll) : mpAll(apAll) {}
+  bool Compile(tVertexCompileFlag aFlags, bool abPlane, bool abBox) override {
+    std::vector<size_t> vSeen;
+    for (cStreamSeeingVertexBuffer* pVtx : *mpAll)
+      for (eVertexBufferElement type : {eVertexBufferElement_BoneIndices, eVertexBufferElement_BoneWeight})
+        vSeen.push_back(pVtx->Has(type) ? pVtx->mvElements[type].mvFloats.size() : 0);
+    mvSeenAtCompile.push_back(vSeen);
+    return cTestVertexBuffer::Compile(aFlags, abPlane, abBox);
+  }
+  std::vector<cStreamSeeingVertexBuffer*>* mpAll;
+  std::vector<std::vector<size_t>> mvSeenAtCompile;
+};
+
+// Compiling a mesh builds the bone streams of every sub-mesh before any buffer is compiled, so each
+// buffer goes up with its streams whole (two vertices: 8 floats each), the first buffer included,
+// while its bone data is released only after the radii were measured from it.
+TEST(MeshCompile, EverySubMeshsBoneStreamsAreBuiltBeforeAnyBufferIsCompiled) {
+  std::vector<cStreamSeeingVertexBuffer*> vBuffers;
+  cMesh mesh("m", u"", nullptr, nullptr);
+  auto* pSkeleton = new cSkeleton();
+  pSkeleton->GetRootBone()->CreateChildBone("b", "");
+  mesh.SetSkeleton(pSkeleton);
+  for (int i = 0; i < 2; ++i) {
+    auto* pVtx = new cStreamSeeingVertexBuffer(&vBuffers);
+    pVtx->SetFloats(eVertexBufferElement_Position, 3, {0, 0, 0, 3, 0, 0});
+    vBuffers.push_back(pVtx);
+    cSubMesh* pSub = mesh.CreateSubMesh("s" + std::to_string(i));
+    pSub->SetVertexBuffer(pVtx);
+    pSub->AddVertexBonePair(cVertexBonePair(0, 0, 1.0f));
+    pSub->AddVertexBonePair(cVertexBonePair(1, 0, 1.0f));
+  }
+  mesh.Compile(true);
+  const std::vector<size_t> vWhole = {8, 8, 8, 8};
+  for (cStreamSeeingVertexBuffer* pVtx : vBuffers) {
+    ASSERT_EQ(pVtx->mvSeenAtCompile.size(), 1u);
+    EXPECT_EQ(pVtx->mvSeenAtCompile[0], vWhole);
+  }
+  EXPECT_FLOAT_EQ(mesh.GetBoneBoundingRadius(0), 3.0f);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(mesh.GetSubMesh(i)->GetVertexBonePairNum(), 0) << i;
+}
+
 TEST(MeshLookup, IndexedGettersRefuseIndicesOutsideTheirListsWithAnError) {
   cMesh mesh("m", u"", nullptr, nullptr);
   cNode3D* pNode = mesh.GetRootNode()->CreateChild("n", true);
@@ -568,6 +613,14 @@ TEST(MeshNodes, NodesAreFoundByNameInAddOrder) {
   EXPECT_EQ(mesh.GetNodeByName("b"), pB);
   EXPECT_EQ(mesh.GetNodeByName("x"), nullptr);
   EXPECT_EQ(mesh.GetNodeNum(), 2);
+  // Of two nodes named alike, the one added first is found, whatever its place in the tree.
+  cNode3D* pDeep = pB->CreateChild("twin", true);
+  cNode3D* pTop = mesh.GetRootNode()->CreateChild("twin", true);
+  mesh.AddNode(pDeep);
+  mesh.AddNode(pTop);
+  EXPECT_EQ(mesh.GetNodeByName("twin"), pDeep);
+  EXPECT_EQ(mesh.GetNode(3), pTop);
+  EXPECT_EQ(mesh.GetNodeByName("Twin"), nullptr);
 }
 
 
@@ -660,6 +713,23 @@ TEST(MeshLifetime, DeletesSubMeshesSkeletonAnimationsThenTheNodeTree) {
     mesh.AddNode(pNode);
   }
   EXPECT_EQ(vOrder, (std::vector<std::string>{"buffer a", "buffer b", "skeleton", "walk", "run", "node"}));
+}
+
+// Clearing with deletion deletes the animations in list order; afterwards the mesh indexes the
+// animations added to it from 0 again, by their own names only.
+TEST(MeshAnimations, ClearingDeletesInListOrderAndLaterAnimationsAreIndexedAfresh) {
+  std::vector<std::string> vOrder;
+  cMesh mesh("m", u"", nullptr, nullptr);
+  for (const char* sName : {"walk", "run", "idle"}) mesh.AddAnimation(new cOrderedAnimation(&vOrder, sName));
+  mesh.ClearAnimations(true);
+  EXPECT_EQ(vOrder, (std::vector<std::string>{"walk", "run", "idle"}));
+  auto* pJump = new cOrderedAnimation(&vOrder, "jump");
+  mesh.AddAnimation(pJump);
+  EXPECT_EQ(mesh.GetAnimationNum(), 1);
+  EXPECT_EQ(mesh.GetAnimationIndex("jump"), 0);
+  EXPECT_EQ(mesh.GetAnimation(0), pJump);
+  EXPECT_EQ(mesh.GetAnimationIndex("walk"), -1);
+  EXPECT_EQ(mesh.GetAnimationFromName("run"), nullptr);
 }
 
 TEST(SubMeshColliders, OneColliderGivesItsShapeAndSeveralACompound) {

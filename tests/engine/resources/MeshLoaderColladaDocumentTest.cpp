@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <map>
@@ -355,6 +356,13 @@ TEST_F(ColladaDocumentTest, ZUpGeometryIsTurnedAndItsTrianglesAreWoundTheOtherWa
   const float* pTangents = pBuffer->GetFloatArray(eVertexBufferElement_Tangent);
   ASSERT_NE(pTangents, nullptr);
   for (size_t i = 0; i < geom.mvTangents.size(); ++i) EXPECT_FLOAT_EQ(pTangents[i], geom.mvTangents[i]) << i;
+
+  // The usage asked for is the caller's, whichever it is.
+  for (eVertexBufferUsage usage : {eVertexBufferUsage_Dynamic, eVertexBufferUsage_Stream, eVertexBufferUsage_Static}) {
+    std::unique_ptr<iVertexBuffer> pAgain(mLoader.CreateVertexBuffer(geom, usage));
+    ASSERT_NE(pAgain, nullptr);
+    EXPECT_EQ(mDevice.mLastUsage, usage);
+  }
 }
 
 TEST_F(ColladaDocumentTest, NormalsAndTexCoordsNamedByTheVerticesElementShareThePositionIndex) {
@@ -1089,6 +1097,52 @@ TEST_F(ColladaDocumentTest, GeometryNamesReservedNamesAndPrimitiveElementsFollow
   ExpectVec(corners.mvVertexVec[3].pos, 0, 0, 0);
   ASSERT_EQ(corners.mvExtraVertexVec[0].size(), 2u);
   EXPECT_EQ(corners.mvExtraVertexVec[0][1].mlNewVtx, 3);
+}
+
+// Each position's list records every (position, normal, texture) combination turned into a vertex
+// with that vertex's index, the first at the position's own slot and the others after the last
+// slot in the order met; the array indices are those of the arrays the corner inputs name. Three
+// triangles over three positions, two normals and two texture coordinates:
+// (0 1 1) (1 0 0) (2 0 0) | (0 0 0) (1 0 1) (2 0 0) | (0 1 1) (1 0 1) (2 1 0).
+TEST_F(ColladaDocumentTest, EachPositionsListKeepsEveryCombinationMadeFromItWithItsVertex) {
+  const std::string sGeom = DaeGeometry("combos", "0 0 0 1 0 0 0 1 0", 3, "0 0 1 0 1 0", 2, "0 0 1 0.5", 2,
+                                        DaeTriangles("combos", "0 1 1 1 0 0 2 0 0  0 0 0 1 0 1 2 0 0  0 1 1 1 0 1 2 1 0"));
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + sGeom + "</library_geometries>")));
+  ASSERT_EQ(mSet->mvGeometries.size(), 1u);
+  const cColladaGeometry& geom = mSet->mvGeometries[0];
+  EXPECT_EQ(geom.mlPosArrayIdx, 0);
+  EXPECT_EQ(geom.mlNormArrayIdx, 1);
+  EXPECT_EQ(geom.mlTexArrayIdx, 2);
+  EXPECT_EQ(geom.mvIndexVec, (tUIntVec{0, 1, 2, 3, 4, 2, 0, 4, 5}));
+  const struct {
+    size_t mlPosition;
+    std::vector<std::array<int, 4>> mvEntries;  // position, normal, texture, vertex
+  } vLists[] = {{0, {{0, 1, 1, 0}, {0, 0, 0, 3}}}, {1, {{1, 0, 0, 1}, {1, 0, 1, 4}}}, {2, {{2, 0, 0, 2}, {2, 1, 0, 5}}}};
+  ASSERT_EQ(geom.mvExtraVertexVec.size(), 3u);
+  for (const auto& list : vLists) {
+    SCOPED_TRACE(list.mlPosition);
+    const std::vector<cColladaExtraVertex>& vGot = geom.mvExtraVertexVec[list.mlPosition];
+    ASSERT_EQ(vGot.size(), list.mvEntries.size());
+    for (size_t k = 0; k < vGot.size(); ++k) {
+      EXPECT_EQ((std::array<int, 4>{vGot[k].mlVtx, vGot[k].mlNorm, vGot[k].mlTex, vGot[k].mlNewVtx}), list.mvEntries[k])
+          << k;
+    }
+  }
+  // Each vertex holds the values its combination names: normals (0, 0, 1) and (0, 1, 0), texture
+  // coordinates (0, 0) and (1, 0.5) with y turned to (0, 1) and (1, 0.5).
+  const struct {
+    float mvPos[3], mvNorm[3], mvTex[3];
+  } vVertices[] = {{{0, 0, 0}, {0, 1, 0}, {1, 0.5f, 0}}, {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                   {{0, 1, 0}, {0, 0, 1}, {0, 1, 0}},    {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                   {{1, 0, 0}, {0, 0, 1}, {1, 0.5f, 0}}, {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}}};
+  ASSERT_EQ(geom.mvVertexVec.size(), 6u);
+  for (size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    const auto& e = vVertices[i];
+    ExpectVec(geom.mvVertexVec[i].pos, e.mvPos[0], e.mvPos[1], e.mvPos[2]);
+    ExpectVec(geom.mvVertexVec[i].norm, e.mvNorm[0], e.mvNorm[1], e.mvNorm[2]);
+    ExpectVec(geom.mvVertexVec[i].tex, e.mvTex[0], e.mvTex[1], e.mvTex[2]);
+  }
 }
 
 // Corner data the reader cannot place: a geometry without a position input goes, corners outside
