@@ -318,9 +318,11 @@ TEST_F(ScreenEffectsDrawTest, ProgramsBuildAndSSAOOnlyBehindItsSwitch) {
 }
 
 // Each post-process program carries its name and is built from its own two files: the quad
-// vertex stage of the deferred passes (the glare's plain one) and its fragment stage.
+// vertex stage of the deferred passes (the glare's plain one, the local reflection's own) and its
+// fragment stage.
 TEST_F(ScreenEffectsDrawTest, EachPostProgramIsBuiltFromItsOwnFiles) {
   cRendererDeferred::mbSSAOLoaded = true;
+  cRendererDeferred::mbLocalReflectionLoaded = true;
   {
     cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
     ASSERT_TRUE(renderer.LoadData());
@@ -340,6 +342,12 @@ TEST_F(ScreenEffectsDrawTest, EachPostProgramIsBuiltFromItsOwnFiles) {
         {renderer.mpSSAOTemporalProgram, "SSAOUpsampleTemporal", sQuad, "deferred_ssao_temporal_frag.vksl"},
         {renderer.mpSSAORenderProgram, "SSAORender", sQuad, "deferred_ssao_render_frag.vksl"},
         {renderer.mpGlareProgram, "FullscreenGlare", "posteffect_quad_vtx.vksl", "deferred_base_frag.vksl"},
+        {renderer.mpDOFFocusProgram, "DOF - Focus", sQuad, "deferred_dof_focus.vksl"},
+        {renderer.mpDOFBlurProgram, "DOF - Blur Far", sQuad, "deferred_dof_blur_fs.vksl"},
+        {renderer.mpLocalReflectionProgram, "Local Reflection", "deferred_dof_vtx.vksl",
+         "deferred_local_reflection_frag.vksl"},
+        {renderer.mpLocalReflectionCombineProgram, "Local Reflection", "deferred_local_reflection_vtx.vksl",
+         "deferred_local_reflection_combine.vksl"},
     };
     for (const tCase& c : vCases) {
       SCOPED_TRACE(c.msFragment);
@@ -353,6 +361,7 @@ TEST_F(ScreenEffectsDrawTest, EachPostProgramIsBuiltFromItsOwnFiles) {
     renderer.DestroyData();
   }
   cRendererDeferred::mbSSAOLoaded = false;
+  cRendererDeferred::mbLocalReflectionLoaded = false;
 }
 
 // The glare grid as made: 20 x 20 vertices on the unit square in steps of 1/19, row by row;
@@ -1375,6 +1384,43 @@ TEST_F(ScreenEffectsDrawTest, TheLocalReflectionRunsOnlyInANormalFrameWhileLoade
       EXPECT_EQ(pTrace->GetFilter(), eTextureFilter_Trilinear) << c.msName;
     }
     cRendererDeferred::mbLocalReflectionLoaded = true;
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mbLocalReflectionLoaded = false;
+}
+
+// In a frame of a world with a sky box and depth of field, the local reflection runs after the
+// sky box, before the translucency pass, inside which the depth of field runs.
+TEST_F(ScreenEffectsDrawTest, TheLocalReflectionFollowsTheSkyBoxAndTheBlurRunsInsideTheTranslucency) {
+  cRendererDeferred::mbLocalReflectionLoaded = true;
+  {
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    world.SetSkyBoxActive(true);
+    world.SetDepthOfFieldActive(true);
+    world.SetDepthOfFieldFocusStart(2);
+    world.SetDepthOfFieldFocusEnd(6);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    target.mvSize = cVector2l(kWidth, kHeight);
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    settings.mbLog = true;
+    const char* const vNames[] = {"BasicSkyBox", "LocalReflection", "Translucent", "DOF"};
+    std::vector<std::string> vPasses;
+    {
+      test::cLogCapture log;
+      renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+      gpDevice->mpDevice->FlushRendering();
+      for (const std::string& sLine : log.Lines())
+        for (const char* sName : vNames)
+          if (sLine.find(std::string(" -- Start Rendering ") + sName + ":") != std::string::npos) vPasses.push_back(sName);
+    }
+    EXPECT_EQ(vPasses, (std::vector<std::string>{"BasicSkyBox", "LocalReflection", "Translucent", "DOF"}));
     renderer.DestroyData();
   }
   cRendererDeferred::mbLocalReflectionLoaded = false;
