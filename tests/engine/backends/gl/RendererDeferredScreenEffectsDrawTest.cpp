@@ -1517,6 +1517,56 @@ TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldAndLocalReflectionShareTheTemporary
   cRendererDeferred::mbLocalReflectionLoaded = false;
 }
 
+// The depth of field's two buffers, and the local reflection's when loaded, follow the render
+// size: a frame at a new screen size finds them at that size, still the shared ones, and the old
+// size's are given back (the holders' count stays where the first frame left it).
+TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldAndLocalReflectionBuffersFollowTheRenderSize) {
+  auto users = [] {
+    int lUsers = 0;
+    for (const cTempFrameBufferEntry& entry : gpDevice->mpGraphics->GetTempFrameBuffers()) lUsers += entry.mlUserCount;
+    return lUsers;
+  };
+  for (bool bLocalReflection : {false, true}) {
+    SCOPED_TRACE(bLocalReflection ? "with local reflection" : "without local reflection");
+    cRendererDeferred::mbLocalReflectionLoaded = bLocalReflection;
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    const int lLoaded = users();
+    for (const cVector2l& vScreen : {cVector2l(200, 150), cVector2l(96, 40), cVector2l(kWidth, kHeight)}) {
+      SCOPED_TRACE(vScreen.x);
+      gpDevice->mpDevice->SetScreenSize(vScreen);
+      renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+      gpDevice->mpDevice->FlushRendering();
+      ASSERT_NE(renderer.mpDOFFrameBuffer0, nullptr);
+      ASSERT_NE(renderer.mpDOFFrameBuffer1, nullptr);
+      EXPECT_NE(renderer.mpDOFFrameBuffer0, renderer.mpDOFFrameBuffer1);
+      EXPECT_EQ(renderer.mpDOFFrameBuffer0, renderer.mpRefractionFrameBuffer[0]);
+      EXPECT_EQ(renderer.mpDOFTexture0, static_cast<iTexture*>(renderer.mpDOFFrameBuffer0->GetColorAttachment(0)));
+      EXPECT_EQ(renderer.mpDOFTexture1, static_cast<iTexture*>(renderer.mpDOFFrameBuffer1->GetColorAttachment(0)));
+      for (iTexture* pTexture : {renderer.mpDOFTexture0, renderer.mpDOFTexture1}) {
+        ASSERT_NE(pTexture, nullptr);
+        EXPECT_EQ(pTexture->GetWidth(), vScreen.x);
+        EXPECT_EQ(pTexture->GetHeight(), vScreen.y);
+        EXPECT_EQ(pTexture->GetPixelFormat(), ePixelFormat_RGBA16);
+      }
+      EXPECT_EQ(renderer.mpLocalReflectionFrameBuffer0, bLocalReflection ? renderer.mpDOFFrameBuffer0 : nullptr);
+      EXPECT_EQ(renderer.mpLocalReflectionFrameBuffer1, bLocalReflection ? renderer.mpDOFFrameBuffer1 : nullptr);
+      EXPECT_EQ(users(), lLoaded);
+    }
+    gpDevice->mpDevice->SetScreenSize(cVector2l(kWidth, kHeight));
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mbLocalReflectionLoaded = false;
+}
+
 // The shared temporary buffers the depth of field and the local reflection hold are given back:
 // making the render-size buffers again keeps the holders' count where the first making left it,
 // and the renderer's data going leaves it where it was before the renderer. The local
