@@ -1343,6 +1343,78 @@ TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldMapsPixelsOntoTheFarPlaneAndBlursAc
   renderer.DestroyData();
 }
 
+// The depth of field's focus step and the local reflection's trace are drawn as plain full-screen
+// passes whatever the passes before them left (the translucency pass blends and tests depth): all
+// four channels written, no blending, no depth test or write, and a 1 x 1 orthographic projection
+// with y downwards and z from -100 to 100.
+TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldAndLocalReflectionDrawWithThePlainFullScreenState) {
+  struct cStateProgram : cRecordingProgram {
+    using cRecordingProgram::cRecordingProgram;
+    void Bind() override {
+      cRecordingProgram::Bind();
+      mbDepthTest = glIsEnabled(GL_DEPTH_TEST);
+      mbBlend = glIsEnabled(GL_BLEND);
+      glGetBooleanv(GL_DEPTH_WRITEMASK, &mbDepthWrite);
+      glGetBooleanv(GL_COLOR_WRITEMASK, mvColorMask);
+      m_mtxProjection = mpRenderer->GetProjectionMatrixForRender();
+      ++mlBinds;
+    }
+    cOpenDeferred* mpRenderer = nullptr;
+    int mlBinds = 0;
+    GLboolean mbDepthTest = GL_TRUE, mbBlend = GL_TRUE, mbDepthWrite = GL_TRUE;
+    GLboolean mvColorMask[4] = {GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE};
+    cMatrixf m_mtxProjection;
+  };
+  cRendererDeferred::mbLocalReflectionLoaded = true;
+  {
+    std::unique_ptr<cStateProgram> pFocus, pTrace;
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    ASSERT_NE(renderer.mpDOFFocusProgram, nullptr);
+    ASSERT_NE(renderer.mpLocalReflectionProgram, nullptr);
+    pFocus = std::make_unique<cStateProgram>(renderer.mpDOFFocusProgram);
+    pTrace = std::make_unique<cStateProgram>(renderer.mpLocalReflectionProgram);
+    pFocus->mpRenderer = pTrace->mpRenderer = &renderer;
+    renderer.mpDOFFocusProgram = pFocus.get();
+    renderer.mpLocalReflectionProgram = pTrace.get();
+
+    cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    world.SetDepthOfFieldActive(true);
+    world.SetSkyBoxActive(true);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    target.mvSize = cVector2l(kWidth, kHeight);
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+
+    for (cStateProgram* pProgram : {pFocus.get(), pTrace.get()}) {
+      SCOPED_TRACE(pProgram == pFocus.get() ? "focus" : "trace");
+      EXPECT_EQ(pProgram->mlBinds, 1);
+      EXPECT_FALSE(pProgram->mbDepthTest);
+      EXPECT_FALSE(pProgram->mbDepthWrite);
+      EXPECT_FALSE(pProgram->mbBlend);
+      for (int i = 0; i < 4; ++i) EXPECT_TRUE(pProgram->mvColorMask[i]) << i;
+      const cMatrixf& m = pProgram->m_mtxProjection;
+      EXPECT_NEAR(m.m[0][0], 2, 1e-5f);
+      EXPECT_NEAR(m.m[0][3], -1, 1e-5f);
+      EXPECT_NEAR(m.m[1][1], -2, 1e-5f);
+      EXPECT_NEAR(m.m[1][3], 1, 1e-5f);
+      EXPECT_NEAR(std::fabs(m.m[2][2]), 0.01f, 1e-6f);
+      EXPECT_NEAR(m.m[2][3], 0, 1e-5f);
+      EXPECT_NEAR(m.m[3][3], 1, 1e-5f);
+    }
+    renderer.mpDOFFocusProgram = pFocus->mpReal;
+    renderer.mpLocalReflectionProgram = pTrace->mpReal;
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mbLocalReflectionLoaded = false;
+}
+
 // The local reflection runs, logged as its pass, in a normal frame while it is loaded; never in a
 // reflection frame, nor once it is switched off again.
 TEST_F(ScreenEffectsDrawTest, TheLocalReflectionRunsOnlyInANormalFrameWhileLoaded) {
