@@ -117,6 +117,27 @@ TEST(IDManager, SpacesBeyondTheCountAndTheEmptyValueAreRefused) {
   EXPECT_EQ(ids.GetObjectNum(2), 0);
 }
 
+// A free slot's unique number is 0xFFFFFFFF, so an id naming a free slot with that number
+// matches it: it still finds nothing and frees nothing, and the free list is left as it was.
+TEST(IDManager, AnIdNamingAFreeSlotByTheFreeMarkIsNotFoundOrRemoved) {
+  int lEmpty = 0;
+  cIDManager ids(4, &lEmpty);
+  const tID held = ids.AddObject(Obj(0), 1);  // slot 15; 14 is the head of the free list
+  ASSERT_EQ(held.mlIndex, 15u);
+  for (uint32_t lLoc : {14u, 3u, 0u}) {
+    const tID freeSlot(1, 0xFFFFFFFFu, lLoc);
+    EXPECT_EQ(ids.GetObject(freeSlot), &lEmpty) << lLoc;
+    EXPECT_FALSE(ids.RemoveID(freeSlot)) << lLoc;
+  }
+  ASSERT_TRUE(ids.RemoveID(held));
+  EXPECT_FALSE(ids.RemoveID(tID(1, 0xFFFFFFFFu, 15)));
+  EXPECT_EQ(ids.GetObjectNum(1), 0);
+  // The list is 15, 14, 13 ... 0 with each slot once: a slot pushed twice would come out twice.
+  for (uint32_t lExpected = 16; lExpected-- > 0;) EXPECT_EQ(ids.AddObject(Obj(1), 1).mlIndex, lExpected);
+  EXPECT_EQ(ids.GetObjectNum(1), 16);
+  EXPECT_EQ(ids.AddObject(Obj(1), 1).mlIndex, 31u);
+}
+
 TEST(IDManager, AddObjectAtGrowsToTheLocationPlus16AndAutomaticIdsUseTheRestHighestFirst) {
   cIDManager ids(256, nullptr);
   ASSERT_TRUE(ids.AddObjectAt(Obj(0), tID(eIDSpace_Manual, 7000, 100)));

@@ -318,9 +318,11 @@ TEST_F(ScreenEffectsDrawTest, ProgramsBuildAndSSAOOnlyBehindItsSwitch) {
 }
 
 // Each post-process program carries its name and is built from its own two files: the quad
-// vertex stage of the deferred passes (the glare's plain one) and its fragment stage.
+// vertex stage of the deferred passes (the glare's plain one, the local reflection's own) and its
+// fragment stage.
 TEST_F(ScreenEffectsDrawTest, EachPostProgramIsBuiltFromItsOwnFiles) {
   cRendererDeferred::mbSSAOLoaded = true;
+  cRendererDeferred::mbLocalReflectionLoaded = true;
   {
     cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
     ASSERT_TRUE(renderer.LoadData());
@@ -340,6 +342,12 @@ TEST_F(ScreenEffectsDrawTest, EachPostProgramIsBuiltFromItsOwnFiles) {
         {renderer.mpSSAOTemporalProgram, "SSAOUpsampleTemporal", sQuad, "deferred_ssao_temporal_frag.vksl"},
         {renderer.mpSSAORenderProgram, "SSAORender", sQuad, "deferred_ssao_render_frag.vksl"},
         {renderer.mpGlareProgram, "FullscreenGlare", "posteffect_quad_vtx.vksl", "deferred_base_frag.vksl"},
+        {renderer.mpDOFFocusProgram, "DOF - Focus", sQuad, "deferred_dof_focus.vksl"},
+        {renderer.mpDOFBlurProgram, "DOF - Blur Far", sQuad, "deferred_dof_blur_fs.vksl"},
+        {renderer.mpLocalReflectionProgram, "Local Reflection", "deferred_dof_vtx.vksl",
+         "deferred_local_reflection_frag.vksl"},
+        {renderer.mpLocalReflectionCombineProgram, "Local Reflection", "deferred_local_reflection_vtx.vksl",
+         "deferred_local_reflection_combine.vksl"},
     };
     for (const tCase& c : vCases) {
       SCOPED_TRACE(c.msFragment);
@@ -353,6 +361,7 @@ TEST_F(ScreenEffectsDrawTest, EachPostProgramIsBuiltFromItsOwnFiles) {
     renderer.DestroyData();
   }
   cRendererDeferred::mbSSAOLoaded = false;
+  cRendererDeferred::mbLocalReflectionLoaded = false;
 }
 
 // The glare grid as made: 20 x 20 vertices on the unit square in steps of 1/19, row by row;
@@ -1334,6 +1343,78 @@ TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldMapsPixelsOntoTheFarPlaneAndBlursAc
   renderer.DestroyData();
 }
 
+// The depth of field's focus step and the local reflection's trace are drawn as plain full-screen
+// passes whatever the passes before them left (the translucency pass blends and tests depth): all
+// four channels written, no blending, no depth test or write, and a 1 x 1 orthographic projection
+// with y downwards and z from -100 to 100.
+TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldAndLocalReflectionDrawWithThePlainFullScreenState) {
+  struct cStateProgram : cRecordingProgram {
+    using cRecordingProgram::cRecordingProgram;
+    void Bind() override {
+      cRecordingProgram::Bind();
+      mbDepthTest = glIsEnabled(GL_DEPTH_TEST);
+      mbBlend = glIsEnabled(GL_BLEND);
+      glGetBooleanv(GL_DEPTH_WRITEMASK, &mbDepthWrite);
+      glGetBooleanv(GL_COLOR_WRITEMASK, mvColorMask);
+      m_mtxProjection = mpRenderer->GetProjectionMatrixForRender();
+      ++mlBinds;
+    }
+    cOpenDeferred* mpRenderer = nullptr;
+    int mlBinds = 0;
+    GLboolean mbDepthTest = GL_TRUE, mbBlend = GL_TRUE, mbDepthWrite = GL_TRUE;
+    GLboolean mvColorMask[4] = {GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE};
+    cMatrixf m_mtxProjection;
+  };
+  cRendererDeferred::mbLocalReflectionLoaded = true;
+  {
+    std::unique_ptr<cStateProgram> pFocus, pTrace;
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    ASSERT_NE(renderer.mpDOFFocusProgram, nullptr);
+    ASSERT_NE(renderer.mpLocalReflectionProgram, nullptr);
+    pFocus = std::make_unique<cStateProgram>(renderer.mpDOFFocusProgram);
+    pTrace = std::make_unique<cStateProgram>(renderer.mpLocalReflectionProgram);
+    pFocus->mpRenderer = pTrace->mpRenderer = &renderer;
+    renderer.mpDOFFocusProgram = pFocus.get();
+    renderer.mpLocalReflectionProgram = pTrace.get();
+
+    cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    world.SetDepthOfFieldActive(true);
+    world.SetSkyBoxActive(true);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    target.mvSize = cVector2l(kWidth, kHeight);
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+
+    for (cStateProgram* pProgram : {pFocus.get(), pTrace.get()}) {
+      SCOPED_TRACE(pProgram == pFocus.get() ? "focus" : "trace");
+      EXPECT_EQ(pProgram->mlBinds, 1);
+      EXPECT_FALSE(pProgram->mbDepthTest);
+      EXPECT_FALSE(pProgram->mbDepthWrite);
+      EXPECT_FALSE(pProgram->mbBlend);
+      for (int i = 0; i < 4; ++i) EXPECT_TRUE(pProgram->mvColorMask[i]) << i;
+      const cMatrixf& m = pProgram->m_mtxProjection;
+      EXPECT_NEAR(m.m[0][0], 2, 1e-5f);
+      EXPECT_NEAR(m.m[0][3], -1, 1e-5f);
+      EXPECT_NEAR(m.m[1][1], -2, 1e-5f);
+      EXPECT_NEAR(m.m[1][3], 1, 1e-5f);
+      EXPECT_NEAR(std::fabs(m.m[2][2]), 0.01f, 1e-6f);
+      EXPECT_NEAR(m.m[2][3], 0, 1e-5f);
+      EXPECT_NEAR(m.m[3][3], 1, 1e-5f);
+    }
+    renderer.mpDOFFocusProgram = pFocus->mpReal;
+    renderer.mpLocalReflectionProgram = pTrace->mpReal;
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mbLocalReflectionLoaded = false;
+}
+
 // The local reflection runs, logged as its pass, in a normal frame while it is loaded; never in a
 // reflection frame, nor once it is switched off again.
 TEST_F(ScreenEffectsDrawTest, TheLocalReflectionRunsOnlyInANormalFrameWhileLoaded) {
@@ -1375,6 +1456,43 @@ TEST_F(ScreenEffectsDrawTest, TheLocalReflectionRunsOnlyInANormalFrameWhileLoade
       EXPECT_EQ(pTrace->GetFilter(), eTextureFilter_Trilinear) << c.msName;
     }
     cRendererDeferred::mbLocalReflectionLoaded = true;
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mbLocalReflectionLoaded = false;
+}
+
+// In a frame of a world with a sky box and depth of field, the local reflection runs after the
+// sky box, before the translucency pass, inside which the depth of field runs.
+TEST_F(ScreenEffectsDrawTest, TheLocalReflectionFollowsTheSkyBoxAndTheBlurRunsInsideTheTranslucency) {
+  cRendererDeferred::mbLocalReflectionLoaded = true;
+  {
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    world.SetSkyBoxActive(true);
+    world.SetDepthOfFieldActive(true);
+    world.SetDepthOfFieldFocusStart(2);
+    world.SetDepthOfFieldFocusEnd(6);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    target.mvSize = cVector2l(kWidth, kHeight);
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    settings.mbLog = true;
+    const char* const vNames[] = {"BasicSkyBox", "LocalReflection", "Translucent", "DOF"};
+    std::vector<std::string> vPasses;
+    {
+      test::cLogCapture log;
+      renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+      gpDevice->mpDevice->FlushRendering();
+      for (const std::string& sLine : log.Lines())
+        for (const char* sName : vNames)
+          if (sLine.find(std::string(" -- Start Rendering ") + sName + ":") != std::string::npos) vPasses.push_back(sName);
+    }
+    EXPECT_EQ(vPasses, (std::vector<std::string>{"BasicSkyBox", "LocalReflection", "Translucent", "DOF"}));
     renderer.DestroyData();
   }
   cRendererDeferred::mbLocalReflectionLoaded = false;
@@ -1466,6 +1584,56 @@ TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldAndLocalReflectionShareTheTemporary
     } else {
       EXPECT_EQ(renderer.mpLocalReflectionFrameBuffer0, nullptr);
     }
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mbLocalReflectionLoaded = false;
+}
+
+// The depth of field's two buffers, and the local reflection's when loaded, follow the render
+// size: a frame at a new screen size finds them at that size, still the shared ones, and the old
+// size's are given back (the holders' count stays where the first frame left it).
+TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldAndLocalReflectionBuffersFollowTheRenderSize) {
+  auto users = [] {
+    int lUsers = 0;
+    for (const cTempFrameBufferEntry& entry : gpDevice->mpGraphics->GetTempFrameBuffers()) lUsers += entry.mlUserCount;
+    return lUsers;
+  };
+  for (bool bLocalReflection : {false, true}) {
+    SCOPED_TRACE(bLocalReflection ? "with local reflection" : "without local reflection");
+    cRendererDeferred::mbLocalReflectionLoaded = bLocalReflection;
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    const int lLoaded = users();
+    for (const cVector2l& vScreen : {cVector2l(200, 150), cVector2l(96, 40), cVector2l(kWidth, kHeight)}) {
+      SCOPED_TRACE(vScreen.x);
+      gpDevice->mpDevice->SetScreenSize(vScreen);
+      renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+      gpDevice->mpDevice->FlushRendering();
+      ASSERT_NE(renderer.mpDOFFrameBuffer0, nullptr);
+      ASSERT_NE(renderer.mpDOFFrameBuffer1, nullptr);
+      EXPECT_NE(renderer.mpDOFFrameBuffer0, renderer.mpDOFFrameBuffer1);
+      EXPECT_EQ(renderer.mpDOFFrameBuffer0, renderer.mpRefractionFrameBuffer[0]);
+      EXPECT_EQ(renderer.mpDOFTexture0, static_cast<iTexture*>(renderer.mpDOFFrameBuffer0->GetColorAttachment(0)));
+      EXPECT_EQ(renderer.mpDOFTexture1, static_cast<iTexture*>(renderer.mpDOFFrameBuffer1->GetColorAttachment(0)));
+      for (iTexture* pTexture : {renderer.mpDOFTexture0, renderer.mpDOFTexture1}) {
+        ASSERT_NE(pTexture, nullptr);
+        EXPECT_EQ(pTexture->GetWidth(), vScreen.x);
+        EXPECT_EQ(pTexture->GetHeight(), vScreen.y);
+        EXPECT_EQ(pTexture->GetPixelFormat(), ePixelFormat_RGBA16);
+      }
+      EXPECT_EQ(renderer.mpLocalReflectionFrameBuffer0, bLocalReflection ? renderer.mpDOFFrameBuffer0 : nullptr);
+      EXPECT_EQ(renderer.mpLocalReflectionFrameBuffer1, bLocalReflection ? renderer.mpDOFFrameBuffer1 : nullptr);
+      EXPECT_EQ(users(), lLoaded);
+    }
+    gpDevice->mpDevice->SetScreenSize(cVector2l(kWidth, kHeight));
     renderer.DestroyData();
   }
   cRendererDeferred::mbLocalReflectionLoaded = false;

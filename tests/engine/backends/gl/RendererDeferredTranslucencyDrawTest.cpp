@@ -80,7 +80,7 @@ float RowY(int alRow, float afDepth) {
 // row, max(samples / 8, 1) rows, at most half the samples), weighted by column 63 of the lookup,
 // exp(-4096 i² / (63² σ)) with σ = √2 × samples.
 float BlurredStep(int alColumn, int alLastBright, int alSamples) {
-  const float fSigma = std::sqrt(2.0f) * static_cast<float>(alSamples);
+  const float fSigma = alSamples == 4 ? 256.0f : std::sqrt(2.0f) * static_cast<float>(alSamples);
   const int lPerSide = std::min(alSamples / 2, 4 * std::max(alSamples / 8, 1));
   float fSum = alColumn <= alLastBright ? 1.0f : 0.0f, fTotal = 1;
   for (int i = 1; i <= lPerSide; ++i) {
@@ -335,6 +335,37 @@ TEST_F(TranslucencyDrawTest, DepthOfFieldSpreadsAnEdgeOnlyBeyondTheFocusRange) {
     }
     ClearWorld();
   }
+  mpWorld->SetDepthOfFieldActive(false);
+}
+
+// The blur's sample count, rounded up to a multiple of 4 when the renderer loads, reaches the blur
+// program: 16 mixes in eight neighbours a side with weights from two lookup rows, 10 (taken as 12)
+// four, and 4 two with the lookup's sigma of 256; each edge beyond the focus spreads as its own
+// Gaussian says.
+TEST_F(TranslucencyDrawTest, DepthOfFieldSpreadsAnEdgeByTheRoundedSampleCount) {
+  mpWorld->SetDepthOfFieldActive(true);
+  mpWorld->SetDepthOfFieldFocusStart(2);
+  mpWorld->SetDepthOfFieldFocusEnd(4);
+  mpWorld->SetDepthOfFieldFalloff(1);
+  const float D = 40;
+  AddBox(Solid(false), cVector3f(-4 * D, -4 * D, -D - 0.1f), cVector3f(4 * D, 4 * D, -D));
+  AddBox(Solid(true), cVector3f(-4 * D, -4 * D, -D + 0.05f), cVector3f(0, 4 * D, -D + 0.15f));
+  struct tCase {
+    int mlSamples, mlRounded;
+  };
+  for (const tCase& c : {tCase{16, 16}, tCase{10, 12}, tCase{4, 4}}) {
+    SCOPED_TRACE(c.mlSamples);
+    cOpenDeferred::mlDOFNumSamples = c.mlSamples;
+    cOpenDeferred renderer(Graphics(), Resources(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    ASSERT_EQ(cOpenDeferred::mlDOFNumSamples, c.mlRounded);
+    const std::vector<cTexel> vImage = RenderAndRead(&renderer);
+    for (int x = 60; x < 100; ++x)
+      for (int y : {30, 90}) EXPECT_NEAR(At(vImage, x, y).v[0], BlurredStep(x, 79, c.mlRounded), 0.01f) << x << "," << y;
+    renderer.DestroyData();
+  }
+  cOpenDeferred::mlDOFNumSamples = 8;
   mpWorld->SetDepthOfFieldActive(false);
 }
 
