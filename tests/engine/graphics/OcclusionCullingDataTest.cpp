@@ -467,6 +467,39 @@ TEST(OcclusionCullingDataTest, RecordsKeepWhatWasSubmittedAlsoWhenReused) {
   data.BeginFrame();  // deletes both queries
 }
 
+// A frame's end with a renderer gives an unread query back by whether its answer came: an
+// answered one to the pool, one still in flight to the list released later. Every record goes
+// back for reuse, and only the delayed end moves on to the other map.
+TEST(OcclusionCullingDataTest, AFrameEndGivesEachUnreadQueryBackByWhetherItsAnswerCame) {
+  struct cCase {
+    bool mbDelayed;
+  };
+  for (const cCase& c : {cCase{false}, cCase{true}}) {
+    SCOPED_TRACE(c.mbDelayed ? "delayed" : "same frame");
+    cPoolRenderer renderer;
+    cOcclusionCullingData data;
+    int lSource = 0;
+    renderer.Give(0, false);
+    renderer.Give(6);
+    data.AddOcclusionObject(&renderer, &lSource, 1, nullptr, 0, -1, nullptr, true);  // answered
+    data.AddOcclusionObject(&renderer, &lSource, 2, nullptr, 0, -1, nullptr, true);  // in flight
+    ASSERT_EQ(renderer.FreeCount(), 0u);
+    // Delayed objects are let go of a frame after they were submitted, from the other map.
+    if (c.mbDelayed) data.EndOcclusionObjectFrame(&renderer, true);
+    ASSERT_EQ(data.GetOcclusionObjectMap(c.mbDelayed).size(), 2u);
+    ASSERT_EQ(renderer.FreeCount(), 0u);
+    const auto* pCurrentMap = &data.GetOcclusionObjectMap(false);
+    data.EndOcclusionObjectFrame(&renderer, c.mbDelayed);
+    EXPECT_EQ(renderer.FreeCount(), 1u);
+    EXPECT_EQ(renderer.ToReleaseCount(), 1u);
+    EXPECT_EQ(data.GetFreeOcclusionObjectCount(), 2u);
+    EXPECT_TRUE(data.GetOcclusionObjectMap(false).empty());
+    EXPECT_TRUE(data.GetOcclusionObjectMap(true).empty());
+    // The map new objects go into: the other one after a delayed end, the same one otherwise.
+    EXPECT_EQ(&data.GetOcclusionObjectMap(false) == pCurrentMap, !c.mbDelayed);
+  }
+}
+
 // With delayed queries two frames of objects are held at once. Letting go of the delayed map
 // keeps the current one and the index; a reset empties both maps; a view that goes away deletes
 // every query it still holds, pending or submitted, in either map.
