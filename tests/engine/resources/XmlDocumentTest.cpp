@@ -424,6 +424,62 @@ TEST_F(XmlDocumentTest, UnknownNodeKeepsWhatWasCopiedBeforeIt) {
   }
 }
 
+// The world streamer reads in pieces, and files may come with '\r' line ends: a failure read that
+// way tells the same row, column and text as one read in one go with '\n' ends, names it in the
+// line, and leaves the tree as a failure leaves it (kept whole, or copied up to an unknown node).
+TEST_F(XmlDocumentTest, FailuresReadInPiecesOrWithCarriageReturnsTellTheSamePlace) {
+  const std::string sMismatch = "<Root>\n  <A>\n  </B>\n</Root>\n";
+  const std::string sUnknown = "<Root>\n  <A/>\n   <?pi x?><B/>\n</Root>\n";
+  auto LineEnds = [](const std::string& asText, const std::string& asEnd) {
+    std::string sResult;
+    for (char c : asText) sResult += c == '\n' ? asEnd : std::string(1, c);
+    return sResult;
+  };
+
+  // The mismatched end tag is reported at the place a plain read in one go finds it.
+  int lMismatchCol = 0;
+  {
+    cXmlDocumentTiny reference;
+    ASSERT_FALSE(reference.ParseFile(Write("reference.xml", sMismatch)));
+    ASSERT_EQ(reference.GetErrorRow(), 3);
+    lMismatchCol = reference.GetErrorCol();
+    ASSERT_GT(lMismatchCol, 0);
+  }
+  const std::string sMismatchTail = " in line 3, column " + std::to_string(lMismatchCol);
+
+  for (const char* sEnd : {"\n", "\r\n", "\r"}) {
+    for (int lPiece : {0, 1, 5, 1048576}) {
+      SCOPED_TRACE(testing::Message() << "piece " << lPiece << ", end " << (sEnd[0] == '\r' ? sEnd[1] ? "CRLF" : "CR" : "LF"));
+      {
+        cXmlDocumentTiny document("Old");
+        document.SetAttributeString("k", "v");
+        document.CreateChildElement("Keep")->SetAttributeInt("a", 1);
+        document.SetReadPieceSize(lPiece);
+        test::cLogCapture log;
+        EXPECT_FALSE(document.CreateFromFile(Write("mismatch.xml", LineEnds(sMismatch, sEnd))));
+        const tString& sError = document.GetErrorText();
+        EXPECT_EQ(document.GetErrorRow(), 3);
+        EXPECT_EQ(document.GetErrorCol(), lMismatchCol);
+        ASSERT_GT(sError.size(), sMismatchTail.size()) << sError;
+        EXPECT_EQ(sError.substr(sError.size() - sMismatchTail.size()), sMismatchTail);
+        EXPECT_EQ(log.Count("Failed parsing of XML document " + (mDir / "mismatch.xml").string() + ": " + sError + "\n"),
+                  1);
+        EXPECT_EQ(Dump(&document), "<Old k=v><Keep a=1></></>");
+      }
+      {
+        cXmlDocumentTiny document("Old");
+        document.CreateChildElement("Stale");
+        document.SetReadPieceSize(lPiece);
+        EXPECT_FALSE(document.ParseFile(Write("unknown.xml", LineEnds(sUnknown, sEnd))));
+        EXPECT_EQ(document.GetErrorText(), "Unknown node type (?pi x?) found at row 3, column 4");
+        EXPECT_EQ(document.GetErrorRow(), 3);
+        EXPECT_EQ(document.GetErrorCol(), 4);
+        EXPECT_EQ(Dump(&document), "<Root><A></></>");
+      }
+    }
+  }
+}
+
 TEST_F(XmlDocumentTest, DocumentWithoutRootElementFails) {
   for (const char* sText : {"<?xml version=\"1.0\"?>\n", "<!-- only a comment -->\n"}) {
     cXmlDocumentTiny document("Old");
