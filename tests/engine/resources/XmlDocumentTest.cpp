@@ -400,6 +400,36 @@ TEST_F(XmlDocumentTest, FailedParseKeepsPreviousTree) {
   EXPECT_EQ(Dump(&document), "<Old><Keep a=1></></>");
 }
 
+// A good read into a document that holds a tree already: the file's root takes the document's
+// name and children, read in one go, in pieces or through the library's whole tree; attributes
+// are set by name, so those the file gives win and the others stay.
+TEST_F(XmlDocumentTest, AGoodReadReplacesTheChildrenOfTheDocumentItFills) {
+  const tWString sPath = Write("again.xml", "<Root a=\"1\"><New b=\"2\" />text</Root>\n");
+  struct tCase {
+    const char* msHow;
+    int mlPiece;
+    bool mbWhole;
+  };
+  for (const tCase& c : {tCase{"in one go", 0, false}, tCase{"in pieces", 4, false}, tCase{"library tree", 0, true}}) {
+    cXmlDocumentTiny document("Old");
+    document.SetAttributeString("a", "0");
+    document.SetAttributeString("keep", "k");
+    document.CreateChildElement("Gone")->CreateChildText("old");
+    document.SetReadPieceSize(c.mlPiece);
+    ASSERT_TRUE(c.mbWhole ? document.ParseFileWhole(sPath) : document.ParseFile(sPath)) << c.msHow;
+    EXPECT_EQ(document.GetValue(), "Root") << c.msHow;
+    ASSERT_EQ(document.GetChildren().size(), 2u) << c.msHow << ": " << Dump(&document);
+    EXPECT_EQ(Dump(document.GetChildren().front()), "<New b=2></>") << c.msHow;
+    EXPECT_EQ(Dump(document.GetChildren().back()), "[text]") << c.msHow;
+    EXPECT_EQ(document.GetFirstElement("Gone"), nullptr) << c.msHow;
+    EXPECT_EQ(document.GetAttributeString("a", ""), "1") << c.msHow;
+    EXPECT_EQ(document.GetAttributeString("keep", ""), "k") << c.msHow;
+    // Read a second time, the tree is the file's once, not twice.
+    ASSERT_TRUE(c.mbWhole ? document.ParseFileWhole(sPath) : document.ParseFile(sPath)) << c.msHow;
+    EXPECT_EQ(document.GetChildren().size(), 2u) << c.msHow << ": " << Dump(&document);
+  }
+}
+
 TEST_F(XmlDocumentTest, UnknownNodeKeepsWhatWasCopiedBeforeIt) {
   struct tCase {
     const char* msText;
