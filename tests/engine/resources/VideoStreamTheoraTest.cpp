@@ -429,6 +429,34 @@ TEST_F(VideoStreamTheoraTest, PlayPartWayGoesOnFromWhereThePlayIsAndKeepsAPause)
   EXPECT_EQ(mTexture.mvWrites.size(), 3u);
 }
 
+// Streams of one loader share only its tables: two videos played side by side each keep their own
+// time and frame, and one stopping leaves the other playing.
+TEST_F(VideoStreamTheoraTest, TwoStreamsOfOneLoaderPlayEachAtItsOwnTime) {
+  auto pFirst = Load(msClip);
+  auto pSecond = Load(msClip);
+  ASSERT_NE(pFirst, nullptr);
+  ASSERT_NE(pSecond, nullptr);
+  cFrameTexture secondTexture;
+  pFirst->Play();
+  pFirst->Update(0.25f);
+  pSecond->Play();
+  pSecond->Update(0.05f);
+  pFirst->CopyToTexture(&mTexture);
+  pSecond->CopyToTexture(&secondTexture);
+  EXPECT_EQ(mTexture.LastFrame(), 2);
+  EXPECT_EQ(secondTexture.LastFrame(), 0);
+
+  pFirst->Stop();
+  pSecond->Update(0.1f);
+  EXPECT_FALSE(pFirst->IsPlaying());
+  EXPECT_EQ(pFirst->GetTime(), 0.0f);
+  EXPECT_TRUE(pSecond->IsPlaying());
+  EXPECT_FLOAT_EQ(pSecond->GetTime(), 0.15f);
+  pSecond->CopyToTexture(&secondTexture);
+  EXPECT_EQ(secondTexture.LastFrame(), 1);
+  EXPECT_EQ(mTexture.mvWrites.size(), 1u);
+}
+
 TEST_F(VideoStreamTheoraTest, ALoopingStreamGoesOnFromTheFirstFrameAfterTheLast) {
   auto pStream = Load(msClip);
   ASSERT_NE(pStream, nullptr);
