@@ -398,6 +398,65 @@ TEST_F(VideoStreamTheoraTest, AStopPartWayStartsThePlayOverFromTheFirstFrame) {
   EXPECT_FALSE(pStream->IsPlaying());
 }
 
+// Play only starts a stream: played again part way, it goes on from where it is, and a paused
+// stream stays paused until the pause is lifted.
+TEST_F(VideoStreamTheoraTest, PlayPartWayGoesOnFromWhereThePlayIsAndKeepsAPause) {
+  auto pStream = Load(msClip);
+  ASSERT_NE(pStream, nullptr);
+  pStream->Play();
+  pStream->Update(0.15f);
+  pStream->CopyToTexture(&mTexture);
+  ASSERT_EQ(mTexture.LastFrame(), 1);
+  pStream->Play();
+  EXPECT_TRUE(pStream->IsPlaying());
+  EXPECT_FLOAT_EQ(pStream->GetTime(), 0.15f);
+  EXPECT_NEAR(pStream->GetFrameTime(), 0.2, 1e-9);
+  pStream->Update(0.1f);
+  EXPECT_FLOAT_EQ(pStream->GetTime(), 0.25f);
+  pStream->CopyToTexture(&mTexture);
+  EXPECT_EQ(mTexture.LastFrame(), 2);
+
+  pStream->SetPaused(true);
+  pStream->Play();
+  EXPECT_TRUE(pStream->IsPaused());
+  pStream->Update(0.1f);
+  EXPECT_FLOAT_EQ(pStream->GetTime(), 0.25f);
+  EXPECT_FALSE(pStream->IsFrameReady());
+  pStream->SetPaused(false);
+  pStream->Update(0.1f);
+  pStream->CopyToTexture(&mTexture);
+  EXPECT_EQ(mTexture.LastFrame(), 3);
+  EXPECT_EQ(mTexture.mvWrites.size(), 3u);
+}
+
+// Streams of one loader share only its tables: two videos played side by side each keep their own
+// time and frame, and one stopping leaves the other playing.
+TEST_F(VideoStreamTheoraTest, TwoStreamsOfOneLoaderPlayEachAtItsOwnTime) {
+  auto pFirst = Load(msClip);
+  auto pSecond = Load(msClip);
+  ASSERT_NE(pFirst, nullptr);
+  ASSERT_NE(pSecond, nullptr);
+  cFrameTexture secondTexture;
+  pFirst->Play();
+  pFirst->Update(0.25f);
+  pSecond->Play();
+  pSecond->Update(0.05f);
+  pFirst->CopyToTexture(&mTexture);
+  pSecond->CopyToTexture(&secondTexture);
+  EXPECT_EQ(mTexture.LastFrame(), 2);
+  EXPECT_EQ(secondTexture.LastFrame(), 0);
+
+  pFirst->Stop();
+  pSecond->Update(0.1f);
+  EXPECT_FALSE(pFirst->IsPlaying());
+  EXPECT_EQ(pFirst->GetTime(), 0.0f);
+  EXPECT_TRUE(pSecond->IsPlaying());
+  EXPECT_FLOAT_EQ(pSecond->GetTime(), 0.15f);
+  pSecond->CopyToTexture(&secondTexture);
+  EXPECT_EQ(secondTexture.LastFrame(), 1);
+  EXPECT_EQ(mTexture.mvWrites.size(), 1u);
+}
+
 TEST_F(VideoStreamTheoraTest, ALoopingStreamGoesOnFromTheFirstFrameAfterTheLast) {
   auto pStream = Load(msClip);
   ASSERT_NE(pStream, nullptr);

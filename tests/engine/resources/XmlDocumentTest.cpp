@@ -400,6 +400,36 @@ TEST_F(XmlDocumentTest, FailedParseKeepsPreviousTree) {
   EXPECT_EQ(Dump(&document), "<Old><Keep a=1></></>");
 }
 
+// A good read into a document that holds a tree already: the file's root takes the document's
+// name and children, read in one go, in pieces or through the library's whole tree; attributes
+// are set by name, so those the file gives win and the others stay.
+TEST_F(XmlDocumentTest, AGoodReadReplacesTheChildrenOfTheDocumentItFills) {
+  const tWString sPath = Write("again.xml", "<Root a=\"1\"><New b=\"2\" />text</Root>\n");
+  struct tCase {
+    const char* msHow;
+    int mlPiece;
+    bool mbWhole;
+  };
+  for (const tCase& c : {tCase{"in one go", 0, false}, tCase{"in pieces", 4, false}, tCase{"library tree", 0, true}}) {
+    cXmlDocumentTiny document("Old");
+    document.SetAttributeString("a", "0");
+    document.SetAttributeString("keep", "k");
+    document.CreateChildElement("Gone")->CreateChildText("old");
+    document.SetReadPieceSize(c.mlPiece);
+    ASSERT_TRUE(c.mbWhole ? document.ParseFileWhole(sPath) : document.ParseFile(sPath)) << c.msHow;
+    EXPECT_EQ(document.GetValue(), "Root") << c.msHow;
+    ASSERT_EQ(document.GetChildren().size(), 2u) << c.msHow << ": " << Dump(&document);
+    EXPECT_EQ(Dump(document.GetChildren().front()), "<New b=2></>") << c.msHow;
+    EXPECT_EQ(Dump(document.GetChildren().back()), "[text]") << c.msHow;
+    EXPECT_EQ(document.GetFirstElement("Gone"), nullptr) << c.msHow;
+    EXPECT_EQ(document.GetAttributeString("a", ""), "1") << c.msHow;
+    EXPECT_EQ(document.GetAttributeString("keep", ""), "k") << c.msHow;
+    // Read a second time, the tree is the file's once, not twice.
+    ASSERT_TRUE(c.mbWhole ? document.ParseFileWhole(sPath) : document.ParseFile(sPath)) << c.msHow;
+    EXPECT_EQ(document.GetChildren().size(), 2u) << c.msHow << ": " << Dump(&document);
+  }
+}
+
 TEST_F(XmlDocumentTest, UnknownNodeKeepsWhatWasCopiedBeforeIt) {
   struct tCase {
     const char* msText;
@@ -421,6 +451,62 @@ TEST_F(XmlDocumentTest, UnknownNodeKeepsWhatWasCopiedBeforeIt) {
     EXPECT_EQ(document.GetErrorRow(), test.mlRow);
     EXPECT_EQ(document.GetErrorCol(), test.mlCol);
     EXPECT_EQ(Dump(&document), test.msTree);
+  }
+}
+
+// The world streamer reads in pieces, and files may come with '\r' line ends: a failure read that
+// way tells the same row, column and text as one read in one go with '\n' ends, names it in the
+// line, and leaves the tree as a failure leaves it (kept whole, or copied up to an unknown node).
+TEST_F(XmlDocumentTest, FailuresReadInPiecesOrWithCarriageReturnsTellTheSamePlace) {
+  const std::string sMismatch = "<Root>\n  <A>\n  </B>\n</Root>\n";
+  const std::string sUnknown = "<Root>\n  <A/>\n   <?pi x?><B/>\n</Root>\n";
+  auto LineEnds = [](const std::string& asText, const std::string& asEnd) {
+    std::string sResult;
+    for (char c : asText) sResult += c == '\n' ? asEnd : std::string(1, c);
+    return sResult;
+  };
+
+  // The mismatched end tag is reported at the place a plain read in one go finds it.
+  int lMismatchCol = 0;
+  {
+    cXmlDocumentTiny reference;
+    ASSERT_FALSE(reference.ParseFile(Write("reference.xml", sMismatch)));
+    ASSERT_EQ(reference.GetErrorRow(), 3);
+    lMismatchCol = reference.GetErrorCol();
+    ASSERT_GT(lMismatchCol, 0);
+  }
+  const std::string sMismatchTail = " in line 3, column " + std::to_string(lMismatchCol);
+
+  for (const char* sEnd : {"\n", "\r\n", "\r"}) {
+    for (int lPiece : {0, 1, 5, 1048576}) {
+      SCOPED_TRACE(testing::Message() << "piece " << lPiece << ", end " << (sEnd[0] == '\r' ? sEnd[1] ? "CRLF" : "CR" : "LF"));
+      {
+        cXmlDocumentTiny document("Old");
+        document.SetAttributeString("k", "v");
+        document.CreateChildElement("Keep")->SetAttributeInt("a", 1);
+        document.SetReadPieceSize(lPiece);
+        test::cLogCapture log;
+        EXPECT_FALSE(document.CreateFromFile(Write("mismatch.xml", LineEnds(sMismatch, sEnd))));
+        const tString& sError = document.GetErrorText();
+        EXPECT_EQ(document.GetErrorRow(), 3);
+        EXPECT_EQ(document.GetErrorCol(), lMismatchCol);
+        ASSERT_GT(sError.size(), sMismatchTail.size()) << sError;
+        EXPECT_EQ(sError.substr(sError.size() - sMismatchTail.size()), sMismatchTail);
+        EXPECT_EQ(log.Count("Failed parsing of XML document " + (mDir / "mismatch.xml").string() + ": " + sError + "\n"),
+                  1);
+        EXPECT_EQ(Dump(&document), "<Old k=v><Keep a=1></></>");
+      }
+      {
+        cXmlDocumentTiny document("Old");
+        document.CreateChildElement("Stale");
+        document.SetReadPieceSize(lPiece);
+        EXPECT_FALSE(document.ParseFile(Write("unknown.xml", LineEnds(sUnknown, sEnd))));
+        EXPECT_EQ(document.GetErrorText(), "Unknown node type (?pi x?) found at row 3, column 4");
+        EXPECT_EQ(document.GetErrorRow(), 3);
+        EXPECT_EQ(document.GetErrorCol(), 4);
+        EXPECT_EQ(Dump(&document), "<Root><A></></>");
+      }
+    }
   }
 }
 

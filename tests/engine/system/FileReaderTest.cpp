@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "engine/system/System.h"
 
 #include "tests/support/TempFolder.h"
 
@@ -99,6 +102,23 @@ TEST(FileReader, MixedReadsAndSkipsGiveTheFilesBytesInOrder) {
       char c = 0;
       EXPECT_FALSE(reader.Read(&c, 1));
     }
+  }
+}
+
+// A file cut short after it was opened holds fewer bytes than its length said: the read that
+// reaches past the cut fails, in one go or in pieces, rather than handing out what isn't there.
+TEST(FileReader, AFileCutShortWhileReadFailsTheReadThatReachesTheCut) {
+  for (int lChunk : {0, 4096}) {
+    SCOPED_TRACE(testing::Message() << "chunk " << lChunk);
+    test::cTempFolder folder;
+    const tWString sPath = folder.Write("data.bin", std::string(200000, 'x'));
+    cFileReader reader(sPath, lChunk);
+    ASSERT_EQ(reader.GetLength(), 200000);
+    std::string sPart(10, '\0');
+    ASSERT_TRUE(reader.Read(sPart.data(), sPart.size()));
+    std::filesystem::resize_file(std::filesystem::path(cSystem::WideToUtf8(sPath)), 100000);
+    std::string sRest(200000 - 10, '\0');
+    EXPECT_FALSE(reader.Read(sRest.data(), sRest.size()));
   }
 }
 
