@@ -288,6 +288,31 @@ TEST_F(cWorldSaveTest, MissingParticleArraysAreNamedAndASharedNameGoesToTheFirst
   EXPECT_FLOAT_EQ(pLower->GetSpotLightMul(), 1);
 }
 
+// A member missing from the save and a "vParticles" missing beside its names are each named
+// once in the log; the members that are there return and no particles change.
+TEST_F(cWorldSaveTest, MissingMemberAndMissingParticleStateAreNamedInTheLog) {
+  cSavedClassData data("w", "cWorld", 0, "");
+  const float fFogEnd = 17;
+  data.AddVar("mfFogEnd", eSavedVarType_Float, &fFogEnd);
+  cSavedClassData* pNames = AddArray(data, "vParticleNames", "tStringArray", 1);
+  const tString sName = "A";
+  pNames->AddVar("0", eSavedVarType_String, &sName);
+
+  auto pWorld = NewWorld();
+  pWorld->SetFogStart(0.5f);
+  cEnvironmentParticles* pA = pWorld->CreateEnvironmentParticles("A");
+  pA->SetSpotLight(nullptr, 3);
+  test::cLogCapture log;
+  Load(*pWorld, data);
+  EXPECT_FLOAT_EQ(pWorld->GetFogEnd(), 17);
+  EXPECT_FLOAT_EQ(pWorld->GetFogStart(), 0.5f);
+  EXPECT_FLOAT_EQ(pA->GetSpotLightMul(), 3);
+  EXPECT_EQ(log.Count("ERROR: Saved variable 'mfFogStart' in class 'w' was not found!\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Saved variable 'mfFogEnd' in class 'w' was not found!\n"), 0);
+  EXPECT_EQ(log.Count("WARNING: Could not find member variable 'vParticles' of type 'ArrayClassPtr'\n"), 1);
+  EXPECT_EQ(log.CountContaining("'vParticleNames'"), 0);
+}
+
 TEST_F(cWorldSaveTest, BrokenParticleArraysAreRefusedWithAnError) {
   // Names that claim far more elements than they hold: nothing of the particles is loaded, the
   // world's own members are.
