@@ -34,6 +34,12 @@ class ProgramComboManagerTest : public ::testing::Test {
     mFolder.Write("c.vksl", "C\n@ifdef Tess\n+Tess\n@endif\n");
     mFolder.Write("e.vksl", "E\n@ifdef Tess\n+Tess\n@endif\n");
     mFolder.Write("many_v.vksl", "M\n@ifdef F31\n+F31\n@endif\n@ifdef F32\n+F32\n@endif\n");
+    const char* sLightBody =
+        "@ifdef UseSpecular\n+UseSpecular\n@endif\n@ifdef UseShadowMap\n+UseShadowMap\n@endif\n"
+        "@ifdef UseTranslucency\n+UseTranslucency\n@endif\n@ifdef BoxMask\n+BoxMask\n@endif\n";
+    mFolder.Write("base_v.vksl", tString("BASE\n") + sLightBody);
+    mFolder.Write("light_v.vksl", tString("LIGHT\n") + sLightBody);
+    mFolder.Write("light_f.vksl", tString("LF\n") + sLightBody);
     mResources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     mResources.AddResourceDir(mFolder.Path(), false);
     mManager.SetupProgramSet(0, "Test", "v.vksl", "f.vksl", kvFlags, 3, nullptr);
@@ -67,6 +73,26 @@ TEST_F(ProgramComboManagerTest, NamesListTheSetFlagsOfTheMask) {
   EXPECT_EQ(pWith->GetShader(eGpuShaderType_Vertex), pWithout->GetShader(eGpuShaderType_Vertex));
   EXPECT_EQ(pWith->GetShader(eGpuShaderType_Fragment), pWithout->GetShader(eGpuShaderType_Fragment));
   EXPECT_EQ(pWith->GetShader(eGpuShaderType_Fragment)->GetUserCount(), 1u);  // loaded once
+}
+
+// Two sets defined from one table: the same mask gives both the same variables in each stage; only
+// the files differ.
+TEST_F(ProgramComboManagerTest, SetsSharingATableDifferOnlyInTheirFiles) {
+  const int lCount = static_cast<int>(std::size(gvDeferredLightFlags));
+  mManager.SetupProgramSet(1, "Lights", "base_v.vksl", "light_f.vksl", gvDeferredLightFlags, lCount, nullptr);
+  mManager.SetupProgramSet(2, "Lights", "light_v.vksl", "light_f.vksl", gvDeferredLightFlags, lCount, nullptr);
+  // Bits 1 "UseSpecular" (both stages), 4 "UseShadowMap" (both), 6 "UseTranslucency" (fragment only).
+  const unsigned lMask = (1u << 1) | (1u << 4) | (1u << 6);
+  iGpuProgram* pBase = mManager.GenerateProgram(1, lMask);
+  iGpuProgram* pLight = mManager.GenerateProgram(2, lMask);
+  ASSERT_TRUE(pBase && pLight);
+  EXPECT_EQ(Text(pBase->GetShader(eGpuShaderType_Vertex)), "BASE\n+UseSpecular\n+UseShadowMap\n");
+  EXPECT_EQ(Text(pLight->GetShader(eGpuShaderType_Vertex)), "LIGHT\n+UseSpecular\n+UseShadowMap\n");
+  const tString sFrag = "LF\n+UseSpecular\n+UseShadowMap\n+UseTranslucency\n";
+  EXPECT_EQ(Text(pBase->GetShader(eGpuShaderType_Fragment)), sFrag);
+  EXPECT_EQ(Text(pLight->GetShader(eGpuShaderType_Fragment)), sFrag);
+  EXPECT_EQ(mManager.GetGeneratedProgramName(1, lMask), mManager.GetGeneratedProgramName(2, lMask));
+  EXPECT_EQ(mManager.GetGeneratedProgramName(1, lMask), "Mgr_Lights_UseSpecular_UseShadowMap_UseTranslucency");
 }
 
 TEST_F(ProgramComboManagerTest, VariantsShareTheShadersOfStagesTheirFlagsDoNotConcern) {
