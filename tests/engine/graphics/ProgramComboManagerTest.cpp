@@ -386,6 +386,16 @@ TEST_F(ProgramComboManagerTest, SetDefinitionsKeepEarlierDefinesAndOnlyTheFirst3
     EXPECT_EQ(pSet->mvFlags[i].mlStageMask, 0) << i;
   }
 
+  // The first empty entry ends the copy: a named entry behind it is not taken.
+  const cProgramComboFlag vGap[] = {{"Before", 3, 0}, {"", 0, 0}, {"After", 3, 5}};
+  mManager.SetupProgramSet(1, "Gap", "v.vksl", "f.vksl", vGap, 3, nullptr);
+  pSet = mManager.GetProgramSet(1);
+  ASSERT_EQ(pSet->mvFlags.size(), 3u);
+  EXPECT_EQ(pSet->mvFlags[0].msName, "Before");
+  EXPECT_EQ(pSet->mvFlags[2].msName, "");
+  EXPECT_EQ(pSet->mvFlags[2].mlValue, 0);
+  EXPECT_EQ(mManager.GetGeneratedProgramName(1, 7).find("After"), tString::npos);
+
   // Flag 32 and beyond stand for no bit: not in the name, the keys or the shaders.
   std::vector<cProgramComboFlag> vMany(33);
   for (size_t i = 0; i < vMany.size(); ++i) vMany[i] = {"F" + std::to_string(i), 3, 0};
