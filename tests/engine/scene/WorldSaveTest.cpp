@@ -243,12 +243,18 @@ TEST_F(cWorldSaveTest, WorldWithoutParticlesSavesEmptyArrays) {
   auto pSaved = NewWorld();
   cSavedClassData data("w", "cWorld", 0, "");
   Save(*pSaved, data);
-  for (const char* sArray : {"vParticles", "vParticleNames"}) {
-    cSavedClassData* pArray = data.FindSubClass(sArray);
-    ASSERT_NE(pArray, nullptr) << sArray;
+  // The state array goes first, then the names, each under its array type.
+  const char* vArrays[][2] = {{"vParticles", "ArrayClassPtr"}, {"vParticleNames", "tStringArray"}};
+  ASSERT_EQ(data.GetSubClassNum(), 2);
+  auto itArray = data.GetSubClasses().begin();
+  for (const auto& array : vArrays) {
+    cSavedClassData* pArray = itArray->get();
+    EXPECT_EQ(pArray->GetName(), array[0]);
+    EXPECT_EQ(pArray->GetTypeName(), array[1]) << array[0];
     int32_t lCount = -1;
-    EXPECT_TRUE(pArray->GetVar("__ElementNum__", eSavedVarType_Int32, &lCount));
-    EXPECT_EQ(lCount, 0);
+    EXPECT_TRUE(pArray->GetVar("__ElementNum__", eSavedVarType_Int32, &lCount)) << array[0];
+    EXPECT_EQ(lCount, 0) << array[0];
+    ++itArray;
   }
   auto pLoaded = NewWorld();
   cEnvironmentParticles* pX = pLoaded->CreateEnvironmentParticles("X");
