@@ -16,6 +16,8 @@
 #include "engine/graphics/MaterialType_Translucent.h"
 #include "engine/graphics/MaterialType_Water.h"
 #include "engine/graphics/ProgramComboFlagTables.h"
+#include "engine/graphics/RendererDeferred.h"
+#include "engine/graphics/UndergrowthDrawList.h"
 #include "engine/resources/Resources.h"
 #include "engine/system/LowLevelSystem.h"
 #include "tests/support/FakeShaderDevice.h"
@@ -745,6 +747,17 @@ TEST(ProgramComboFlagTablesTest, OwnersMaskBitsAreTheirTablesEntries) {
   using cSolid = cMaterialType_SolidDiffuse;
   using cTrans = cMaterialType_Translucent;
   const cBit vBits[] = {
+      VYKE_BIT(cRendererDeferred::kFogFlag_, OutsideBox, gvDeferredFogFlags),
+      VYKE_BIT(cRendererDeferred::kFogFlag_, UseBackside, gvDeferredFogFlags),
+      VYKE_BIT(cRendererDeferred::kFogFlag_, UseUnderwaterFog, gvDeferredFogFlags),
+      VYKE_BIT(cRendererDeferred::kFogFlag_, UseNoise, gvDeferredFogFlags),
+      VYKE_BIT(cRendererDeferred::kFogFlag_, UseSkybox, gvDeferredFogFlags),
+      VYKE_BIT(cRendererDeferred::kFogFlag_, UseSecondaryFog, gvDeferredFogFlags),
+      VYKE_BIT(cRendererDeferred::kFogFlag_, FogArea, gvDeferredFogFlags),
+      VYKE_BIT(kUndergrowthFlag_, UseWind, gvUndergrowthFlags),
+      VYKE_BIT(kUndergrowthFlag_, UseSingleForceField, gvUndergrowthFlags),
+      VYKE_BIT(kUndergrowthFlag_, UseFourForceFields, gvUndergrowthFlags),
+      VYKE_BIT(kUndergrowthFlag_, UseTextureBuffer, gvUndergrowthFlags),
       VYKE_BIT(eDeferredLightFlag_, UseBatching, gvDeferredLightFlags),
       VYKE_BIT(eDeferredLightFlag_, UseSpecular, gvDeferredLightFlags),
       VYKE_BIT(eDeferredLightFlag_, LightType_Spot, gvDeferredLightFlags),
