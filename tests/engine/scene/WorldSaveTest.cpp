@@ -118,6 +118,35 @@ TEST_F(cWorldSaveTest, SavedMembersAreListedInTheirFileOrderWithTheirTypeCodes) 
   }
 }
 
+// Only the records of the requested save group travel; the particle arrays go with every group.
+TEST_F(cWorldSaveTest, OnlyTheRequestedSaveGroupIsSavedAndLoaded) {
+  auto pSaved = NewWorld();
+  pSaved->SetFogEnd(31);
+  tMemberVarInfoList lstMembers;
+  pSaved->AddScriptableMemberVars(lstMembers, 2);
+  pSaved->AddScriptableMemberVars(lstMembers, 5);
+  ASSERT_EQ(lstMembers.size(), 84u);
+  struct tCase {
+    int mlGroup;
+    int mlSavedVars;
+  };
+  for (const tCase& c : {tCase{2, 42}, tCase{5, 42}, tCase{7, 0}}) {
+    cSavedClassData data("w", "cWorld", 0, "");
+    pSaved->SaveScriptableVars(&data, lstMembers, c.mlGroup);
+    EXPECT_EQ(data.GetVarNum(), c.mlSavedVars) << c.mlGroup;
+    EXPECT_NE(data.FindSubClass("vParticles"), nullptr) << c.mlGroup;
+    EXPECT_NE(data.FindSubClass("vParticleNames"), nullptr) << c.mlGroup;
+  }
+
+  cSavedClassData data("w", "cWorld", 0, "");
+  pSaved->SaveScriptableVars(&data, lstMembers, 2);
+  auto pOther = NewWorld();
+  pOther->LoadScriptableVars(&data, lstMembers, 7);
+  EXPECT_FLOAT_EQ(pOther->GetFogEnd(), NewWorld()->GetFogEnd());
+  pOther->LoadScriptableVars(&data, lstMembers, 5);
+  EXPECT_FLOAT_EQ(pOther->GetFogEnd(), 31);
+}
+
 TEST_F(cWorldSaveTest, EverySavedSettingReturnsInAFreshWorldAndNothingElseIsSaved) {
   auto pSaved = NewWorld();
   pSaved->SetActive(false);
