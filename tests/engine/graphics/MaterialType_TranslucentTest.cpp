@@ -980,6 +980,9 @@ TEST(TranslucentDataTest, EveryManagerDefinesItsDepthAndBlendSets) {
     EXPECT_EQ(pBlend->mvFlags.size(), 33u);
     EXPECT_EQ(test::DescribeFlags(pBlend),
               test::DescribeFlags(gvTranslucentDiffuseFlags, std::size(gvTranslucentDiffuseFlags)));
+    // The last bit of the mask is the last named flag; the closing entry stands for none.
+    EXPECT_TRUE(pManager->GetGeneratedProgramName(2, 1u << 31).ends_with("_Diffuse_UseSwayMap")) << k;
+    EXPECT_EQ(pBlend->mvFlags[32].msName, "") << k;
     EXPECT_EQ(pBlend->msVtxShader, "deferred_base_vtx.vksl");
     for (const char* sDefine : {"MaterialType_Translucent", "UseTextureBuffer", "UseColor", "UseColorMul",
                                 "IsTransperantMaterial", "UseExtendedArgs"})

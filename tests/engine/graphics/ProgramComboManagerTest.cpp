@@ -2,13 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/LightInstanceData.h"
+#include "engine/graphics/MaterialType_Decal.h"
+#include "engine/graphics/MaterialType_ProjectedUV.h"
+#include "engine/graphics/MaterialType_SolidDiffuse.h"
+#include "engine/graphics/MaterialType_Translucent.h"
+#include "engine/graphics/MaterialType_Water.h"
 #include "engine/graphics/ProgramComboFlagTables.h"
+#include "engine/graphics/RendererDeferred.h"
+#include "engine/graphics/UndergrowthDrawList.h"
 #include "engine/resources/Resources.h"
 #include "engine/system/LowLevelSystem.h"
 #include "tests/support/FakeShaderDevice.h"
@@ -34,6 +43,12 @@ class ProgramComboManagerTest : public ::testing::Test {
     mFolder.Write("c.vksl", "C\n@ifdef Tess\n+Tess\n@endif\n");
     mFolder.Write("e.vksl", "E\n@ifdef Tess\n+Tess\n@endif\n");
     mFolder.Write("many_v.vksl", "M\n@ifdef F31\n+F31\n@endif\n@ifdef F32\n+F32\n@endif\n");
+    const char* sLightBody =
+        "@ifdef UseSpecular\n+UseSpecular\n@endif\n@ifdef UseShadowMap\n+UseShadowMap\n@endif\n"
+        "@ifdef UseTranslucency\n+UseTranslucency\n@endif\n@ifdef BoxMask\n+BoxMask\n@endif\n";
+    mFolder.Write("base_v.vksl", tString("BASE\n") + sLightBody);
+    mFolder.Write("light_v.vksl", tString("LIGHT\n") + sLightBody);
+    mFolder.Write("light_f.vksl", tString("LF\n") + sLightBody);
     mResources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     mResources.AddResourceDir(mFolder.Path(), false);
     mManager.SetupProgramSet(0, "Test", "v.vksl", "f.vksl", kvFlags, 3, nullptr);
@@ -67,6 +82,26 @@ TEST_F(ProgramComboManagerTest, NamesListTheSetFlagsOfTheMask) {
   EXPECT_EQ(pWith->GetShader(eGpuShaderType_Vertex), pWithout->GetShader(eGpuShaderType_Vertex));
   EXPECT_EQ(pWith->GetShader(eGpuShaderType_Fragment), pWithout->GetShader(eGpuShaderType_Fragment));
   EXPECT_EQ(pWith->GetShader(eGpuShaderType_Fragment)->GetUserCount(), 1u);  // loaded once
+}
+
+// Two sets defined from one table: the same mask gives both the same variables in each stage; only
+// the files differ.
+TEST_F(ProgramComboManagerTest, SetsSharingATableDifferOnlyInTheirFiles) {
+  const int lCount = static_cast<int>(std::size(gvDeferredLightFlags));
+  mManager.SetupProgramSet(1, "Lights", "base_v.vksl", "light_f.vksl", gvDeferredLightFlags, lCount, nullptr);
+  mManager.SetupProgramSet(2, "Lights", "light_v.vksl", "light_f.vksl", gvDeferredLightFlags, lCount, nullptr);
+  // Bits 1 "UseSpecular" (both stages), 4 "UseShadowMap" (both), 6 "UseTranslucency" (fragment only).
+  const unsigned lMask = (1u << 1) | (1u << 4) | (1u << 6);
+  iGpuProgram* pBase = mManager.GenerateProgram(1, lMask);
+  iGpuProgram* pLight = mManager.GenerateProgram(2, lMask);
+  ASSERT_TRUE(pBase && pLight);
+  EXPECT_EQ(Text(pBase->GetShader(eGpuShaderType_Vertex)), "BASE\n+UseSpecular\n+UseShadowMap\n");
+  EXPECT_EQ(Text(pLight->GetShader(eGpuShaderType_Vertex)), "LIGHT\n+UseSpecular\n+UseShadowMap\n");
+  const tString sFrag = "LF\n+UseSpecular\n+UseShadowMap\n+UseTranslucency\n";
+  EXPECT_EQ(Text(pBase->GetShader(eGpuShaderType_Fragment)), sFrag);
+  EXPECT_EQ(Text(pLight->GetShader(eGpuShaderType_Fragment)), sFrag);
+  EXPECT_EQ(mManager.GetGeneratedProgramName(1, lMask), mManager.GetGeneratedProgramName(2, lMask));
+  EXPECT_EQ(mManager.GetGeneratedProgramName(1, lMask), "Mgr_Lights_UseSpecular_UseShadowMap_UseTranslucency");
 }
 
 TEST_F(ProgramComboManagerTest, VariantsShareTheShadersOfStagesTheirFlagsDoNotConcern) {
@@ -352,6 +387,16 @@ TEST_F(ProgramComboManagerTest, SetDefinitionsKeepEarlierDefinesAndOnlyTheFirst3
     EXPECT_EQ(pSet->mvFlags[i].msName, "") << i;
     EXPECT_EQ(pSet->mvFlags[i].mlStageMask, 0) << i;
   }
+
+  // The first empty entry ends the copy: a named entry behind it is not taken.
+  const cProgramComboFlag vGap[] = {{"Before", 3, 0}, {"", 0, 0}, {"After", 3, 5}};
+  mManager.SetupProgramSet(1, "Gap", "v.vksl", "f.vksl", vGap, 3, nullptr);
+  pSet = mManager.GetProgramSet(1);
+  ASSERT_EQ(pSet->mvFlags.size(), 3u);
+  EXPECT_EQ(pSet->mvFlags[0].msName, "Before");
+  EXPECT_EQ(pSet->mvFlags[2].msName, "");
+  EXPECT_EQ(pSet->mvFlags[2].mlValue, 0);
+  EXPECT_EQ(mManager.GetGeneratedProgramName(1, 7).find("After"), tString::npos);
 
   // Flag 32 and beyond stand for no bit: not in the name, the keys or the shaders.
   std::vector<cProgramComboFlag> vMany(33);
@@ -684,6 +729,173 @@ TEST(ProgramComboFlagTablesTest, EntriesHaveTheirNamesStageMasksAndValuesInBitOr
             "UseBaseTexture:2 ContainsNormalMaps:2 UseDetailAmount:2 UseBump:2");
   EXPECT_EQ(Describe(gvUndergrowthFlags, std::size(gvUndergrowthFlags)),
             "UseWind:1 UseSingleForceField:1 UseFourForceFields:1 UseTextureBuffer:1");
+}
+
+// The mask bits the owners compose stand for the entries of the tables their sets were handed:
+// each named bit is the position of the entry of that name.
+TEST(ProgramComboFlagTablesTest, OwnersMaskBitsAreTheirTablesEntries) {
+  struct cBit {
+    uint32_t mlBit;
+    const cProgramComboFlag* mpTable;
+    size_t mlTableCount;
+    const char* msName;
+  };
+#define VYKE_BIT(aPrefix, aName, aTable) {aPrefix##aName, aTable, std::size(aTable), #aName}
+  using cWater = cMaterialType_Water;
+  using cDecal = cMaterialType_Decal;
+  using cProj = cMaterialType_ProjectedUV;
+  using cSolid = cMaterialType_SolidDiffuse;
+  using cTrans = cMaterialType_Translucent;
+  const cBit vBits[] = {
+      VYKE_BIT(cRendererDeferred::kFogFlag_, OutsideBox, gvDeferredFogFlags),
+      VYKE_BIT(cRendererDeferred::kFogFlag_, UseBackside, gvDeferredFogFlags),
+      VYKE_BIT(cRendererDeferred::kFogFlag_, UseUnderwaterFog, gvDeferredFogFlags),
+      VYKE_BIT(cRendererDeferred::kFogFlag_, UseNoise, gvDeferredFogFlags),
+      VYKE_BIT(cRendererDeferred::kFogFlag_, UseSkybox, gvDeferredFogFlags),
+      VYKE_BIT(cRendererDeferred::kFogFlag_, UseSecondaryFog, gvDeferredFogFlags),
+      VYKE_BIT(cRendererDeferred::kFogFlag_, FogArea, gvDeferredFogFlags),
+      VYKE_BIT(kUndergrowthFlag_, UseWind, gvUndergrowthFlags),
+      VYKE_BIT(kUndergrowthFlag_, UseSingleForceField, gvUndergrowthFlags),
+      VYKE_BIT(kUndergrowthFlag_, UseFourForceFields, gvUndergrowthFlags),
+      VYKE_BIT(kUndergrowthFlag_, UseTextureBuffer, gvUndergrowthFlags),
+      VYKE_BIT(eDeferredLightFlag_, UseBatching, gvDeferredLightFlags),
+      VYKE_BIT(eDeferredLightFlag_, UseSpecular, gvDeferredLightFlags),
+      VYKE_BIT(eDeferredLightFlag_, LightType_Spot, gvDeferredLightFlags),
+      VYKE_BIT(eDeferredLightFlag_, UseGobo, gvDeferredLightFlags),
+      VYKE_BIT(eDeferredLightFlag_, UseShadowMap, gvDeferredLightFlags),
+      VYKE_BIT(eDeferredLightFlag_, LightType_Directional, gvDeferredLightFlags),
+      VYKE_BIT(eDeferredLightFlag_, UseTranslucency, gvDeferredLightFlags),
+      VYKE_BIT(eDeferredLightFlag_, UseUnderwaterFog, gvDeferredLightFlags),
+      VYKE_BIT(eDeferredLightFlag_, DebugComplexity, gvDeferredLightFlags),
+      VYKE_BIT(eDeferredLightFlag_, UseShadowFade, gvDeferredLightFlags),
+      VYKE_BIT(eDeferredLightFlag_, GoboType_Diffuse, gvDeferredLightFlags),
+      VYKE_BIT(eDeferredLightFlag_, GoboType_Specular, gvDeferredLightFlags),
+      VYKE_BIT(eDeferredLightFlag_, BoxMask, gvDeferredLightFlags),
+      VYKE_BIT(eDeferredLightFlag_, LightType_Point, gvDeferredLightFlags),
+      VYKE_BIT(eDeferredLightFlag_, Gobo_Derivate, gvDeferredLightFlags),
+      VYKE_BIT(cWater::kZ_, UseVertexWaves, gvWaterZFlags),
+      VYKE_BIT(cWater::kW_, UseReflection, gvWaterDiffuseFlags),
+      VYKE_BIT(cWater::kW_, UseCubeMapReflection, gvWaterDiffuseFlags),
+      VYKE_BIT(cWater::kW_, UseReflectionFading, gvWaterDiffuseFlags),
+      VYKE_BIT(cWater::kW_, UseFog, gvWaterDiffuseFlags),
+      VYKE_BIT(cWater::kW_, UseVertexWaves, gvWaterDiffuseFlags),
+      VYKE_BIT(cWater::kW_, UseFadeWhenShallow, gvWaterDiffuseFlags),
+      VYKE_BIT(cWater::kW_, UseDepthOfField, gvWaterDiffuseFlags),
+      VYKE_BIT(cWater::kW_, UseSecondaryFog, gvWaterDiffuseFlags),
+      VYKE_BIT(cWater::kW_, UseRefraction, gvWaterDiffuseFlags),
+      VYKE_BIT(cDecal::kD_, UseUvAnimation, gvDecalDiffuseFlags),
+      VYKE_BIT(cDecal::kD_, UseSpecular, gvDecalDiffuseFlags),
+      VYKE_BIT(cDecal::kD_, UseParallax, gvDecalDiffuseFlags),
+      VYKE_BIT(cDecal::kD_, UseIllumination, gvDecalDiffuseFlags),
+      VYKE_BIT(cDecal::kD_, UseNormalMapping, gvDecalDiffuseFlags),
+      VYKE_BIT(cDecal::kD_, UseFullBuffer, gvDecalDiffuseFlags),
+      VYKE_BIT(cDecal::kD_, UseSkeleton, gvDecalDiffuseFlags),
+      VYKE_BIT(cDecal::kD_, UseDetailMap, gvDecalDiffuseFlags),
+      VYKE_BIT(cDecal::kD_, UseLinearDepth, gvDecalDiffuseFlags),
+      VYKE_BIT(cDecal::kD_, UseNormals, gvDecalDiffuseFlags),
+      VYKE_BIT(cProj::kZ_, UseSkeleton, gvProjectedUVZFlags),
+      VYKE_BIT(cProj::kZ_, UseMeshInstancing, gvProjectedUVZFlags),
+      VYKE_BIT(cProj::kZ_, UseDissolve, gvProjectedUVZFlags),
+      VYKE_BIT(cProj::kZ_, UseDetailMesh, gvProjectedUVZFlags),
+      VYKE_BIT(cProj::kP_, UseSpecular, gvProjectedUVDiffuseFlags),
+      VYKE_BIT(cProj::kP_, UseNormalMapping, gvProjectedUVDiffuseFlags),
+      VYKE_BIT(cProj::kP_, UseDiffuseMap, gvProjectedUVDiffuseFlags),
+      VYKE_BIT(cProj::kP_, UseBottomTexture, gvProjectedUVDiffuseFlags),
+      VYKE_BIT(cProj::kP_, UseNormalMapBlendWeight, gvProjectedUVDiffuseFlags),
+      VYKE_BIT(cProj::kP_, UseDetail, gvProjectedUVDiffuseFlags),
+      VYKE_BIT(cProj::kP_, DetailBlend_Alpha, gvProjectedUVDiffuseFlags),
+      VYKE_BIT(cProj::kP_, DetailBlend_Darken, gvProjectedUVDiffuseFlags),
+      VYKE_BIT(cProj::kP_, DetailBlend_Lighten, gvProjectedUVDiffuseFlags),
+      VYKE_BIT(cProj::kP_, UseSkeleton, gvProjectedUVDiffuseFlags),
+      VYKE_BIT(cProj::kP_, UseBlend, gvProjectedUVDiffuseFlags),
+      VYKE_BIT(cProj::kP_, UseBlendDiffuse, gvProjectedUVDiffuseFlags),
+      VYKE_BIT(cProj::kP_, UseBlendNormal, gvProjectedUVDiffuseFlags),
+      VYKE_BIT(cProj::kP_, UseBlendSpecular, gvProjectedUVDiffuseFlags),
+      VYKE_BIT(cProj::kP_, UseMeshInstancing, gvProjectedUVDiffuseFlags),
+      VYKE_BIT(cProj::kP_, UseDissolve, gvProjectedUVDiffuseFlags),
+      VYKE_BIT(cProj::kP_, UseDetailMesh, gvProjectedUVDiffuseFlags),
+      VYKE_BIT(cSolid::kZ_, UseAlphaMap, gvSolidZFlags),
+      VYKE_BIT(cSolid::kZ_, UseUvAnimation, gvSolidZFlags),
+      VYKE_BIT(cSolid::kZ_, UseDissolve, gvSolidZFlags),
+      VYKE_BIT(cSolid::kZ_, UseDissolveAlphaMap, gvSolidZFlags),
+      VYKE_BIT(cSolid::kZ_, UseAlphaUseDissolveFilter, gvSolidZFlags),
+      VYKE_BIT(cSolid::kZ_, UseSkeleton, gvSolidZFlags),
+      VYKE_BIT(cSolid::kZ_, UseSway, gvSolidZFlags),
+      VYKE_BIT(cSolid::kZ_, UseSwaySingleDir, gvSolidZFlags),
+      VYKE_BIT(cSolid::kZ_, UseMeshInstancing, gvSolidZFlags),
+      VYKE_BIT(cSolid::kZ_, UseDetailMesh, gvSolidZFlags),
+      VYKE_BIT(cSolid::kZ_, UseFourForceFields, gvSolidZFlags),
+      VYKE_BIT(cSolid::kZ_, UseUv, gvSolidZFlags),
+      VYKE_BIT(cSolid::kZ_, UseSwayMap, gvSolidZFlags),
+      VYKE_BIT(cSolid::kS_, UseNormalMapping, gvSolidDiffuseFlags),
+      VYKE_BIT(cSolid::kS_, UseSpecular, gvSolidDiffuseFlags),
+      VYKE_BIT(cSolid::kS_, UseParallax, gvSolidDiffuseFlags),
+      VYKE_BIT(cSolid::kS_, UseUvAnimation, gvSolidDiffuseFlags),
+      VYKE_BIT(cSolid::kS_, UseSkeleton, gvSolidDiffuseFlags),
+      VYKE_BIT(cSolid::kS_, UseEnvMap, gvSolidDiffuseFlags),
+      VYKE_BIT(cSolid::kS_, UseCubeMapAlpha, gvSolidDiffuseFlags),
+      VYKE_BIT(cSolid::kS_, UseIllumination, gvSolidDiffuseFlags),
+      VYKE_BIT(cSolid::kS_, UseAlpha, gvSolidDiffuseFlags),
+      VYKE_BIT(cSolid::kS_, UseDetailDiffuse, gvSolidDiffuseFlags),
+      VYKE_BIT(cSolid::kS_, UseDetailNormal, gvSolidDiffuseFlags),
+      VYKE_BIT(cSolid::kS_, UseTranslucency, gvSolidDiffuseFlags),
+      VYKE_BIT(cSolid::kS_, UseSway, gvSolidDiffuseFlags),
+      VYKE_BIT(cSolid::kS_, UseSwaySingleDir, gvSolidDiffuseFlags),
+      VYKE_BIT(cSolid::kS_, UseLiquid, gvSolidDiffuseFlags),
+      VYKE_BIT(cSolid::kS_, LiquidBlendMode_Mul, gvSolidDiffuseFlags),
+      VYKE_BIT(cSolid::kS_, LiquidBlendMode_Alpha, gvSolidDiffuseFlags),
+      VYKE_BIT(cSolid::kS_, UseMeshInstancing, gvSolidDiffuseFlags),
+      VYKE_BIT(cSolid::kS_, UseDissolve, gvSolidDiffuseFlags),
+      VYKE_BIT(cSolid::kS_, UseDetailMesh, gvSolidDiffuseFlags),
+      VYKE_BIT(cSolid::kS_, UseFourForceFields, gvSolidDiffuseFlags),
+      VYKE_BIT(cSolid::kS_, UseSwayMap, gvSolidDiffuseFlags),
+      VYKE_BIT(cTrans::kZ_, UseSkeleton, gvTranslucentZFlags),
+      VYKE_BIT(cTrans::kZ_, UseSway, gvTranslucentZFlags),
+      VYKE_BIT(cTrans::kZ_, UseSingleForceField, gvTranslucentZFlags),
+      VYKE_BIT(cTrans::kZ_, UseFourForceFields, gvTranslucentZFlags),
+      VYKE_BIT(cTrans::kZ_, UseSwaySingleDir, gvTranslucentZFlags),
+      VYKE_BIT(cTrans::kZ_, UseSwayMap, gvTranslucentZFlags),
+      VYKE_BIT(cTrans::kT_, UseFog, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, UseUvAnimation, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, UseRefraction, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, UseNormalMapping, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, UseEnvMap, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, UseDiffuseMap, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, UseCubeMapAlpha, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, UseScreenNormal, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, UseSkeleton, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, UseSway, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, UseSingleForceField, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, UseFourForceFields, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, UseSwaySingleDir, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, UseScrollingNoise, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, UseAngleFade, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, UseSoftParticle, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, UseSphericalBillboard, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, NegativeDepthBias, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, UseLiquid, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, UseUnderwaterFog, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, UseDepthOfField, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, UseHalo, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, Lit, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, UseAlphaBlendRefraction, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, IsParticle, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, UseFadeColor, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, UseSecondaryFog, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, UseNormals, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, UseNormalMap, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, RefractNormals, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, UseUv, gvTranslucentDiffuseFlags),
+      VYKE_BIT(cTrans::kT_, UseSwayMap, gvTranslucentDiffuseFlags),
+  };
+#undef VYKE_BIT
+  for (const cBit& bit : vBits) {
+    SCOPED_TRACE(bit.msName);
+    ASSERT_EQ(std::popcount(bit.mlBit), 1);
+    const size_t lIdx = static_cast<size_t>(std::countr_zero(bit.mlBit));
+    ASSERT_LT(lIdx, bit.mlTableCount);
+    EXPECT_EQ(bit.mpTable[lIdx].msName, bit.msName);
+  }
 }
 
 // The node-box colours by tree level: the dynamic box tree starts with magenta where the hash tree

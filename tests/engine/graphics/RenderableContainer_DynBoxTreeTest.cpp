@@ -422,6 +422,47 @@ TEST(DynBoxTreeTest, ObjectsAddedAgainAfterRemovalsAreMovedAndRemovedByTheirOwnL
 
 // Every node is outlined, whether a frustum would see it or not, parents before children; an
 // inner node also shows its split plane as a flat box; the root and its children are magenta.
+// Below the first two levels the node boxes change colour with their depth: level 2 is yellow,
+// level 3 cyan (r, g, b of the dynamic box tree's level table).
+TEST(DynBoxTreeTest, DebugDrawingColoursEachNodeByItsLevel) {
+  // Four clusters of fifteen along x: the root splits between the pairs, each child between its two.
+  std::vector<std::unique_ptr<cBoxObject>> vObjects;
+  cRenderableContainer_DynBoxTree tree;
+  for (int i = 0; i < 60; ++i) {
+    const float vX[4] = {-40, -20, 20, 40};
+    const float fX = vX[i % 4];
+    vObjects.push_back(std::make_unique<cBoxObject>(cVector3f(fX, 0, 0), cVector3f(fX + 1, 1, 1), false));
+    tree.Add(vObjects.back().get());
+  }
+  tree.GetRoot()->UpdateBeforeUse();
+  for (iRenderableContainerNode* pChild : tree.GetRoot()->mlstChildNodes) pChild->UpdateBeforeUse();
+
+  // The boxes in drawing order with their depths: a node, its split plane when it has children,
+  // then its children.
+  std::vector<int> vDepths;
+  auto Walk = [&](auto& aSelf, iRenderableContainerNode* apNode, int alDepth) -> void {
+    vDepths.push_back(alDepth);
+    if (!apNode->mlstChildNodes.empty()) vDepths.push_back(alDepth);
+    for (iRenderableContainerNode* pChild : apNode->mlstChildNodes) aSelf(aSelf, pChild, alDepth + 1);
+  };
+  Walk(Walk, tree.GetRoot(), 0);
+  ASSERT_NE(std::find(vDepths.begin(), vDepths.end(), 2), vDepths.end()) << "the children did not split";
+
+  cDynBoxRecordingDevice device;
+  iRenderFunctions functions;
+  functions.SetupRenderFunctions(&device);
+  cRenderTarget target;
+  functions.InitRenderState(nullptr, &target, false, false, cVector2l(0, 0), cVector2l(0, 0));
+  tree.RenderDebug(&functions, nullptr);
+
+  const cColor vLevelColours[4] = {cColor(1, 0, 1, 1), cColor(1, 0, 1, 1), cColor(1, 1, 0, 1), cColor(0, 1, 1, 1)};
+  ASSERT_EQ(device.mvBoxes.size(), vDepths.size());
+  for (size_t i = 0; i < vDepths.size(); ++i) {
+    ASSERT_LT(vDepths[i], 4);
+    EXPECT_EQ(device.mvBoxes[i].mColor, vLevelColours[vDepths[i]]) << i << " at depth " << vDepths[i];
+  }
+}
+
 TEST(DynBoxTreeTest, DebugDrawingOutlinesEveryNodeAndTheSplitPlaneOfInnerNodes) {
   cSplitRoot split;
   auto* pRoot = static_cast<cRCNode_DynBoxTree*>(split.tree.GetRoot());

@@ -118,6 +118,35 @@ TEST_F(cWorldSaveTest, SavedMembersAreListedInTheirFileOrderWithTheirTypeCodes) 
   }
 }
 
+// Only the records of the requested save group travel; the particle arrays go with every group.
+TEST_F(cWorldSaveTest, OnlyTheRequestedSaveGroupIsSavedAndLoaded) {
+  auto pSaved = NewWorld();
+  pSaved->SetFogEnd(31);
+  tMemberVarInfoList lstMembers;
+  pSaved->AddScriptableMemberVars(lstMembers, 2);
+  pSaved->AddScriptableMemberVars(lstMembers, 5);
+  ASSERT_EQ(lstMembers.size(), 84u);
+  struct tCase {
+    int mlGroup;
+    int mlSavedVars;
+  };
+  for (const tCase& c : {tCase{2, 42}, tCase{5, 42}, tCase{7, 0}}) {
+    cSavedClassData data("w", "cWorld", 0, "");
+    pSaved->SaveScriptableVars(&data, lstMembers, c.mlGroup);
+    EXPECT_EQ(data.GetVarNum(), c.mlSavedVars) << c.mlGroup;
+    EXPECT_NE(data.FindSubClass("vParticles"), nullptr) << c.mlGroup;
+    EXPECT_NE(data.FindSubClass("vParticleNames"), nullptr) << c.mlGroup;
+  }
+
+  cSavedClassData data("w", "cWorld", 0, "");
+  pSaved->SaveScriptableVars(&data, lstMembers, 2);
+  auto pOther = NewWorld();
+  pOther->LoadScriptableVars(&data, lstMembers, 7);
+  EXPECT_FLOAT_EQ(pOther->GetFogEnd(), NewWorld()->GetFogEnd());
+  pOther->LoadScriptableVars(&data, lstMembers, 5);
+  EXPECT_FLOAT_EQ(pOther->GetFogEnd(), 31);
+}
+
 TEST_F(cWorldSaveTest, EverySavedSettingReturnsInAFreshWorldAndNothingElseIsSaved) {
   auto pSaved = NewWorld();
   pSaved->SetActive(false);
@@ -243,12 +272,18 @@ TEST_F(cWorldSaveTest, WorldWithoutParticlesSavesEmptyArrays) {
   auto pSaved = NewWorld();
   cSavedClassData data("w", "cWorld", 0, "");
   Save(*pSaved, data);
-  for (const char* sArray : {"vParticles", "vParticleNames"}) {
-    cSavedClassData* pArray = data.FindSubClass(sArray);
-    ASSERT_NE(pArray, nullptr) << sArray;
+  // The state array goes first, then the names, each under its array type.
+  const char* vArrays[][2] = {{"vParticles", "ArrayClassPtr"}, {"vParticleNames", "tStringArray"}};
+  ASSERT_EQ(data.GetSubClassNum(), 2);
+  auto itArray = data.GetSubClasses().begin();
+  for (const auto& array : vArrays) {
+    cSavedClassData* pArray = itArray->get();
+    EXPECT_EQ(pArray->GetName(), array[0]);
+    EXPECT_EQ(pArray->GetTypeName(), array[1]) << array[0];
     int32_t lCount = -1;
-    EXPECT_TRUE(pArray->GetVar("__ElementNum__", eSavedVarType_Int32, &lCount));
-    EXPECT_EQ(lCount, 0);
+    EXPECT_TRUE(pArray->GetVar("__ElementNum__", eSavedVarType_Int32, &lCount)) << array[0];
+    EXPECT_EQ(lCount, 0) << array[0];
+    ++itArray;
   }
   auto pLoaded = NewWorld();
   cEnvironmentParticles* pX = pLoaded->CreateEnvironmentParticles("X");
@@ -286,6 +321,31 @@ TEST_F(cWorldSaveTest, MissingParticleArraysAreNamedAndASharedNameGoesToTheFirst
   EXPECT_FLOAT_EQ(pFirst->GetSpotLightMul(), 4);
   EXPECT_FLOAT_EQ(pSecond->GetSpotLightMul(), 1);
   EXPECT_FLOAT_EQ(pLower->GetSpotLightMul(), 1);
+}
+
+// A member missing from the save and a "vParticles" missing beside its names are each named
+// once in the log; the members that are there return and no particles change.
+TEST_F(cWorldSaveTest, MissingMemberAndMissingParticleStateAreNamedInTheLog) {
+  cSavedClassData data("w", "cWorld", 0, "");
+  const float fFogEnd = 17;
+  data.AddVar("mfFogEnd", eSavedVarType_Float, &fFogEnd);
+  cSavedClassData* pNames = AddArray(data, "vParticleNames", "tStringArray", 1);
+  const tString sName = "A";
+  pNames->AddVar("0", eSavedVarType_String, &sName);
+
+  auto pWorld = NewWorld();
+  pWorld->SetFogStart(0.5f);
+  cEnvironmentParticles* pA = pWorld->CreateEnvironmentParticles("A");
+  pA->SetSpotLight(nullptr, 3);
+  test::cLogCapture log;
+  Load(*pWorld, data);
+  EXPECT_FLOAT_EQ(pWorld->GetFogEnd(), 17);
+  EXPECT_FLOAT_EQ(pWorld->GetFogStart(), 0.5f);
+  EXPECT_FLOAT_EQ(pA->GetSpotLightMul(), 3);
+  EXPECT_EQ(log.Count("ERROR: Saved variable 'mfFogStart' in class 'w' was not found!\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Saved variable 'mfFogEnd' in class 'w' was not found!\n"), 0);
+  EXPECT_EQ(log.Count("WARNING: Could not find member variable 'vParticles' of type 'ArrayClassPtr'\n"), 1);
+  EXPECT_EQ(log.CountContaining("'vParticleNames'"), 0);
 }
 
 TEST_F(cWorldSaveTest, BrokenParticleArraysAreRefusedWithAnError) {
