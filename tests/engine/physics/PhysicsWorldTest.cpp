@@ -202,6 +202,25 @@ TEST(PhysicsWorldTest, TheStepDropsRestingBodiesBeforeTheSolverAndRunsTheQueries
   EXPECT_EQ(world.mvEvents, std::vector<std::string>{"queries"});
 }
 
+// After the solver and the joints, each body still in the update set does its after-step work
+// (here: a velocity reset it was asked for); a body that left the set before the solver does not.
+TEST(PhysicsWorldTest, OnlyBodiesStillInTheUpdateSetGetTheirAfterStepWork) {
+  cStepWorld world;
+  test::cTestPhysicsBody awake(1, "awake"), resting(1, "resting");
+  awake.mbEnabled = true;
+  world.AddBody(&awake);
+  world.AddBody(&resting);
+  for (test::cTestPhysicsBody* pBody : {&awake, &resting}) {
+    pBody->SetResetVelocities(true);
+    world.AddBodyToUpdateSet(pBody);
+  }
+  world.PostUpdate(0.25f);
+  EXPECT_EQ(awake.mvLinearVelocity, cVector3f(0, 0, 0));
+  EXPECT_EQ(awake.mvAngularVelocity, cVector3f(0, 0, 0));
+  EXPECT_EQ(resting.mvLinearVelocity, cVector3f(1, 1, 1));
+  EXPECT_EQ(resting.mvAngularVelocity, cVector3f(1, 1, 1));
+}
+
 // After the solver step a joint that needs no more updates leaves the joint set unasked; only one
 // still updated is checked for breakage, and a broken one is destroyed.
 TEST(PhysicsWorldTest, OnlyAJointThatIsStillUpdatedIsCheckedForBreakage) {
