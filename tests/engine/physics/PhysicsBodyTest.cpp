@@ -140,6 +140,37 @@ TEST(PhysicsBodyTest, RemovingAnAttachedContainerTakesEveryOccurrence) {
   EXPECT_EQ(body.GetAttachedContainers().size(), 2u) << "a container not attached is ignored";
 }
 
+// A body that goes lets go of every rope and cloth attached to it, each told not to touch the
+// body's own list, which the body empties itself.
+TEST(PhysicsBodyTest, ABodyThatGoesDetachesEveryAttachedContainerWithoutTheirHelp) {
+  struct cCall {
+    const void* mpContainer;
+    iPhysicsBody* mpBody;
+    bool mbFromBody;
+    bool operator==(const cCall&) const = default;
+  };
+  class cContainer : public iVerletParticleContainer {
+   public:
+    explicit cContainer(std::vector<cCall>* apCalls) : iVerletParticleContainer("c", nullptr), mpCalls(apCalls) {}
+    void RemoveAttachedBody(iPhysicsBody* apBody, bool abFromBody) override {
+      mpCalls->push_back({this, apBody, abFromBody});
+    }
+    bool CanCollideWithBody(iPhysicsBody*) override { return true; }
+    bool CanSleep() override { return true; }
+    bool NeedsWakeUp() override { return false; }
+    void OnSleepingChanged(bool) override {}
+    std::vector<cCall>* mpCalls;
+  };
+  std::vector<cCall> vCalls;
+  cContainer rope(&vCalls), cloth(&vCalls);
+  test::cTestPhysicsBody body(1);
+  body.AddAttachedContainer(&rope);
+  body.AddAttachedContainer(&cloth);
+  body.Destroy();
+  EXPECT_EQ(vCalls, (std::vector<cCall>{{&rope, &body, false}, {&cloth, &body, false}}));
+  EXPECT_TRUE(body.GetAttachedContainers().empty());
+}
+
 // A body whose velocities read back, as the solver's do.
 class cMovingBody : public test::cTestPhysicsBody {
  public:
