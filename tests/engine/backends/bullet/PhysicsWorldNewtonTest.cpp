@@ -1390,6 +1390,7 @@ TEST_F(PhysicsWorldNewtonTest, ABodyPushedOutOfStaticGeometryInItsFirstStepIsRep
 
 TEST_F(PhysicsWorldNewtonTest, ASaveWithoutMassLoadsAStaticBody) {
   iPhysicsBody* pBody = Box("b", 3);
+  EXPECT_EQ(pBody->GetScriptableClassName(), "iPhysicsBody") << "the solver's body saves as the base class";
   cSavedClassData data("b", "iPhysicsBody", 0, "");
   pBody->LoadScriptableVars(&data, tMemberVarInfoList(), 0);
   EXPECT_EQ(pBody->GetMass(), 0);
