@@ -59,6 +59,7 @@ class cPhysicsWorldRecorder : public iPhysicsWorld {
   void SetMaxTimeStep(float afTimeStep) override { mfMaxTimeStep = afTimeStep; }
   void ClearRecordLists() override {
     ++mlRecordListClears;
+    mlAccuracyAtLastClear = mlAccuracyLevel;
     iPhysicsWorld::ClearRecordLists();
   }
   void DestroyStaticBodies(iPhysicsBody* apKeep) override;
@@ -93,6 +94,8 @@ class cPhysicsWorldRecorder : public iPhysicsWorld {
   const cVector3f& GetWorldSizeMin() const override { return mvWorldSizeMin; }
   const cVector3f& GetWorldSizeMax() const override { return mvWorldSizeMax; }
   int GetRecordListClears() const { return mlRecordListClears; }
+  // The accuracy level the world had when its record lists were last cleared.
+  int GetAccuracyAtLastClear() const { return mlAccuracyAtLastClear; }
 
  private:
   int mlAccuracyLevel = 0;
@@ -100,6 +103,7 @@ class cPhysicsWorldRecorder : public iPhysicsWorld {
   cVector3f mvWorldSizeMin = cVector3f(0, 0, 0);
   cVector3f mvWorldSizeMax = cVector3f(0, 0, 0);
   int mlRecordListClears = 0;
+  int mlAccuracyAtLastClear = -1;
   std::vector<std::unique_ptr<cRecordedShape>> mvShapes;
   template <class tJoint>
   tJoint* AddJoint(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin, iPhysicsBody* apParent,

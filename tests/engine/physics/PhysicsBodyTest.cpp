@@ -140,6 +140,37 @@ TEST(PhysicsBodyTest, RemovingAnAttachedContainerTakesEveryOccurrence) {
   EXPECT_EQ(body.GetAttachedContainers().size(), 2u) << "a container not attached is ignored";
 }
 
+// A body that goes lets go of every rope and cloth attached to it, each told not to touch the
+// body's own list, which the body empties itself.
+TEST(PhysicsBodyTest, ABodyThatGoesDetachesEveryAttachedContainerWithoutTheirHelp) {
+  struct cCall {
+    const void* mpContainer;
+    iPhysicsBody* mpBody;
+    bool mbFromBody;
+    bool operator==(const cCall&) const = default;
+  };
+  class cContainer : public iVerletParticleContainer {
+   public:
+    explicit cContainer(std::vector<cCall>* apCalls) : iVerletParticleContainer("c", nullptr), mpCalls(apCalls) {}
+    void RemoveAttachedBody(iPhysicsBody* apBody, bool abFromBody) override {
+      mpCalls->push_back({this, apBody, abFromBody});
+    }
+    bool CanCollideWithBody(iPhysicsBody*) override { return true; }
+    bool CanSleep() override { return true; }
+    bool NeedsWakeUp() override { return false; }
+    void OnSleepingChanged(bool) override {}
+    std::vector<cCall>* mpCalls;
+  };
+  std::vector<cCall> vCalls;
+  cContainer rope(&vCalls), cloth(&vCalls);
+  test::cTestPhysicsBody body(1);
+  body.AddAttachedContainer(&rope);
+  body.AddAttachedContainer(&cloth);
+  body.Destroy();
+  EXPECT_EQ(vCalls, (std::vector<cCall>{{&rope, &body, false}, {&cloth, &body, false}}));
+  EXPECT_TRUE(body.GetAttachedContainers().empty());
+}
+
 // A body whose velocities read back, as the solver's do.
 class cMovingBody : public test::cTestPhysicsBody {
  public:
@@ -280,6 +311,24 @@ TEST(PhysicsBodyTest, AStaticTurnIsAppliedInWorldAxesOnTopOfTheBodysTurn) {
   heavy.StaticAngularMove(cVector3f(1, 0, 0));
   heavy.StaticLinearMove(cVector3f(1, 0, 0));
   EXPECT_FALSE(heavy.GetStaticMovePending());
+  const cMatrixf mtxHeavy = heavy.GetLocalMatrix();
+  heavy.UpdateBeforeSimulate(dt);
+  heavy.UpdateAfterSimulate(dt);
+  EXPECT_EQ(heavy.GetLocalMatrix(), mtxHeavy);
+}
+
+// Two pushes of (1, 0, 0) in one step add up: the step moves the body 2 x dt along x.
+TEST(PhysicsBodyTest, StaticPushesOfOneStepAddUp) {
+  cMovingBody body(0);
+  body.SetMatrix(cMath::MatrixTranslate(cVector3f(1, 2, 3)));
+  body.StaticLinearMove(cVector3f(1, 0, 0));
+  body.StaticLinearMove(cVector3f(1, 0, 0));
+  const float dt = 0.25f;
+  body.UpdateBeforeSimulate(dt);
+  EXPECT_EQ(body.mvLinearVelocity, cVector3f(2, 0, 0));
+  EXPECT_EQ(body.mvAngularVelocity, cVector3f(0, 0, 0));
+  body.UpdateAfterSimulate(dt);
+  ExpectNear(body.GetLocalPosition(), cVector3f(1 + 2 * dt, 2, 3));
 }
 
 // Hands its neighbours to every box query and notes the boxes asked for.
@@ -435,6 +484,35 @@ TEST(PhysicsBodySoundsTest, ABodyThatGoesTakesItsSoundsWithItUnlessItsWorldIsGoi
     EXPECT_EQ(stale.GetRollSoundEntity(), nullptr);
     EXPECT_EQ(stale.GetRollSoundEntityID(), -1);
   }
+}
+
+// Without a scene world there is nothing to fade: a scrape sound no longer fed is only forgotten
+// when its countdown ends.
+TEST(PhysicsBodySoundsTest, WithoutASceneWorldAnEndedScrapeIsOnlyForgotten) {
+  test::cPhysicsSoundWorld sounds;
+  sounds.mBed.WriteConstant("loop.wav", 0.5f, 44100);
+  sounds.Start();
+  cSoundEntity* pScrape = sounds.mpWorld->CreateSoundEntity("Scrape", "loop.wav", true);
+  ASSERT_NE(pScrape, nullptr);
+  test::cTestPhysicsWorld lonely;  // a physics world no scene world holds
+  ASSERT_EQ(lonely.GetWorld(), nullptr);
+  test::cEffectBody body(&lonely, 1);
+  test::cEffectBody other(&lonely, 1, "other");
+  body.SetScrapeSoundEntity(pScrape);
+  body.SetScrapeBody(&other);
+  body.SetScraping(true);
+  body.UpdateAfterSimulate(0.1f);
+  body.IsStillActive();
+  for (int i = 0; i < 8; ++i) {
+    body.UpdateAfterSimulate(0.1f);
+    ASSERT_EQ(body.GetScrapeSoundEntity(), pScrape) << "step " << i + 1;
+  }
+  body.UpdateAfterSimulate(0.1f);
+  EXPECT_EQ(body.GetScrapeSoundEntity(), nullptr);
+  EXPECT_EQ(body.GetScrapeSoundEntityID(), -1);
+  EXPECT_EQ(body.GetScrapeBody(), nullptr);
+  EXPECT_FALSE(pScrape->IsFadingOut());
+  EXPECT_TRUE(sounds.mpWorld->SoundEntityExists(pScrape, pScrape->GetCreationID()));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/sound/SoundEntry.h"
 #include "engine/sound/SoundHandler.h"
 #include "engine/system/Math.h"
 #include "tests/support/TestPhysics.h"
@@ -175,6 +176,40 @@ TEST_F(PhysicsJointTest, FadingOutAllLoopSoundsFadesRollScrapeAndMoveSoundsAndLe
   EXPECT_EQ(stale.GetScrapeSoundEntity(), nullptr);
   EXPECT_EQ(mJoint.GetMoveSoundEntity(), nullptr);
   EXPECT_EQ(mJoint.GetMoveSoundEntityID(), -1);
+}
+
+// The speed given is the fade's: a tenth of a second at 2 per second takes the roll and scrape
+// entries from full to 0.8, at 4 per second the move sound's to 0.6.
+TEST_F(PhysicsJointTest, FadingOutAllLoopSoundsFadesAtTheSpeedGiven) {
+  mJoint.SetMoveSound("move.wav");
+  mJoint.SetMinMoveSpeed(1);
+  for (int i = 0; i < 4; ++i) Step(2);
+  cSoundEntity* pMove = mJoint.GetMoveSoundEntity();
+  ASSERT_NE(pMove, nullptr);
+  cSoundEntity* pRoll = mSounds.mpWorld->CreateSoundEntity("Roll", "move.wav", true);
+  cSoundEntity* pScrape = mSounds.mpWorld->CreateSoundEntity("Scrape", "move.wav", true);
+  ASSERT_NE(pRoll, nullptr);
+  ASSERT_NE(pScrape, nullptr);
+  std::vector<cSoundEntry*> vEntries;
+  for (cSoundEntity* pEntity : {pRoll, pScrape, pMove}) {
+    pEntity->UpdateLogic(0);
+    vEntries.push_back(pEntity->GetSoundEntry(true));
+    ASSERT_NE(vEntries.back(), nullptr);
+    ASSERT_FLOAT_EQ(vEntries.back()->GetVolumeMul(), 1);
+  }
+  mChild.SetRollSoundEntity(pRoll);
+  mChild.SetScrapeSoundEntity(pScrape);
+
+  test::cTestPhysicsWorld& world = mSounds.mPhysicsWorld;
+  world.AddBody(&mChild);
+  world.FadeoutAllLoopSounds(2);
+  // The joint is added only now, so its move sound fades at the second call's speed.
+  world.AddJoint(&mJoint);
+  world.FadeoutAllLoopSounds(4);
+  mSounds.mBed.Step(0.1f);
+  EXPECT_FLOAT_EQ(vEntries[0]->GetVolumeMul(), 0.8f);
+  EXPECT_FLOAT_EQ(vEntries[1]->GetVolumeMul(), 0.8f);
+  EXPECT_FLOAT_EQ(vEntries[2]->GetVolumeMul(), 0.6f);
 }
 
 TEST_F(PhysicsJointTest, EventMoveAndLimitSoundsGetTheSpeedInTheirFirstParameter) {

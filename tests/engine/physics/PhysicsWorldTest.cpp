@@ -162,6 +162,7 @@ namespace {
 // hold when the solver is asked.
 class cStepWorld : public test::cTestPhysicsWorld {
  public:
+  using iPhysicsWorld::AssignJointID;
   void PostUpdate(float afTimeStep) override { iPhysicsWorld::PostUpdate(afTimeStep); }
   void Simulate(float afTimeStep) override {
     mvEvents.push_back("simulate");
@@ -200,6 +201,54 @@ TEST(PhysicsWorldTest, TheStepDropsRestingBodiesBeforeTheSolverAndRunsTheQueries
   world.mvEvents.clear();
   world.VariableUpdate(0.1f);
   EXPECT_EQ(world.mvEvents, std::vector<std::string>{"queries"});
+}
+
+// A joint destroyed while it is in the joint set leaves the set with its id, its list and its
+// bodies' lists, so the next step updates nothing that is gone.
+TEST(PhysicsWorldTest, ADestroyedJointLeavesTheJointSetWithItsIdAndItsBodies) {
+  cStepWorld world;
+  test::cTestPhysicsBody door(1, "door"), frame(0, "frame");
+  door.mbEnabled = true;
+  world.AddBody(&door);
+  world.AddBody(&frame);
+  auto* pJoint = new test::cTestPhysicsJoint(&door, &frame, &world);
+  world.AddJoint(pJoint);
+  world.AssignJointID(pJoint);
+  const tID id = pJoint->GetID();
+  ASSERT_EQ(world.GetPhysicsJointFromID(id), pJoint);
+  world.AddBodyToUpdateSet(&door);
+  world.PostUpdate(0.1f);
+  ASSERT_EQ(world.GetJointUpdateSet().count(pJoint), 1u);
+
+  test::cLogCapture log;
+  world.DestroyJoint(pJoint);
+  EXPECT_TRUE(world.GetJointUpdateSet().empty());
+  EXPECT_TRUE(world.GetJoints().empty());
+  EXPECT_EQ(world.GetPhysicsJointFromID(id), nullptr);
+  EXPECT_EQ(door.GetJointNum(), 0);
+  EXPECT_EQ(frame.GetJointNum(), 0);
+  EXPECT_EQ(log.CountContaining("Could not remove"), 0);
+  world.PostUpdate(0.1f);
+  EXPECT_TRUE(world.GetJointUpdateSet().empty());
+}
+
+// After the solver and the joints, each body still in the update set does its after-step work
+// (here: a velocity reset it was asked for); a body that left the set before the solver does not.
+TEST(PhysicsWorldTest, OnlyBodiesStillInTheUpdateSetGetTheirAfterStepWork) {
+  cStepWorld world;
+  test::cTestPhysicsBody awake(1, "awake"), resting(1, "resting");
+  awake.mbEnabled = true;
+  world.AddBody(&awake);
+  world.AddBody(&resting);
+  for (test::cTestPhysicsBody* pBody : {&awake, &resting}) {
+    pBody->SetResetVelocities(true);
+    world.AddBodyToUpdateSet(pBody);
+  }
+  world.PostUpdate(0.25f);
+  EXPECT_EQ(awake.mvLinearVelocity, cVector3f(0, 0, 0));
+  EXPECT_EQ(awake.mvAngularVelocity, cVector3f(0, 0, 0));
+  EXPECT_EQ(resting.mvLinearVelocity, cVector3f(1, 1, 1));
+  EXPECT_EQ(resting.mvAngularVelocity, cVector3f(1, 1, 1));
 }
 
 // After the solver step a joint that needs no more updates leaves the joint set unasked; only one

@@ -889,6 +889,29 @@ TEST_F(PhysicsScriptApiBulletTest, ScriptsStepTheWorldAndQueryIt) {
   EXPECT_EQ(Text(pModule, "tString Characters(iPhysicsWorld@)", {mpBulletWorld.get()}), "true false true");
 }
 
+// The script's shape tests against the world are not a character's, ask no push strength and
+// take every collide flag: a body that keeps characters out, pushes with strength 0 and has only
+// the top flag is found by both forms, and only a character's test leaves it out.
+TEST_F(PhysicsScriptApiBulletTest, ScriptShapeTestsAreNoCharactersAndTakeEveryFlagAndStrength) {
+  asIScriptModule* pModule = Build("shape_test_defaults", R"(
+    tString Odd(iPhysicsWorld@ w) {
+      iPhysicsBody@ b = w.CreateBody("odd", w.CreateBoxShape(cVector3f(1, 1, 1), cMatrixf_Identity), 0);
+      b.SetPosition(cVector3f(200, 0, 0));
+      b.SetCollideCharacter(false);
+      b.SetCollideFlags(0x80000000);
+      iCollideShape@ probe = w.CreateBoxShape(cVector3f(0.4f, 0.4f, 0.4f), cMatrixf_Identity);
+      cMatrixf m = cMath_MatrixTranslate(cVector3f(200, 0, 0));
+      cVector3f vPush;
+      bool b5 = w.CheckShapeWorldCollision(vPush, probe, m, null, false);
+      bool b7 = w.CheckShapeWorldCollision(vPush, probe, m, null, false, false, true);
+      bool b7c = w.CheckShapeWorldCollision(vPush, probe, m, null, false, true, true);
+      return b.GetPushStrength() + " " + b5 + " " + b7 + " " + b7c;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Text(pModule, "tString Odd(iPhysicsWorld@)", {mpBulletWorld.get()}), "0 true true false");
+}
+
 // A particle that moved from y = 1 down through a box whose top is at y = 0.5 is put back at the
 // hit point less its radius along the movement; with no slide its previous position is the new one.
 TEST_F(PhysicsScriptApiBulletTest, ACollisionConstraintStopsAParticleAtTheHit) {

@@ -687,9 +687,13 @@ TEST_F(WorldLoaderVykeMapSplitTest, AReloadRebuildsTheObjectsInTheSameWorld) {
   EXPECT_TRUE(logsMissingNodes());
 
   WriteObjects("Light", R"(<PointLight Name="lamp2" ID="1" /><SpotLight Name="spot" ID="3" />)");
+  pPhysics->SetAccuracyLevel(7);
   test::cLogCapture log;
   EXPECT_EQ(mpLoader->ReloadMap(pWorld, 0, nullptr), pWorld);
   EXPECT_EQ(pWorld->GetPhysicsWorld(), pPhysics);
+  // The queued queries of the map being replaced go before the world is set up for the new one.
+  EXPECT_EQ(dynamic_cast<cPhysicsWorldRecorder*>(pPhysics)->GetAccuracyAtLastClear(), 7);
+  EXPECT_EQ(pPhysics->GetAccuracyLevel(), 1);
   EXPECT_EQ(pWorld->GetLight("lamp"), nullptr);
   EXPECT_NE(pWorld->GetLight("lamp2"), nullptr);
   EXPECT_NE(pWorld->GetLight("spot"), nullptr);

@@ -99,6 +99,7 @@ TEST_F(LowLevelScriptASTest, SourceFilesAreSharedByPathAndCounted) {
   EXPECT_EQ(log.Count("ERROR: Couldn't load script file '" + folder.Root().string() + "/empty.vks'!\n"), 1);
   EXPECT_EQ(log.Count("ERROR: Couldn't load script file '" + folder.Root().string() + "/missing.vks'!\n"), 1);
   EXPECT_EQ(log.Lines().size(), 2u);
+  EXPECT_EQ(log.LabelsContaining("Couldn't load script file"), std::vector<int>(2, eLogLabel_Script));
   EXPECT_EQ(mScript.GetScriptFileNum(), 1);
 }
 

@@ -120,6 +120,9 @@ TEST(ScriptContainersASTest, RegistrationRecordsEveryMethodInOrder) {
       cScriptClassInfo* pInfo = FindScriptClassInfo(c.mpClass);
       ASSERT_NE(pInfo, nullptr) << c.mpClass;
       EXPECT_EQ(pInfo->mlKind, eScriptClassKind_Reference) << c.mpClass;
+      // Reference types of no script-visible size, saved by their own members (type code 0).
+      EXPECT_EQ(pInfo->mlSize, 0u) << c.mpClass;
+      EXPECT_EQ(pInfo->mlSavedVarType, 0) << c.mpClass;
       EXPECT_EQ(pInfo->mvMethodDecls, c.mvMethods) << c.mpClass;
       EXPECT_EQ(pInfo->mpFactoryFunc != nullptr, c.mbFactory) << c.mpClass;
       ASSERT_NE(pInfo->mpBaseObjectGetter, nullptr) << c.mpClass;

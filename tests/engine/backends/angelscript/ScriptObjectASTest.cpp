@@ -258,6 +258,8 @@ TEST_F(ScriptObjectASTest, MissingClassesGiveNoObject) {
   EXPECT_EQ(log.Count("ERROR: Could not find factory 'cNeedsArg @cNeedsArg()' in class 'cNeedsArg in module "
                       "'objects'.\n"),
             1);
+  EXPECT_EQ(log.LabelsContaining("Could not find class"), std::vector<int>{eLogLabel_Script});
+  EXPECT_EQ(log.LabelsContaining("Could not find factory"), std::vector<int>{eLogLabel_Script});
 }
 
 // A message the engine left behind makes even a class that exists count as not found, with the

@@ -190,6 +190,35 @@ TEST_F(ScriptRunGlobalFuncTest, OfTwinNamesTheLastVisibleIsCalledAndAScriptError
   }
 }
 
+// Two names of one hash: a call by one name never reaches the object of the other, registered
+// later under the same hash.
+TEST_F(ScriptRunGlobalFuncTest, ANameSharingItsHashWithAnotherCallsOnlyItsOwnObject) {
+  std::unordered_map<uint32_t, int> mapSeen;
+  tString sFirst, sSecond;
+  for (int i = 0; i < 4000000 && sSecond.empty(); ++i) {
+    const auto [it, bNew] = mapSeen.emplace(cString::GetHash("obj" + std::to_string(i)), i);
+    if (!bNew) {
+      sFirst = "obj" + std::to_string(it->second);
+      sSecond = "obj" + std::to_string(i);
+    }
+  }
+  ASSERT_FALSE(sSecond.empty()) << "no two names with one hash";
+  ASSERT_EQ(cString::GetHash(sFirst), cString::GetHash(sSecond));
+
+  Add(sFirst.c_str(), "cLamp");
+  {
+    test::cLogCapture log;
+    EXPECT_FALSE(mpScript->RunGlobalFunc(sSecond, "", "Open"));
+    EXPECT_EQ(TakeCalls(), "");
+    EXPECT_EQ(log.Count("ERROR: Could not find script object '" + sSecond + "' for calling global func 'Open'\n"), 1);
+  }
+  Add(sSecond.c_str(), "cDoor");
+  EXPECT_TRUE(mpScript->RunGlobalFunc(sFirst, "cLamp", "Open"));
+  EXPECT_EQ(TakeCalls(), sFirst + ";");
+  EXPECT_TRUE(mpScript->RunGlobalFunc(sSecond, "cDoor", "Open"));
+  EXPECT_EQ(TakeCalls(), sSecond + ";");
+}
+
 TEST_F(ScriptRunGlobalFuncTest, BusyContextsAndHiddenContextIdsStopTheCall) {
   for (const auto& pContext : mpScript->GetContextPool(0)) pContext->SetReserved(true);
   {

@@ -20,6 +20,7 @@
 #include "engine/physics/CharacterBody.h"
 #include "engine/physics/CollideData.h"
 #include "engine/physics/PhysicsJoint.h"
+#include "engine/physics/PhysicsRope.h"
 #include "engine/physics/PhysicsRayCallback.h"
 #include "engine/physics/SurfaceData.h"
 #include "engine/scene/HeightMap.h"
@@ -377,6 +378,59 @@ TEST_F(PhysicsWorldNewtonTest, TheMapCleanupsTearDownTheirObjectsWithTheirIdsAnd
 
   // Not compiled again: the next map's objects take the loaded space.
   EXPECT_EQ(Box("next", 1)->GetID().mlSpace, 0u);
+}
+
+// Clearing the whole world, as its destructor does, mid-life: every kind of object goes, each
+// body through its own teardown (its solver body freed, the rope on it let go first), the sets
+// and the materials are emptied and no old id finds anything; a second clear finds nothing to do.
+class cClearableWorldNewton : public cPhysicsWorldNewton {
+ public:
+  using cPhysicsWorldNewton::cPhysicsWorldNewton;
+  using iPhysicsWorld::DestroyAll;
+};
+
+TEST(PhysicsWorldNewtonClearTest, ClearingTheWorldTakesEveryObjectWithItsIdAndTheMaterials) {
+  cNewtonLibraryFake library;
+  cClearableWorldNewton world(&library);
+  iPhysicsBody* pDoor = world.CreateBody("door", world.CreateBoxShape(cVector3f(1, 1, 1), nullptr), 1);
+  iPhysicsBody* pFrame = world.CreateBody("frame", world.CreateBoxShape(cVector3f(1, 1, 1), nullptr), 0);
+  pFrame->StaticLinearMove(cVector3f(1, 0, 0));
+  iPhysicsJoint* pHinge = world.CreateJointBall("hinge", cVector3f(0, 0, 0), cVector3f(0, 1, 0), pFrame, pDoor);
+  iCharacterBody* pPlayer = world.CreateCharacterBody("player", cVector3f(1, 2, 1));
+  iPhysicsRope* pRope = world.CreateRope("rope", cVector3f(0, 5, 0), cVector3f(2, 5, 0));
+  iPhysicsController* pController = world.CreateController("spin");
+  world.CreateMaterial("Wood");
+  ASSERT_NE(pHinge, nullptr);
+  ASSERT_NE(pPlayer, nullptr);
+  ASSERT_NE(pRope, nullptr);
+  ASSERT_NE(pController, nullptr);
+  pRope->SetAttachedStartBody(pDoor);
+  ASSERT_TRUE(pFrame->GetIsInUpdateSet());
+  ASSERT_EQ(world.GetMaterialNum(), 2);
+  const tID door = pDoor->GetID(), frame = pFrame->GetID(), hinge = pHinge->GetID(), player = pPlayer->GetID();
+  ASSERT_GT(F(world.GetNewtonWorld())->mvBodies.size(), 2u);
+  test::cLogCapture log;
+
+  for (int lPass = 0; lPass < 2; ++lPass) {
+    SCOPED_TRACE(lPass == 0 ? "first clear" : "second clear");
+    world.DestroyAll();
+    EXPECT_TRUE(world.GetBodies().empty());
+    EXPECT_TRUE(world.GetJoints().empty());
+    EXPECT_TRUE(world.GetCharacterBodies().empty());
+    EXPECT_TRUE(world.GetRopes().empty());
+    EXPECT_TRUE(world.GetCloths().empty());
+    EXPECT_TRUE(world.GetControllers().empty());
+    EXPECT_TRUE(world.GetUpdateSet().empty());
+    EXPECT_TRUE(world.GetJointUpdateSet().empty());
+    EXPECT_EQ(world.GetMaterialNum(), 0);
+    EXPECT_EQ(world.GetMaterialFromName("Wood"), nullptr);
+    EXPECT_EQ(world.GetPhysicsBodyFromID(door), nullptr);
+    EXPECT_EQ(world.GetPhysicsBodyFromID(frame), nullptr);
+    EXPECT_EQ(world.GetPhysicsJointFromID(hinge), nullptr);
+    EXPECT_EQ(world.GetCharacterBodyFromID(player), nullptr);
+    EXPECT_TRUE(F(world.GetNewtonWorld())->mvBodies.empty()) << "every body, the character's too, freed its solver body";
+  }
+  EXPECT_EQ(log.CountContaining("Could not remove"), 0) << "the ids go with the cleared id spaces, not one by one";
 }
 
 TEST_F(PhysicsWorldNewtonTest, TheSeventeenthBodyGrowsTheSlotsBySixteenFromTheTopDown) {
@@ -1443,6 +1497,7 @@ TEST_F(PhysicsWorldNewtonTest, ABodyPushedOutOfStaticGeometryInItsFirstStepIsRep
 
 TEST_F(PhysicsWorldNewtonTest, ASaveWithoutMassLoadsAStaticBody) {
   iPhysicsBody* pBody = Box("b", 3);
+  EXPECT_EQ(pBody->GetScriptableClassName(), "iPhysicsBody") << "the solver's body saves as the base class";
   cSavedClassData data("b", "iPhysicsBody", 0, "");
   pBody->LoadScriptableVars(&data, tMemberVarInfoList(), 0);
   EXPECT_EQ(pBody->GetMass(), 0);
