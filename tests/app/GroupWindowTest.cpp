@@ -529,7 +529,8 @@ TEST_F(GroupWindowTest, PickingAgainAfterARebuildDoesNotScroll) {
 
 // On the screen: the groups list writes "None" first and then the map's groups in their rows, a
 // picked group's members are written in the members list's rows (their order is read from the
-// items above), and the "Group parameters" label is written where it stands.
+// items above), and the "Group parameters" label and the inputs' captions are written where they
+// stand.
 TEST_F(GroupWindowTest, TheGroupsTheMembersAndTheParametersLabelAreDrawn) {
   iEdScnObject* pA = MakeCube(1);
   iEdScnObject* pB = MakeCube(2);
@@ -573,6 +574,17 @@ TEST_F(GroupWindowTest, TheGroupsTheMembersAndTheParametersLabelAreDrawn) {
   const test::cRowReading label =
       rows.Read(pLabel, pLabel->GetText(), cVector2f(vAt.x, vAt.y), fRight, {back.r, back.g, back.b});
   EXPECT_TRUE(label.Shows()) << label.Describe();
+  // The inputs' captions are written where their labels stand, over the window's background.
+  for (iEdInput* pInput : {pWindow->GetNameInput(), pWindow->GetVisibleInput()}) {
+    iWidget* pCaption = pInput->GetLabelWidget();
+    ASSERT_NE(pCaption, nullptr);
+    const cVector3f vCaption = pCaption->GetGlobalPosition();
+    const float fCaptionRight =
+        vCaption.x + pCaption->GetDefaultFontType()->GetLength(pCaption->GetDefaultFontSize(), pCaption->GetText()) + 6;
+    const test::cRowReading caption = rows.Read(pCaption, pCaption->GetText(), cVector2f(vCaption.x, vCaption.y),
+                                                fCaptionRight, {back.r, back.g, back.b});
+    EXPECT_TRUE(caption.Shows()) << cString::To8Char(pCaption->GetText()) << ": " << caption.Describe();
+  }
 }
 
 }  // namespace
