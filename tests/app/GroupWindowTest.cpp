@@ -527,14 +527,17 @@ TEST_F(GroupWindowTest, PickingAgainAfterARebuildDoesNotScroll) {
   EXPECT_EQ(pGroups->GetFirstVisibleItem(), 0);
 }
 
-// On the screen: a picked group's members are written in the members list's rows (their order is
-// read from the items above), and the "Group parameters" label is written where it stands.
-TEST_F(GroupWindowTest, TheMembersAndTheParametersLabelAreDrawn) {
+// On the screen: the groups list writes "None" first and then the map's groups in their rows, a
+// picked group's members are written in the members list's rows (their order is read from the
+// items above), and the "Group parameters" label and the inputs' captions are written where they
+// stand.
+TEST_F(GroupWindowTest, TheGroupsTheMembersAndTheParametersLabelAreDrawn) {
   iEdScnObject* pA = MakeCube(1);
   iEdScnObject* pB = MakeCube(2);
   ASSERT_TRUE(pA && pB);
   mpEditor->AddAction(mpMap->CreateActionAddGroup());
-  ASSERT_EQ(mpMap->GetGroups().size(), 1u);
+  mpEditor->AddAction(mpMap->CreateActionAddGroup());
+  ASSERT_EQ(mpMap->GetGroups().size(), 2u);
   cEdObjectGroup* pGroup = mpMap->GetGroups().front().get();
   pGroup->AddObject(pB);
   pGroup->AddObject(pA);
@@ -551,6 +554,11 @@ TEST_F(GroupWindowTest, TheMembersAndTheParametersLabelAreDrawn) {
     return test::cDrawnRgb{c.r, c.g, c.b};
   }, [this](const cVector2f& av) { return ToWindow(av); });
   const test::cDrawnRgb list = test::cDrawnRows::ListBackground(mpSkin);
+  // The rows not picked: the default group's and the second group's ("Group 2" on a new map).
+  const test::cRowReading none = rows.ReadRow(pWindow->GetGroupList(), 0, u"None", list);
+  EXPECT_TRUE(none.Shows()) << none.Describe();
+  const test::cRowReading last = rows.ReadRow(pWindow->GetGroupList(), 2, u"Group 2", list);
+  EXPECT_TRUE(last.Shows()) << last.Describe();
   const test::cRowReading first = rows.ReadRow(pWindow->GetMemberList(), 0, u"Crate2", list);
   EXPECT_TRUE(first.Shows()) << first.Describe();
   const test::cRowReading second = rows.ReadRow(pWindow->GetMemberList(), 1, u"Crate1", list);
@@ -566,6 +574,17 @@ TEST_F(GroupWindowTest, TheMembersAndTheParametersLabelAreDrawn) {
   const test::cRowReading label =
       rows.Read(pLabel, pLabel->GetText(), cVector2f(vAt.x, vAt.y), fRight, {back.r, back.g, back.b});
   EXPECT_TRUE(label.Shows()) << label.Describe();
+  // The inputs' captions are written where their labels stand, over the window's background.
+  for (iEdInput* pInput : {pWindow->GetNameInput(), pWindow->GetVisibleInput()}) {
+    iWidget* pCaption = pInput->GetLabelWidget();
+    ASSERT_NE(pCaption, nullptr);
+    const cVector3f vCaption = pCaption->GetGlobalPosition();
+    const float fCaptionRight =
+        vCaption.x + pCaption->GetDefaultFontType()->GetLength(pCaption->GetDefaultFontSize(), pCaption->GetText()) + 6;
+    const test::cRowReading caption = rows.Read(pCaption, pCaption->GetText(), cVector2f(vCaption.x, vCaption.y),
+                                                fCaptionRight, {back.r, back.g, back.b});
+    EXPECT_TRUE(caption.Shows()) << cString::To8Char(pCaption->GetText()) << ": " << caption.Describe();
+  }
 }
 
 }  // namespace

@@ -1572,6 +1572,54 @@ TEST(RendererFrameTest, AReflectionPassKeepsTheFramesOcclusionObjectsForTheNextF
   }
 }
 
+// Submits and reads occlusion objects through the renderer, with the settings it was given.
+class cObjectReadingRenderer : public iRenderer {
+ public:
+  explicit cObjectReadingRenderer(cRenderSettings* apSettings) : iRenderer("objects", nullptr, nullptr, nullptr) {
+    mpCurrentSettings = apSettings;
+  }
+  size_t FreeCount() const { return mvFreeOcclusionQueries.size(); }
+};
+
+// Reading every object's samples at once goes to the map the settings' delayed flag chooses:
+// last frame's objects when delayed, this frame's otherwise; the other map's queries stay out.
+TEST(RendererFrameTest, ReadingAllOcclusionObjectsFollowsTheSettingsDelayedFlag) {
+  for (bool bDelayed : {false, true}) {
+    cRenderSettings settings;
+    settings.mbUseDelayedOcclusionQueries = bDelayed;
+    cObjectReadingRenderer renderer(&settings);
+    cOcclusionCullingData* pData = settings.mpOcclusionCullingData.get();
+    ASSERT_NE(pData, nullptr);
+    int lEarlier = 0, lNow = 0;
+    renderer.ReleaseOcclusionQuery(new cReadyQuery(12));
+    renderer.AddOcclusionObject(&lEarlier, 0, nullptr, 0, -1, nullptr, true);
+    // With the delayed flag a frame's end moves the objects to the map read in the next frame.
+    if (bDelayed) pData->EndOcclusionObjectFrame(&renderer, true);
+    renderer.ReleaseOcclusionQuery(new cReadyQuery(30));
+    renderer.AddOcclusionObject(&lNow, 0, nullptr, 0, -1, nullptr, true);
+    ASSERT_EQ(renderer.FreeCount(), 0u) << bDelayed;
+    renderer.RetrieveAllOcclusionObjects();
+    // The queries of the map the flag chooses were read and went back to the pool: last frame's
+    // one when delayed, both otherwise.
+    EXPECT_EQ(renderer.FreeCount(), bDelayed ? 1u : 2u) << bDelayed;
+    const void* pRead = bDelayed ? &lEarlier : &lNow;
+    const auto& mapRead = pData->GetOcclusionObjectMap(bDelayed);
+    ASSERT_EQ(mapRead.count(pRead), 1u) << bDelayed;
+    EXPECT_EQ(mapRead.find(pRead)->second->mpQuery, nullptr) << bDelayed;
+    EXPECT_EQ(mapRead.find(pRead)->second->mlSampleCount, bDelayed ? 12 : 30) << bDelayed;
+    EXPECT_EQ(renderer.RetrieveOcclusionObject(pRead, 0), bDelayed ? 12 : 30) << bDelayed;
+    if (!bDelayed) {
+      // Without it both objects share the current map, and both were read.
+      EXPECT_EQ(renderer.RetrieveOcclusionObject(&lEarlier, 0), 12);
+    } else {
+      // This frame's object is read only in the next one.
+      EXPECT_EQ(renderer.RetrieveOcclusionObject(&lNow, 0), -1);
+      EXPECT_NE(pData->GetOcclusionObjectMap(false).find(&lNow)->second->mpQuery, nullptr);
+    }
+    settings.ResetHistory(&renderer);
+  }
+}
+
 // Reads last frame's delayed node queries as the delayed walk does at its start.
 class cQueryReadingRenderer : public iRenderer {
  public:
