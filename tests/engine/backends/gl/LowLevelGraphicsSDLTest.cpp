@@ -493,6 +493,13 @@ TEST_F(LowLevelGraphicsSDLTest, PlainSetters_ReachTheirGLStateEveryCall) {
   EXPECT_EQ(integer(GL_CULL_FACE_MODE), GL_BACK);
   Device()->SetCullMode(eCullMode_CounterClockwise);
   EXPECT_EQ(integer(GL_FRONT_FACE), GL_CW);
+  // Only clockwise turns the front face; a value past the enumeration is taken as counter-clockwise.
+  Device()->SetCullMode(eCullMode_Clockwise);
+  glCullFace(GL_FRONT);
+  Device()->SetCullMode(static_cast<eCullMode>(eCullMode_LastEnum));
+  EXPECT_EQ(integer(GL_FRONT_FACE), GL_CW);
+  EXPECT_EQ(integer(GL_CULL_FACE_MODE), GL_BACK);
+  Device()->SetCullMode(eCullMode_CounterClockwise);
 
   // Bias, then slope scale: GL takes them the other way round.
   Device()->SetPolygonOffsetActive(true);
@@ -624,6 +631,13 @@ TEST_F(LowLevelGraphicsSDLTest, TextureEnv_CombinesThroughTheParameterGroupTable
   glGetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, vColor);
   EXPECT_FLOAT_EQ(vColor[1], 0.5f);
   EXPECT_FLOAT_EQ(vColor[2], 0.75f);
+  // Every channel in its place, alpha too.
+  Device()->SetTextureConstantColor(cColor(0.125f, 0.375f, 0.625f, 0.875f));
+  glGetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, vColor);
+  EXPECT_FLOAT_EQ(vColor[0], 0.125f);
+  EXPECT_FLOAT_EQ(vColor[1], 0.375f);
+  EXPECT_FLOAT_EQ(vColor[2], 0.625f);
+  EXPECT_FLOAT_EQ(vColor[3], 0.875f);
   Device()->SetTextureEnv(eTextureEnvParam_ColorScale, 1);
   Device()->SetTextureEnv(eTextureEnvParam_AlphaScale, 1);
   Device()->SetTextureConstantColor(cColor(1, 1, 1, 1));
@@ -749,6 +763,12 @@ TEST_F(LowLevelGraphicsSDLTest, Matrices_FeedTheModelViewProjectionAndIgnoreOthe
 
   cMatrixf mtxBefore = Device()->GetModelViewProjectionMatrix();
   Device()->SetMatrix(eMatrix_Texture, cMatrixf_Zero);
+  EXPECT_EQ(Device()->GetModelViewProjectionMatrix(), mtxBefore);
+  // Nor does asking for an identity texture matrix touch either matrix.
+  const cMatrixf mtxProjBefore = mtxProj;
+  Device()->SetIdentityMatrix(eMatrix_Texture);
+  EXPECT_EQ(Device()->GetModelViewMatrix(), mtxMove);
+  EXPECT_EQ(Device()->GetProjectionMatrix(), mtxProjBefore);
   EXPECT_EQ(Device()->GetModelViewProjectionMatrix(), mtxBefore);
 
   Device()->SetOrthoProjectionMinMax(cVector3f(0, 0, -1), cVector3f(320, 240, 1));
@@ -969,6 +989,41 @@ TEST_F(LowLevelGraphicsSDLTest, SetUniformBufferRange_BindsWholeBufferRangeOrNot
   EXPECT_EQ(binding(GL_UNIFORM_BUFFER_BINDING), static_cast<GLint64>(lHandle));
   Device()->SetUniformBuffer(nullptr, nullptr, nullptr, 2, 1);
   EXPECT_EQ(binding(GL_UNIFORM_BUFFER_BINDING), 0);
+}
+
+// Only offset 0 with size 0 takes the whole buffer; any other pair binds a range, and a size of 0
+// or less is raised to one byte. Each bind is counted.
+TEST_F(LowLevelGraphicsSDLTest, SetUniformBufferRange_AnyOtherOffsetAndSizeBindsARangeOfAtLeastOneByte) {
+  std::unique_ptr<iGpuBufferObject> pBuffer(Device()->CreateBufferObject("Ubo", 1024, eGpuBufferType_Uniform));
+  const GLint64 lHandle = static_cast<cBufferObjectGL*>(pBuffer.get())->GetHandle();
+  auto binding = [](GLenum aName) {
+    GLint64 lValue = -1;
+    glGetInteger64i_v(aName, 3, &lValue);
+    return lValue;
+  };
+  struct cCase {
+    int mlOffset, mlSize;
+    GLint64 mlStart, mlBoundSize;
+  };
+  const cCase vCases[] = {
+      {0, 64, 0, 64},
+      {0, -1, 0, 1},
+      {256, -8, 256, 1},
+      {512, 128, 512, 128},
+      // The whole buffer answers a size of 0.
+      {0, 0, 0, 0},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(::testing::Message() << "offset " << c.mlOffset << ", size " << c.mlSize);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 3, 0);
+    cRenderCounters::Reset();
+    Device()->SetUniformBufferRange(3, pBuffer.get(), c.mlOffset, c.mlSize);
+    EXPECT_EQ(cRenderCounters::mlUniformBufferBinds, 1);
+    EXPECT_EQ(binding(GL_UNIFORM_BUFFER_BINDING), lHandle);
+    EXPECT_EQ(binding(GL_UNIFORM_BUFFER_START), c.mlStart);
+    EXPECT_EQ(binding(GL_UNIFORM_BUFFER_SIZE), c.mlBoundSize);
+  }
+  glBindBufferBase(GL_UNIFORM_BUFFER, 3, 0);
 }
 
 TEST_F(LowLevelGraphicsSDLTest, BindCounters_CountEachBindAndNothingForTheIgnoredNulls) {
