@@ -1686,5 +1686,92 @@ TEST_F(LowLevelGraphicsSDLTest, StencilTwoSide_TheExtensionsTestFollowsTheTwoSid
   Device()->SetStencilActive(false);
 }
 
+// A driver without the two-sided stencil extension never has its switch touched: neither the
+// stencil switch, with the two-sided flag set or not, nor a one-sided request reach it, and a
+// one-sided request leaves the selected face alone.
+TEST_F(LowLevelGraphicsSDLTest, Stencil_WithoutTheTwoSideExtensionItsSwitchAndFaceAreLeftAlone) {
+  ASSERT_TRUE(GLEW_EXT_stencil_two_side);
+  auto face = [] {
+    GLint lFace = 0;
+    glGetIntegerv(GL_ACTIVE_STENCIL_FACE_EXT, &lFace);
+    return lFace;
+  };
+  {
+    test::cDriverFlags driver({&__GLEW_EXT_stencil_two_side}, GL_FALSE);
+    // The separate-stencil path sets the two-sided flag without the extension's switch.
+    Device()->SetStencilTwoSide(eDepthTestFunc_Always, eDepthTestFunc_Always, 0, 0xFF, eStencilOp_Keep,
+                                eStencilOp_Keep, eStencilOp_Increment, eStencilOp_Keep, eStencilOp_Keep,
+                                eStencilOp_Decrement);
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST_TWO_SIDE_EXT));
+    Device()->SetStencilActive(true);
+    EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST_TWO_SIDE_EXT));
+
+    // Turned on behind the device's back, the switch survives turning the stencil test off.
+    glEnable(GL_STENCIL_TEST_TWO_SIDE_EXT);
+    Device()->SetStencilActive(false);
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST_TWO_SIDE_EXT));
+
+    glActiveStencilFaceEXT(GL_BACK);
+    Device()->SetStencil(eDepthTestFunc_Equal, 1, 0xFF, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Keep);
+    EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST_TWO_SIDE_EXT));
+    EXPECT_EQ(face(), GL_BACK);
+    glDisable(GL_STENCIL_TEST_TWO_SIDE_EXT);
+    glActiveStencilFaceEXT(GL_FRONT);
+  }
+  Device()->SetStencil(eDepthTestFunc_Always, 0, 0xFF, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Keep);
+  Device()->SetStencilActive(false);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Textures are bound on every call: the same texture asked for again on the same unit is bound
+// again and counted again, and the blend factors are set again as well.
+TEST_F(LowLevelGraphicsSDLTest, RepeatedTextureAndBlendFactorCallsReachGLEachTime) {
+  std::unique_ptr<iTexture> pA(Device()->CreateTexture("A", eTextureType_2D, eTextureUsage_Normal));
+  unsigned char vPixel[4] = {1, 2, 3, 4};
+  ASSERT_TRUE(pA->CreateFromRawData(cVector3l(1, 1, 1), ePixelFormat_RGBA, vPixel));
+  const GLuint lA = static_cast<cSDLTexture*>(pA.get())->GetCurrentHandle();
+  GLuint lRaw = 0;
+  glGenTextures(1, &lRaw);
+  auto bound = [] {
+    glActiveTexture(GL_TEXTURE2);
+    GLint lBound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &lBound);
+    return static_cast<GLuint>(lBound);
+  };
+  cRenderCounters::Reset();
+  Device()->SetTexture(2, pA.get());
+  EXPECT_EQ(bound(), lA);
+  glBindTexture(GL_TEXTURE_2D, lRaw);
+  glActiveTexture(GL_TEXTURE0);
+  Device()->SetTexture(2, pA.get());
+  EXPECT_EQ(bound(), lA);
+  EXPECT_EQ(cRenderCounters::mlTextureBinds, 2);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glDeleteTextures(1, &lRaw);
+
+  auto integer = [](GLenum aName) {
+    GLint lValue = 0;
+    glGetIntegerv(aName, &lValue);
+    return lValue;
+  };
+  Device()->SetBlendFunc(eBlendFunc_SrcAlpha, eBlendFunc_OneMinusSrcAlpha, eBlendOp_Add);
+  glBlendFunc(GL_ONE, GL_ONE);
+  Device()->SetBlendFunc(eBlendFunc_SrcAlpha, eBlendFunc_OneMinusSrcAlpha, eBlendOp_Add);
+  EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_SRC_ALPHA);
+  EXPECT_EQ(integer(GL_BLEND_DST_RGB), GL_ONE_MINUS_SRC_ALPHA);
+  Device()->SetBlendFuncSeparate(eBlendFunc_One, eBlendFunc_Zero, eBlendFunc_DestColor, eBlendFunc_Zero,
+                                 eBlendOp_Add);
+  glBlendFunc(GL_ONE, GL_ONE);
+  Device()->SetBlendFuncSeparate(eBlendFunc_One, eBlendFunc_Zero, eBlendFunc_DestColor, eBlendFunc_Zero,
+                                 eBlendOp_Add);
+  EXPECT_EQ(integer(GL_BLEND_DST_RGB), GL_ZERO);
+  EXPECT_EQ(integer(GL_BLEND_SRC_ALPHA), GL_DST_COLOR);
+  EXPECT_EQ(integer(GL_BLEND_DST_ALPHA), GL_ZERO);
+  Device()->SetBlendFunc(eBlendFunc_One, eBlendFunc_Zero, eBlendOp_Add);
+}
+
 }  // namespace
 }  // namespace vyke
