@@ -800,6 +800,8 @@ TEST_F(LowLevelGraphicsSDLTest, SetTexture_NullKeepsUnitExceptUnitZeroGetsWhite)
 }
 
 TEST_F(LowLevelGraphicsSDLTest, SetTextures_BindsRunsLongerThanTheNameScratch) {
+  // The driver here binds runs with one call (the one-unit path has a test of its own).
+  ASSERT_NE(Device()->GetCaps(eGraphicCaps_MultiBindTextures), 0);
   constexpr unsigned int kCount = 20;
   GLint lUnits = 0;
   glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &lUnits);
@@ -812,7 +814,10 @@ TEST_F(LowLevelGraphicsSDLTest, SetTextures_BindsRunsLongerThanTheNameScratch) {
     vTextures.back()->CreateFromRawData(cVector3l(1, 1, 1), ePixelFormat_RGBA, vPixel);
     vPointers.push_back(vTextures.back().get());
   }
+  cRenderCounters::Reset();
   Device()->SetTextures(vPointers.data(), 0, kCount);
+  // Sixteen names fill the scratch; the other four take a second call, and each call is counted.
+  EXPECT_EQ(cRenderCounters::mlTextureBinds, 2);
   for (unsigned int i = 0; i < kCount; ++i) {
     glActiveTexture(GL_TEXTURE0 + i);
     GLint lBound = 0;
