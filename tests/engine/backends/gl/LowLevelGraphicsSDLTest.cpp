@@ -966,6 +966,24 @@ TEST_F(LowLevelGraphicsSDLTest, DrawTargets_NoTargetWritesNoColour) {
     EXPECT_EQ(capture.Count("ERROR: Cannot set 2 draw targets from no array!\n"), 1);
     EXPECT_EQ(drawBuffer(), GL_NONE);
   }
+  // A count below zero or above any driver's draw buffers is refused and leaves the targets.
+  {
+    cLogCapture capture;
+    const int vMany[17] = {};
+    Device()->SetFrameBufferDrawTargets(vMany, -1);
+    Device()->SetFrameBufferDrawTargets(vMany, 17);
+    EXPECT_EQ(capture.Count("ERROR: Cannot set -1 draw targets!\n"), 1);
+    EXPECT_EQ(capture.Count("ERROR: Cannot set 17 draw targets!\n"), 1);
+    EXPECT_EQ(drawBuffer(), GL_NONE);
+  }
+  // The attachments go to the draw buffers in the order given.
+  const int vSwapped[2] = {1, 0};
+  Device()->SetFrameBufferDrawTargets(vSwapped, 2);
+  EXPECT_EQ(drawBuffer(), GL_COLOR_ATTACHMENT1);
+  GLint lSecondBuffer = -1;
+  glGetIntegerv(GL_DRAW_BUFFER1, &lSecondBuffer);
+  EXPECT_EQ(lSecondBuffer, GL_COLOR_ATTACHMENT0);
+
   Device()->SetFrameBufferDrawTargets(vSecond, 1);
   Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
   EXPECT_EQ(red(0), 0);
