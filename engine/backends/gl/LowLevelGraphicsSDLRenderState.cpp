@@ -464,6 +464,7 @@ void cLowLevelGraphicsSDL::SetUniformBufferRange(unsigned int alBinding, iGpuBuf
 
 void cLowLevelGraphicsSDL::SetUniformBuffer(iGpuBufferObject** apBuffers, const int* apOffsets, const int* apSizes,
                                             unsigned int alFirstBinding, unsigned int alCount) {
+  // Missing offsets or sizes are taken as 0 (the whole buffer for both) rather than read.
   for (unsigned int i = 0; i < alCount; ++i) {
     if (apBuffers)
       SetUniformBufferRange(alFirstBinding + i, apBuffers[i], apOffsets ? apOffsets[i] : 0,

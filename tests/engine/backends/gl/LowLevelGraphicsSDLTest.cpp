@@ -1796,5 +1796,84 @@ TEST_F(LowLevelGraphicsSDLTest, RepeatedTextureAndBlendFactorCallsReachGLEachTim
   Device()->SetBlendFunc(eBlendFunc_One, eBlendFunc_Zero, eBlendOp_Add);
 }
 
+
+// Given itself, the null program changes nothing, even while another program is current; a null
+// request hands it the matrix again, though it is current already.
+TEST_F(LowLevelGraphicsSDLTest, NullProgram_GivenItselfChangesNothingAndEachNullBindsAgain) {
+  auto* pNull = static_cast<cGLSLProgram*>(Device()->GetNullProgram());
+  ASSERT_NE(pNull, nullptr);
+  auto current = [] {
+    GLint lProgram = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &lProgram);
+    return static_cast<GLuint>(lProgram);
+  };
+  std::unique_ptr<iGpuProgram> pOther(Device()->CreateGpuProgram("other"));
+  Device()->SetCurrentGpuProgram(pOther.get());
+  Device()->SetCurrentGpuProgram(pNull);
+  EXPECT_EQ(Device()->GetCurrentGpuProgram(), pOther.get());
+
+  const cMatrixf mtxMove(1, 0, 0, 5, 0, 1, 0, 6, 0, 0, 1, 7, 0, 0, 0, 1);
+  Device()->SetMatrix(eMatrix_ModelView, mtxMove);
+  Device()->SetCurrentGpuProgram(nullptr);
+  EXPECT_EQ(current(), pNull->GetHandle());
+  EXPECT_EQ(Device()->GetCurrentGpuProgram(), pNull);
+  // With its matrix overwritten behind the device's back, the null program gets it back from the
+  // next null request.
+  const GLint lLocation = glGetUniformLocation(pNull->GetHandle(), "a_mtxModelViewProjection");
+  ASSERT_GE(lLocation, 0);
+  const GLfloat vZero[16] = {};
+  glUniformMatrix4fv(lLocation, 1, GL_FALSE, vZero);
+  Device()->SetCurrentGpuProgram(nullptr);
+  EXPECT_EQ(current(), pNull->GetHandle());
+  GLfloat v[16] = {};
+  glGetUniformfv(pNull->GetHandle(), lLocation, v);
+  // GL answers column by column: the translation is the fourth column.
+  EXPECT_FLOAT_EQ(v[0], 1.0f);
+  EXPECT_FLOAT_EQ(v[12], 5.0f);
+  EXPECT_FLOAT_EQ(v[13], 6.0f);
+  EXPECT_FLOAT_EQ(v[14], 7.0f);
+  EXPECT_FLOAT_EQ(v[15], 1.0f);
+  Device()->SetIdentityMatrix(eMatrix_ModelView);
+  Device()->SetCurrentGpuProgram(nullptr);
+}
+
+// An array of buffers without offsets or sizes binds each whole buffer; a run of no buffers
+// binds nothing and counts nothing.
+TEST_F(LowLevelGraphicsSDLTest, SetUniformBuffer_WithoutOffsetsOrSizesBindsWholeBuffers) {
+  std::unique_ptr<iGpuBufferObject> pA(Device()->CreateBufferObject("A", 512, eGpuBufferType_Uniform));
+  std::unique_ptr<iGpuBufferObject> pB(Device()->CreateBufferObject("B", 512, eGpuBufferType_Uniform));
+  auto binding = [](GLenum aName, GLuint alIndex) {
+    GLint64 lValue = -1;
+    glGetInteger64i_v(aName, alIndex, &lValue);
+    return lValue;
+  };
+  const GLint64 lA = static_cast<cBufferObjectGL*>(pA.get())->GetHandle();
+  const GLint64 lB = static_cast<cBufferObjectGL*>(pB.get())->GetHandle();
+  iGpuBufferObject* vBuffers[2] = {pA.get(), pB.get()};
+  const int vOffsets[2] = {0, 128};
+  const int vSizes[2] = {64, 32};
+  cRenderCounters::Reset();
+  Device()->SetUniformBuffer(vBuffers, nullptr, vSizes, 1, 2);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_BINDING, 1), lA);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_SIZE, 1), 64);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_BINDING, 2), lB);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_START, 2), 0);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_SIZE, 2), 32);
+  Device()->SetUniformBuffer(vBuffers, vOffsets, nullptr, 1, 2);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_BINDING, 1), lA);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_SIZE, 1), 0);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_BINDING, 2), lB);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_START, 2), 128);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_SIZE, 2), 1);
+  EXPECT_EQ(cRenderCounters::mlUniformBufferBinds, 4);
+
+  Device()->SetUniformBuffer(vBuffers, vOffsets, vSizes, 1, 0);
+  EXPECT_EQ(cRenderCounters::mlUniformBufferBinds, 4);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_BINDING, 1), lA);
+  Device()->SetUniformBuffer(nullptr, nullptr, nullptr, 1, 2);
+  EXPECT_EQ(cRenderCounters::mlUniformBufferBinds, 4);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 }  // namespace
 }  // namespace vyke
