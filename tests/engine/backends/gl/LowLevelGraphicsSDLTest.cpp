@@ -475,6 +475,24 @@ TEST_F(LowLevelGraphicsSDLTest, CachedSetters_CallGLOnlyWhenTheValueChanges) {
   EXPECT_EQ(lFunc, GL_LEQUAL);
 }
 
+// The cull switch is not cached: each call, the same value again too, sets GL's switch and turns
+// the culled face back to the back face.
+TEST_F(LowLevelGraphicsSDLTest, CullSwitch_ReachesGLEveryCallAndCullsTheBackFace) {
+  for (bool bActive : {false, false, true, true}) {
+    SCOPED_TRACE(bActive ? "on" : "off");
+    if (bActive)
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    Device()->SetCullActive(bActive);
+    EXPECT_EQ(glIsEnabled(GL_CULL_FACE), bActive ? GL_TRUE : GL_FALSE);
+    GLint lFace = 0;
+    glGetIntegerv(GL_CULL_FACE_MODE, &lFace);
+    EXPECT_EQ(lFace, GL_BACK);
+  }
+}
+
 TEST_F(LowLevelGraphicsSDLTest, PlainSetters_ReachTheirGLStateEveryCall) {
   auto integer = [](GLenum aName) {
     GLint lValue = 0;
