@@ -493,6 +493,33 @@ TEST_F(LowLevelGraphicsSDLTest, CullSwitch_ReachesGLEveryCallAndCullsTheBackFace
   }
 }
 
+// Values past an enumeration are not refused: they reach GL as their table's default, the
+// factors and stencil operations as 0 (zero) and the blend equation as addition.
+TEST_F(LowLevelGraphicsSDLTest, ValuesPastTheirEnumerationReachGLAsTheTablesDefault) {
+  auto integer = [](GLenum aName) {
+    GLint lValue = -1;
+    glGetIntegerv(aName, &lValue);
+    return lValue;
+  };
+  Device()->SetBlendFunc(eBlendFunc_One, eBlendFunc_One, eBlendOp_Max);
+  ASSERT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_MAX);
+  Device()->SetBlendFunc(static_cast<eBlendFunc>(eBlendFunc_LastEnum), static_cast<eBlendFunc>(eBlendFunc_LastEnum),
+                         static_cast<eBlendOp>(eBlendOp_LastEnum));
+  EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_ZERO);
+  EXPECT_EQ(integer(GL_BLEND_DST_RGB), GL_ZERO);
+  EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_FUNC_ADD);
+  Device()->SetBlendFunc(eBlendFunc_One, eBlendFunc_Zero, eBlendOp_Add);
+
+  const eStencilOp kPast = static_cast<eStencilOp>(eStencilOp_LastEnum);
+  Device()->SetStencil(eDepthTestFunc_Always, 0, 0xFF, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Keep);
+  Device()->SetStencil(eDepthTestFunc_Always, 0, 0xFF, kPast, kPast, kPast);
+  EXPECT_EQ(integer(GL_STENCIL_FAIL), GL_ZERO);
+  EXPECT_EQ(integer(GL_STENCIL_PASS_DEPTH_FAIL), GL_ZERO);
+  EXPECT_EQ(integer(GL_STENCIL_PASS_DEPTH_PASS), GL_ZERO);
+  Device()->SetStencil(eDepthTestFunc_Always, 0, 0xFF, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Keep);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(LowLevelGraphicsSDLTest, PlainSetters_ReachTheirGLStateEveryCall) {
   auto integer = [](GLenum aName) {
     GLint lValue = 0;
