@@ -399,6 +399,7 @@ void cLowLevelGraphicsSDL::SetTextures(iTexture** apTextures, unsigned int alFir
   // No array unbinds the whole run with one call (callers clear the units so before drawing into
   // a target that may still be bound); unit 0 then gets the white texture.
   if (apTextures == nullptr) {
+    // An empty run touches no unit, unit 0 included, as on the one-unit path.
     if (alCount == 0) return;
     glBindTextures(alFirstUnit, alCount, nullptr);
     ++cRenderCounters::mlTextureBinds;

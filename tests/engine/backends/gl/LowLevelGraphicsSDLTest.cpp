@@ -1115,6 +1115,8 @@ TEST_F(LowLevelGraphicsSDLTest, BindCounters_CountEachBindAndNothingForTheIgnore
       {"a run in one call", [&] { Device()->SetTextures(vPair, 0, 2); }, 1, 0},
       // One call unbinds, then unit 0 takes the white texture.
       {"no array from unit 0", [&] { Device()->SetTextures(nullptr, 0, 4); }, 2, 0},
+      {"an empty run without an array", [&] { Device()->SetTextures(nullptr, 0, 0); }, 0, 0},
+      {"an empty run", [&] { Device()->SetTextures(vPair, 0, 0); }, 0, 0},
       {"a whole buffer", [&] { Device()->SetUniformBufferRange(1, pBuffer.get(), 0, 0); }, 0, 1},
       {"no buffer", [&] { Device()->SetUniformBufferRange(1, nullptr, 0, 0); }, 0, 0},
   };
