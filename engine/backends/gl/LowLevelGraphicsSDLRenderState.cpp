@@ -399,6 +399,7 @@ void cLowLevelGraphicsSDL::SetTextures(iTexture** apTextures, unsigned int alFir
   // No array unbinds the whole run with one call (callers clear the units so before drawing into
   // a target that may still be bound); unit 0 then gets the white texture.
   if (apTextures == nullptr) {
+    // An empty run touches no unit, unit 0 included, as on the one-unit path.
     if (alCount == 0) return;
     glBindTextures(alFirstUnit, alCount, nullptr);
     ++cRenderCounters::mlTextureBinds;
@@ -464,6 +465,7 @@ void cLowLevelGraphicsSDL::SetUniformBufferRange(unsigned int alBinding, iGpuBuf
 
 void cLowLevelGraphicsSDL::SetUniformBuffer(iGpuBufferObject** apBuffers, const int* apOffsets, const int* apSizes,
                                             unsigned int alFirstBinding, unsigned int alCount) {
+  // Missing offsets or sizes are taken as 0 (the whole buffer for both) rather than read.
   for (unsigned int i = 0; i < alCount; ++i) {
     if (apBuffers)
       SetUniformBufferRange(alFirstBinding + i, apBuffers[i], apOffsets ? apOffsets[i] : 0,

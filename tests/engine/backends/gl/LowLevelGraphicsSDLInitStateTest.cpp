@@ -62,6 +62,33 @@ TEST(LowLevelGraphicsSDLInitTest, InitLeavesTheInitialGLState) {
   EXPECT_EQ(device.GetFrameBufferViewportPosition(), cVector2l(0, 0));
   EXPECT_EQ(device.GetFrameBufferViewportSize(), cVector2l(320, 240));
   EXPECT_EQ(device.GetCurrentFrameBufferSize(), cVector2l(320, 240));
+
+  // The cached switches start at the values Init gave GL: asked for those values again they stay
+  // silent, so GL changed behind the device's back stays changed. The cull switch is not cached.
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_ALWAYS);
+  glEnable(GL_SCISSOR_TEST);
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_MAX);
+  glDisable(GL_CULL_FACE);
+  device.SetDepthTestActive(true);
+  device.SetDepthWriteActive(true);
+  device.SetDepthTestFunc(eDepthTestFunc_LessOrEqual);
+  device.SetScissorActive(false);
+  device.SetBlendActive(false);
+  device.SetBlendFunc(eBlendFunc_SrcAlpha, eBlendFunc_OneMinusSrcAlpha, eBlendOp_Add);
+  device.SetCullActive(true);
+  EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+  EXPECT_EQ(integer(GL_DEPTH_WRITEMASK), GL_FALSE);
+  EXPECT_EQ(integer(GL_DEPTH_FUNC), GL_ALWAYS);
+  EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+  // The factors are set all the same; the equation is not.
+  EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_SRC_ALPHA);
+  EXPECT_EQ(integer(GL_BLEND_DST_RGB), GL_ONE_MINUS_SRC_ALPHA);
+  EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_MAX);
+  EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
 }
 
 }  // namespace

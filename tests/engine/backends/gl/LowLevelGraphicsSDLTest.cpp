@@ -475,6 +475,51 @@ TEST_F(LowLevelGraphicsSDLTest, CachedSetters_CallGLOnlyWhenTheValueChanges) {
   EXPECT_EQ(lFunc, GL_LEQUAL);
 }
 
+// The cull switch is not cached: each call, the same value again too, sets GL's switch and turns
+// the culled face back to the back face.
+TEST_F(LowLevelGraphicsSDLTest, CullSwitch_ReachesGLEveryCallAndCullsTheBackFace) {
+  for (bool bActive : {false, false, true, true}) {
+    SCOPED_TRACE(bActive ? "on" : "off");
+    if (bActive)
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    Device()->SetCullActive(bActive);
+    EXPECT_EQ(glIsEnabled(GL_CULL_FACE), bActive ? GL_TRUE : GL_FALSE);
+    GLint lFace = 0;
+    glGetIntegerv(GL_CULL_FACE_MODE, &lFace);
+    EXPECT_EQ(lFace, GL_BACK);
+  }
+}
+
+// Values past an enumeration are not refused: they reach GL as their table's default, the
+// factors and stencil operations as 0 (zero) and the blend equation as addition.
+TEST_F(LowLevelGraphicsSDLTest, ValuesPastTheirEnumerationReachGLAsTheTablesDefault) {
+  auto integer = [](GLenum aName) {
+    GLint lValue = -1;
+    glGetIntegerv(aName, &lValue);
+    return lValue;
+  };
+  Device()->SetBlendFunc(eBlendFunc_One, eBlendFunc_One, eBlendOp_Max);
+  ASSERT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_MAX);
+  Device()->SetBlendFunc(static_cast<eBlendFunc>(eBlendFunc_LastEnum), static_cast<eBlendFunc>(eBlendFunc_LastEnum),
+                         static_cast<eBlendOp>(eBlendOp_LastEnum));
+  EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_ZERO);
+  EXPECT_EQ(integer(GL_BLEND_DST_RGB), GL_ZERO);
+  EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_FUNC_ADD);
+  Device()->SetBlendFunc(eBlendFunc_One, eBlendFunc_Zero, eBlendOp_Add);
+
+  const eStencilOp kPast = static_cast<eStencilOp>(eStencilOp_LastEnum);
+  Device()->SetStencil(eDepthTestFunc_Always, 0, 0xFF, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Keep);
+  Device()->SetStencil(eDepthTestFunc_Always, 0, 0xFF, kPast, kPast, kPast);
+  EXPECT_EQ(integer(GL_STENCIL_FAIL), GL_ZERO);
+  EXPECT_EQ(integer(GL_STENCIL_PASS_DEPTH_FAIL), GL_ZERO);
+  EXPECT_EQ(integer(GL_STENCIL_PASS_DEPTH_PASS), GL_ZERO);
+  Device()->SetStencil(eDepthTestFunc_Always, 0, 0xFF, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Keep);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(LowLevelGraphicsSDLTest, PlainSetters_ReachTheirGLStateEveryCall) {
   auto integer = [](GLenum aName) {
     GLint lValue = 0;
@@ -493,6 +538,13 @@ TEST_F(LowLevelGraphicsSDLTest, PlainSetters_ReachTheirGLStateEveryCall) {
   EXPECT_EQ(integer(GL_CULL_FACE_MODE), GL_BACK);
   Device()->SetCullMode(eCullMode_CounterClockwise);
   EXPECT_EQ(integer(GL_FRONT_FACE), GL_CW);
+  // Only clockwise turns the front face; a value past the enumeration is taken as counter-clockwise.
+  Device()->SetCullMode(eCullMode_Clockwise);
+  glCullFace(GL_FRONT);
+  Device()->SetCullMode(static_cast<eCullMode>(eCullMode_LastEnum));
+  EXPECT_EQ(integer(GL_FRONT_FACE), GL_CW);
+  EXPECT_EQ(integer(GL_CULL_FACE_MODE), GL_BACK);
+  Device()->SetCullMode(eCullMode_CounterClockwise);
 
   // Bias, then slope scale: GL takes them the other way round.
   Device()->SetPolygonOffsetActive(true);
@@ -624,6 +676,13 @@ TEST_F(LowLevelGraphicsSDLTest, TextureEnv_CombinesThroughTheParameterGroupTable
   glGetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, vColor);
   EXPECT_FLOAT_EQ(vColor[1], 0.5f);
   EXPECT_FLOAT_EQ(vColor[2], 0.75f);
+  // Every channel in its place, alpha too.
+  Device()->SetTextureConstantColor(cColor(0.125f, 0.375f, 0.625f, 0.875f));
+  glGetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, vColor);
+  EXPECT_FLOAT_EQ(vColor[0], 0.125f);
+  EXPECT_FLOAT_EQ(vColor[1], 0.375f);
+  EXPECT_FLOAT_EQ(vColor[2], 0.625f);
+  EXPECT_FLOAT_EQ(vColor[3], 0.875f);
   Device()->SetTextureEnv(eTextureEnvParam_ColorScale, 1);
   Device()->SetTextureEnv(eTextureEnvParam_AlphaScale, 1);
   Device()->SetTextureConstantColor(cColor(1, 1, 1, 1));
@@ -750,6 +809,12 @@ TEST_F(LowLevelGraphicsSDLTest, Matrices_FeedTheModelViewProjectionAndIgnoreOthe
   cMatrixf mtxBefore = Device()->GetModelViewProjectionMatrix();
   Device()->SetMatrix(eMatrix_Texture, cMatrixf_Zero);
   EXPECT_EQ(Device()->GetModelViewProjectionMatrix(), mtxBefore);
+  // Nor does asking for an identity texture matrix touch either matrix.
+  const cMatrixf mtxProjBefore = mtxProj;
+  Device()->SetIdentityMatrix(eMatrix_Texture);
+  EXPECT_EQ(Device()->GetModelViewMatrix(), mtxMove);
+  EXPECT_EQ(Device()->GetProjectionMatrix(), mtxProjBefore);
+  EXPECT_EQ(Device()->GetModelViewProjectionMatrix(), mtxBefore);
 
   Device()->SetOrthoProjectionMinMax(cVector3f(0, 0, -1), cVector3f(320, 240, 1));
   EXPECT_FLOAT_EQ(Device()->GetProjectionMatrix().m[1][1], 2.0f / -240);
@@ -780,6 +845,8 @@ TEST_F(LowLevelGraphicsSDLTest, SetTexture_NullKeepsUnitExceptUnitZeroGetsWhite)
 }
 
 TEST_F(LowLevelGraphicsSDLTest, SetTextures_BindsRunsLongerThanTheNameScratch) {
+  // The driver here binds runs with one call (the one-unit path has a test of its own).
+  ASSERT_NE(Device()->GetCaps(eGraphicCaps_MultiBindTextures), 0);
   constexpr unsigned int kCount = 20;
   GLint lUnits = 0;
   glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &lUnits);
@@ -792,7 +859,10 @@ TEST_F(LowLevelGraphicsSDLTest, SetTextures_BindsRunsLongerThanTheNameScratch) {
     vTextures.back()->CreateFromRawData(cVector3l(1, 1, 1), ePixelFormat_RGBA, vPixel);
     vPointers.push_back(vTextures.back().get());
   }
+  cRenderCounters::Reset();
   Device()->SetTextures(vPointers.data(), 0, kCount);
+  // Sixteen names fill the scratch; the other four take a second call, and each call is counted.
+  EXPECT_EQ(cRenderCounters::mlTextureBinds, 2);
   for (unsigned int i = 0; i < kCount; ++i) {
     glActiveTexture(GL_TEXTURE0 + i);
     GLint lBound = 0;
@@ -941,6 +1011,24 @@ TEST_F(LowLevelGraphicsSDLTest, DrawTargets_NoTargetWritesNoColour) {
     EXPECT_EQ(capture.Count("ERROR: Cannot set 2 draw targets from no array!\n"), 1);
     EXPECT_EQ(drawBuffer(), GL_NONE);
   }
+  // A count below zero or above any driver's draw buffers is refused and leaves the targets.
+  {
+    cLogCapture capture;
+    const int vMany[17] = {};
+    Device()->SetFrameBufferDrawTargets(vMany, -1);
+    Device()->SetFrameBufferDrawTargets(vMany, 17);
+    EXPECT_EQ(capture.Count("ERROR: Cannot set -1 draw targets!\n"), 1);
+    EXPECT_EQ(capture.Count("ERROR: Cannot set 17 draw targets!\n"), 1);
+    EXPECT_EQ(drawBuffer(), GL_NONE);
+  }
+  // The attachments go to the draw buffers in the order given.
+  const int vSwapped[2] = {1, 0};
+  Device()->SetFrameBufferDrawTargets(vSwapped, 2);
+  EXPECT_EQ(drawBuffer(), GL_COLOR_ATTACHMENT1);
+  GLint lSecondBuffer = -1;
+  glGetIntegerv(GL_DRAW_BUFFER1, &lSecondBuffer);
+  EXPECT_EQ(lSecondBuffer, GL_COLOR_ATTACHMENT0);
+
   Device()->SetFrameBufferDrawTargets(vSecond, 1);
   Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
   EXPECT_EQ(red(0), 0);
@@ -971,6 +1059,41 @@ TEST_F(LowLevelGraphicsSDLTest, SetUniformBufferRange_BindsWholeBufferRangeOrNot
   EXPECT_EQ(binding(GL_UNIFORM_BUFFER_BINDING), 0);
 }
 
+// Only offset 0 with size 0 takes the whole buffer; any other pair binds a range, and a size of 0
+// or less is raised to one byte. Each bind is counted.
+TEST_F(LowLevelGraphicsSDLTest, SetUniformBufferRange_AnyOtherOffsetAndSizeBindsARangeOfAtLeastOneByte) {
+  std::unique_ptr<iGpuBufferObject> pBuffer(Device()->CreateBufferObject("Ubo", 1024, eGpuBufferType_Uniform));
+  const GLint64 lHandle = static_cast<cBufferObjectGL*>(pBuffer.get())->GetHandle();
+  auto binding = [](GLenum aName) {
+    GLint64 lValue = -1;
+    glGetInteger64i_v(aName, 3, &lValue);
+    return lValue;
+  };
+  struct cCase {
+    int mlOffset, mlSize;
+    GLint64 mlStart, mlBoundSize;
+  };
+  const cCase vCases[] = {
+      {0, 64, 0, 64},
+      {0, -1, 0, 1},
+      {256, -8, 256, 1},
+      {512, 128, 512, 128},
+      // The whole buffer answers a size of 0.
+      {0, 0, 0, 0},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(::testing::Message() << "offset " << c.mlOffset << ", size " << c.mlSize);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 3, 0);
+    cRenderCounters::Reset();
+    Device()->SetUniformBufferRange(3, pBuffer.get(), c.mlOffset, c.mlSize);
+    EXPECT_EQ(cRenderCounters::mlUniformBufferBinds, 1);
+    EXPECT_EQ(binding(GL_UNIFORM_BUFFER_BINDING), lHandle);
+    EXPECT_EQ(binding(GL_UNIFORM_BUFFER_START), c.mlStart);
+    EXPECT_EQ(binding(GL_UNIFORM_BUFFER_SIZE), c.mlBoundSize);
+  }
+  glBindBufferBase(GL_UNIFORM_BUFFER, 3, 0);
+}
+
 TEST_F(LowLevelGraphicsSDLTest, BindCounters_CountEachBindAndNothingForTheIgnoredNulls) {
   std::unique_ptr<iTexture> pA(Device()->CreateTexture("A", eTextureType_2D, eTextureUsage_Normal));
   std::unique_ptr<iTexture> pB(Device()->CreateTexture("B", eTextureType_2D, eTextureUsage_Normal));
@@ -992,6 +1115,8 @@ TEST_F(LowLevelGraphicsSDLTest, BindCounters_CountEachBindAndNothingForTheIgnore
       {"a run in one call", [&] { Device()->SetTextures(vPair, 0, 2); }, 1, 0},
       // One call unbinds, then unit 0 takes the white texture.
       {"no array from unit 0", [&] { Device()->SetTextures(nullptr, 0, 4); }, 2, 0},
+      {"an empty run without an array", [&] { Device()->SetTextures(nullptr, 0, 0); }, 0, 0},
+      {"an empty run", [&] { Device()->SetTextures(vPair, 0, 0); }, 0, 0},
       {"a whole buffer", [&] { Device()->SetUniformBufferRange(1, pBuffer.get(), 0, 0); }, 0, 1},
       {"no buffer", [&] { Device()->SetUniformBufferRange(1, nullptr, 0, 0); }, 0, 0},
   };
@@ -1629,6 +1754,172 @@ TEST_F(LowLevelGraphicsSDLTest, StencilTwoSide_TheExtensionsTestFollowsTheTwoSid
   EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST));
   Device()->SetStencil(eDepthTestFunc_Always, 0, 0xFF, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Keep);
   Device()->SetStencilActive(false);
+}
+
+// A driver without the two-sided stencil extension never has its switch touched: neither the
+// stencil switch, with the two-sided flag set or not, nor a one-sided request reach it, and a
+// one-sided request leaves the selected face alone.
+TEST_F(LowLevelGraphicsSDLTest, Stencil_WithoutTheTwoSideExtensionItsSwitchAndFaceAreLeftAlone) {
+  ASSERT_TRUE(GLEW_EXT_stencil_two_side);
+  auto face = [] {
+    GLint lFace = 0;
+    glGetIntegerv(GL_ACTIVE_STENCIL_FACE_EXT, &lFace);
+    return lFace;
+  };
+  {
+    test::cDriverFlags driver({&__GLEW_EXT_stencil_two_side}, GL_FALSE);
+    // The separate-stencil path sets the two-sided flag without the extension's switch.
+    Device()->SetStencilTwoSide(eDepthTestFunc_Always, eDepthTestFunc_Always, 0, 0xFF, eStencilOp_Keep,
+                                eStencilOp_Keep, eStencilOp_Increment, eStencilOp_Keep, eStencilOp_Keep,
+                                eStencilOp_Decrement);
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST_TWO_SIDE_EXT));
+    Device()->SetStencilActive(true);
+    EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST_TWO_SIDE_EXT));
+
+    // Turned on behind the device's back, the switch survives turning the stencil test off.
+    glEnable(GL_STENCIL_TEST_TWO_SIDE_EXT);
+    Device()->SetStencilActive(false);
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST_TWO_SIDE_EXT));
+
+    glActiveStencilFaceEXT(GL_BACK);
+    Device()->SetStencil(eDepthTestFunc_Equal, 1, 0xFF, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Keep);
+    EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST_TWO_SIDE_EXT));
+    EXPECT_EQ(face(), GL_BACK);
+    glDisable(GL_STENCIL_TEST_TWO_SIDE_EXT);
+    glActiveStencilFaceEXT(GL_FRONT);
+  }
+  Device()->SetStencil(eDepthTestFunc_Always, 0, 0xFF, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Keep);
+  Device()->SetStencilActive(false);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Textures are bound on every call: the same texture asked for again on the same unit is bound
+// again and counted again, and the blend factors are set again as well.
+TEST_F(LowLevelGraphicsSDLTest, RepeatedTextureAndBlendFactorCallsReachGLEachTime) {
+  std::unique_ptr<iTexture> pA(Device()->CreateTexture("A", eTextureType_2D, eTextureUsage_Normal));
+  unsigned char vPixel[4] = {1, 2, 3, 4};
+  ASSERT_TRUE(pA->CreateFromRawData(cVector3l(1, 1, 1), ePixelFormat_RGBA, vPixel));
+  const GLuint lA = static_cast<cSDLTexture*>(pA.get())->GetCurrentHandle();
+  GLuint lRaw = 0;
+  glGenTextures(1, &lRaw);
+  auto bound = [] {
+    glActiveTexture(GL_TEXTURE2);
+    GLint lBound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &lBound);
+    return static_cast<GLuint>(lBound);
+  };
+  cRenderCounters::Reset();
+  Device()->SetTexture(2, pA.get());
+  EXPECT_EQ(bound(), lA);
+  glBindTexture(GL_TEXTURE_2D, lRaw);
+  glActiveTexture(GL_TEXTURE0);
+  Device()->SetTexture(2, pA.get());
+  EXPECT_EQ(bound(), lA);
+  EXPECT_EQ(cRenderCounters::mlTextureBinds, 2);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glDeleteTextures(1, &lRaw);
+
+  auto integer = [](GLenum aName) {
+    GLint lValue = 0;
+    glGetIntegerv(aName, &lValue);
+    return lValue;
+  };
+  Device()->SetBlendFunc(eBlendFunc_SrcAlpha, eBlendFunc_OneMinusSrcAlpha, eBlendOp_Add);
+  glBlendFunc(GL_ONE, GL_ONE);
+  Device()->SetBlendFunc(eBlendFunc_SrcAlpha, eBlendFunc_OneMinusSrcAlpha, eBlendOp_Add);
+  EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_SRC_ALPHA);
+  EXPECT_EQ(integer(GL_BLEND_DST_RGB), GL_ONE_MINUS_SRC_ALPHA);
+  Device()->SetBlendFuncSeparate(eBlendFunc_One, eBlendFunc_Zero, eBlendFunc_DestColor, eBlendFunc_Zero,
+                                 eBlendOp_Add);
+  glBlendFunc(GL_ONE, GL_ONE);
+  Device()->SetBlendFuncSeparate(eBlendFunc_One, eBlendFunc_Zero, eBlendFunc_DestColor, eBlendFunc_Zero,
+                                 eBlendOp_Add);
+  EXPECT_EQ(integer(GL_BLEND_DST_RGB), GL_ZERO);
+  EXPECT_EQ(integer(GL_BLEND_SRC_ALPHA), GL_DST_COLOR);
+  EXPECT_EQ(integer(GL_BLEND_DST_ALPHA), GL_ZERO);
+  Device()->SetBlendFunc(eBlendFunc_One, eBlendFunc_Zero, eBlendOp_Add);
+}
+
+
+// Given itself, the null program changes nothing, even while another program is current; a null
+// request hands it the matrix again, though it is current already.
+TEST_F(LowLevelGraphicsSDLTest, NullProgram_GivenItselfChangesNothingAndEachNullBindsAgain) {
+  auto* pNull = static_cast<cGLSLProgram*>(Device()->GetNullProgram());
+  ASSERT_NE(pNull, nullptr);
+  auto current = [] {
+    GLint lProgram = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &lProgram);
+    return static_cast<GLuint>(lProgram);
+  };
+  std::unique_ptr<iGpuProgram> pOther(Device()->CreateGpuProgram("other"));
+  Device()->SetCurrentGpuProgram(pOther.get());
+  Device()->SetCurrentGpuProgram(pNull);
+  EXPECT_EQ(Device()->GetCurrentGpuProgram(), pOther.get());
+
+  const cMatrixf mtxMove(1, 0, 0, 5, 0, 1, 0, 6, 0, 0, 1, 7, 0, 0, 0, 1);
+  Device()->SetMatrix(eMatrix_ModelView, mtxMove);
+  Device()->SetCurrentGpuProgram(nullptr);
+  EXPECT_EQ(current(), pNull->GetHandle());
+  EXPECT_EQ(Device()->GetCurrentGpuProgram(), pNull);
+  // With its matrix overwritten behind the device's back, the null program gets it back from the
+  // next null request.
+  const GLint lLocation = glGetUniformLocation(pNull->GetHandle(), "a_mtxModelViewProjection");
+  ASSERT_GE(lLocation, 0);
+  const GLfloat vZero[16] = {};
+  glUniformMatrix4fv(lLocation, 1, GL_FALSE, vZero);
+  Device()->SetCurrentGpuProgram(nullptr);
+  EXPECT_EQ(current(), pNull->GetHandle());
+  GLfloat v[16] = {};
+  glGetUniformfv(pNull->GetHandle(), lLocation, v);
+  // GL answers column by column: the translation is the fourth column.
+  EXPECT_FLOAT_EQ(v[0], 1.0f);
+  EXPECT_FLOAT_EQ(v[12], 5.0f);
+  EXPECT_FLOAT_EQ(v[13], 6.0f);
+  EXPECT_FLOAT_EQ(v[14], 7.0f);
+  EXPECT_FLOAT_EQ(v[15], 1.0f);
+  Device()->SetIdentityMatrix(eMatrix_ModelView);
+  Device()->SetCurrentGpuProgram(nullptr);
+}
+
+// An array of buffers without offsets or sizes binds each whole buffer; a run of no buffers
+// binds nothing and counts nothing.
+TEST_F(LowLevelGraphicsSDLTest, SetUniformBuffer_WithoutOffsetsOrSizesBindsWholeBuffers) {
+  std::unique_ptr<iGpuBufferObject> pA(Device()->CreateBufferObject("A", 512, eGpuBufferType_Uniform));
+  std::unique_ptr<iGpuBufferObject> pB(Device()->CreateBufferObject("B", 512, eGpuBufferType_Uniform));
+  auto binding = [](GLenum aName, GLuint alIndex) {
+    GLint64 lValue = -1;
+    glGetInteger64i_v(aName, alIndex, &lValue);
+    return lValue;
+  };
+  const GLint64 lA = static_cast<cBufferObjectGL*>(pA.get())->GetHandle();
+  const GLint64 lB = static_cast<cBufferObjectGL*>(pB.get())->GetHandle();
+  iGpuBufferObject* vBuffers[2] = {pA.get(), pB.get()};
+  const int vOffsets[2] = {0, 128};
+  const int vSizes[2] = {64, 32};
+  cRenderCounters::Reset();
+  Device()->SetUniformBuffer(vBuffers, nullptr, vSizes, 1, 2);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_BINDING, 1), lA);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_SIZE, 1), 64);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_BINDING, 2), lB);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_START, 2), 0);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_SIZE, 2), 32);
+  Device()->SetUniformBuffer(vBuffers, vOffsets, nullptr, 1, 2);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_BINDING, 1), lA);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_SIZE, 1), 0);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_BINDING, 2), lB);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_START, 2), 128);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_SIZE, 2), 1);
+  EXPECT_EQ(cRenderCounters::mlUniformBufferBinds, 4);
+
+  Device()->SetUniformBuffer(vBuffers, vOffsets, vSizes, 1, 0);
+  EXPECT_EQ(cRenderCounters::mlUniformBufferBinds, 4);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_BINDING, 1), lA);
+  Device()->SetUniformBuffer(nullptr, nullptr, nullptr, 1, 2);
+  EXPECT_EQ(cRenderCounters::mlUniformBufferBinds, 4);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace
