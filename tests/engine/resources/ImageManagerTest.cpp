@@ -129,6 +129,29 @@ TEST_F(ImageManagerTest, ANameWithoutExtensionTakesTheFirstListedExtensionOnEqua
   EXPECT_EQ(pImage->GetSize(), itTga < itPng ? cVector2l(2, 2) : cVector2l(3, 3));
 }
 
+// Without an extension the candidate whose folders match the name's best wins, though its
+// extension is listed later.
+TEST_F(ImageManagerTest, ANameWithoutExtensionTakesTheBestMatchingFoldersOverTheListOrder) {
+  const tStringVec& vTypes = mpResources->GetBitmapLoaderHandler()->GetSupportedTypes();
+  const auto itTga = std::find(vTypes.begin(), vTypes.end(), "tga");
+  const auto itPng = std::find(vTypes.begin(), vTypes.end(), "png");
+  ASSERT_NE(itTga, vTypes.end());
+  ASSERT_NE(itPng, vTypes.end());
+  const std::string sFirst = itTga < itPng ? "tga" : "png", sLater = itTga < itPng ? "png" : "tga";
+  WriteImage("score/pick." + sFirst, 2, 2);
+  WriteImage("score/deep/pick." + sLater, 3, 3);
+  mpResources->AddResourceDir(mFolder.Path("score"), true);
+
+  cFrameSubImage* pDeep = mpManager->CreateImage("deep/pick");
+  ASSERT_NE(pDeep, nullptr);
+  EXPECT_EQ(pDeep->GetSize(), cVector2l(3, 3));
+  cFrameSubImage* pPlain = mpManager->CreateImage("pick");
+  ASSERT_NE(pPlain, nullptr);
+  EXPECT_EQ(pPlain->GetSize(), cVector2l(2, 2));
+  mpManager->Destroy(pPlain);
+  mpManager->Destroy(pDeep);
+}
+
 TEST_F(ImageManagerTest, FailuresAreReportedAndLeaveNothingBehind) {
   test::cLogCapture log;
   EXPECT_EQ(mpManager->CreateImage("missing.tga"), nullptr);
