@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/RecordingLowLevelGraphics.h"
+
 namespace vyke {
 namespace {
 
 // Characters 32-126, each one unit wide except 'W' (3 units); 'x' is missing from the table.
 class cMonoFont : public iFontData {
  public:
-  cMonoFont() : iFontData("mono", u"") {
+  cMonoFont() : iFontData("mono", nullptr) {
     mlFirstChar = 32;
     mlLastChar = 126;
     for (int c = mlFirstChar; c <= mlLastChar; ++c) {
@@ -26,10 +28,31 @@ class cMonoFont : public iFontData {
   }
   bool CreateFromFontFile(const tWString&, int, uint16_t, uint16_t) override { return false; }
   bool CreateFromBitmapFile(const tWString&) override { return false; }
-  bool Reload() override { return false; }
-  void Unload() override {}
-  void Destroy() override {}
 };
+
+// Only the two loaders of its own: the rest is the font's.
+class cBareFont : public iFontData {
+ public:
+  explicit cBareFont(iLowLevelGraphics* apLowLevelGraphics) : iFontData("bare", apLowLevelGraphics) {}
+  bool CreateFromFontFile(const tWString&, int, uint16_t, uint16_t) override { return false; }
+  bool CreateFromBitmapFile(const tWString&) override { return false; }
+};
+
+TEST(FontDataTest, AFontIsMadeEmptyWithItsNameAndGraphicsAndIsNeverReloaded) {
+  cRecordingLowLevelGraphics device;
+  cBareFont font(&device);
+  EXPECT_EQ(font.GetName(), "bare");
+  EXPECT_TRUE(font.GetFullPath().empty());
+  EXPECT_EQ(font.GetLowLevelGraphics(), &device);
+  EXPECT_EQ(font.GetGlyphNum(), 0);
+  EXPECT_EQ(font.GetGlyph(0), nullptr);
+  EXPECT_FLOAT_EQ(font.GetHeight(), 0);
+  EXPECT_FALSE(font.Reload());
+  font.Unload();
+  font.Destroy();
+  EXPECT_EQ(font.GetName(), "bare");
+  EXPECT_FLOAT_EQ(font.GetLength(cVector2f(1, 1), u"abc"), 0);
+}
 
 TEST(FontDataTest, LengthSumsTheAdvancesOfTheCharactersTheFontHas) {
   cMonoFont font;
