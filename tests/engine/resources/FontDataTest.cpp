@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/RecordingLowLevelGraphics.h"
@@ -125,6 +127,33 @@ TEST(FontDataTest, WrappedRowsAreAppendedToWhatTheListHeld) {
   tWStringVec vRows{u"kept"};
   font.GetWordWrapRows(2, cVector2f(1, 1), u"aa bb", vRows);
   EXPECT_EQ(vRows, (tWStringVec{u"kept", u"aa", u"bb"}));
+}
+
+// Going, a font frees the graphic of every glyph that has one, through the deleter the GUI gave;
+// glyphs without a graphic and the table's empty entries are passed over.
+std::vector<const cGuiGfxElement*> gvFreedGfx;
+TEST(FontDataTest, AGoingFontFreesEachGlyphsGraphic) {
+  gvFreedGfx.clear();
+  // Stand-ins for the GUI's graphics: only their addresses are handed around, never read.
+  alignas(8) static char vGfx[2][8];
+  auto* pFirst = reinterpret_cast<cGuiGfxElement*>(vGfx[0]);
+  auto* pSecond = reinterpret_cast<cGuiGfxElement*>(vGfx[1]);
+  {
+    cMonoFont font;
+    cGlyph* pA = font.GetGlyphForEdit('a' - font.GetFirstChar());
+    cGlyph* pB = font.GetGlyphForEdit('b' - font.GetFirstChar());
+    ASSERT_NE(pA, nullptr);
+    ASSERT_NE(pB, nullptr);
+    ASSERT_EQ(font.GetGlyph('x' - font.GetFirstChar()), nullptr);
+    for (auto [pGlyph, pGfx] : {std::pair{pA, pFirst}, std::pair{pB, pSecond}}) {
+      pGlyph->mpGuiGfx = pGfx;
+      pGlyph->mpGuiGfxDeleter = [](cGuiGfxElement* apGfx) { gvFreedGfx.push_back(apGfx); };
+    }
+    EXPECT_TRUE(gvFreedGfx.empty());
+  }
+  ASSERT_EQ(gvFreedGfx.size(), 2u);
+  EXPECT_EQ(std::count(gvFreedGfx.begin(), gvFreedGfx.end(), pFirst), 1);
+  EXPECT_EQ(std::count(gvFreedGfx.begin(), gvFreedGfx.end(), pSecond), 1);
 }
 
 }  // namespace
