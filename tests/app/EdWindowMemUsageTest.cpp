@@ -16,6 +16,7 @@
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/gui/GuiSkin.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetMainMenu.h"
@@ -121,6 +122,22 @@ TEST_F(EdWindowMemUsageTest, AnEmptyLevelShowsZeroBytesInA570By200Window) {
     const test::cRowReading row =
         rows.Read(pLine, pLine->GetText(), cVector2f(vAt.x, vAt.y), vWindow.x + 570, {back.r, back.g, back.b});
     EXPECT_TRUE(row.Shows()) << row.Describe();
+  }
+  // The title stands in the caption bar at the skin's label offset, in the window label font.
+  {
+    auto* pBG = static_cast<cWidgetWindow*>(pWindow->GetBGWidget());
+    cGuiSkinFont* pFont = pBG->GetSkin()->GetFont(eGuiSkinFont_WindowLabel);
+    ASSERT_NE(pFont, nullptr);
+    const cVector3f vBar = pBG->GetCaptionBarPosition();
+    const cVector2f vBarSize = pBG->GetCaptionBarSize();
+    const cVector3f vOffset = pBG->GetSkin()->GetAttribute(eGuiSkinAttribute_WindowLabelTextOffset);
+    ASSERT_NE(pBG->GetCloseButton(), nullptr);
+    const float fRight = pBG->GetCloseButton()->GetGlobalPosition().x - 2;
+    const cColor bar = Pixel(fRight - 4, vBar.y + vBarSize.y * 0.5f);
+    const test::cRowReading title = rows.Read(pFont->mpFont, pFont->mvSize, u"Projected Memory Usage",
+                                              cVector2f(vBar.x + vOffset.x, vBar.y + vOffset.y), fRight,
+                                              {bar.r, bar.g, bar.b});
+    EXPECT_TRUE(title.Shows()) << title.Describe();
   }
 
   // Asked again while it is open, the menu leaves the one window.
