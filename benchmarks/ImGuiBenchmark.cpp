@@ -112,7 +112,7 @@ BENCHMARK(BM_ImGuiFrame)->Unit(benchmark::kMicrosecond);
 // Glyphs 32 to 126, each half a size wide; a space a quarter.
 class cBenchFont : public iFontData {
  public:
-  explicit cBenchFont(const tString& asName) : iFontData(asName, u"") {}
+  explicit cBenchFont(const tString& asName) : iFontData(asName, nullptr) {}
   bool CreateFromFontFile(const tWString&, int, uint16_t, uint16_t) override { return false; }
   bool CreateFromBitmapFile(const tWString&) override {
     mlFirstChar = 32;

@@ -48,6 +48,7 @@ cWidgetItem* iWidgetItemContainer::AddItem(const tWString& asText) {
   return pItem;
 }
 
+// The widening keeps every byte's value, so no narrow text is refused here.
 cWidgetItem* iWidgetItemContainer::AddItem(const tString& asText) { return AddItem(cString::To16Char(asText)); }
 
 cWidgetItem* iWidgetItemContainer::GetItem(int alIdx) const {

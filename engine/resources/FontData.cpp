@@ -7,7 +7,8 @@ cGlyph::~cGlyph() {
   mpGuiGfx = nullptr;
 }
 
-iFontData::iFontData(const tString& asName, const tWString& asFullPath) : iResourceBase(asName, asFullPath, false) {}
+iFontData::iFontData(const tString& asName, iLowLevelGraphics* apLowLevelGraphics)
+    : iResourceBase(asName, u"", false), mpLowLevelGraphics(apLowLevelGraphics) {}
 
 iFontData::~iFontData() = default;
 

@@ -17,6 +17,7 @@ namespace vyke {
 class cBitmapLoaderHandler;
 class cGui;
 class cGuiGfxElement;
+class iLowLevelGraphics;
 class cResources;
 class iTexture;
 
@@ -44,8 +45,14 @@ class cGlyph {
 
 class iFontData : public iResourceBase, public iScriptableBaseClass {
  public:
-  iFontData(const tString& asName, const tWString& asFullPath);
+  // A font has no file path of its own: it is found again by its name.
+  iFontData(const tString& asName, iLowLevelGraphics* apLowLevelGraphics);
   ~iFontData() override;
+
+  // A font is made once from its file and never reloaded or unloaded.
+  bool Reload() override { return false; }
+  void Unload() override {}
+  void Destroy() override {}
 
   tString GetScriptableClassName() const override { return "iFontData"; }
 
@@ -84,6 +91,7 @@ class iFontData : public iResourceBase, public iScriptableBaseClass {
                        std::vector<bool>* apRowEndsLine = nullptr) const;
 
   float GetHeight() const { return mfHeight; }
+  iLowLevelGraphics* GetLowLevelGraphics() const { return mpLowLevelGraphics; }
   uint16_t GetFirstChar() const { return mlFirstChar; }
   uint16_t GetLastChar() const { return mlLastChar; }
   float GetBaselineRatio() const { return mfBaselineRatio; }
@@ -95,6 +103,7 @@ class iFontData : public iResourceBase, public iScriptableBaseClass {
   iTexture* GetPage(int alIdx) const;
 
  protected:
+  iLowLevelGraphics* mpLowLevelGraphics;
   cBitmapLoaderHandler* mpBitmapLoader = nullptr;
   cGui* mpGui = nullptr;
   cResources* mpResources = nullptr;

@@ -107,6 +107,7 @@ cFrameSubImage* cImageManager::PlaceBitmap(cBitmap* apBitmap, const tWString& as
         it != mlstBitmapFrames.end() ? (*it)->AddBitmap(apBitmap, asFullPath, nullptr, &bPlaced) : nullptr;
     if (pImage == nullptr) {
       Error(kImageLog, "Image didn't fit frame %d!\n", alFrameHandle);
+      // The first page, made for this image and left empty, would never be freed by an image.
       if (pFirstFrame && pFirstFrame->GetPicCount() == 0) DestroyFrame(pFirstFrame);
     }
     return pImage;

@@ -16,6 +16,7 @@
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/gui/GuiSkin.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetMainMenu.h"
@@ -53,13 +54,36 @@ class EdWindowMemUsageTest : public test::cGuiClickFixture {
       if (pWindow->GetName() == u"Memory Usage") pFound = dynamic_cast<cEdWindowMemUsage*>(pWindow);
     return pFound;
   }
-  // The bytes of vertex and index data of every sub-mesh of the object's mesh.
+  // The bytes of vertex and index data of every sub-mesh of the object's mesh, worked out from
+  // the buffers' shapes: each element's components per vertex times its value size times the
+  // vertex count, and four bytes per index.
   static uint64_t MeshBytes(iEdScnObject* apObject) {
     cMesh* pMesh = apObject->GetEngineObject()->GetMeshEntity()->GetMesh();
     uint64_t lSum = 0;
-    for (int i = 0; i < pMesh->GetSubMeshNum(); ++i)
-      lSum += static_cast<uint64_t>(pMesh->GetSubMesh(static_cast<unsigned>(i))->GetVertexBuffer()->GetMemorySize());
+    for (int i = 0; i < pMesh->GetSubMeshNum(); ++i) {
+      iVertexBuffer* pVtx = pMesh->GetSubMesh(static_cast<unsigned>(i))->GetVertexBuffer();
+      lSum += static_cast<uint64_t>(pVtx->GetIndexNum()) * 4;
+      for (int e = 0; e < eVertexBufferElement_LastEnum; ++e) {
+        const auto element = static_cast<eVertexBufferElement>(e);
+        const uint64_t lValueSize = pVtx->GetElementFormat(element) == eVertexBufferElementFormat_Byte ? 1 : 4;
+        lSum += static_cast<uint64_t>(pVtx->GetElementNum(element)) * static_cast<uint64_t>(pVtx->GetVertexNum()) *
+                lValueSize;
+      }
+    }
     return lSum;
+  }
+  // An entity file of the given mesh file, and an entity of it placed in the level.
+  iEdScnObject* PlaceEntity(const std::string& asEnt, int alId) {
+    cXmlElement root("Objects", nullptr);
+    cXmlElement* pElement = root.CreateChildElement("Entity");
+    pElement->SetAttributeString("Name", "Ent" + std::to_string(alId));
+    pElement->SetAttributeInt("ID", alId);
+    pElement->SetAttributeString("Filename", asEnt);
+    pElement->SetAttributeVector3f("WorldPos", cVector3f(static_cast<float>(alId) * 2, 0, 0));
+    iEdObject* pObject = iEdObjectData::CreateObjectFromElement(Map()->GetMainObjectContainer(), pElement);
+    if (pObject == nullptr) return nullptr;
+    pObject->FinishCreation(true);
+    return dynamic_cast<iEdScnObject*>(pObject);
   }
 
 };
@@ -72,6 +96,14 @@ TEST_F(EdWindowMemUsageTest, AnEmptyLevelShowsZeroBytesInA570By200Window) {
   EXPECT_EQ(pWindow->GetBGWidget()->GetSize(), cVector2f(570, 200));
   EXPECT_EQ(pWindow->GetStaticObjectLine()->GetLocalPosition(), cVector3f(25, 35, 0.1f));
   EXPECT_EQ(pWindow->GetEntityLine()->GetLocalPosition(), cVector3f(25, 60, 0.1f));
+  for (cWidgetLabel* pLine : {pWindow->GetStaticObjectLine(), pWindow->GetEntityLine()}) {
+    EXPECT_EQ(pLine->GetParent(), pWindow->GetBGWidget());
+    EXPECT_EQ(pLine->GetSize(), cVector2f(0, 0));
+  }
+  // Shown, the pop-up stands in the middle of the screen.
+  const cVector2f vVirtual = mpSet->GetVirtualSize();
+  EXPECT_FLOAT_EQ(pWindow->GetBGWidget()->GetGlobalPosition().x, (vVirtual.x - 570) * 0.5f);
+  EXPECT_FLOAT_EQ(pWindow->GetBGWidget()->GetGlobalPosition().y, (vVirtual.y - 200) * 0.5f);
   EXPECT_EQ(pWindow->GetStaticObjectLine()->GetText(), u"Static object memory usage: 0 bytes");
   EXPECT_EQ(pWindow->GetEntityLine()->GetText(), u"Entity memory usage: 0 bytes");
 
@@ -90,6 +122,22 @@ TEST_F(EdWindowMemUsageTest, AnEmptyLevelShowsZeroBytesInA570By200Window) {
     const test::cRowReading row =
         rows.Read(pLine, pLine->GetText(), cVector2f(vAt.x, vAt.y), vWindow.x + 570, {back.r, back.g, back.b});
     EXPECT_TRUE(row.Shows()) << row.Describe();
+  }
+  // The title stands in the caption bar at the skin's label offset, in the window label font.
+  {
+    auto* pBG = static_cast<cWidgetWindow*>(pWindow->GetBGWidget());
+    cGuiSkinFont* pFont = pBG->GetSkin()->GetFont(eGuiSkinFont_WindowLabel);
+    ASSERT_NE(pFont, nullptr);
+    const cVector3f vBar = pBG->GetCaptionBarPosition();
+    const cVector2f vBarSize = pBG->GetCaptionBarSize();
+    const cVector3f vOffset = pBG->GetSkin()->GetAttribute(eGuiSkinAttribute_WindowLabelTextOffset);
+    ASSERT_NE(pBG->GetCloseButton(), nullptr);
+    const float fRight = pBG->GetCloseButton()->GetGlobalPosition().x - 2;
+    const cColor bar = Pixel(fRight - 4, vBar.y + vBarSize.y * 0.5f);
+    const test::cRowReading title = rows.Read(pFont->mpFont, pFont->mvSize, u"Projected Memory Usage",
+                                              cVector2f(vBar.x + vOffset.x, vBar.y + vOffset.y), fRight,
+                                              {bar.r, bar.g, bar.b});
+    EXPECT_TRUE(title.Shows()) << title.Describe();
   }
 
   // Asked again while it is open, the menu leaves the one window.
@@ -145,6 +193,43 @@ TEST_F(EdWindowMemUsageTest, TenEntitiesOfOneMeshCountItOnce) {
   ASSERT_NE(pWindow, nullptr);
   EXPECT_EQ(pWindow->GetEntityLine()->GetText(), u"Entity memory usage: " + cString::GetByteSizeStringW(lOne));
   EXPECT_EQ(pWindow->GetStaticObjectLine()->GetText(), u"Static object memory usage: 0 bytes");
+}
+
+// Every sub-mesh counts: static objects add each of their mesh's parts per object, entities each
+// part of each distinct mesh once, two meshes both.
+TEST_F(EdWindowMemUsageTest, EverySubMeshOfEachMeshIsCounted) {
+  const std::string sTwoMesh =
+      cString::To8Char(mHome.Folder().Write("parts/two.msh", test::TriangleMeshBytes({"top", "bottom"})));
+  mHome.Folder().Write("parts/one.msh", test::TriangleMeshBytes({"body"}));
+  mHome.Folder().Write("parts/two.ent", "<Entity><ModelData><Mesh Filename=\"two.msh\" /></ModelData>"
+                                        "<UserDefinedVariables EntityType=\"Prop\" /></Entity>");
+  mHome.Folder().Write("parts/one.ent", "<Entity><ModelData><Mesh Filename=\"one.msh\" /></ModelData>"
+                                        "<UserDefinedVariables EntityType=\"Prop\" /></Entity>");
+  mpEngine->GetResources()->AddResourceDir(mHome.Folder().Path("parts"), false);
+  iEdScnObject* pStatic = nullptr;
+  for (int i = 0; i < 2; ++i) {
+    pStatic = test::MakeStaticObject(Map(), "Two" + std::to_string(i), i + 1, sTwoMesh, cVector3f(0, 5, 0));
+    ASSERT_NE(pStatic, nullptr);
+  }
+  ASSERT_NE(pStatic->GetEngineObject()->GetMeshEntity(), nullptr);
+  ASSERT_EQ(pStatic->GetEngineObject()->GetMeshEntity()->GetSubMeshEntityNum(), 2);
+  iEdScnObject* pTwo = nullptr;
+  for (int i = 0; i < 3; ++i) ASSERT_NE(pTwo = PlaceEntity("two.ent", 100 + i), nullptr);
+  iEdScnObject* pOne = PlaceEntity("one.ent", 200);
+  ASSERT_NE(pOne, nullptr);
+  ASSERT_NE(pTwo->GetEngineObject()->GetMeshEntity(), nullptr);
+  ASSERT_NE(pOne->GetEngineObject()->GetMeshEntity(), nullptr);
+  const uint64_t lTwo = MeshBytes(pTwo), lOne = MeshBytes(pOne);
+  ASSERT_GT(lOne, 0u);
+  // The same triangle twice over.
+  EXPECT_EQ(lTwo, 2 * lOne);
+
+  cEdWindowMemUsage* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  EXPECT_EQ(pWindow->CountStaticObjectBytes(), 2 * MeshBytes(pStatic));
+  EXPECT_EQ(pWindow->CountEntityBytes(), lTwo + lOne);
+  EXPECT_EQ(pWindow->GetEntityLine()->GetText(),
+            u"Entity memory usage: " + cString::GetByteSizeStringW(lTwo + lOne));
 }
 
 // The figures are counted when the window is shown and stay while it is open; an object whose

@@ -47,7 +47,7 @@ bool InRange(std::initializer_list<int> alValues) {
 }  // namespace
 
 cSDLFontData::cSDLFontData(const tString& asName, iLowLevelGraphics* apLowLevelGraphics)
-    : iFontData(asName, u""), mpLowLevelGraphics(apLowLevelGraphics) {}
+    : iFontData(asName, apLowLevelGraphics) {}
 
 cSDLFontData::~cSDLFontData() { ReleasePages(); }
 

@@ -14,10 +14,6 @@ class cSDLFontData : public iFontData {
   cSDLFontData(const tString& asName, iLowLevelGraphics* apLowLevelGraphics);
   ~cSDLFontData() override;
 
-  bool Reload() override { return false; }
-  void Unload() override {}
-  void Destroy() override {}
-
   bool CreateFromFontFile(const tWString&, int, uint16_t, uint16_t) override { return false; }
   bool CreateFromBitmapFile(const tWString& asFileName) override;
 
@@ -26,8 +22,6 @@ class cSDLFontData : public iFontData {
 
  private:
   void ReleasePages();
-
-  iLowLevelGraphics* mpLowLevelGraphics;
 };
 
 }  // namespace vyke

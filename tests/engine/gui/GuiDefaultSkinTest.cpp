@@ -78,6 +78,10 @@ TEST_F(GuiDefaultSkinTest, TheDefaultSkinHasEverySlot) {
       EXPECT_EQ(pGlyph->mpGuiGfx->GetMaterial(), mpGui->GetMaterial(eGuiMaterial_FontNormal));
       EXPECT_EQ(pGlyph->mpGuiGfx->GetImageSize(),
                 cVector2f(static_cast<float>(pGlyph->mvImageSize.x), static_cast<float>(pGlyph->mvImageSize.y)));
+      // White, cut from the glyph's page, and owned by the glyph rather than the module's list.
+      for (const cVertex& vtx : pGlyph->mpGuiGfx->GetVertexVec()) EXPECT_EQ(vtx.mCol, cColor(1, 1, 1, 1)) << c;
+      EXPECT_EQ(pGlyph->mpGuiGfx->GetTexture(0), pData->GetPage(pGlyph->mlPage)) << c;
+      EXPECT_FALSE(mpGui->IsGfxLive(pGlyph->mpGuiGfx)) << c;
     }
     // A wider text is longer.
     EXPECT_GT(pData->GetLength(pFont->mvSize, u"WWW"), pData->GetLength(pFont->mvSize, u"iii"));

@@ -60,7 +60,7 @@ class cRectWidget : public iWidget {
 // size; D is in the range but has no glyph.
 class cTestFont : public iFontData {
  public:
-  explicit cTestFont(cGuiGfxElement* apGlyphGfx) : iFontData("test", u"test") {
+  explicit cTestFont(cGuiGfxElement* apGlyphGfx) : iFontData("test", nullptr) {
     mlFirstChar = 'A';
     mlLastChar = 'D';
     mfHeight = 1;

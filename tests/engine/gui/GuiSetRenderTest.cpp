@@ -65,6 +65,36 @@ TEST_F(GuiSetRenderTest, TheRunsAreDrawnInsideOneGuiGroupAndAnEmptyQueueDrawsNot
   EXPECT_EQ(CountStartingWith(vEvents, "begin Gui"), 0u);
 }
 
+// A material begins its blend state when the material changes from one run to the next, not
+// when only the texture does; the alpha and font materials each begin though their state is alike.
+TEST_F(GuiSetRenderTest, AMaterialBeginsOnlyWhereTheMaterialChangesBetweenRuns) {
+  cGuiSet* pSet = mpGui->CreateSet("Render", nullptr);
+  pSet->SetVirtualSize(cVector2f(1280, 720), -1000, 1000);
+  iTexture* pTexture = mpGraphics->CreateTexture("picture", eTextureType_2D, eTextureUsage_Normal);
+  ASSERT_NE(pTexture, nullptr);
+  cGuiGfxElement* pPicture = mpGui->CreateGfxTexture(pTexture, true, eGuiMaterial_Alpha);
+  ASSERT_NE(pPicture, nullptr);
+
+  // Alpha, Alpha on another texture, FontNormal, Alpha: four runs, three changes of material.
+  pSet->DrawGfx(mpGui->GetWhiteRectGfx(), cVector3f(10, 10, 0), cVector2f(20, 20), cColor(1, 1), eGuiMaterial_Alpha);
+  pSet->DrawGfx(pPicture, cVector3f(40, 10, 1), cVector2f(20, 20), cColor(1, 1), eGuiMaterial_Alpha);
+  pSet->DrawGfx(mpGui->GetWhiteRectGfx(), cVector3f(70, 10, 2), cVector2f(20, 20), cColor(1, 1),
+                eGuiMaterial_FontNormal);
+  pSet->DrawGfx(mpGui->GetWhiteRectGfx(), cVector3f(100, 10, 3), cVector2f(20, 20), cColor(1, 1),
+                eGuiMaterial_Alpha);
+  mDevice.mlBlendFuncCalls = 0;
+  const std::vector<tString> vEvents = RenderAndRecord(pSet);
+  SCOPED_TRACE(::testing::PrintToString(vEvents));
+  EXPECT_EQ(CountStartingWith(vEvents, "draw "), 4u);
+  EXPECT_EQ(mDevice.mlBlendFuncCalls, 3);
+  EXPECT_EQ(std::count(vEvents.begin(), vEvents.end(), "blend on"), 3);
+  EXPECT_EQ(mDevice.mSrc, eBlendFunc_SrcAlpha);
+  EXPECT_EQ(mDevice.mDest, eBlendFunc_OneMinusSrcAlpha);
+  EXPECT_EQ(mDevice.mOp, eBlendOp_Add);
+  EXPECT_FALSE(mDevice.mbBlend);
+  mpGui->DestroyGfx(pPicture);
+}
+
 // A flat set turns depth off and projects its virtual screen, less the offset, straight onto the
 // target; a set in 3D tests depth without writing it, culls as it is told, places its virtual
 // screen through its transform in front of the camera's view, and switches culling back on.

@@ -16,7 +16,7 @@ namespace {
 // A font that keeps the size and glyph range it was made with.
 class cRangeFont : public iFontData {
  public:
-  explicit cRangeFont(const tString& asName) : iFontData(asName, u"") {}
+  explicit cRangeFont(const tString& asName) : iFontData(asName, nullptr) {}
   bool CreateFromFontFile(const tWString&, int alSize, uint16_t alFirst, uint16_t alLast) override {
     mlSize = alSize;
     mlFirstChar = alFirst;

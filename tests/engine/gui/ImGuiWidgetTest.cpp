@@ -34,7 +34,7 @@ namespace {
 // whole one, every other character a half.
 class cAdvanceFont : public iFontData {
  public:
-  explicit cAdvanceFont(const tString& asName) : iFontData(asName, u"") {}
+  explicit cAdvanceFont(const tString& asName) : iFontData(asName, nullptr) {}
   static float Advance(char16_t c) { return c == u' ' ? 0.25f : (c == u'W' ? 1.0f : 0.5f); }
   bool CreateFromFontFile(const tWString&, int, uint16_t, uint16_t) override { return false; }
   bool CreateFromBitmapFile(const tWString&) override {

@@ -13,9 +13,13 @@ class cRecordingContainer : public iWidgetItemContainer {
  public:
   void OnItemSelected(cWidgetItem* apItem) override { mvSelected.push_back(apItem); }
   void OnItemDeselected(cWidgetItem* apItem) override { mvDeselected.push_back(apItem); }
-  void UpdateItemsLayout() override { ++mlLayouts; }
+  void UpdateItemsLayout() override {
+    ++mlLayouts;
+    mvCountsAtLayout.push_back(GetItemNum());
+  }
 
   std::vector<cWidgetItem*> mvSelected;
+  std::vector<int> mvCountsAtLayout;
   std::vector<cWidgetItem*> mvDeselected;
   int mlLayouts = 0;
 };
@@ -97,6 +101,23 @@ TEST(WidgetItemTest, ANewItemsFieldsAndItsTextAndProperties) {
   EXPECT_EQ(pItem->GetProperty(0)->mlKind, cWidgetItemProperty::eKind_Text);
   EXPECT_EQ(pItem->GetProperty(0)->msText, u"4 KB");
   EXPECT_EQ(pItem->GetProperty(0)->mpGraphic, nullptr);
+}
+
+// The layout runs after the new item is in the list and after the list is emptied; a narrow text
+// is widened byte by byte; an item registers no script members.
+TEST(WidgetItemTest, TheLayoutSeesTheChangedListAndNarrowTextsAreWidened) {
+  cRecordingContainer container;
+  container.AddItem(u"a");
+  container.AddItem(tString("caf\xe9"));
+  EXPECT_EQ(container.GetItemText(1), u"caf\u00e9");
+  container.ClearItems();
+  EXPECT_EQ(container.mvCountsAtLayout, (std::vector<int>{1, 2, 0}));
+
+  cWidgetItem* pFirst = container.AddItem(tString());
+  EXPECT_EQ(pFirst->GetText(), u"");
+  tMemberVarInfoList lstVars;
+  pFirst->AddScriptableMemberVars(lstVars, 0);
+  EXPECT_TRUE(lstVars.empty());
 }
 
 TEST(WidgetItemTest, DestroyingTheContainerRunsNoLayout) {

@@ -386,6 +386,27 @@ TEST_F(WidgetListBoxTest, TheFrameOfAListOrTreeStandsOutsideTheBox) {
   mpSet->SetSkin(mpSkin);
 }
 
+// Asked for a first row, the list moves its slider there with the move message sent, and the
+// message scrolls the list; asked for the row it already starts at, nothing is sent.
+TEST_F(WidgetListBoxTest, TheFirstVisibleRowIsSetThroughTheSlidersMessage) {
+  Fill(30);
+  test::cMessageCounter moves;
+  moves.Watch(mpList->GetSlider(), eGuiMessage_SliderMove);
+  mpList->SetFirstVisibleItem(7);
+  EXPECT_EQ(mpList->GetSlider()->GetValue(), 7);
+  EXPECT_EQ(mpList->GetFirstVisibleItem(), 7);
+  EXPECT_EQ(moves.mlCount, 1);
+  EXPECT_EQ(moves.mLastData.mlVal, 7);
+  mpList->SetFirstVisibleItem(7);
+  EXPECT_EQ(moves.mlCount, 1);
+  mpList->SetFirstVisibleItem(0);
+  EXPECT_EQ(mpList->GetFirstVisibleItem(), 0);
+  EXPECT_EQ(moves.mlCount, 2);
+  // A click on the top row then picks the first item.
+  Click(kListX + 30, RowY(0));
+  EXPECT_EQ(mpList->GetSelectedItem(), 0);
+}
+
 TEST_F(WidgetListBoxTest, WheelScrollsFiveRowsANotchAndLeavesTheSelection) {
   Fill(30);
   // 100 high in rows of 14: 7 rows, one kept back.

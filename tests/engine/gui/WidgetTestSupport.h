@@ -52,7 +52,7 @@ inline bool KeyPress(cGuiSet* apSet, eKey aKey, int alModifier = 0) {
 // Characters 32 to 126, each one unit wide and one unit high.
 class cUnitFont : public iFontData {
  public:
-  explicit cUnitFont(const tString& asName = "unit") : iFontData(asName, u"") {
+  explicit cUnitFont(const tString& asName = "unit") : iFontData(asName, nullptr) {
     mfHeight = 1;
     mlFirstChar = 32;
     mlLastChar = 126;

@@ -21,7 +21,7 @@ namespace {
 // 'A' to 'C', each half a size wide and a whole size high, drawn with the element it is given.
 class cGlyphFont : public iFontData {
  public:
-  cGlyphFont(const tString& asName, cGuiGfxElement* apGlyphGfx) : iFontData(asName, u""), mpGlyphGfx(apGlyphGfx) {}
+  cGlyphFont(const tString& asName, cGuiGfxElement* apGlyphGfx) : iFontData(asName, nullptr), mpGlyphGfx(apGlyphGfx) {}
   ~cGlyphFont() override {
     // The element belongs to the module.
     for (auto& pGlyph : mvGlyphs)

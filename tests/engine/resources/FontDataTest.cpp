@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "tests/support/RecordingLowLevelGraphics.h"
 
 namespace vyke {
 namespace {
@@ -12,7 +16,7 @@ namespace {
 // Characters 32-126, each one unit wide except 'W' (3 units); 'x' is missing from the table.
 class cMonoFont : public iFontData {
  public:
-  cMonoFont() : iFontData("mono", u"") {
+  cMonoFont() : iFontData("mono", nullptr) {
     mlFirstChar = 32;
     mlLastChar = 126;
     for (int c = mlFirstChar; c <= mlLastChar; ++c) {
@@ -26,10 +30,31 @@ class cMonoFont : public iFontData {
   }
   bool CreateFromFontFile(const tWString&, int, uint16_t, uint16_t) override { return false; }
   bool CreateFromBitmapFile(const tWString&) override { return false; }
-  bool Reload() override { return false; }
-  void Unload() override {}
-  void Destroy() override {}
 };
+
+// Only the two loaders of its own: the rest is the font's.
+class cBareFont : public iFontData {
+ public:
+  explicit cBareFont(iLowLevelGraphics* apLowLevelGraphics) : iFontData("bare", apLowLevelGraphics) {}
+  bool CreateFromFontFile(const tWString&, int, uint16_t, uint16_t) override { return false; }
+  bool CreateFromBitmapFile(const tWString&) override { return false; }
+};
+
+TEST(FontDataTest, AFontIsMadeEmptyWithItsNameAndGraphicsAndIsNeverReloaded) {
+  cRecordingLowLevelGraphics device;
+  cBareFont font(&device);
+  EXPECT_EQ(font.GetName(), "bare");
+  EXPECT_TRUE(font.GetFullPath().empty());
+  EXPECT_EQ(font.GetLowLevelGraphics(), &device);
+  EXPECT_EQ(font.GetGlyphNum(), 0);
+  EXPECT_EQ(font.GetGlyph(0), nullptr);
+  EXPECT_FLOAT_EQ(font.GetHeight(), 0);
+  EXPECT_FALSE(font.Reload());
+  font.Unload();
+  font.Destroy();
+  EXPECT_EQ(font.GetName(), "bare");
+  EXPECT_FLOAT_EQ(font.GetLength(cVector2f(1, 1), u"abc"), 0);
+}
 
 TEST(FontDataTest, LengthSumsTheAdvancesOfTheCharactersTheFontHas) {
   cMonoFont font;
@@ -102,6 +127,33 @@ TEST(FontDataTest, WrappedRowsAreAppendedToWhatTheListHeld) {
   tWStringVec vRows{u"kept"};
   font.GetWordWrapRows(2, cVector2f(1, 1), u"aa bb", vRows);
   EXPECT_EQ(vRows, (tWStringVec{u"kept", u"aa", u"bb"}));
+}
+
+// Going, a font frees the graphic of every glyph that has one, through the deleter the GUI gave;
+// glyphs without a graphic and the table's empty entries are passed over.
+std::vector<const cGuiGfxElement*> gvFreedGfx;
+TEST(FontDataTest, AGoingFontFreesEachGlyphsGraphic) {
+  gvFreedGfx.clear();
+  // Stand-ins for the GUI's graphics: only their addresses are handed around, never read.
+  alignas(8) static char vGfx[2][8];
+  auto* pFirst = reinterpret_cast<cGuiGfxElement*>(vGfx[0]);
+  auto* pSecond = reinterpret_cast<cGuiGfxElement*>(vGfx[1]);
+  {
+    cMonoFont font;
+    cGlyph* pA = font.GetGlyphForEdit('a' - font.GetFirstChar());
+    cGlyph* pB = font.GetGlyphForEdit('b' - font.GetFirstChar());
+    ASSERT_NE(pA, nullptr);
+    ASSERT_NE(pB, nullptr);
+    ASSERT_EQ(font.GetGlyph('x' - font.GetFirstChar()), nullptr);
+    for (auto [pGlyph, pGfx] : {std::pair{pA, pFirst}, std::pair{pB, pSecond}}) {
+      pGlyph->mpGuiGfx = pGfx;
+      pGlyph->mpGuiGfxDeleter = [](cGuiGfxElement* apGfx) { gvFreedGfx.push_back(apGfx); };
+    }
+    EXPECT_TRUE(gvFreedGfx.empty());
+  }
+  ASSERT_EQ(gvFreedGfx.size(), 2u);
+  EXPECT_EQ(std::count(gvFreedGfx.begin(), gvFreedGfx.end(), pFirst), 1);
+  EXPECT_EQ(std::count(gvFreedGfx.begin(), gvFreedGfx.end(), pSecond), 1);
 }
 
 }  // namespace

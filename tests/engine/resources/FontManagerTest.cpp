@@ -27,7 +27,7 @@ struct tFontCall {
 // A font that notes how it was filled; "broken" files refuse.
 class cNotingFont : public iFontData {
  public:
-  cNotingFont(const tString& asName, std::vector<tFontCall>* apCalls) : iFontData(asName, u""), mpCalls(apCalls) {}
+  cNotingFont(const tString& asName, std::vector<tFontCall>* apCalls) : iFontData(asName, nullptr), mpCalls(apCalls) {}
   bool CreateFromFontFile(const tWString& asFile, int alSize, uint16_t alFirst, uint16_t alLast) override {
     mpCalls->push_back({"ttf", asFile, alSize, alFirst, alLast});
     return cString::To8Char(asFile).find("broken") == tString::npos;

@@ -26,11 +26,25 @@ namespace {
 
 class cPageDevice : public cRecordingLowLevelGraphics {
  public:
-  iTexture* CreateTexture(const tString& asName, eTextureType, eTextureUsage) override {
+  iTexture* CreateTexture(const tString& asName, eTextureType aType, eTextureUsage aUsage) override {
     ++mlMade;
+    msName = asName;
+    mType = aType;
+    mUsage = aUsage;
     return new cTestTexture(1, asName, cVector3l(1024, 1024, 1));
   }
   int mlMade = 0;
+  tString msName;
+  eTextureType mType = eTextureType_LastEnum;
+  eTextureUsage mUsage = eTextureUsage_LastEnum;
+};
+
+// Tells its test when it is deleted.
+class cWatchedTexture : public cTestTexture {
+ public:
+  explicit cWatchedTexture(bool* apDeleted) : cTestTexture(1, "fontpage", cVector3l(256, 256, 1)), mpDeleted(apDeleted) {}
+  ~cWatchedTexture() override { *mpDeleted = true; }
+  bool* mpDeleted;
 };
 
 class cImageBackEnd : public iLowLevelResources {
@@ -113,6 +127,29 @@ TEST_F(ImageManagerTest, ANameWithoutExtensionTakesTheFirstListedExtensionOnEqua
   cFrameSubImage* pImage = mpManager->CreateImage("twin");
   ASSERT_NE(pImage, nullptr);
   EXPECT_EQ(pImage->GetSize(), itTga < itPng ? cVector2l(2, 2) : cVector2l(3, 3));
+}
+
+// Without an extension the candidate whose folders match the name's best wins, though its
+// extension is listed later.
+TEST_F(ImageManagerTest, ANameWithoutExtensionTakesTheBestMatchingFoldersOverTheListOrder) {
+  const tStringVec& vTypes = mpResources->GetBitmapLoaderHandler()->GetSupportedTypes();
+  const auto itTga = std::find(vTypes.begin(), vTypes.end(), "tga");
+  const auto itPng = std::find(vTypes.begin(), vTypes.end(), "png");
+  ASSERT_NE(itTga, vTypes.end());
+  ASSERT_NE(itPng, vTypes.end());
+  const std::string sFirst = itTga < itPng ? "tga" : "png", sLater = itTga < itPng ? "png" : "tga";
+  WriteImage("score/pick." + sFirst, 2, 2);
+  WriteImage("score/deep/pick." + sLater, 3, 3);
+  mpResources->AddResourceDir(mFolder.Path("score"), true);
+
+  cFrameSubImage* pDeep = mpManager->CreateImage("deep/pick");
+  ASSERT_NE(pDeep, nullptr);
+  EXPECT_EQ(pDeep->GetSize(), cVector2l(3, 3));
+  cFrameSubImage* pPlain = mpManager->CreateImage("pick");
+  ASSERT_NE(pPlain, nullptr);
+  EXPECT_EQ(pPlain->GetSize(), cVector2l(2, 2));
+  mpManager->Destroy(pPlain);
+  mpManager->Destroy(pDeep);
 }
 
 TEST_F(ImageManagerTest, FailuresAreReportedAndLeaveNothingBehind) {
@@ -247,6 +284,75 @@ TEST_F(ImageManagerTest, APageWithOneImagePlacedOnceIsNotRepacked) {
   mpManager->Destroy(pSecond);
   mpManager->Destroy(pFirst);
   EXPECT_EQ(mpManager->GetFrameNum(), 0);
+}
+
+// A page is a 1024 x 1024 RGBA bitmap with a plain 2D texture named "ImageFrame"; an image asked
+// for a page by its handle goes to that page.
+TEST_F(ImageManagerTest, APageIsAnRgbaBitmapWithAnImageFrameTextureAndTakesImagesByItsHandle) {
+  cFrameSubImage* pButton = mpManager->CreateImage("button.tga");
+  ASSERT_NE(pButton, nullptr);
+  EXPECT_EQ(mDevice.mlMade, 1);
+  EXPECT_EQ(mDevice.msName, "ImageFrame");
+  EXPECT_EQ(mDevice.mType, eTextureType_2D);
+  EXPECT_EQ(mDevice.mUsage, eTextureUsage_Normal);
+  cFrameBitmap* pPage = pButton->GetFrameBitmap();
+  ASSERT_NE(pPage, nullptr);
+  ASSERT_NE(pPage->GetBitmap(), nullptr);
+  EXPECT_EQ(pPage->GetBitmap()->GetSize(), cVector3l(1024, 1024, 1));
+  EXPECT_EQ(pPage->GetBitmap()->GetPixelFormat(), ePixelFormat_RGBA);
+  EXPECT_EQ(pPage->GetFrameTexture(), pButton->GetFrameTexture());
+  EXPECT_FALSE(pButton->GetFrameTexture()->IsCustom());
+  EXPECT_EQ(pPage->GetHandle(), 0);
+
+  cFrameSubImage* pOther = mpManager->CreateImage("other.tga", pPage->GetHandle());
+  ASSERT_NE(pOther, nullptr);
+  EXPECT_EQ(pOther->GetFrameBitmap(), pPage);
+  EXPECT_EQ(pPage->GetPicCount(), 2);
+  EXPECT_EQ(mDevice.mlMade, 1);
+  mpManager->Destroy(pOther);
+  mpManager->Destroy(pButton);
+}
+
+// A picture file too wide for any page is refused through both lines with the asked name, and
+// neither an image nor a page stays behind.
+TEST_F(ImageManagerTest, AFileTooWideForAPageIsRefusedWithBothLines) {
+  WriteImage("wide/wide.tga", 1100, 20);
+  mpResources->AddResourceDir(mFolder.Path("wide"), false);
+  test::cLogCapture log;
+  EXPECT_EQ(mpManager->CreateImage("wide"), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Imagemanager couldn't create image 'wide'\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Couldn't load image 'wide'\n"), 1);
+  EXPECT_EQ(log.CountContaining("not bigger than 1020x1020!"), 1);
+  for (int lLabel : log.LabelsContaining("Imagemanager couldn't create image"))
+    EXPECT_EQ(lLabel, eLogLabel_Graphics | eLogLabel_Resources);
+  EXPECT_EQ(mpManager->GetResourceNum(), 0u);
+  EXPECT_EQ(mpManager->GetFrameNum(), 0);
+  EXPECT_EQ(mpManager->GetTextureFrameNum(), 0);
+}
+
+// An outside texture goes, with its frame and handle, when its last image is given back.
+TEST_F(ImageManagerTest, AnOutsideTextureGoesWithItsLastImage) {
+  bool bDeleted = false;
+  cFrameTexture* pFrame = mpManager->CreateTextureFrame(new cWatchedTexture(&bDeleted));
+  ASSERT_NE(pFrame, nullptr);
+  EXPECT_EQ(pFrame->GetHandle(), 0);
+  cFrameSubImage* pFirst = pFrame->CreateCustomImage(cVector2l(0, 0), cVector2l(8, 8));
+  cFrameSubImage* pSecond = pFrame->CreateCustomImage(cVector2l(8, 0), cVector2l(8, 8));
+  ASSERT_NE(pFirst, nullptr);
+  ASSERT_NE(pSecond, nullptr);
+  EXPECT_EQ(pFrame->GetPicCount(), 2);
+  mpManager->Destroy(pFirst);
+  EXPECT_FALSE(bDeleted);
+  EXPECT_EQ(pFrame->GetPicCount(), 1);
+  EXPECT_EQ(mpManager->GetTextureFrameNum(), 1);
+  mpManager->Destroy(pSecond);
+  EXPECT_TRUE(bDeleted);
+  EXPECT_EQ(mpManager->GetTextureFrameNum(), 0);
+  // The next page takes the next handle, not the one given back.
+  cFrameSubImage* pButton = mpManager->CreateImage("button.tga");
+  ASSERT_NE(pButton, nullptr);
+  EXPECT_EQ(pButton->GetFrameTexture()->GetHandle(), 1);
+  mpManager->Destroy(pButton);
 }
 
 TEST_F(ImageManagerTest, OutsideTexturesGetTheirOwnHandles) {
