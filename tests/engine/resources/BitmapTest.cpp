@@ -531,12 +531,18 @@ TEST(BitmapTest, Resize_RoundsTheRunningCoordinateHalfToEvenAndKeepsItInTheSourc
       {{1, 1, 5}, {1, 1, 2}, {1, 3}},        // z: 0, 2.5
       {{2, 1, 1}, {4, 1, 1}, {1, 1, 2, 2}},  // x: 0, 0.5, 1, 1.5
       {{1, 1, 1}, {4, 1, 1}, {1, 1, 1, 1}},  // x: 0.75 rounds to 1, past the one pixel
+      // The step is 10 x (1 / 3) = 3.33, not the whole 10 / 3 = 3: x 0, 3.33, 6.67 read 0, 3, 7.
+      {{10, 1, 1}, {3, 1, 1}, {1, 4, 8}},
+      {{1, 10, 1}, {1, 3, 1}, {1, 4, 8}},
   };
   for (const tCase& c : vCases) {
     auto pSrc = MakeCounting(c.mvFrom, ePixelFormat_Luminance);
     std::unique_ptr<cBitmap> pCopy(pSrc->CreateResizedCopy(c.mvTo, eBitmapResizeMode_Nearest));
     ASSERT_NE(pCopy, nullptr);
     EXPECT_EQ(Bytes(*pCopy), c.mvExpected) << c.mvFrom.x << "x" << c.mvFrom.y << "x" << c.mvFrom.z;
+    // No new format given: the copy keeps the source's.
+    EXPECT_EQ(pCopy->GetPixelFormat(), ePixelFormat_Luminance);
+    EXPECT_EQ(pCopy->GetBytesPerPixel(), 1);
   }
 }
 

@@ -108,6 +108,12 @@ TEST_F(ImageManagerTest, ImagesShareAPageUntilTheLastOneGoes) {
   ASSERT_NE(pB, nullptr);
   EXPECT_EQ(pA->GetFrameTexture(), pB->GetFrameTexture());
   EXPECT_EQ(mDevice.mlMade, 1);
+  // A page is an RGBA atlas of 1024 x 1024 pixels; its images' frame size is the atlas's.
+  ASSERT_NE(pA->GetFrameBitmap(), nullptr);
+  EXPECT_EQ(pA->GetFrameBitmap(), pB->GetFrameBitmap());
+  EXPECT_EQ(pA->GetFrameBitmap()->GetBitmap()->GetPixelFormat(), ePixelFormat_RGBA);
+  EXPECT_EQ(pA->GetFrameBitmap()->GetBitmap()->GetSize(), cVector3l(1024, 1024, 1));
+  EXPECT_EQ(pA->GetFrameSize(), cVector2l(1024, 1024));
   mpManager->Destroy(pA);
   EXPECT_EQ(mpManager->GetFrameNum(), 1);
   mpManager->Destroy(pB);
