@@ -696,6 +696,57 @@ TEST_F(MeshLoaderColladaAssemblyTest, AGuessedControllerGivesTheGeometryItsNodeW
     for (int b = 0; b < 2; ++b) EXPECT_FLOAT_EQ(vSums[r][b], vExpected[r][b]) << r << " " << b;
 }
 
+// Of two skins that name no geometry, the first is guessed, both for the strip's node and for its
+// weights and bind shape: the second one's node, weights (all on the tip) and lift to z = 9 are not
+// the strip's.
+TEST_F(MeshLoaderColladaAssemblyTest, OfTwoSkinsWithoutATargetTheFirstIsGuessed) {
+  const std::string sSecond =
+      "</controller><controller id=\"ctrl2\"><skin>"
+      "<bind_shape_matrix>1 0 0 0 0 1 0 0 0 0 1 9 0 0 0 1</bind_shape_matrix>"
+      "<source id=\"j2\"><Name_array count=\"1\">tip</Name_array></source>"
+      "<source id=\"m2\"><float_array count=\"16\">1 0 0 0 0 1 0 -1 0 0 1 0 0 0 0 1</float_array></source>"
+      "<source id=\"w2\"><float_array count=\"1\">1</float_array></source>"
+      "<joints><input semantic=\"JOINT\" source=\"#j2\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#m2\"/></joints>"
+      "<vertex_weights count=\"6\"><input semantic=\"JOINT\" source=\"#j2\" offset=\"0\"/>"
+      "<input semantic=\"WEIGHT\" source=\"#w2\" offset=\"1\"/><vcount>1 1 1 1 1 1</vcount>"
+      "<v>0 0 0 0 0 0 0 0 0 0 0 0</v></vertex_weights></skin></controller></library_controllers>";
+  const tWString sDae = mFolder.Write(
+      "strip_two_guesses.dae",
+      EditedStrip(DaeAsset(), {{"<skin source=\"#strip\">", "<skin>"},
+                               {"</controller></library_controllers>", sSecond},
+                               {"<node id=\"skin\">", "<node id=\"skin\" name=\"First\">"},
+                               {"<rotate sid=\"rz\">0 0 1 0</rotate>",
+                                "<rotate sid=\"rz\">0 0 1 0</rotate><node id=\"skin2\" name=\"Second\">"
+                                "<instance_controller url=\"#ctrl2\"/></node>"}}));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(log.Count("WARNING: No controller for for geometry strip, guessing on ctrl target = ''\n"), 1);
+  EXPECT_EQ(log.CountContaining("guessing on ctrl2"), 0);
+  EXPECT_EQ(log.Count("WARNING: Guessing controller as target=''!\n"), 1);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  EXPECT_EQ(pSub->GetName(), "First");
+  iVertexBuffer* pBuffer = pSub->GetVertexBuffer();
+  ASSERT_NE(pBuffer, nullptr);
+  // The first skin has no bind shape matrix: the strip stays at z = 0.
+  for (int lRow = 0; lRow < 3; ++lRow)
+    for (int lColumn = 0; lColumn < 2; ++lColumn)
+      EXPECT_TRUE(HasVertexAt(pBuffer, cVector3f(static_cast<float>(lColumn), static_cast<float>(lRow), 0)))
+          << lColumn << " " << lRow;
+  cSkeleton* pSkeleton = pMesh->GetSkeleton();
+  ASSERT_NE(pSkeleton, nullptr);
+  const int lRoot = pSkeleton->GetBoneIndexBySid("root");
+  ASSERT_GE(lRoot, 0);
+  // The first skin's eight influences, four of them on the root.
+  ASSERT_EQ(pSub->GetVertexBonePairNum(), 8);
+  int lOnRoot = 0;
+  for (int i = 0; i < pSub->GetVertexBonePairNum(); ++i)
+    if (pSub->GetVertexBonePair(i).boneIdx == static_cast<uint32_t>(lRoot)) ++lOnRoot;
+  EXPECT_EQ(lOnRoot, 4);
+}
+
 // The loader hands on every influence of a position as read and in order, five of them here on
 // the strip's corner at the origin; holding a vertex to four is the sub-mesh's compile, which
 // says so once.
