@@ -1672,6 +1672,34 @@ TEST_F(ColladaDocumentTest, EveryOlderLayoutLibraryTypeReachesItsReaderAndTypesA
   }
 }
 
+// Library element names are compared exactly: one written with capitals reaches no reader. A
+// read appends to the collections it is given, keeping the records they held, images and
+// geometries of an earlier read after a second one.
+TEST_F(ColladaDocumentTest, LibraryNamesAreCaseSensitiveAndReadsAppendToTheirCollections) {
+  const std::string sLibraries = "<library_images><image id=\"i\"><init_from>a.png</init_from></image></library_images>"
+                                 "<library_geometries>" + test::DaeCubeGeometry("cube") + "</library_geometries>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<Library_Images><image id=\"i\"><init_from>a.png</init_from></image>"
+                                            "</Library_Images><LIBRARY_GEOMETRIES>" +
+                                                test::DaeCubeGeometry("cube") + "</LIBRARY_GEOMETRIES>")));
+  EXPECT_TRUE(mSet->mvImages.empty());
+  EXPECT_TRUE(mSet->mvGeometries.empty());
+
+  std::vector<cColladaImage> vImages(1);
+  vImages[0].msId = "kept";
+  std::vector<cColladaGeometry> vGeometries;
+  const tWString sPath = mFolder.Write("append.dae", DaeDocument(DaeAsset(), sLibraries));
+  for (int lRead = 1; lRead <= 2; ++lRead) {
+    ASSERT_TRUE(mLoader.ParseDocument(sPath, &vImages, nullptr, nullptr, nullptr, &vGeometries, nullptr, nullptr,
+                                      nullptr));
+    ASSERT_EQ(vImages.size(), static_cast<size_t>(1 + lRead));
+    ASSERT_EQ(vGeometries.size(), static_cast<size_t>(lRead));
+  }
+  EXPECT_EQ(vImages[0].msId, "kept");
+  EXPECT_EQ(vImages[1].msId, "i");
+  EXPECT_EQ(vImages[2].msId, "i");
+  EXPECT_EQ(vGeometries[1].msId, "cube");
+}
+
 // The axis conversion turns (x, y, z) into (-x, z, y) only while the last document read is Z-up.
 TEST_F(ColladaDocumentTest, TheAxisConversionTurnsZUpVectorsOnly) {
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset("Z_UP"), "")));
