@@ -477,6 +477,34 @@ TEST_F(MeshLoaderColladaAssemblyTest, TheNodeTreeTakesTheUnitMarksGeometryNodesA
   EXPECT_EQ(log.Count("ERROR: Cannot find submesh 'Lost' in node!\n"), 1);
 }
 
+// A geometry instanced by two nodes is built once, from the first of them: the sub-mesh takes its
+// name, its matrix (moved to x = 1 and scaled by 2) and its scale; the second node, marked as
+// holding geometry but with no sub-mesh of its name, is reported.
+TEST_F(MeshLoaderColladaAssemblyTest, AGeometryOfTwoNodesIsBuiltOnceFromTheFirst) {
+  const std::string sGeom = DaeGeometry("g", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
+                                        DaeTriangles("g", "0 0 0 1 0 1 2 0 2"));
+  const std::string sNodes =
+      "<node id=\"first\" name=\"First\"><translate>1 0 0</translate><scale>2 2 2</scale>"
+      "<instance_geometry url=\"#g\"/></node>"
+      "<node id=\"second\" name=\"Second\"><translate>5 0 0</translate><scale>3 3 3</scale>"
+      "<instance_geometry url=\"#g\"/></node>";
+  const tWString sDae = mFolder.Write(
+      "twice.dae", DaeDocument(DaeAsset(), "<library_geometries>" + sGeom + "</library_geometries>" + DaeScene(sNodes)));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  EXPECT_EQ(pSub->GetName(), "First");
+  EXPECT_EQ(pSub->GetModelScale(), cVector3f(2, 2, 2));
+  const cMatrixf mtxExpected(2, 0, 0, 1, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(pSub->GetLocalTransform().m[r][c], mtxExpected.m[r][c], 1e-5f) << r << c;
+  EXPECT_EQ(log.Count("ERROR: Cannot find submesh 'Second' in node!\n"), 1);
+  EXPECT_EQ(log.CountContaining("Cannot find submesh 'First'"), 0);
+}
+
 // A broken geometry shown with the debug material leaves its sound neighbour in the same
 // document with its own: the mesh as a whole is not sound, but only the geometry with errors
 // takes the debug material.
