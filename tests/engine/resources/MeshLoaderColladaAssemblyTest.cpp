@@ -597,6 +597,54 @@ TEST_F(MeshLoaderColladaAssemblyTest, ASkinIsMovedByItsBindShapeMatrixAndThenSca
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(vTip[k], (cVector3f(0, 0.5f, 0))[k], 1e-5f);
 }
 
+// A bind shape matrix that turns the skin 90 degrees about y turns its normals and tangents with
+// its positions: (x, y, z) goes to (z, y, -x), so the strip's point (x, y, 0) lies at (0, y, -x),
+// its normal (0, 0, 1) becomes (1, 0, 0) and its tangent along the texture's u, the document's
+// (1, 0, 0), becomes (0, 0, -1), each still of unit length and the tangent keeping its sign.
+TEST_F(MeshLoaderColladaAssemblyTest, ABindShapeMatrixTurnsTheSkinsNormalsAndTangentsWithItsPositions) {
+  const tWString sDae = mFolder.Write(
+      "strip_turned.dae",
+      EditedStrip(DaeAsset(),
+                  {{"<skin source=\"#strip\">",
+                    "<skin source=\"#strip\"><bind_shape_matrix>0 0 1 0 0 1 0 0 -1 0 0 0 0 0 0 1</bind_shape_matrix>"}}));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  iVertexBuffer* pBuffer = pMesh->GetSubMesh(0)->GetVertexBuffer();
+  ASSERT_EQ(pBuffer->GetVertexNum(), 6);
+  for (int lRow = 0; lRow < 3; ++lRow)
+    for (int lColumn = 0; lColumn < 2; ++lColumn)
+      EXPECT_TRUE(HasVertexAt(pBuffer, cVector3f(0, static_cast<float>(lRow), -static_cast<float>(lColumn))))
+          << lColumn << " " << lRow;
+  const float* pNormals = pBuffer->GetFloatArray(eVertexBufferElement_Normal);
+  const float* pTangents = pBuffer->GetFloatArray(eVertexBufferElement_Tangent);
+  ASSERT_TRUE(pNormals && pTangents);
+  const int lNormalStride = pBuffer->GetElementNum(eVertexBufferElement_Normal);
+  const int lTangentStride = pBuffer->GetElementNum(eVertexBufferElement_Tangent);
+  ASSERT_EQ(lTangentStride, 4);
+  // The same strip unturned, for the sign each tangent had before the turn.
+  std::unique_ptr<cMesh> pPlain(
+      loader.LoadMesh(mFolder.Write("strip_plain.dae", test::SkinnedStripDocument()), kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pPlain, nullptr);
+  const float* pPlainTangents = pPlain->GetSubMesh(0)->GetVertexBuffer()->GetFloatArray(eVertexBufferElement_Tangent);
+  ASSERT_NE(pPlainTangents, nullptr);
+  for (int v = 0; v < 6; ++v) {
+    SCOPED_TRACE(v);
+    const float* n = pNormals + v * lNormalStride;
+    const float* t = pTangents + v * lTangentStride;
+    EXPECT_NEAR(n[0], 1, 1e-5f);
+    EXPECT_NEAR(n[1], 0, 1e-5f);
+    EXPECT_NEAR(n[2], 0, 1e-5f);
+    EXPECT_NEAR(t[0], 0, 1e-5f);
+    EXPECT_NEAR(t[1], 0, 1e-5f);
+    EXPECT_NEAR(t[2], -1, 1e-5f);
+    EXPECT_NEAR(std::fabs(t[3]), 1, 1e-5f);
+    EXPECT_EQ(t[3], pPlainTangents[v * 4 + 3]);
+    EXPECT_NEAR(pPlainTangents[v * 4], 1, 1e-5f);
+  }
+}
+
 // A joint named by two controllers takes the inverse bind matrix of the last: the second
 // controller binds the root at (0, 3, 0), where the first bound it at the origin.
 TEST_F(MeshLoaderColladaAssemblyTest, AJointOfSeveralControllersTakesTheLastOnesBindMatrix) {
