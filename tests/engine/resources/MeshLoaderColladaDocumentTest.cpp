@@ -217,6 +217,11 @@ TEST_F(ColladaDocumentTest, SourceArraysFollowStrideAndCountWithoutReadingPastTh
   v = Read(DaeSource("s", "1 2 3 4 5 6 7 8 9", 4, 3));
   EXPECT_EQ(log.CountContaining("9 instead of 12"), 1);
   ASSERT_EQ(v.size(), 3u);
+  // More values than the count: reported as well, and only the counted elements are filled.
+  v = Read(DaeSource("s", "1 2 3 4 5 6 7 8 9", 2, 3));
+  EXPECT_EQ(log.Count("WARNING: Vertex array in does not have correct number of values stored. 9 instead of 6\n"), 1);
+  ASSERT_EQ(v.size(), 2u);
+  ExpectVec(v[1], 4, 5, 6);
   EXPECT_TRUE(Read(DaeSource("s", "1 2 3", 1000000000, 0)).empty());
   EXPECT_TRUE(Read(DaeSource("s", "1 2 3", -5, 3)).empty());
   // A count and stride whose product is past the int range are reported, not overflowed.
