@@ -1780,7 +1780,8 @@ TEST_F(ColladaDocumentTest, InfluenceOffsetsJointInputsAndShortBindShapeMatrices
 // Each inverse bind matrix takes its own sixteen floats, row by row as written; a value source
 // without its float array is passed over with its line and the rest of the skin still reads; a
 // bind shape matrix without text is the identity; rebuilt joint names end without a trailing lone
-// first piece, and a name array without a count is rebuilt too.
+// first piece, and a name array without a count is rebuilt too; a weight array takes every float
+// of its text whatever its count.
 TEST_F(ColladaDocumentTest, InverseBindMatricesValueSourcesAndRebuiltNamesKeepTheirRules) {
   std::string sMatrices;
   for (int i = 0; i < 32; ++i) sMatrices += std::to_string(i + 1) + " ";
@@ -1820,6 +1821,16 @@ TEST_F(ColladaDocumentTest, InverseBindMatricesValueSourcesAndRebuiltNamesKeepTh
   EXPECT_EQ(mSet->mvControllers[0].mvJoints, (tStringVec{"Rig Pelvis", "Rig Spine"}));
   EXPECT_EQ(mSet->mvControllers[0].mvWeights, (tFloatVec{0.5f, 1}));
   EXPECT_EQ(log.CountContaining("name array"), 0);
+  // A weight array's count only reserves room: every float of its text is a weight, whether the
+  // count is smaller or missing.
+  for (const char* sCount : {" count=\"1\"", ""}) {
+    SCOPED_TRACE(sCount);
+    ASSERT_TRUE(Parse(DaeDocument(
+        DaeAsset(), Skin("<Name_array count=\"2\">a b</Name_array>",
+                         std::string("<source id=\"w\"><float_array") + sCount + ">0.25 0.5 0.75</float_array></source>"))));
+    ASSERT_EQ(mSet->mvControllers.size(), 1u);
+    EXPECT_EQ(mSet->mvControllers[0].mvWeights, (tFloatVec{0.25f, 0.5f, 0.75f}));
+  }
 }
 
 // Joint names are split at tabs, line ends and commas as well as blanks, runs of them giving no
