@@ -905,6 +905,25 @@ TEST_F(MeshLoaderColladaAssemblyTest, ASkinnedZUpDocumentsKeyTranslationsAreTurn
 }
 
 
+// A top bone away from the origin is turned as a whole: the axis matrix goes on its left, so
+// the root's bind pose at (1, 2, 3) of the document, from the inverse of its bind matrix, stands
+// at (-1, 3, 2) in the engine with its axes turned; on the right it would stay at (1, 2, 3).
+TEST_F(MeshLoaderColladaAssemblyTest, AZUpDocumentsTopBoneIsTurnedWithItsTranslation) {
+  const tWString sDae = mFolder.Write(
+      "strip_zup_moved.dae",
+      EditedStrip(DaeAsset("Z_UP"), {{"<float_array count=\"32\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 ",
+                                      "<float_array count=\"32\">1 0 0 -1 0 1 0 -2 0 0 1 -3 0 0 0 1 "}}));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_NE(pMesh->GetSkeleton(), nullptr);
+  cBone* pRoot = pMesh->GetSkeleton()->GetBoneByName("root");
+  ASSERT_NE(pRoot, nullptr);
+  const cMatrixf mtxExpected(-1, 0, 0, -1, 0, 0, 1, 3, 0, 1, 0, 2, 0, 0, 0, 1);
+  for (int r = 0; r < 4; ++r)
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(pRoot->GetLocalTransform().m[r][k], mtxExpected.m[r][k], 1e-5f) << r << k;
+}
+
 // A skinned Z-up document at the metre: the top bone still turns into the engine's axes, but no
 // bone's translation and no key is touched, the unit being 1: the tip stands one unit up the
 // engine's z, and its keys, (0, 1, 0) to (0, 3, 0) of the document, move it by (0, 2, 0) as read.
