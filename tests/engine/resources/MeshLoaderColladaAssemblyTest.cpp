@@ -185,6 +185,22 @@ TEST_F(MeshLoaderColladaAssemblyTest, TheMaterialNameTakesTheDocumentsFolderRela
   EXPECT_EQ(log.Count("ERROR: Couldn't create material 'models/props/wood.mat' for object 'tri'\n"), 1);
 }
 
+// The line of a material the manager cannot make names the geometry by its name, not its id.
+TEST_F(MeshLoaderColladaAssemblyTest, AMaterialThatCannotBeMadeIsReportedWithTheGeometrysName) {
+  std::string sDoc = TriangleDocument(false);
+  const std::string sFrom = "<geometry id=\"tri\">";
+  ASSERT_NE(sDoc.find(sFrom), std::string::npos);
+  sDoc.replace(sDoc.find(sFrom), sFrom.size(), "<geometry id=\"tri\" name=\"Crate\">");
+  const tWString sDae = mFolder.Write("named_tri.dae", sDoc);
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  loader.SetManagers(mResources.GetMaterialManager(), nullptr, nullptr);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(log.Count("ERROR: Couldn't create material 'wood.mat' for object 'Crate'\n"), 1);
+  EXPECT_EQ(log.CountContaining("for object 'tri'"), 0);
+}
+
 // True when some vertex of the buffer lies at the point.
 bool HasVertexAt(iVertexBuffer* apBuffer, const cVector3f& avAt) {
   const float* pPos = apBuffer->GetFloatArray(eVertexBufferElement_Position);
