@@ -921,6 +921,39 @@ TEST_F(MeshLoaderColladaAssemblyTest, ASkinnedZUpDocumentsKeyTranslationsAreTurn
 }
 
 
+// The loaded skin's bones are measured: each bone's radius is the distance from its bind pose to
+// the farthest vertex it weighs, weights aside. The root at the origin weighs the rows y = 0 and
+// y = 1, the farthest at (1, 1, 0); the tip at (0, 1, 0) weighs the rows y = 1 and y = 2, the
+// farthest at (1, 2, 0): both sqrt(2). The skin's own bone weighs nothing and keeps 0. In a Z-up
+// document at a hundredth of a metre the bones are measured once turned and scaled like the
+// vertices, so the radii are a hundredth of that.
+TEST_F(MeshLoaderColladaAssemblyTest, TheSkinsBonesAreMeasuredToTheirFarthestVertex) {
+  const struct {
+    std::string msAsset;
+    float mfScale;
+  } vCases[] = {{DaeAsset(), 1}, {DaeAsset("Z_UP", "<unit meter=\"0.01\"/>"), 0.01f}};
+  int lFile = 0;
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.mfScale);
+    const tWString sDae =
+        mFolder.Write("strip_radii" + std::to_string(++lFile) + ".dae", test::SkinnedStripDocument(c.msAsset));
+    cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+    std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+    ASSERT_NE(pMesh, nullptr);
+    cSkeleton* pSkeleton = pMesh->GetSkeleton();
+    ASSERT_NE(pSkeleton, nullptr);
+    const struct {
+      const char* msBone;
+      float mfRadius;
+    } vBones[] = {{"root", std::sqrt(2.0f)}, {"tip", std::sqrt(2.0f)}, {"skin", 0}};
+    for (const auto& b : vBones) {
+      cBone* pBone = pSkeleton->GetBoneByName(b.msBone);
+      ASSERT_NE(pBone, nullptr) << b.msBone;
+      EXPECT_NEAR(pBone->GetBoundingRadius(), b.mfRadius * c.mfScale, 1e-6f) << b.msBone;
+    }
+  }
+}
+
 // A top bone away from the origin is turned as a whole: the axis matrix goes on its left, so
 // the root's bind pose at (1, 2, 3) of the document, from the inverse of its bind matrix, stands
 // at (-1, 3, 2) in the engine with its axes turned; on the right it would stay at (1, 2, 3).
