@@ -292,11 +292,36 @@ TEST(MshWriter, TinyValuesAndNaNsBecomeZeroAndNaNsAreClearedInTheMesh) {
 
   cMesh mesh("nan", u"", nullptr, nullptr);
   auto* pVtx = new cTestVertexBuffer();
-  pVtx->SetFloats(eVertexBufferElement_Position, 3, {std::numeric_limits<float>::quiet_NaN(), 1, 2});
+  pVtx->SetFloats(eVertexBufferElement_Position, 3, {std::numeric_limits<float>::quiet_NaN(), 1e-8f, 1e-6f});
+  pVtx->SetFloats(eVertexBufferElement_TexCoord0, 2, {-1e-8f, 0.5f});
   mesh.CreateSubMesh("s")->SetVertexBuffer(pVtx);
   cBinaryBuffer buffer;
   cMeshWriterMSH::WriteMesh(&mesh, buffer);
-  EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_Position].mvFloats[0], 0.0f);
+  // The mesh's own arrays hold the zeros after saving ...
+  EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_Position].mvFloats, (std::vector<float>{0, 0, 1e-6f}));
+  EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_TexCoord0].mvFloats, (std::vector<float>{0, 0.5f}));
+
+  // ... and so does the file: after the 25 header bytes, the sub-mesh "s" without material up to
+  // its vertex count, then the element count and the position record's 12-byte header.
+  const auto vBytes = Bytes(buffer);
+  const size_t lVertexCount = 25 + 2 + 1 + 64 + 12 + 1 + 4 + 4;
+  ASSERT_GT(vBytes.size(), lVertexCount + 8 + 12 + 12 + 12 + 8);
+  EXPECT_EQ(IntAt(vBytes, lVertexCount), 1);
+  EXPECT_EQ(IntAt(vBytes, lVertexCount + 4), 2);
+  const size_t lPositions = lVertexCount + 8 + 12;
+  const float vPositions[] = {0, 0, 1e-6f};
+  for (size_t i = 0; i < 3; ++i) {
+    float fX;
+    std::memcpy(&fX, &vBytes[lPositions + 4 * i], 4);
+    EXPECT_EQ(fX, vPositions[i]) << i;
+  }
+  const size_t lTexCoords = lPositions + 12 + 12;
+  const float vTexCoords[] = {0, 0.5f};
+  for (size_t i = 0; i < 2; ++i) {
+    float fX;
+    std::memcpy(&fX, &vBytes[lTexCoords + 4 * i], 4);
+    EXPECT_EQ(fX, vTexCoords[i]) << i;
+  }
 }
 
 // The same rule reaches the bone pair weights, the keys' translations and every value of a
@@ -962,6 +987,42 @@ TEST(MshFormat, AnimationRecordsCarryTheResourceNameAndSamplesReadTimeMinimumMax
     EXPECT_EQ(read.GetBoundingBox(i).mvMin, cVector3f(vSamples[i][1], vSamples[i][2], vSamples[i][3])) << i;
     EXPECT_EQ(read.GetBoundingBox(i).mvMax, cVector3f(vSamples[i][4], vSamples[i][5], vSamples[i][6])) << i;
   }
+}
+
+// A track record as bytes: its name, the transform flags as an int16, the key count, then per key
+// its time, the translation x, y, z and the rotation x, y, z, w; the samples follow the tracks as
+// time, minimum and maximum.
+TEST(MshWriter, TrackRecordsAreWrittenFieldByFieldWithRotationsXyzw) {
+  cAnimation anim("a", u"", "a");
+  anim.SetLength(2);
+  cAnimationTrack* pTrack = anim.CreateTrack("t", 5);
+  cKeyFrame* pKey = pTrack->CreateKeyFrame(0.5f);
+  pKey->mvTrans = cVector3f(1, 2, 3);
+  // (x, y, z, w) = (0.6, 0, 0, 0.8) is of unit length and kept exactly enough by the key.
+  pKey->SetRotation(cQuaternion(0.8f, 0.6f, 0.0f, 0.0f));
+  cAnimationBoundingBox sample;
+  sample.mfTime = 1.5f;
+  sample.mvMin = cVector3f(-1, -2, -3);
+  sample.mvMax = cVector3f(4, 5, 6);
+  anim.AddBoundingBox(sample);
+  cBinaryBuffer buffer;
+  ASSERT_TRUE(cMeshWriterMSH::WriteAnimation(&anim, buffer));
+  const auto vBytes = Bytes(buffer);
+  // Header 8, "a" 2, length 4, track count 4, sample count 4; "t" 2, flags 2, key count 4,
+  // key 4 + 12 + 16, sample 4 + 12 + 12.
+  ASSERT_EQ(vBytes.size(), 8u + 2 + 4 + 4 + 4 + 2 + 2 + 4 + 32 + 28);
+  EXPECT_EQ(FloatAt(vBytes, 10), 2.0f);
+  EXPECT_EQ(IntAt(vBytes, 14), 1);
+  EXPECT_EQ(IntAt(vBytes, 18), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&vBytes[22]), 2), std::string("t\0", 2));
+  EXPECT_EQ(vBytes[24] | (vBytes[25] << 8), 5);
+  EXPECT_EQ(IntAt(vBytes, 26), 1);
+  EXPECT_EQ(FloatAt(vBytes, 30), 0.5f);
+  for (size_t k = 0; k < 3; ++k) EXPECT_EQ(FloatAt(vBytes, 34 + 4 * k), static_cast<float>(k + 1)) << k;
+  const float vRotation[] = {0.6f, 0, 0, 0.8f};
+  for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(FloatAt(vBytes, 46 + 4 * k), vRotation[k], 1e-4f) << k;
+  const float vSample[] = {1.5f, -1, -2, -3, 4, 5, 6};
+  for (size_t k = 0; k < 7; ++k) EXPECT_EQ(FloatAt(vBytes, 62 + 4 * k), vSample[k]) << k;
 }
 
 // Either bit of the content flags lets a mesh file's animations be read; with neither they are

@@ -185,6 +185,22 @@ TEST_F(MeshLoaderColladaAssemblyTest, TheMaterialNameTakesTheDocumentsFolderRela
   EXPECT_EQ(log.Count("ERROR: Couldn't create material 'models/props/wood.mat' for object 'tri'\n"), 1);
 }
 
+// The line of a material the manager cannot make names the geometry by its name, not its id.
+TEST_F(MeshLoaderColladaAssemblyTest, AMaterialThatCannotBeMadeIsReportedWithTheGeometrysName) {
+  std::string sDoc = TriangleDocument(false);
+  const std::string sFrom = "<geometry id=\"tri\">";
+  ASSERT_NE(sDoc.find(sFrom), std::string::npos);
+  sDoc.replace(sDoc.find(sFrom), sFrom.size(), "<geometry id=\"tri\" name=\"Crate\">");
+  const tWString sDae = mFolder.Write("named_tri.dae", sDoc);
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  loader.SetManagers(mResources.GetMaterialManager(), nullptr, nullptr);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(log.Count("ERROR: Couldn't create material 'wood.mat' for object 'Crate'\n"), 1);
+  EXPECT_EQ(log.CountContaining("for object 'tri'"), 0);
+}
+
 // True when some vertex of the buffer lies at the point.
 bool HasVertexAt(iVertexBuffer* apBuffer, const cVector3f& avAt) {
   const float* pPos = apBuffer->GetFloatArray(eVertexBufferElement_Position);
@@ -477,6 +493,34 @@ TEST_F(MeshLoaderColladaAssemblyTest, TheNodeTreeTakesTheUnitMarksGeometryNodesA
   EXPECT_EQ(log.Count("ERROR: Cannot find submesh 'Lost' in node!\n"), 1);
 }
 
+// A geometry instanced by two nodes is built once, from the first of them: the sub-mesh takes its
+// name, its matrix (moved to x = 1 and scaled by 2) and its scale; the second node, marked as
+// holding geometry but with no sub-mesh of its name, is reported.
+TEST_F(MeshLoaderColladaAssemblyTest, AGeometryOfTwoNodesIsBuiltOnceFromTheFirst) {
+  const std::string sGeom = DaeGeometry("g", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
+                                        DaeTriangles("g", "0 0 0 1 0 1 2 0 2"));
+  const std::string sNodes =
+      "<node id=\"first\" name=\"First\"><translate>1 0 0</translate><scale>2 2 2</scale>"
+      "<instance_geometry url=\"#g\"/></node>"
+      "<node id=\"second\" name=\"Second\"><translate>5 0 0</translate><scale>3 3 3</scale>"
+      "<instance_geometry url=\"#g\"/></node>";
+  const tWString sDae = mFolder.Write(
+      "twice.dae", DaeDocument(DaeAsset(), "<library_geometries>" + sGeom + "</library_geometries>" + DaeScene(sNodes)));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  EXPECT_EQ(pSub->GetName(), "First");
+  EXPECT_EQ(pSub->GetModelScale(), cVector3f(2, 2, 2));
+  const cMatrixf mtxExpected(2, 0, 0, 1, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(pSub->GetLocalTransform().m[r][c], mtxExpected.m[r][c], 1e-5f) << r << c;
+  EXPECT_EQ(log.Count("ERROR: Cannot find submesh 'Second' in node!\n"), 1);
+  EXPECT_EQ(log.CountContaining("Cannot find submesh 'First'"), 0);
+}
+
 // A broken geometry shown with the debug material leaves its sound neighbour in the same
 // document with its own: the mesh as a whole is not sound, but only the geometry with errors
 // takes the debug material.
@@ -567,6 +611,54 @@ TEST_F(MeshLoaderColladaAssemblyTest, ASkinIsMovedByItsBindShapeMatrixAndThenSca
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(pRoot->GetLocalTransform().m[r][k], cMatrixf_Identity.m[r][k], 1e-5f);
   const cVector3f vTip = pTip->GetLocalTransform().GetTranslation();
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(vTip[k], (cVector3f(0, 0.5f, 0))[k], 1e-5f);
+}
+
+// A bind shape matrix that turns the skin 90 degrees about y turns its normals and tangents with
+// its positions: (x, y, z) goes to (z, y, -x), so the strip's point (x, y, 0) lies at (0, y, -x),
+// its normal (0, 0, 1) becomes (1, 0, 0) and its tangent along the texture's u, the document's
+// (1, 0, 0), becomes (0, 0, -1), each still of unit length and the tangent keeping its sign.
+TEST_F(MeshLoaderColladaAssemblyTest, ABindShapeMatrixTurnsTheSkinsNormalsAndTangentsWithItsPositions) {
+  const tWString sDae = mFolder.Write(
+      "strip_turned.dae",
+      EditedStrip(DaeAsset(),
+                  {{"<skin source=\"#strip\">",
+                    "<skin source=\"#strip\"><bind_shape_matrix>0 0 1 0 0 1 0 0 -1 0 0 0 0 0 0 1</bind_shape_matrix>"}}));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  iVertexBuffer* pBuffer = pMesh->GetSubMesh(0)->GetVertexBuffer();
+  ASSERT_EQ(pBuffer->GetVertexNum(), 6);
+  for (int lRow = 0; lRow < 3; ++lRow)
+    for (int lColumn = 0; lColumn < 2; ++lColumn)
+      EXPECT_TRUE(HasVertexAt(pBuffer, cVector3f(0, static_cast<float>(lRow), -static_cast<float>(lColumn))))
+          << lColumn << " " << lRow;
+  const float* pNormals = pBuffer->GetFloatArray(eVertexBufferElement_Normal);
+  const float* pTangents = pBuffer->GetFloatArray(eVertexBufferElement_Tangent);
+  ASSERT_TRUE(pNormals && pTangents);
+  const int lNormalStride = pBuffer->GetElementNum(eVertexBufferElement_Normal);
+  const int lTangentStride = pBuffer->GetElementNum(eVertexBufferElement_Tangent);
+  ASSERT_EQ(lTangentStride, 4);
+  // The same strip unturned, for the sign each tangent had before the turn.
+  std::unique_ptr<cMesh> pPlain(
+      loader.LoadMesh(mFolder.Write("strip_plain.dae", test::SkinnedStripDocument()), kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pPlain, nullptr);
+  const float* pPlainTangents = pPlain->GetSubMesh(0)->GetVertexBuffer()->GetFloatArray(eVertexBufferElement_Tangent);
+  ASSERT_NE(pPlainTangents, nullptr);
+  for (int v = 0; v < 6; ++v) {
+    SCOPED_TRACE(v);
+    const float* n = pNormals + v * lNormalStride;
+    const float* t = pTangents + v * lTangentStride;
+    EXPECT_NEAR(n[0], 1, 1e-5f);
+    EXPECT_NEAR(n[1], 0, 1e-5f);
+    EXPECT_NEAR(n[2], 0, 1e-5f);
+    EXPECT_NEAR(t[0], 0, 1e-5f);
+    EXPECT_NEAR(t[1], 0, 1e-5f);
+    EXPECT_NEAR(t[2], -1, 1e-5f);
+    EXPECT_NEAR(std::fabs(t[3]), 1, 1e-5f);
+    EXPECT_EQ(t[3], pPlainTangents[v * 4 + 3]);
+    EXPECT_NEAR(pPlainTangents[v * 4], 1, 1e-5f);
+  }
 }
 
 // A joint named by two controllers takes the inverse bind matrix of the last: the second
@@ -696,6 +788,57 @@ TEST_F(MeshLoaderColladaAssemblyTest, AGuessedControllerGivesTheGeometryItsNodeW
     for (int b = 0; b < 2; ++b) EXPECT_FLOAT_EQ(vSums[r][b], vExpected[r][b]) << r << " " << b;
 }
 
+// Of two skins that name no geometry, the first is guessed, both for the strip's node and for its
+// weights and bind shape: the second one's node, weights (all on the tip) and lift to z = 9 are not
+// the strip's.
+TEST_F(MeshLoaderColladaAssemblyTest, OfTwoSkinsWithoutATargetTheFirstIsGuessed) {
+  const std::string sSecond =
+      "</controller><controller id=\"ctrl2\"><skin>"
+      "<bind_shape_matrix>1 0 0 0 0 1 0 0 0 0 1 9 0 0 0 1</bind_shape_matrix>"
+      "<source id=\"j2\"><Name_array count=\"1\">tip</Name_array></source>"
+      "<source id=\"m2\"><float_array count=\"16\">1 0 0 0 0 1 0 -1 0 0 1 0 0 0 0 1</float_array></source>"
+      "<source id=\"w2\"><float_array count=\"1\">1</float_array></source>"
+      "<joints><input semantic=\"JOINT\" source=\"#j2\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#m2\"/></joints>"
+      "<vertex_weights count=\"6\"><input semantic=\"JOINT\" source=\"#j2\" offset=\"0\"/>"
+      "<input semantic=\"WEIGHT\" source=\"#w2\" offset=\"1\"/><vcount>1 1 1 1 1 1</vcount>"
+      "<v>0 0 0 0 0 0 0 0 0 0 0 0</v></vertex_weights></skin></controller></library_controllers>";
+  const tWString sDae = mFolder.Write(
+      "strip_two_guesses.dae",
+      EditedStrip(DaeAsset(), {{"<skin source=\"#strip\">", "<skin>"},
+                               {"</controller></library_controllers>", sSecond},
+                               {"<node id=\"skin\">", "<node id=\"skin\" name=\"First\">"},
+                               {"<rotate sid=\"rz\">0 0 1 0</rotate>",
+                                "<rotate sid=\"rz\">0 0 1 0</rotate><node id=\"skin2\" name=\"Second\">"
+                                "<instance_controller url=\"#ctrl2\"/></node>"}}));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(log.Count("WARNING: No controller for for geometry strip, guessing on ctrl target = ''\n"), 1);
+  EXPECT_EQ(log.CountContaining("guessing on ctrl2"), 0);
+  EXPECT_EQ(log.Count("WARNING: Guessing controller as target=''!\n"), 1);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  EXPECT_EQ(pSub->GetName(), "First");
+  iVertexBuffer* pBuffer = pSub->GetVertexBuffer();
+  ASSERT_NE(pBuffer, nullptr);
+  // The first skin has no bind shape matrix: the strip stays at z = 0.
+  for (int lRow = 0; lRow < 3; ++lRow)
+    for (int lColumn = 0; lColumn < 2; ++lColumn)
+      EXPECT_TRUE(HasVertexAt(pBuffer, cVector3f(static_cast<float>(lColumn), static_cast<float>(lRow), 0)))
+          << lColumn << " " << lRow;
+  cSkeleton* pSkeleton = pMesh->GetSkeleton();
+  ASSERT_NE(pSkeleton, nullptr);
+  const int lRoot = pSkeleton->GetBoneIndexBySid("root");
+  ASSERT_GE(lRoot, 0);
+  // The first skin's eight influences, four of them on the root.
+  ASSERT_EQ(pSub->GetVertexBonePairNum(), 8);
+  int lOnRoot = 0;
+  for (int i = 0; i < pSub->GetVertexBonePairNum(); ++i)
+    if (pSub->GetVertexBonePair(i).boneIdx == static_cast<uint32_t>(lRoot)) ++lOnRoot;
+  EXPECT_EQ(lOnRoot, 4);
+}
+
 // The loader hands on every influence of a position as read and in order, five of them here on
 // the strip's corner at the origin; holding a vertex to four is the sub-mesh's compile, which
 // says so once.
@@ -777,6 +920,58 @@ TEST_F(MeshLoaderColladaAssemblyTest, ASkinnedZUpDocumentsKeyTranslationsAreTurn
   }
 }
 
+
+// The loaded skin's bones are measured: each bone's radius is the distance from its bind pose to
+// the farthest vertex it weighs, weights aside. The root at the origin weighs the rows y = 0 and
+// y = 1, the farthest at (1, 1, 0); the tip at (0, 1, 0) weighs the rows y = 1 and y = 2, the
+// farthest at (1, 2, 0): both sqrt(2). The skin's own bone weighs nothing and keeps 0. In a Z-up
+// document at a hundredth of a metre the bones are measured once turned and scaled like the
+// vertices, so the radii are a hundredth of that.
+TEST_F(MeshLoaderColladaAssemblyTest, TheSkinsBonesAreMeasuredToTheirFarthestVertex) {
+  const struct {
+    std::string msAsset;
+    float mfScale;
+  } vCases[] = {{DaeAsset(), 1}, {DaeAsset("Z_UP", "<unit meter=\"0.01\"/>"), 0.01f}};
+  int lFile = 0;
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.mfScale);
+    const tWString sDae =
+        mFolder.Write("strip_radii" + std::to_string(++lFile) + ".dae", test::SkinnedStripDocument(c.msAsset));
+    cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+    std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+    ASSERT_NE(pMesh, nullptr);
+    cSkeleton* pSkeleton = pMesh->GetSkeleton();
+    ASSERT_NE(pSkeleton, nullptr);
+    const struct {
+      const char* msBone;
+      float mfRadius;
+    } vBones[] = {{"root", std::sqrt(2.0f)}, {"tip", std::sqrt(2.0f)}, {"skin", 0}};
+    for (const auto& b : vBones) {
+      cBone* pBone = pSkeleton->GetBoneByName(b.msBone);
+      ASSERT_NE(pBone, nullptr) << b.msBone;
+      EXPECT_NEAR(pBone->GetBoundingRadius(), b.mfRadius * c.mfScale, 1e-6f) << b.msBone;
+    }
+  }
+}
+
+// A top bone away from the origin is turned as a whole: the axis matrix goes on its left, so
+// the root's bind pose at (1, 2, 3) of the document, from the inverse of its bind matrix, stands
+// at (-1, 3, 2) in the engine with its axes turned; on the right it would stay at (1, 2, 3).
+TEST_F(MeshLoaderColladaAssemblyTest, AZUpDocumentsTopBoneIsTurnedWithItsTranslation) {
+  const tWString sDae = mFolder.Write(
+      "strip_zup_moved.dae",
+      EditedStrip(DaeAsset("Z_UP"), {{"<float_array count=\"32\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 ",
+                                      "<float_array count=\"32\">1 0 0 -1 0 1 0 -2 0 0 1 -3 0 0 0 1 "}}));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_NE(pMesh->GetSkeleton(), nullptr);
+  cBone* pRoot = pMesh->GetSkeleton()->GetBoneByName("root");
+  ASSERT_NE(pRoot, nullptr);
+  const cMatrixf mtxExpected(-1, 0, 0, -1, 0, 0, 1, 3, 0, 1, 0, 2, 0, 0, 0, 1);
+  for (int r = 0; r < 4; ++r)
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(pRoot->GetLocalTransform().m[r][k], mtxExpected.m[r][k], 1e-5f) << r << k;
+}
 
 // A skinned Z-up document at the metre: the top bone still turns into the engine's axes, but no
 // bone's translation and no key is touched, the unit being 1: the tip stands one unit up the

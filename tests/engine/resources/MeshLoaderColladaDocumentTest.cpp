@@ -217,6 +217,11 @@ TEST_F(ColladaDocumentTest, SourceArraysFollowStrideAndCountWithoutReadingPastTh
   v = Read(DaeSource("s", "1 2 3 4 5 6 7 8 9", 4, 3));
   EXPECT_EQ(log.CountContaining("9 instead of 12"), 1);
   ASSERT_EQ(v.size(), 3u);
+  // More values than the count: reported as well, and only the counted elements are filled.
+  v = Read(DaeSource("s", "1 2 3 4 5 6 7 8 9", 2, 3));
+  EXPECT_EQ(log.Count("WARNING: Vertex array in does not have correct number of values stored. 9 instead of 6\n"), 1);
+  ASSERT_EQ(v.size(), 2u);
+  ExpectVec(v[1], 4, 5, 6);
   EXPECT_TRUE(Read(DaeSource("s", "1 2 3", 1000000000, 0)).empty());
   EXPECT_TRUE(Read(DaeSource("s", "1 2 3", -5, 3)).empty());
   // A count and stride whose product is past the int range are reported, not overflowed.
@@ -1672,6 +1677,34 @@ TEST_F(ColladaDocumentTest, EveryOlderLayoutLibraryTypeReachesItsReaderAndTypesA
   }
 }
 
+// Library element names are compared exactly: one written with capitals reaches no reader. A
+// read appends to the collections it is given, keeping the records they held, images and
+// geometries of an earlier read after a second one.
+TEST_F(ColladaDocumentTest, LibraryNamesAreCaseSensitiveAndReadsAppendToTheirCollections) {
+  const std::string sLibraries = "<library_images><image id=\"i\"><init_from>a.png</init_from></image></library_images>"
+                                 "<library_geometries>" + test::DaeCubeGeometry("cube") + "</library_geometries>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<Library_Images><image id=\"i\"><init_from>a.png</init_from></image>"
+                                            "</Library_Images><LIBRARY_GEOMETRIES>" +
+                                                test::DaeCubeGeometry("cube") + "</LIBRARY_GEOMETRIES>")));
+  EXPECT_TRUE(mSet->mvImages.empty());
+  EXPECT_TRUE(mSet->mvGeometries.empty());
+
+  std::vector<cColladaImage> vImages(1);
+  vImages[0].msId = "kept";
+  std::vector<cColladaGeometry> vGeometries;
+  const tWString sPath = mFolder.Write("append.dae", DaeDocument(DaeAsset(), sLibraries));
+  for (int lRead = 1; lRead <= 2; ++lRead) {
+    ASSERT_TRUE(mLoader.ParseDocument(sPath, &vImages, nullptr, nullptr, nullptr, &vGeometries, nullptr, nullptr,
+                                      nullptr));
+    ASSERT_EQ(vImages.size(), static_cast<size_t>(1 + lRead));
+    ASSERT_EQ(vGeometries.size(), static_cast<size_t>(lRead));
+  }
+  EXPECT_EQ(vImages[0].msId, "kept");
+  EXPECT_EQ(vImages[1].msId, "i");
+  EXPECT_EQ(vImages[2].msId, "i");
+  EXPECT_EQ(vGeometries[1].msId, "cube");
+}
+
 // The axis conversion turns (x, y, z) into (-x, z, y) only while the last document read is Z-up.
 TEST_F(ColladaDocumentTest, TheAxisConversionTurnsZUpVectorsOnly) {
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset("Z_UP"), "")));
@@ -1747,7 +1780,8 @@ TEST_F(ColladaDocumentTest, InfluenceOffsetsJointInputsAndShortBindShapeMatrices
 // Each inverse bind matrix takes its own sixteen floats, row by row as written; a value source
 // without its float array is passed over with its line and the rest of the skin still reads; a
 // bind shape matrix without text is the identity; rebuilt joint names end without a trailing lone
-// first piece, and a name array without a count is rebuilt too.
+// first piece, and a name array without a count is rebuilt too; a weight array takes every float
+// of its text whatever its count.
 TEST_F(ColladaDocumentTest, InverseBindMatricesValueSourcesAndRebuiltNamesKeepTheirRules) {
   std::string sMatrices;
   for (int i = 0; i < 32; ++i) sMatrices += std::to_string(i + 1) + " ";
@@ -1787,6 +1821,16 @@ TEST_F(ColladaDocumentTest, InverseBindMatricesValueSourcesAndRebuiltNamesKeepTh
   EXPECT_EQ(mSet->mvControllers[0].mvJoints, (tStringVec{"Rig Pelvis", "Rig Spine"}));
   EXPECT_EQ(mSet->mvControllers[0].mvWeights, (tFloatVec{0.5f, 1}));
   EXPECT_EQ(log.CountContaining("name array"), 0);
+  // A weight array's count only reserves room: every float of its text is a weight, whether the
+  // count is smaller or missing.
+  for (const char* sCount : {" count=\"1\"", ""}) {
+    SCOPED_TRACE(sCount);
+    ASSERT_TRUE(Parse(DaeDocument(
+        DaeAsset(), Skin("<Name_array count=\"2\">a b</Name_array>",
+                         std::string("<source id=\"w\"><float_array") + sCount + ">0.25 0.5 0.75</float_array></source>"))));
+    ASSERT_EQ(mSet->mvControllers.size(), 1u);
+    EXPECT_EQ(mSet->mvControllers[0].mvWeights, (tFloatVec{0.25f, 0.5f, 0.75f}));
+  }
 }
 
 // Joint names are split at tabs, line ends and commas as well as blanks, runs of them giving no

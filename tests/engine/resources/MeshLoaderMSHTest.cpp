@@ -124,6 +124,10 @@ TEST_F(MeshLoaderMSHTest, BrokenMeshesAreRefusedWholeButKeptAsData) {
     const char* msMessage;  // null: the mesh is sound
   } vCases[] = {
       {"debug.msh", {3, false, true, "debug_material.mat"}, nullptr},
+      // Only the name exactly: in a folder, in capitals or with more to it, it is any material.
+      {"debugfolder.msh", {3, false, true, "materials/debug_material.mat"}, nullptr},
+      {"debugcaps.msh", {3, false, true, "Debug_Material.mat"}, nullptr},
+      {"debuglonger.msh", {3, false, true, "debug_material.mat.bak"}, nullptr},
       {"tangent.msh", {3, true}, "Invalid tangent at vertex 2"},
       {"notangents.msh", {3, true, false}, nullptr},
       {"unwelded65.msh", {65}, "It has as many vertices (65) as indices (65)"},
