@@ -523,6 +523,31 @@ TEST_F(ProgramComboManagerTest, ProgramsGiveTheirShadersBackOnlyWhenTheCallerOwn
   EXPECT_EQ(mDevice.mlLivePrograms, 0);
 }
 
+// A fixed program's variables reach both of its shaders, the vertex file's shader in slot 0 and
+// the fragment file's in slot 1, under the name it was asked for; a shader loaded alone takes them too.
+TEST_F(ProgramComboManagerTest, FixedProgramsCompileBothShadersWithTheGivenVariables) {
+  cPrepParserVarContainer vars;
+  vars.Add("VtxFlag");
+  vars.Add("Both");
+  for (bool bManaged : {false, true}) {
+    iGpuProgram* pProgram = mManager.CreateProgramFromShaders("Fixed", "v.vksl", "f.vksl", &vars, bManaged);
+    ASSERT_NE(pProgram, nullptr) << bManaged;
+    EXPECT_EQ(pProgram->GetName(), "Fixed");
+    EXPECT_EQ(Text(pProgram->GetShader(eGpuShaderType_Vertex)), "V\n+VtxFlag\n+Both\n") << bManaged;
+    EXPECT_EQ(Text(pProgram->GetShader(eGpuShaderType_Fragment)), "F\n+VtxFlag\n+Both\n") << bManaged;
+    if (!bManaged) delete pProgram;
+  }
+  iGpuShader* pAlone = mManager.LoadShader("f.vksl", eGpuShaderType_Fragment, &vars, false);
+  ASSERT_NE(pAlone, nullptr);
+  EXPECT_EQ(Text(pAlone), "F\n+VtxFlag\n+Both\n");
+  mManager.DestroyShader(pAlone);
+  // Without variables the same files compile bare.
+  iGpuProgram* pBare = mManager.CreateProgramFromShaders("Bare", "v.vksl", "f.vksl", nullptr, true);
+  ASSERT_NE(pBare, nullptr);
+  EXPECT_EQ(Text(pBare->GetShader(eGpuShaderType_Vertex)), "V\n");
+  EXPECT_EQ(Text(pBare->GetShader(eGpuShaderType_Fragment)), "F\n");
+}
+
 // A managed fixed program that fails takes its shaders off the managed list as it gives them back:
 // a later DestroyAll must not give them back a second time. The caller's own loads of the same
 // files keep their users throughout.

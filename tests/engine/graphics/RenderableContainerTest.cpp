@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -19,7 +20,9 @@
 #include "engine/graphics/RenderableContainer_HashTree.h"
 #include "engine/graphics/RenderableContainer_Manager.h"
 #include "engine/graphics/RenderableContainerNode.h"
+#include "engine/graphics/Renderer.h"
 #include "tests/engine/graphics/ContainerTestSupport.h"
+#include "tests/support/RecordingLowLevelGraphics.h"
 #include "tests/support/SixtyDegreeView.h"
 #include "tests/support/TestRenderable.h"
 
@@ -594,6 +597,147 @@ TEST(RenderableContainerDebugColourTest, LevelsPickTheirTreesColourModuloTen) {
   EXPECT_EQ(cOpenDynBoxTree::GetDebugColor(17, true), cColor(1, 0.5f, 1, 1));
 }
 
+
+// The ten colours of each tree's node boxes by level, as the trees are documented to draw them.
+const cColor kvHashTreeLevelColours[10] = {{1, 1, 1, 1}, {1, 0, 1, 1},    {1, 1, 0, 1},   {0, 1, 1, 1},
+                                           {0, 0, 1, 1}, {0, 1, 0, 1},    {1, 0, 0, 1},   {1, 0.5f, 1, 1},
+                                           {1, 1, 0.5f, 1}, {1, 0.5f, 0.5f, 1}};
+const cColor kvDynBoxTreeLevelColours[10] = {{1, 0, 1, 1}, {1, 0, 1, 1},    {1, 1, 0, 1},   {0, 1, 1, 1},
+                                             {0, 0, 1, 1}, {0, 1, 0, 1},    {1, 0, 0, 1},   {1, 0.5f, 1, 1},
+                                             {1, 1, 0.5f, 1}, {1, 0.5f, 0.5f, 1}};
+
+// A device that keeps the boxes and batch vertices it is asked to draw.
+class cDebugDrawDevice : public cRecordingLowLevelGraphics {
+ public:
+  struct tBox {
+    cVector3f mvMin, mvMax;
+    cColor mColor;
+  };
+  struct tVertex {
+    cVector3f mvPos;
+    cColor mColor;
+  };
+  void DrawBoxMinMax(const cVector3f& avMin, const cVector3f& avMax, const cColor& aCol) override {
+    mvBoxes.push_back({avMin, avMax, aCol});
+  }
+  void AddVertexToBatchPosColorTex(const cVector3f& avPos, const cColor& aCol, const cVector3f&) override {
+    mvVertices.push_back({avPos, aCol});
+  }
+  void DrawBatchRange(eVertexBufferDrawType aType, int alFirst, int alCount) override {
+    EXPECT_EQ(aType, eVertexBufferDrawType_Line);
+    EXPECT_EQ(alFirst, 0);
+    mlDrawnIndices += alCount;
+  }
+  std::vector<tBox> mvBoxes;
+  std::vector<tVertex> mvVertices;
+  int mlDrawnIndices = 0;
+};
+
+class cDebugDrawRenderer : public iRenderer {
+ public:
+  explicit cDebugDrawRenderer(iLowLevelGraphics* apDevice) : iRenderer("debug", nullptr, nullptr, nullptr) {
+    SetupRenderFunctions(apDevice);
+  }
+};
+
+int TreeDepth(iRenderableContainerNode* apNode) {
+  int lDepth = 0;
+  for (iRenderableContainerNode* pChild : apNode->mlstChildNodes) lDepth = std::max(lDepth, TreeDepth(pChild) + 1);
+  return lDepth;
+}
+
+std::vector<std::unique_ptr<cBoxObject>> FillWithSmallBoxes(iRenderableContainer& aContainer, int alCount) {
+  std::mt19937 rng(77);
+  std::uniform_real_distribution<float> pos(-40, 40);
+  std::vector<std::unique_ptr<cBoxObject>> vObjects;
+  for (int i = 0; i < alCount; ++i) {
+    const cVector3f vMin(pos(rng), pos(rng), pos(rng) - 50);
+    vObjects.push_back(std::make_unique<cBoxObject>(vMin, vMin + cVector3f(0.5f), false));
+    aContainer.Add(vObjects.back().get());
+  }
+  aContainer.Compile();
+  // Nodes split as walks reach them, a level per walk.
+  std::function<void(iRenderableContainerNode*)> Use = [&](iRenderableContainerNode* apNode) {
+    apNode->UpdateBeforeUse();
+    for (iRenderableContainerNode* pChild : apNode->mlstChildNodes) Use(pChild);
+  };
+  for (int lWalk = 0; lWalk < 12; ++lWalk) {
+    aContainer.UpdateBeforeCulling();
+    Use(aContainer.GetRoot());
+  }
+  return vObjects;
+}
+
+// The dynamic box tree draws every node's box, and the split plane of a node with children, in
+// the colour of the node's level, children after their parent.
+TEST(RenderableContainerDebugColourTest, TheDynamicBoxTreeDrawsEachNodeInItsLevelsColour) {
+  cRenderableContainer_DynBoxTree container;
+  auto vObjects = FillWithSmallBoxes(container, 400);
+  ASSERT_GE(TreeDepth(container.GetRoot()), 2);
+  cDebugDrawDevice device;
+  cDebugDrawRenderer renderer(&device);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  container.RenderDebug(&renderer, &frustum);
+
+  size_t lBox = 0;
+  std::function<void(iRenderableContainerNode*, int)> Expect = [&](iRenderableContainerNode* apNode, int alLevel) {
+    const cColor& colour = kvDynBoxTreeLevelColours[alLevel % 10];
+    ASSERT_LT(lBox, device.mvBoxes.size());
+    EXPECT_EQ(device.mvBoxes[lBox].mvMin, apNode->mvMin) << alLevel;
+    EXPECT_EQ(device.mvBoxes[lBox].mvMax, apNode->mvMax) << alLevel;
+    EXPECT_EQ(device.mvBoxes[lBox++].mColor, colour) << alLevel;
+    if (!apNode->mlstChildNodes.empty()) {
+      ASSERT_LT(lBox, device.mvBoxes.size());
+      EXPECT_EQ(device.mvBoxes[lBox++].mColor, colour) << "split plane, level " << alLevel;
+    }
+    for (iRenderableContainerNode* pChild : apNode->mlstChildNodes) Expect(pChild, alLevel + 1);
+  };
+  Expect(container.GetRoot(), 0);
+  EXPECT_EQ(lBox, device.mvBoxes.size());
+  for (auto& pObject : vObjects) container.Remove(pObject.get());
+}
+
+// The hash tree draws the twelve edges of every node its frustum does not leave out, as line
+// vertices at the node's corners in the colour of the node's level.
+TEST(RenderableContainerDebugColourTest, TheHashTreeDrawsTheEdgesOfEachNodeInItsLevelsColour) {
+  cRenderableContainer_HashTree container(cVector3f(1), 2, 4);
+  auto vObjects = FillWithSmallBoxes(container, 400);
+  ASSERT_GE(TreeDepth(container.GetRoot()), 2);
+  cDebugDrawDevice device;
+  cDebugDrawRenderer renderer(&device);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  container.RenderDebug(&renderer, &frustum);
+
+  // Each drawn node's level: the root always, any other node inside or cut by the frustum with
+  // its parent drawn.
+  std::map<const cVector3f*, int> mapLevels;
+  std::function<void(iRenderableContainerNode*, int)> Walk = [&](iRenderableContainerNode* apNode, int alLevel) {
+    mapLevels[apNode->mvCorners] = alLevel;
+    for (iRenderableContainerNode* pChild : apNode->mlstChildNodes)
+      if (frustum.CollideNode(pChild) != eCollision_Outside) Walk(pChild, alLevel + 1);
+  };
+  Walk(container.GetRoot(), 0);
+  ASSERT_GT(mapLevels.size(), 2u);
+  ASSERT_EQ(device.mvVertices.size(), mapLevels.size() * 24);
+  EXPECT_EQ(device.mlDrawnIndices, static_cast<int>(device.mvVertices.size()));
+  // Every node's 24 vertices are its corners, in one colour: its level's.
+  std::set<int> setLevels;
+  for (size_t lNode = 0; lNode < device.mvVertices.size() / 24; ++lNode) {
+    const cDebugDrawDevice::tVertex* pFirst = &device.mvVertices[lNode * 24];
+    auto it = std::find_if(mapLevels.begin(), mapLevels.end(), [&](const auto& aEntry) {
+      return std::all_of(pFirst, pFirst + 24, [&](const cDebugDrawDevice::tVertex& aV) {
+        return std::find(aEntry.first, aEntry.first + 8, aV.mvPos) != aEntry.first + 8;
+      });
+    });
+    ASSERT_NE(it, mapLevels.end()) << lNode;
+    setLevels.insert(it->second);
+    for (int i = 0; i < 24; ++i) EXPECT_EQ(pFirst[i].mColor, kvHashTreeLevelColours[it->second % 10]) << lNode;
+  }
+  EXPECT_TRUE(setLevels.count(0) && setLevels.count(1) && setLevels.count(2));
+  for (auto& pObject : vObjects) container.Remove(pObject.get());
+}
 
 // A node's aggregated flags ask the objects through their overridable answers, not their
 // stored fields, and a child that culls nothing by distance clears its parent's mark.

@@ -97,6 +97,8 @@ TEST_F(WorldEntityFileTest, MissingFilesTypesAndLoadersAreLoggedAndGiveNull) {
   EXPECT_EQ(log.Count("WARNING: Can not find a UserDefinedVariables element in 'plain.ent'. Using default entity type\n"),
             1);
   EXPECT_EQ(log.Count("ERROR: Couldn't find loader for type '' in file 'plain.ent'\n"), 1);
+  // A levelled error of the scene's category, each time.
+  EXPECT_EQ(log.LabelsContaining("Couldn't find loader for type"), (std::vector<int>{eLogLabel_Scene, eLogLabel_Scene}));
   EXPECT_TRUE(world.GetFogAreas().empty());
 }
 

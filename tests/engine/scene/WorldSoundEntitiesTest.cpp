@@ -134,6 +134,9 @@ TEST_F(WorldSoundEntitiesTest, MissingDataOrEventsAreLoggedAndCreateNothing) {
   EXPECT_EQ(log.Count("ERROR: Cannot find sound entity data 'broken.snt'\n"), 1);
   EXPECT_EQ(World().CreateSoundEntityID("c", "ambience/none", false), tID_Invalid);
   EXPECT_EQ(log.Count("ERROR: Cannot find sound event data 'ambience/none'\n"), 1);
+  // Levelled errors of the scene's category.
+  for (const char* sLine : {"Cannot find sound entity data 'nowhere.snt'", "Cannot find sound event data 'ambience/none'"})
+    EXPECT_EQ(log.LabelsContaining(sLine), std::vector<int>{eLogLabel_Scene}) << sLine;
   EXPECT_TRUE(World().GetSoundEntities().empty());
   // Failures take no creation id.
   EXPECT_EQ(World().CreateSoundEntity("d", "d.wav", false)->GetCreationID(), 0);

@@ -517,6 +517,8 @@ TEST_F(cWorldTest, TerrainPatchSizesAreCheckedAndABadRequestLeavesNoTerrain) {
     if (aCase.msError) {
       EXPECT_EQ(pTerrain, nullptr) << aCase.mlGeometry << " " << aCase.mlTexture;
       EXPECT_EQ(log.Lines(), std::vector<std::string>{aCase.msError});
+      // A levelled error of the scene's category.
+      EXPECT_EQ(log.LabelsContaining(aCase.msError + 7), std::vector<int>{eLogLabel_Scene});
     } else {
       ASSERT_NE(pTerrain, nullptr);
       EXPECT_EQ(pTerrain->GetTexturePatchSize(), aCase.mlTexture);
@@ -628,6 +630,7 @@ TEST_F(cWorldTest, DestroyingWhatTheWorldDoesNotOwnLogsAndFreesNothing) {
   EXPECT_EQ(log.Count("ERROR: Tried to delete entity odd of type 24 (iEntity3D) but the correct way to destroy it was "
                       "not found"),
             1);
+  EXPECT_EQ(log.LabelsContaining("Tried to delete entity odd of type 24"), std::vector<int>{eLogLabel_Scene});
   EXPECT_EQ(log.Lines().size(), 3u);
 }
 
@@ -986,6 +989,9 @@ TEST_F(cWorldTest, IdTwinsGiveTheNewEntitysIdAndAFailedCreationTheInvalidId) {
   EXPECT_TRUE(mWorld.GetSoundEntities().empty());
   EXPECT_EQ(log.Count("ERROR: Couldn't create particle system 'smoke' of type 'nowhere.ps'\n"), 1);
   EXPECT_EQ(log.Count("ERROR: Cannot find sound entity data 'nowhere.snt'\n"), 1);
+  // Both are levelled errors of the scene's category.
+  EXPECT_EQ(log.LabelsContaining("Couldn't create particle system 'smoke'"), std::vector<int>{eLogLabel_Scene});
+  EXPECT_EQ(log.LabelsContaining("Cannot find sound entity data 'nowhere.snt'"), std::vector<int>{eLogLabel_Scene});
 }
 
 // A plain model of what the world should hold, checked after every step of a random run.
