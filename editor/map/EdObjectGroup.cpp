@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/map/EdMapActions.h"
+#include "editor/map/VykeMap.h"
 #include "editor/world/EdSelection.h"
 
 namespace vyke {
@@ -42,6 +43,18 @@ iEdAction* cEdObjectGroup::CreateDeselectObjectsAction(cEdSelection* apSelection
   tEdScnObjList lstObjects = apSelection->GetComponents();
   lstObjects.remove_if([this](iEdScnObject* apObject) { return HasObject(apObject); });
   return apSelection->CreateSelectObjectsAction(lstObjects);
+}
+
+void cEdObjectGroup::SetName(const tString& asName) {
+  if (asName == msName) return;
+  msName = asName;
+  if (mpMap) mpMap->SetGroupsChanged();
+}
+
+void cEdObjectGroup::SetVisible(bool abX) {
+  if (abX == mbVisible) return;
+  mbVisible = abX;
+  if (mpMap) mpMap->SetGroupsChanged();
 }
 
 bool cEdObjectGroup::HasObject(iEdScnObject* apObject) const {

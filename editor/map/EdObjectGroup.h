@@ -39,9 +39,11 @@ class cEdObjectGroup : public iEdScnObjectSet {
 
   int GetID() const { return mlID; }
   const tString& GetName() const { return msName; }
-  void SetName(const tString& asName) { msName = asName; }
+  // A new name or visibility is a change of the map's groups: the map tells the editor at its
+  // next update.
+  void SetName(const tString& asName);
   bool IsVisible() const { return mbVisible; }
-  void SetVisible(bool abX) { mbVisible = abX; }
+  void SetVisible(bool abX);
   const std::vector<iEdScnObject*>& GetObjects() const { return mvObjects; }
   cVykeMap* GetMap() const { return mpMap; }
 

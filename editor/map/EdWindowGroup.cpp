@@ -72,9 +72,10 @@ void cEdWindowGroup::OnCreateLayout() {
   Item(u"New");
   Item(u"Delete");
   pEdit->AddSeparator();
-  // Groups take their members elsewhere; these two entries would move nothing, so they are off.
-  Item(u"Add selected objects")->SetEnabled(false);
-  Item(u"Remove selected objects")->SetEnabled(false);
+  // These two make no step of their own (groups take their members elsewhere); a press with a
+  // picked group only has the members list read again at the next refresh.
+  Item(u"Add selected objects");
+  Item(u"Remove selected objects");
   pEdit->AddSeparator();
   Item(u"Select objects in group");
   Item(u"Deselect objects in group");
@@ -173,6 +174,8 @@ void cEdWindowGroup::OnMenuItem(const tWString& asText) {
   if (asText == u"Delete") {
     pEditor->AddAction(pMap->CreateActionDeleteGroup(pGroup->GetID()));
     mbGroupsStale = true;
+  } else if (asText == u"Add selected objects" || asText == u"Remove selected objects") {
+    mbMembersStale = true;
   } else if (asText == u"Select objects in group" && pSelection) {
     pEditor->AddAction(pGroup->CreateSelectObjectsAction(pSelection));
   } else if (asText == u"Deselect objects in group" && pSelection) {

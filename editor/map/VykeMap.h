@@ -169,6 +169,9 @@ class cVykeMap : public iEdScnWorld, public iEdTerrainOwner {
   const std::vector<std::unique_ptr<cEdObjectGroup>>& GetGroups() const { return mvGroups; }
   int GetGroupCounter() const { return mlGroupCounter; }
   int TakeNextGroupID() { return ++mlGroupCounter; }
+  // Any change of the groups (one added or removed, a name or visibility) is announced once, from
+  // the next update.
+  void SetGroupsChanged() { mbGroupsChanged = true; }
 
   cEdStaticObjectCombo* GetCombo(int alID) const;
   // Null when a listed combo has the ID; the new combo is the caller's until AddCombo takes it.

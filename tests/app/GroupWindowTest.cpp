@@ -1,7 +1,7 @@
 // The "Group Window" in the level editor: opened from Edit > Browse Groups by clicks, it lists the
 // default group "None" and the map's groups, makes groups with its own Edit menu as undo steps,
-// selects and deselects a group's members as one undo step each, and keeps off the entries that
-// would do nothing and the display-only inputs.
+// selects and deselects a group's members as one undo step each, has the members read again from
+// "Add/Remove selected objects" (which make no step), and keeps the display-only inputs off.
 
 #include "editor/map/EdWindowGroup.h"
 
@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -168,9 +169,11 @@ TEST_F(GroupWindowTest, ANewMapListsNoneAndNewTwiceAddsTwoGroupsOneUndoEach) {
   cEdWindowGroup* pWindow = Open();
   ASSERT_NE(pWindow, nullptr);
   EXPECT_EQ(Rows(pWindow->GetGroupList()), std::vector<std::string>{"None"});
-  // Nothing would happen through these, so they are off; the parameters only show.
-  EXPECT_FALSE(pWindow->GetMenuItem(u"Add selected objects")->IsEnabled());
-  EXPECT_FALSE(pWindow->GetMenuItem(u"Remove selected objects")->IsEnabled());
+  // Every entry can be used; the parameters only show.
+  for (cWidgetMenuItem* pItem : pWindow->GetMenuItem(u"Edit")->GetChildMenu()->GetMenuItems())
+    if (!pItem->IsSeparator()) {
+      EXPECT_TRUE(pItem->IsEnabled()) << cString::To8Char(pItem->GetText());
+    }
   EXPECT_FALSE(pWindow->GetNameInput()->GetHandle()->IsEnabled());
   EXPECT_FALSE(pWindow->GetVisibleInput()->GetHandle()->IsEnabled());
 
@@ -346,7 +349,8 @@ TEST_F(GroupWindowTest, EntriesNeedAPickAndTheParametersFollowIt) {
   ASSERT_EQ(pWindow->GetPickedGroup(), nullptr);
 
   const size_t lSteps = UndoSteps();
-  for (const char16_t* sItem : {u"Delete", u"Select objects in group", u"Deselect objects in group"}) {
+  for (const char16_t* sItem : {u"Delete", u"Add selected objects", u"Remove selected objects",
+                                u"Select objects in group", u"Deselect objects in group"}) {
     Use(pWindow, sItem);
     EXPECT_EQ(UndoSteps(), lSteps) << cString::To8Char(sItem);
     EXPECT_EQ(Selected(), std::list<iEdScnObject*>{pB}) << cString::To8Char(sItem);
@@ -375,6 +379,99 @@ TEST_F(GroupWindowTest, EntriesNeedAPickAndTheParametersFollowIt) {
   EXPECT_EQ(pName->GetTextBox()->GetText(), u"");
   EXPECT_FALSE(pName->GetHandle()->IsEnabled());
   EXPECT_FALSE(pVisible->GetHandle()->IsEnabled());
+}
+
+// "Add selected objects" and "Remove selected objects" make no step and move no object; with a
+// picked group they have the members list read again at the next refresh, which otherwise keeps
+// the rows it has.
+TEST_F(GroupWindowTest, AddAndRemoveSelectedObjectsOnlyHaveTheMembersReadAgain) {
+  iEdScnObject* pA = MakeCube(1);
+  iEdScnObject* pB = MakeCube(2);
+  ASSERT_TRUE(pA && pB);
+  mpEditor->AddAction(mpMap->CreateActionAddGroup());
+  ASSERT_EQ(mpMap->GetGroups().size(), 1u);
+  cEdObjectGroup* pGroup = mpMap->GetGroups().front().get();
+  pGroup->AddObject(pA);
+  mpEditor->AddAction(mpSelect->GetSelection()->CreateSelectObjectsAction({pB}));
+  cEdWindowGroup* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  for (const char16_t* sItem : {u"Add selected objects", u"Remove selected objects"}) {
+    ASSERT_NE(pWindow->GetMenuItem(sItem), nullptr);
+    EXPECT_TRUE(pWindow->GetMenuItem(sItem)->IsEnabled()) << cString::To8Char(sItem);
+  }
+  pWindow->GetGroupList()->SetSelectedItem(1, false, true);
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(pWindow->GetPickedGroup(), pGroup);
+  ASSERT_EQ(Rows(pWindow->GetMemberList()), std::vector<std::string>{"Crate1"});
+
+  struct cCase {
+    const char16_t* msItem;
+    iEdScnObject* mpJoins;
+    iEdScnObject* mpLeaves;
+    std::vector<std::string> mvRows;
+  };
+  const cCase vCases[] = {{u"Add selected objects", pB, nullptr, {"Crate1", "Crate2"}},
+                          {u"Remove selected objects", nullptr, pA, {"Crate2"}}};
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(cString::To8Char(c.msItem));
+    // The group changes behind the window's back: a refresh alone keeps the rows.
+    const std::vector<std::string> vBefore = Rows(pWindow->GetMemberList());
+    if (c.mpJoins) pGroup->AddObject(c.mpJoins);
+    if (c.mpLeaves) pGroup->RemoveObject(c.mpLeaves);
+    const std::vector<iEdScnObject*> vMembers = pGroup->GetObjects();
+    pWindow->RequestRefresh();
+    Pass();
+    ASSERT_EQ(Rows(pWindow->GetMemberList()), vBefore);
+
+    const size_t lSteps = UndoSteps();
+    Use(pWindow, c.msItem);
+    pWindow->RequestRefresh();
+    Pass();
+    EXPECT_EQ(Rows(pWindow->GetMemberList()), c.mvRows);
+    EXPECT_EQ(UndoSteps(), lSteps);
+    EXPECT_EQ(pGroup->GetObjects(), vMembers);
+    EXPECT_EQ(Selected(), std::list<iEdScnObject*>{pB});
+    EXPECT_EQ(pWindow->GetPickedGroup(), pGroup);
+  }
+}
+
+// A group renamed or hidden, by an undoable step or its undo, is a change of the map's groups: at
+// the map's next update the window shows the new name in the groups list and the name box and
+// the new visibility, the group still picked.
+TEST_F(GroupWindowTest, ARenamedOrHiddenGroupIsShownAgain) {
+  mpEditor->AddAction(mpMap->CreateActionAddGroup());
+  ASSERT_EQ(mpMap->GetGroups().size(), 1u);
+  cEdObjectGroup* pGroup = mpMap->GetGroups().front().get();
+  const std::string sOld = pGroup->GetName();
+  cEdWindowGroup* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  pWindow->GetGroupList()->SetSelectedItem(1, false, true);
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(pWindow->GetPickedGroup(), pGroup);
+  auto* pName = static_cast<cEdInputString*>(pWindow->GetNameInput());
+  auto* pVisible = static_cast<cEdInputBool*>(pWindow->GetVisibleInput());
+  ASSERT_TRUE(pVisible->GetCheckBox()->IsChecked());
+
+  struct cCase {
+    const char* msName;
+    std::function<void()> mStep;
+    std::string msShown;
+    bool mbVisible;
+  };
+  const cCase vCases[] = {
+      {"rename", [&] { mpEditor->AddAction(pGroup->CreateActionSetName("Doors")); }, "Doors", true},
+      {"hide", [&] { mpEditor->AddAction(pGroup->CreateActionSetVisible(false)); }, "Doors", false},
+      {"undo the hiding", [&] { mpEditor->GetActionHandler()->Undo(); }, "Doors", true},
+      {"undo the renaming", [&] { mpEditor->GetActionHandler()->Undo(); }, sOld, true},
+  };
+  for (const cCase& c : vCases) {
+    c.mStep();
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(Rows(pWindow->GetGroupList()), (std::vector<std::string>{"None", c.msShown})) << c.msName;
+    EXPECT_EQ(pWindow->GetPickedGroup(), pGroup) << c.msName;
+    EXPECT_EQ(pName->GetTextBox()->GetText(), cString::To16Char(c.msShown)) << c.msName;
+    EXPECT_EQ(pVisible->GetCheckBox()->IsChecked(), c.mbVisible) << c.msName;
+  }
 }
 
 // A rebuilt groups list picks again the group that was picked, wherever its row went; a group

@@ -151,6 +151,37 @@ TEST_F(Groups, AChangeOfTheGroupsIsAnnouncedOnceAtTheNextUpdate) {
   Step();
   Step();
   EXPECT_EQ(lCount, 1);
+
+  // A new name or visibility is a change of the groups too, by hand or by an undoable step; the
+  // same name or visibility again is none.
+  cEdObjectGroup* pGroup = mpMap->GetGroup(3);
+  ASSERT_NE(pGroup, nullptr);
+  struct cCase {
+    const char* msName;
+    std::function<void()> mChange;
+    int mlAnnounced;
+  };
+  const cCase vCases[] = {
+      {"rename", [&] { pGroup->SetName("Doors"); }, 1},
+      {"same name", [&] { pGroup->SetName("Doors"); }, 0},
+      {"hide", [&] { pGroup->SetVisible(false); }, 1},
+      {"hidden again", [&] { pGroup->SetVisible(false); }, 0},
+      {"rename step", [&] { mpHandler->AddAction(pGroup->CreateActionSetName("Windows")); }, 1},
+      {"show step", [&] { mpHandler->AddAction(pGroup->CreateActionSetVisible(true)); }, 1},
+      {"undo", [&] { mpHandler->Undo(); }, 1},
+      {"default group renamed", [&] { mpMap->GetDefaultGroup()->SetName("Nothing"); }, 1},
+  };
+  for (const cCase& c : vCases) {
+    lCount = 0;
+    c.mChange();
+    EXPECT_EQ(lCount, 0) << c.msName << ": not before the update";
+    Step();
+    Step();
+    EXPECT_EQ(lCount, c.mlAnnounced) << c.msName;
+  }
+  EXPECT_EQ(pGroup->GetName(), "Windows");
+  EXPECT_FALSE(pGroup->IsVisible());
+  mpMap->GetDefaultGroup()->SetName("None");
 }
 
 TEST_F(Groups, SelectingAndDeselectingAGroupWorkOnTheSelectionInOneUndoableStep) {

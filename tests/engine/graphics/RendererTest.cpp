@@ -1536,7 +1536,8 @@ class cReflectingRenderer : public cDeviceRenderer {
     ReleaseOcclusionQuery(new cReadyQuery(40 + mlFrame));
     cOcclusionCullingData* pData = mpCurrentSettings->mpOcclusionCullingData.get();
     pData->AddOcclusionObject(this, &mlSource, 0, nullptr, 0, -1, nullptr, true);
-    mlLastFrameSamples = pData->GetOcclusionObjectSamples(this, &mlSource, 0, true);
+    mlLastFrameSamples =
+        pData->GetOcclusionObjectSamples(this, &mlSource, 0, mpCurrentSettings->mbUseDelayedOcclusionQueries);
     if (mbReflect) {
       cFrustum* pFrustum = mpCurrentFrustum;
       cWorld* pWorld = mpCurrentWorld;
@@ -1570,6 +1571,20 @@ TEST(RendererFrameTest, AReflectionPassKeepsTheFramesOcclusionObjectsForTheNextF
     }
     settings.ResetHistory(&renderer);
   }
+  // Without the delayed flag the frame's end empties the map it was read from, the same one the
+  // next frame fills: each frame reads its own object, and nothing is left after the frame.
+  cReflectingRenderer renderer(&device);
+  cRenderSettings settings;
+  settings.mbUseDelayedOcclusionQueries = false;
+  cOcclusionCullingData* pData = settings.mpOcclusionCullingData.get();
+  for (int i = 0; i < 3; ++i) {
+    renderer.Render(0.1f, &frustum, &world, &settings, nullptr, false, nullptr);
+    EXPECT_EQ(renderer.mlLastFrameSamples, 40 + i) << i;
+    EXPECT_TRUE(pData->GetOcclusionObjectMap(false).empty()) << i;
+    EXPECT_TRUE(pData->GetOcclusionObjectMap(true).empty()) << i;
+    EXPECT_EQ(pData->GetFreeOcclusionObjectCount(), 1u) << i;
+  }
+  settings.ResetHistory(&renderer);
 }
 
 // Submits and reads occlusion objects through the renderer, with the settings it was given.

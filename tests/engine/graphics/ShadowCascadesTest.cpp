@@ -99,8 +99,25 @@ TEST(cShadowCascadesTest, SliceMatrixMapsTheSliceIntoItsQuarterOfTheMap) {
     const cVector3f vMapped = cMath::MatrixMulDivideW(fit.m_mtxShadow, vCentre);
     EXPECT_NEAR(vMapped.x, 0.25f * j + 0.125f, 0.25f / lMapHeight * 2) << j;
     EXPECT_NEAR(vMapped.y, 0.5f, 1.0f / lMapHeight * 2) << j;
-    EXPECT_GT(vMapped.z, 0);
-    EXPECT_LT(vMapped.z, 1);
+    // Depth: the centre lies A ahead of the eye in a box from 0.1 to r + A, so the third row
+    // (0, 0, 0.5, 0.5) turns it into (A - 0.1) / (r + A - 0.1).
+    cVector3f vSphereCentre;
+    float fRadius = 0;
+    cMath::GetFrustumBoundingSphere(range.mfNear, range.mfFar, fFov, 1.5f, camera.GetViewMatrix().GetForward(),
+                                    camera.GetOrigin(), vSphereCentre, fRadius);
+    const float fA = std::max(fRadius, 10.0f);
+    const cVector3f vMappedCentre = cMath::MatrixMulDivideW(fit.m_mtxShadow, vSphereCentre);
+    EXPECT_NEAR(vMappedCentre.z, (fA - 0.1f) / (fRadius + fA - 0.1f), 1e-4f) << j;
+    // Half the box's width along the light's right reaches the quarter's right edge (first row
+    // 0.125), half its height along the light's up the map's top (second row 0.5).
+    cVector3f vRight, vUp, vToLight;
+    cShadowCascades::CalcLightBasis(cVector3f(0.3f, -1, 0.2f), vRight, vUp, vToLight);
+    const cVector3f vEdgeX = cMath::MatrixMulDivideW(fit.m_mtxShadow, vSphereCentre + vRight * (fit.mfSize / 2));
+    const cVector3f vEdgeY = cMath::MatrixMulDivideW(fit.m_mtxShadow, vSphereCentre + vUp * (fit.mfSize / 2));
+    EXPECT_NEAR(vEdgeX.x - vMappedCentre.x, 0.125f, 1e-4f) << j;
+    EXPECT_NEAR(vEdgeX.y - vMappedCentre.y, 0, 1e-4f) << j;
+    EXPECT_NEAR(vEdgeY.y - vMappedCentre.y, 0.5f, 1e-4f) << j;
+    EXPECT_NEAR(vEdgeY.x - vMappedCentre.x, 0, 1e-4f) << j;
 
     // Snapping puts the world origin on a texel corner of the slice.
     const cVector3f vOrigin = cMath::MatrixMul(cMath::MatrixMul(fit.m_mtxProj, fit.m_mtxView), cVector3f(0, 0, 0));

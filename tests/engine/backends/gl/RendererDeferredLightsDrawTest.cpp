@@ -934,6 +934,31 @@ cLightSpot* AddShadowedSpot(cWorld* apWorld, const cVector3f& avPos, float afRad
   return pSpot;
 }
 
+// The sun's slices are set up after the shadowed spot lights' jobs, in the same frame: the spot's
+// map comes first in the shadow-map pass, then the four slices in order, and the spot's job
+// clearing its list does not lose the slices.
+TEST_F(RendererDeferredLightsTest, SliceJobsFollowTheSpotLightsShadowJobs) {
+  mpRenderer->mbOcclusionQueryShadowLights = false;
+  mSettings.mbUseOcclusionCulling = false;
+  cLightSpot* pSpot = AddShadowedSpot(mpWorld.get(), cVector3f(0, 8, 0), 20);
+  mpWorld->SetDirectionalLightActive(true);
+  cLightDirectional* pSun = mpWorld->GetDirectionalLight();
+  pSun->SetDirection(cVector3f(0.2f, -1, 0.1f));
+  pSun->SetCastShadows(true);
+  pSun->SetAutoShadowSliceSettings(false);
+  const float vFar[4] = {4, 12, 30, 70};
+  for (int i = 0; i < 4; ++i) pSun->GetShadowSliceProperties(i)->mfFarPlane = vFar[i];
+  AddCaster("caster", cVector3f(0, 3, 0), cVector3f(4, 0.5f, 4));
+  for (int lFrame = 0; lFrame < 2; ++lFrame) {
+    RenderFrame();
+    const std::vector<cShadowMapJob*>& vJobs = mpRenderer->GetShadowJobs();
+    ASSERT_EQ(vJobs.size(), 5u) << "frame " << lFrame;
+    EXPECT_EQ(vJobs[0]->mpLight, pSpot) << "frame " << lFrame;
+    for (int j = 0; j < 4; ++j)
+      EXPECT_EQ(vJobs[static_cast<size_t>(j) + 1], &mpRenderer->GetDirectionalShadowJob(j)) << "frame " << lFrame;
+  }
+}
+
 // With the settings' lights off the light pass only clears the accumulation buffer, to 0 in every
 // channel (no light and no raised minimum), and draws no shadow map: the frame draws as many times
 // as the same frame without the shadowed spot light, while with lights on the spot's map adds draws.
