@@ -2763,6 +2763,25 @@ TEST_F(ColladaDocumentTest, NamelessNodesFirstInstancesSidlessTransformsAndNames
   }
 }
 
+// Instances of other nodes and of cameras are not read: a node holding only those instances nothing,
+// and one holding them before a geometry takes the geometry. Extra data adds no transform.
+TEST_F(ColladaDocumentTest, NodeAndCameraInstancesAndExtraDataAreNotRead) {
+  const std::string sNodes =
+      "<node id=\"cam\"><instance_camera url=\"#camera1\"/><instance_node url=\"#other\"/>"
+      "<extra><technique profile=\"X\"><flag>1</flag></technique></extra></node>"
+      "<node id=\"geo\"><instance_node url=\"#other\"/><instance_camera url=\"#camera1\"/>"
+      "<instance_geometry url=\"#g\"/></node>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), DaeScene(sNodes))));
+  ASSERT_EQ(mSet->mScene.mlstNodes.size(), 2u);
+  const cColladaNode* pCam = Node("cam");
+  EXPECT_EQ(pCam->msSource, "");
+  EXPECT_FALSE(pCam->mbSourceIsFile);
+  EXPECT_FALSE(pCam->mbHasGeometry);
+  EXPECT_TRUE(pCam->mlstTransforms.empty());
+  EXPECT_EQ(Node("geo")->msSource, "g");
+  EXPECT_TRUE(Node("geo")->mbHasGeometry);
+}
+
 // An animation without a channel logs its warning and leaves no record, though it holds a sampler
 // and sources; the animation after it is read as usual. A key an event's visibility channel does
 // not reach keeps the visibility -1 it started with: a translation channel keying 1 between the
