@@ -97,6 +97,10 @@ TEST_F(GraphicsInitTest, WithTheGraphicsFlag_CreatesRenderersMaterialTypesAndPos
 
   EXPECT_EQ(pGraphics->GetRendererNum(), 3);
   EXPECT_EQ(pGraphics->GetRenderer(eRenderer_Main)->GetName(), "Deferred");
+  EXPECT_EQ(pGraphics->GetRenderer(eRenderer_WireFrame)->GetName(), "WireFrame");
+  EXPECT_EQ(pGraphics->GetRenderer(eRenderer_Simple)->GetName(), "Simple");
+  EXPECT_EQ(eRenderer_WireFrame, 1);
+  EXPECT_EQ(eRenderer_Simple, 2);
   EXPECT_EQ(pGraphics->GetRenderer(3), nullptr);
   pGraphics->VariableUpdate(0.25f);
   EXPECT_FLOAT_EQ(pGraphics->GetRenderer(eRenderer_Simple)->GetTimeCount(), 0.25f);
