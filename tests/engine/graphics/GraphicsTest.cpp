@@ -10,6 +10,7 @@
 #include "engine/graphics/GpuShaderParser.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialType.h"
+#include "engine/graphics/MaterialType_Translucent.h"
 #include "engine/graphics/PostEffect.h"
 #include "engine/graphics/PostEffectComposite.h"
 #include "engine/graphics/ProgramComboManager.h"
@@ -204,6 +205,29 @@ TEST_F(GraphicsInitTest, InitAddsTheCoreFoldersAndObjectsTheDeviceCannotMakeAreR
   ASSERT_NE(pProgram, nullptr);
   EXPECT_EQ(pProgram->GetResources(), &mResources);
   graphics.DestroyGpuProgram(pProgram);
+}
+
+// A type made with the graphics module and the resources module owns a program-variant manager
+// of one set per render mode, nameless until the type is named; without either it has none.
+TEST_F(GraphicsInitTest, AMaterialTypeMakesANamelessVariantManagerOfOneSetPerRenderMode) {
+  // The module's teardown marks the material types gone; the tests after this one need them back.
+  struct cTypesAliveAgain {
+    ~cTypesAliveAgain() { gMaterialTypesAlive = true; }
+  } typesAliveAgain;
+  cGraphics graphics(&mDevice, nullptr);
+  test::cLogCapture quiet;
+  cMaterialType_Translucent type(&graphics, &mResources);
+  ProgramComboManager* pManager = type.GetProgramComboManager();
+  ASSERT_NE(pManager, nullptr);
+  EXPECT_EQ(pManager->GetName(), "");
+  for (int lMode = 0; lMode < kMaterialRenderModeNum; ++lMode) EXPECT_NE(pManager->GetProgramSet(lMode), nullptr) << lMode;
+  EXPECT_EQ(kMaterialRenderModeNum, 5);
+  EXPECT_EQ(pManager->GetProgramSet(kMaterialRenderModeNum), nullptr);
+  type.SetName("glass");
+  EXPECT_EQ(pManager->GetName(), "glass");
+  EXPECT_EQ(type.GetName(), "glass");
+  cMaterialType_Translucent bare(&graphics, nullptr);
+  EXPECT_EQ(bare.GetProgramComboManager(), nullptr);
 }
 
 // The device's answer to its own Init is not looked at: the module counts it as opened.
