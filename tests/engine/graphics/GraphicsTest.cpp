@@ -10,6 +10,7 @@
 #include "engine/graphics/GpuShaderParser.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialType.h"
+#include "engine/graphics/MaterialType_Translucent.h"
 #include "engine/graphics/PostEffect.h"
 #include "engine/graphics/PostEffectComposite.h"
 #include "engine/graphics/ProgramComboManager.h"
@@ -97,6 +98,10 @@ TEST_F(GraphicsInitTest, WithTheGraphicsFlag_CreatesRenderersMaterialTypesAndPos
 
   EXPECT_EQ(pGraphics->GetRendererNum(), 3);
   EXPECT_EQ(pGraphics->GetRenderer(eRenderer_Main)->GetName(), "Deferred");
+  EXPECT_EQ(pGraphics->GetRenderer(eRenderer_WireFrame)->GetName(), "WireFrame");
+  EXPECT_EQ(pGraphics->GetRenderer(eRenderer_Simple)->GetName(), "Simple");
+  EXPECT_EQ(eRenderer_WireFrame, 1);
+  EXPECT_EQ(eRenderer_Simple, 2);
   EXPECT_EQ(pGraphics->GetRenderer(3), nullptr);
   pGraphics->VariableUpdate(0.25f);
   EXPECT_FLOAT_EQ(pGraphics->GetRenderer(eRenderer_Simple)->GetTimeCount(), 0.25f);
@@ -200,6 +205,29 @@ TEST_F(GraphicsInitTest, InitAddsTheCoreFoldersAndObjectsTheDeviceCannotMakeAreR
   ASSERT_NE(pProgram, nullptr);
   EXPECT_EQ(pProgram->GetResources(), &mResources);
   graphics.DestroyGpuProgram(pProgram);
+}
+
+// A type made with the graphics module and the resources module owns a program-variant manager
+// of one set per render mode, nameless until the type is named; without either it has none.
+TEST_F(GraphicsInitTest, AMaterialTypeMakesANamelessVariantManagerOfOneSetPerRenderMode) {
+  // The module's teardown marks the material types gone; the tests after this one need them back.
+  struct cTypesAliveAgain {
+    ~cTypesAliveAgain() { gMaterialTypesAlive = true; }
+  } typesAliveAgain;
+  cGraphics graphics(&mDevice, nullptr);
+  test::cLogCapture quiet;
+  cMaterialType_Translucent type(&graphics, &mResources);
+  ProgramComboManager* pManager = type.GetProgramComboManager();
+  ASSERT_NE(pManager, nullptr);
+  EXPECT_EQ(pManager->GetName(), "");
+  for (int lMode = 0; lMode < kMaterialRenderModeNum; ++lMode) EXPECT_NE(pManager->GetProgramSet(lMode), nullptr) << lMode;
+  EXPECT_EQ(kMaterialRenderModeNum, 5);
+  EXPECT_EQ(pManager->GetProgramSet(kMaterialRenderModeNum), nullptr);
+  type.SetName("glass");
+  EXPECT_EQ(pManager->GetName(), "glass");
+  EXPECT_EQ(type.GetName(), "glass");
+  cMaterialType_Translucent bare(&graphics, nullptr);
+  EXPECT_EQ(bare.GetProgramComboManager(), nullptr);
 }
 
 // The device's answer to its own Init is not looked at: the module counts it as opened.

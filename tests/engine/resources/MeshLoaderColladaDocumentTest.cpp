@@ -2807,6 +2807,50 @@ TEST_F(ColladaDocumentTest, NamelessNodesFirstInstancesSidlessTransformsAndNames
   }
 }
 
+// Instances of other nodes and of cameras are not read: a node holding only those instances nothing,
+// and one holding them before a geometry takes the geometry. Extra data adds no transform.
+TEST_F(ColladaDocumentTest, NodeAndCameraInstancesAndExtraDataAreNotRead) {
+  const std::string sNodes =
+      "<node id=\"cam\"><instance_camera url=\"#camera1\"/><instance_node url=\"#other\"/>"
+      "<extra><technique profile=\"X\"><flag>1</flag></technique></extra></node>"
+      "<node id=\"geo\"><instance_node url=\"#other\"/><instance_camera url=\"#camera1\"/>"
+      "<instance_geometry url=\"#g\"/></node>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), DaeScene(sNodes))));
+  ASSERT_EQ(mSet->mScene.mlstNodes.size(), 2u);
+  const cColladaNode* pCam = Node("cam");
+  EXPECT_EQ(pCam->msSource, "");
+  EXPECT_FALSE(pCam->mbSourceIsFile);
+  EXPECT_FALSE(pCam->mbHasGeometry);
+  EXPECT_TRUE(pCam->mlstTransforms.empty());
+  EXPECT_EQ(Node("geo")->msSource, "g");
+  EXPECT_TRUE(Node("geo")->mbHasGeometry);
+}
+
+// A track's node is the first in document order whose id or name is the target, and a source id
+// written twice gives the values of the first. The node named "shared" stands before the node of
+// id "shared"; its static translation (0, 0, 0), not (9, 9, 9), fills the other components, and the
+// x values are 1 and 2 from the first "dup", not 7 and 8.
+TEST_F(ColladaDocumentTest, ATrackTakesTheFirstNodeOfItsNameOrIdAndTheFirstSourceOfAnId) {
+  const std::string sLib =
+      "<library_animations><animation id=\"a\">"
+      "<source id=\"tt\"><float_array count=\"2\">0 1</float_array></source>"
+      "<source id=\"dup\"><float_array count=\"2\">1 2</float_array></source>"
+      "<source id=\"dup\"><float_array count=\"2\">7 8</float_array></source>"
+      "<sampler id=\"s\"><input semantic=\"INPUT\" source=\"#tt\"/><input semantic=\"OUTPUT\" source=\"#dup\"/>"
+      "</sampler><channel source=\"#s\" target=\"shared/t.X\"/></animation></library_animations>";
+  const std::string sNodes = "<node id=\"first\" name=\"shared\"><translate sid=\"t\">0 0 0</translate></node>"
+                             "<node id=\"shared\"><translate sid=\"t\">9 9 9</translate></node>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
+  ASSERT_EQ(mSet->mvAnimations.size(), 1u);
+  ASSERT_EQ(mSet->mvAnimations[0].mvSources.size(), 3u);
+  cAnimation anim("a", u"", "a");
+  cAnimationTrack* pTrack = mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[0], mSet->mScene);
+  ASSERT_NE(pTrack, nullptr);
+  ASSERT_EQ(pTrack->GetKeyFrameNum(), 2);
+  ExpectVec(pTrack->GetKeyFrame(0)->mvTrans, 1, 0, 0);
+  ExpectVec(pTrack->GetKeyFrame(1)->mvTrans, 2, 0, 0);
+}
+
 // An animation without a channel logs its warning and leaves no record, though it holds a sampler
 // and sources; the animation after it is read as usual. A key an event's visibility channel does
 // not reach keeps the visibility -1 it started with: a translation channel keying 1 between the
