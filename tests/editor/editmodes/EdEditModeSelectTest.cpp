@@ -32,9 +32,10 @@ namespace {
 class cPickBox : public iEdScnObject {
  public:
   explicit cPickBox(iEdObjectData* apData) : iEdScnObject(apData) {}
-  bool CheckRayIntersect(cEdViewport*, cVector3f* apPos, std::vector<cVector3f>*, float*) override {
+  bool CheckRayIntersect(cEdViewport*, cVector3f* apPos, std::vector<cVector3f>* apTriangle, float*) override {
     if (!mbUnderMouse) return false;
     *apPos = cVector3f(0, 0, -mfDepth);
+    if (apTriangle) *apTriangle = mvTriangle;
     return true;
   }
   bool CheckBoxIntersect(cEdViewport*, const cRect2l&) override { return mbInBox; }
@@ -45,6 +46,7 @@ class cPickBox : public iEdScnObject {
   bool mbUnderMouse = true;
   bool mbInBox = true;
   float mfDepth = 1;
+  std::vector<cVector3f> mvTriangle;
 };
 
 class cPickBoxData : public iEdScnObjData {
@@ -185,6 +187,49 @@ TEST_F(EdEditModeSelectTest, FiltersPassByMainTypeAndPickersKeepTheNearestFirst)
   EXPECT_TRUE(result.mvTriangle.empty());
   box.Reset();
   EXPECT_EQ(box.GetPickedObject(), nullptr);
+}
+
+TEST_F(EdEditModeSelectTest, TheRayMethodCopiesTheHitTriangleOutAndItsResetForgetsIt) {
+  cPickBox* pBox = Make(2);
+  pBox->mvTriangle = {cVector3f(-1, 0, -2), cVector3f(1, 0, -2), cVector3f(0, 1, -2)};
+  cUIPickMethodRay ray;
+  ray.Begin(&mViewport);
+  ASSERT_TRUE(ray.Test(pBox));
+  cEdPickResult result;
+  ray.GetResult(result);
+  EXPECT_EQ(result.mpObject, pBox);
+  EXPECT_EQ(result.mvPosition, cVector3f(0, 0, -2));
+  EXPECT_FLOAT_EQ(result.mfDistance, (cVector3f(0, 0, -2) - mViewport.GetMouseRayStart()).Length());
+  EXPECT_EQ(result.mvTriangle, pBox->mvTriangle);
+
+  // The result is a copy: the method's reset leaves it, and the next result has no triangle.
+  ray.Reset();
+  EXPECT_EQ(result.mvTriangle.size(), 3u);
+  cEdPickResult after;
+  ray.GetResult(after);
+  EXPECT_EQ(after.mpObject, nullptr);
+  EXPECT_TRUE(after.mvTriangle.empty());
+
+  // A miss picks nothing and keeps nothing of the object.
+  pBox->mbUnderMouse = false;
+  EXPECT_FALSE(ray.Test(pBox));
+  EXPECT_EQ(ray.GetPickedObject(), nullptr);
+}
+
+TEST_F(EdEditModeSelectTest, TheSelectModesFilterPassesAllAndAHighlightersStartsEmpty) {
+  cUIPickFilter* pSelection = mpMode->GetSelectionFilter();
+  ASSERT_NE(pSelection, nullptr);
+  EXPECT_EQ(pSelection->GetName(), "Selection filter");
+  EXPECT_TRUE(pSelection->GetAllPass());
+  cPickBox* pBox = Make(1, mpSubType);
+  EXPECT_TRUE(pSelection->Passes(pBox));
+
+  cEdSelectorHighlighter highlighter(mpMode);
+  const cUIPickFilter& highlight = highlighter.GetFilter();
+  EXPECT_EQ(highlight.GetName(), "Highlighter filter");
+  EXPECT_FALSE(highlight.GetAllPass());
+  EXPECT_TRUE(highlight.GetTypes().empty());
+  EXPECT_FALSE(highlighter.GetFilter().Passes(pBox)) << "nothing passes until the pane adds its types";
 }
 
 TEST_F(EdEditModeSelectTest, ComponentsOfACompoundPickedWholeGiveOneHitAtTheNearerDistance) {

@@ -26,6 +26,8 @@
 #include "editor/world/EdSelection.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Light.h"
+#include "engine/scene/LightBox.h"
+#include "engine/scene/LightMaskBox.h"
 #include "engine/system/String.h"
 #include "tests/editor/editmodes/SelectModeStart.h"
 #include "tests/editor/editmodes/ViewportFixture.h"
@@ -186,38 +188,60 @@ TEST_F(LightSizeManipulatorWindowTest, TheBoxSizeXHandleDragsTheBoxOfBoxLightsAn
     SCOPED_TRACE(cString::To8Char(c.msType));
     iEdObjectType* pType = mpEditor->mpScnWorld->GetTypeByName(c.msType);
     ASSERT_NE(pType, nullptr);
-    iEdObjectData* pData = pType->CreateData();
-    pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, cVector3f(-0.5f, 0, 0));
-    auto* pObject =
-        dynamic_cast<iEdScnObject*>(CreateFinishedObject(pData, mpEditor->mpScnWorld->GetMainObjectContainer()));
-    ASSERT_NE(pObject, nullptr);
-    auto Size = [&] {
-      if (auto* pLight = dynamic_cast<cEdObjBoxLight*>(pObject)) return pLight->GetBoxSize();
-      return static_cast<cEdObjLightMaskBox*>(pObject)->GetBoxSize();
+    auto MakeAt = [&](const cVector3f& avPos) {
+      iEdObjectData* pData = pType->CreateData();
+      pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, avPos);
+      return dynamic_cast<iEdScnObject*>(CreateFinishedObject(pData, mpEditor->mpScnWorld->GetMainObjectContainer()));
     };
+    iEdScnObject* pObject = MakeAt(cVector3f(-0.5f, 0, 0));
+    iEdScnObject* pSecond = MakeAt(cVector3f(2, 1, 0));
+    ASSERT_NE(pObject, nullptr);
+    ASSERT_NE(pSecond, nullptr);
+    auto SizeOf = [](iEdScnObject* apObject) {
+      if (auto* pLight = dynamic_cast<cEdObjBoxLight*>(apObject)) return pLight->GetBoxSize();
+      return static_cast<cEdObjLightMaskBox*>(apObject)->GetBoxSize();
+    };
+    // The size the engine's light or mask has.
+    auto EngineSize = [&] {
+      if (auto* pLight = dynamic_cast<cEdObjBoxLight*>(pObject))
+        return pLight->GetEngineBoxLight() ? pLight->GetEngineBoxLight()->GetSize() : cVector3f(-1, -1, -1);
+      cLightMaskBox* pMask = static_cast<cEdObjLightMaskBox*>(pObject)->GetEngineMask();
+      return pMask ? pMask->GetBoxSize() : cVector3f(-1, -1, -1);
+    };
+    auto Size = [&] { return SizeOf(pObject); };
     ASSERT_EQ(Size(), cVector3f(1, 1, 1));
-    Select({pObject});
+    // Both selected: the handle sits at the selection's centre and sizes the first only.
+    Select({pObject, pSecond});
     iEdManipulator* pManipulator = FindManipulator(c.mlKind);
     ASSERT_NE(pManipulator, nullptr);
     mpMode->SetCurrentManipulator(pManipulator);
     // The x handle lies along x from the object's centre, a quarter of the view long.
-    const cVector2l vGrab = FrontPixel(pObject->GetTranslation() + cVector3f(0.125f * ViewWidth(), 0, 0));
+    const cVector3f vCentre = mpMode->GetSelection()->GetTranslation();
+    const cVector2l vGrab = FrontPixel(vCentre + cVector3f(0.125f * ViewWidth(), 0, 0));
     MoveTo(vGrab.x, vGrab.y);
     MoveTo(vGrab.x, vGrab.y);
     const size_t lSteps = Steps();
     constexpr int kDx = 60;
+    const float fExpected = 1 + kDx * UnitsPerPixel();
     Frame({MouseButton(true, SDL_BUTTON_LEFT)});
     for (int i = 1; i <= 10; ++i) Frame({MouseMotion(vGrab.x + kDx * i / 10, vGrab.y)});
+    // While the button is still down the object and its engine light or mask have the reached size.
+    EXPECT_NEAR(Size().x, fExpected, 1e-3f);
+    EXPECT_NEAR(EngineSize().x, fExpected, 1e-3f);
+    EXPECT_FLOAT_EQ(EngineSize().y, 1);
+    EXPECT_EQ(Steps(), lSteps) << "no step before the button is let go";
     Frame({MouseButton(false, SDL_BUTTON_LEFT)});
     Frame({});
 
-    EXPECT_NEAR(Size().x, 1 + kDx * UnitsPerPixel(), 1e-3f);
+    EXPECT_NEAR(Size().x, fExpected, 1e-3f);
     EXPECT_FLOAT_EQ(Size().y, 1);
     EXPECT_FLOAT_EQ(Size().z, 1);
+    EXPECT_EQ(SizeOf(pSecond), cVector3f(1, 1, 1)) << "the second selected keeps its size";
     EXPECT_EQ(Steps(), lSteps + 1) << "one step per drag";
     mpEditor->GetActionHandler()->Undo();
     Frame({});
     EXPECT_EQ(Size(), cVector3f(1, 1, 1));
+    EXPECT_EQ(EngineSize(), cVector3f(1, 1, 1));
     Select({});
   }
 }
