@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "editor/editmodes/EdEditModeSelect.h"
@@ -214,6 +215,76 @@ TEST_F(EdEditModeSelectTest, TheRayMethodCopiesTheHitTriangleOutAndItsResetForge
   pBox->mbUnderMouse = false;
   EXPECT_FALSE(ray.Test(pBox));
   EXPECT_EQ(ray.GetPickedObject(), nullptr);
+}
+
+// A ray method and a filter that note what the picker asks of them, in order.
+class cNotingRay : public cUIPickMethodRay {
+ public:
+  explicit cNotingRay(std::vector<std::string>* apCalls) : mpCalls(apCalls) {}
+  void OnAttach() override { mpCalls->push_back("method attached"); }
+  void Begin(cEdViewport* apViewport) override {
+    mpCalls->push_back("begin");
+    cUIPickMethodRay::Begin(apViewport);
+  }
+  bool Test(iEdScnObject* apObject) override {
+    const bool bHit = cUIPickMethodRay::Test(apObject);
+    mpCalls->push_back(bHit ? "hit" : "miss");
+    return bHit;
+  }
+  void GetResult(cEdPickResult& aResult) const override {
+    mpCalls->push_back("result");
+    cUIPickMethodRay::GetResult(aResult);
+  }
+  void Reset() override {
+    mpCalls->push_back("reset");
+    cUIPickMethodRay::Reset();
+  }
+  std::vector<std::string>* mpCalls;
+};
+
+class cNotingFilter : public cUIPickFilter {
+ public:
+  explicit cNotingFilter(std::vector<std::string>* apCalls) : cUIPickFilter("Noting filter"), mpCalls(apCalls) {}
+  void OnAttach() override { mpCalls->push_back("filter attached"); }
+  std::vector<std::string>* mpCalls;
+};
+
+// Each hook runs once when its piece is handed to a picker; then per passing candidate the method
+// tests, gives its result only on a hit, and is reset either way; a refused candidate is not tested.
+TEST_F(EdEditModeSelectTest, ThePickerTestsEachCandidateThenTakesTheResultOfAHitAndResets) {
+  cPickBox* pHit = Make(2);
+  cPickBox* pMiss = Make(1);
+  pMiss->mbUnderMouse = false;
+  cPickBox* pRefused = Make(3, mpSubType);
+  std::vector<std::string> vCalls;
+  cNotingRay ray(&vCalls);
+  cNotingFilter filter(&vCalls);
+  filter.SetTypeFilter(mpType, true);
+  filter.SetTypeFilter(mpSubType, true);
+  cEdObjectPicker picker(mpWorld);
+  picker.SetPickMethod(&ray);
+  picker.SetPickMethod(&ray);
+  picker.SetFilter(&filter);
+  picker.SetViewport(&mViewport);
+  EXPECT_EQ(vCalls, (std::vector<std::string>{"method attached", "filter attached"}));
+  std::vector<iEdScnObject*> vCandidates{pMiss, pHit};
+  picker.SetCandidates(&vCandidates);
+  vCalls.clear();
+  picker.Update();
+  EXPECT_EQ(vCalls, (std::vector<std::string>{"begin", "miss", "reset", "hit", "result", "reset"}));
+  ASSERT_EQ(picker.GetResultNum(), 1);
+  EXPECT_EQ(picker.GetFirstObject(), pHit);
+  EXPECT_EQ(ray.GetPickedObject(), nullptr) << "nothing is kept past the reset";
+
+  // The sub-type is decided by its main type: without the main type its object is refused untested.
+  filter.SetTypeFilter(mpType, false);
+  std::vector<iEdScnObject*> vRefused{pRefused};
+  picker.SetCandidates(&vRefused);
+  vCalls.clear();
+  picker.SetStale();
+  picker.Update();
+  EXPECT_EQ(vCalls, (std::vector<std::string>{"begin"}));
+  EXPECT_EQ(picker.GetResultNum(), 0);
 }
 
 TEST_F(EdEditModeSelectTest, TheSelectModesFilterPassesAllAndAHighlightersStartsEmpty) {
