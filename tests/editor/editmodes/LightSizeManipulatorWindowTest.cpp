@@ -246,6 +246,80 @@ TEST_F(LightSizeManipulatorWindowTest, TheBoxSizeXHandleDragsTheBoxOfBoxLightsAn
   }
 }
 
+// The size handle's circle, grabbed in the perspective view, scales the whole box: its drag plane
+// faces the mouse ray's start from 5 units before it, towards the object, and the box grows by how
+// much farther from that plane's centre the mouse ray meets the plane than where the drag began.
+// Worked out from the view's own mouse rays, on all three axes, live in the engine and as one
+// undoable step.
+TEST_F(LightSizeManipulatorWindowTest, TheSizeCircleScalesAllThreeSidesOfTheBox) {
+  struct {
+    const char16_t* msType;
+    int mlKind;
+  } vCases[] = {{u"Light.Box", iEdManipulator::eKind_LightBoxSize},
+                {u"LightMask.Box", iEdManipulator::eKind_LightMaskBoxSize}};
+  cCamera* pCamera = mpPerspective->GetEngineCamera();
+  // On the view axis, 8 ahead of the eye.
+  const cVector3f vAhead = pCamera->GetPosition() + pCamera->GetForward() * 8.0f;
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(cString::To8Char(c.msType));
+    auto* pObject = Make<iEdScnObject>(c.msType, vAhead);
+    ASSERT_NE(pObject, nullptr);
+    auto Size = [&] {
+      if (auto* pLight = dynamic_cast<cEdObjBoxLight*>(pObject)) return pLight->GetBoxSize();
+      return static_cast<cEdObjLightMaskBox*>(pObject)->GetBoxSize();
+    };
+    auto EngineSize = [&] {
+      if (auto* pLight = dynamic_cast<cEdObjBoxLight*>(pObject))
+        return pLight->GetEngineBoxLight() ? pLight->GetEngineBoxLight()->GetSize() : cVector3f(-1, -1, -1);
+      cLightMaskBox* pMask = static_cast<cEdObjLightMaskBox*>(pObject)->GetEngineMask();
+      return pMask ? pMask->GetBoxSize() : cVector3f(-1, -1, -1);
+    };
+    ASSERT_EQ(Size(), cVector3f(1, 1, 1));
+    Select({pObject});
+    iEdManipulator* pManipulator = FindManipulator(c.mlKind);
+    ASSERT_NE(pManipulator, nullptr);
+    mpMode->SetCurrentManipulator(pManipulator);
+    // Off the object's centre along a diagonal, inside the circle, then twice as far out.
+    const float fDiagonal = std::sqrt(0.5f);
+    const cVector2l vGrab = ViewSpacePixel(mpPerspective, cVector3f(0.15f * fDiagonal, 0.15f * fDiagonal, -5));
+    const cVector2l vEnd = ViewSpacePixel(mpPerspective, cVector3f(0.3f * fDiagonal, 0.3f * fDiagonal, -5));
+    MoveTo(vGrab.x, vGrab.y);
+    MoveTo(vGrab.x, vGrab.y);
+    const cVector3f vStart = mpPerspective->GetMouseRayStart();
+    const cVector3f vNormal = cMath::Vector3Normalize(vStart - pObject->GetTranslation());
+    const cVector3f vPlaneCentre = vStart - vNormal * 5.0f;
+    // Where a ray meets the plane, as its distance from the plane's centre.
+    auto OffCentre = [&](const cVector3f& avFrom, const cVector3f& avTo) {
+      const cVector3f vDir = avTo - avFrom;
+      const float fT = cMath::Vector3Dot(vPlaneCentre - avFrom, vNormal) / cMath::Vector3Dot(vDir, vNormal);
+      return (avFrom + vDir * fT - vPlaneCentre).Length();
+    };
+    const float fGrabbed = OffCentre(vStart, mpPerspective->GetMouseRayEnd());
+    ASSERT_GT(fGrabbed, 0.05f);
+    const size_t lSteps = Steps();
+    Frame({MouseButton(true, SDL_BUTTON_LEFT)});
+    for (int i = 1; i <= 10; ++i)
+      Frame({MouseMotion(vGrab.x + (vEnd.x - vGrab.x) * i / 10, vGrab.y + (vEnd.y - vGrab.y) * i / 10)});
+    const float fExpected = OffCentre(mpPerspective->GetMouseRayStart(), mpPerspective->GetMouseRayEnd()) / fGrabbed;
+    ASSERT_GT(fExpected, 1.5f);
+    // The view's rays and the handle's may start a hair apart on the near plane: a hundredth's room.
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(Size()[k], fExpected, 0.01f) << k;
+      EXPECT_FLOAT_EQ(EngineSize()[k], Size()[k]) << k;
+    }
+    EXPECT_EQ(Steps(), lSteps) << "no step before the button is let go";
+    Frame({MouseButton(false, SDL_BUTTON_LEFT)});
+    Frame({});
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(Size()[k], fExpected, 0.01f) << k;
+    EXPECT_EQ(Steps(), lSteps + 1) << "one step per drag";
+    mpEditor->GetActionHandler()->Undo();
+    Frame({});
+    EXPECT_EQ(Size(), cVector3f(1, 1, 1));
+    EXPECT_EQ(EngineSize(), cVector3f(1, 1, 1));
+    Select({});
+  }
+}
+
 // The size handle's circle faces the viewer around the light's centre, with a radius of a quarter
 // of the handle's on-screen size: 0.25 x 0.75 x the view width in the orthographic front view,
 // 0.25 x the depth in the perspective view. It is white while the mouse is elsewhere; the light
