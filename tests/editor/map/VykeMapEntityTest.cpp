@@ -59,7 +59,7 @@ class VykeMapEntities : public test::cMapDocumentFixture<cMapEditor> {
 // New objects are placed on entities and primitives (and static objects, whose type comes with its
 // creator mode, not in this map): those types, and only they, made themselves surfaces of the
 // map's surface picker when they started.
-TEST_F(VykeMapEntities, EntitiesPrimitivesAndStaticObjectsAreTheSurfacesPlacedOn) {
+TEST_F(VykeMapEntities, EntitiesAndPrimitivesAreTheSurfacesPlacedOn) {
   cEdSurfacePicker* pPicker = mpMap->GetSurfacePicker();
   ASSERT_NE(pPicker, nullptr);
   std::vector<iEdObjectType*> vExpected;
