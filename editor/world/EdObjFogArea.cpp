@@ -233,6 +233,12 @@ cWorld* cIconObjectFogArea::GetEngineWorld() const {
 bool cIconObjectFogArea::Create(const tString& asName) {
   cWorld* pWorld = GetEngineWorld();
   if (pWorld) mpFogArea = pWorld->CreateFogArea(asName, false);
+  // A new engine area starts unculled by distance while this wrapper starts culled; align them, or
+  // a load that sets the wrapper's own value would be taken as no change and never reach the area.
+  if (mpFogArea) {
+    SetCulledByDistance(GetCulledByDistance());
+    SetCulledByFog(GetCulledByFog());
+  }
   return HasEntity();
 }
 

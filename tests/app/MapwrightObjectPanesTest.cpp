@@ -30,6 +30,7 @@
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectType.h"
+#include "editor/world/EdPickMethod.h"
 #include "editor/world/EdSelection.h"
 #include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiSkin.h"
@@ -253,6 +254,13 @@ TEST_F(MapwrightObjectPanesTest, ABillboardShowsItsTypeOrPointAndConnectingToNot
   Click(pPane->GetConnectButton());
   ASSERT_NE(pPane->GetHighlighter(), nullptr);
   EXPECT_EQ(mpSelect->GetSelector(), pPane->GetHighlighter());
+  // Only lights may be picked: the pane gave the highlighter's filter the light types.
+  const cUIPickFilter& filter = pPane->GetHighlighter()->GetFilter();
+  EXPECT_EQ(filter.GetName(), "Highlighter filter");
+  EXPECT_FALSE(filter.GetAllPass());
+  EXPECT_TRUE(filter.GetTypeFilter(mpMap->GetTypeByName(u"Light")));
+  EXPECT_FALSE(filter.GetTypeFilter(mpMap->GetTypeByName(u"Billboard")));
+  EXPECT_FALSE(pPane->GetHighlighter()->GetFilter().Passes(pBillboard));
   // A click that hits no light.
   pPane->OnLightPicked();
   EXPECT_EQ(pPane->GetHighlighter(), nullptr);

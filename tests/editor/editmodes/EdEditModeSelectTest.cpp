@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "editor/editmodes/EdEditModeSelect.h"
@@ -32,9 +33,10 @@ namespace {
 class cPickBox : public iEdScnObject {
  public:
   explicit cPickBox(iEdObjectData* apData) : iEdScnObject(apData) {}
-  bool CheckRayIntersect(cEdViewport*, cVector3f* apPos, std::vector<cVector3f>*, float*) override {
+  bool CheckRayIntersect(cEdViewport*, cVector3f* apPos, std::vector<cVector3f>* apTriangle, float*) override {
     if (!mbUnderMouse) return false;
     *apPos = cVector3f(0, 0, -mfDepth);
+    if (apTriangle) *apTriangle = mvTriangle;
     return true;
   }
   bool CheckBoxIntersect(cEdViewport*, const cRect2l&) override { return mbInBox; }
@@ -45,6 +47,7 @@ class cPickBox : public iEdScnObject {
   bool mbUnderMouse = true;
   bool mbInBox = true;
   float mfDepth = 1;
+  std::vector<cVector3f> mvTriangle;
 };
 
 class cPickBoxData : public iEdScnObjData {
@@ -185,6 +188,119 @@ TEST_F(EdEditModeSelectTest, FiltersPassByMainTypeAndPickersKeepTheNearestFirst)
   EXPECT_TRUE(result.mvTriangle.empty());
   box.Reset();
   EXPECT_EQ(box.GetPickedObject(), nullptr);
+}
+
+TEST_F(EdEditModeSelectTest, TheRayMethodCopiesTheHitTriangleOutAndItsResetForgetsIt) {
+  cPickBox* pBox = Make(2);
+  pBox->mvTriangle = {cVector3f(-1, 0, -2), cVector3f(1, 0, -2), cVector3f(0, 1, -2)};
+  cUIPickMethodRay ray;
+  ray.Begin(&mViewport);
+  ASSERT_TRUE(ray.Test(pBox));
+  cEdPickResult result;
+  ray.GetResult(result);
+  EXPECT_EQ(result.mpObject, pBox);
+  EXPECT_EQ(result.mvPosition, cVector3f(0, 0, -2));
+  EXPECT_FLOAT_EQ(result.mfDistance, (cVector3f(0, 0, -2) - mViewport.GetMouseRayStart()).Length());
+  EXPECT_EQ(result.mvTriangle, pBox->mvTriangle);
+
+  // The result is a copy: the method's reset leaves it, and the next result has no triangle.
+  ray.Reset();
+  EXPECT_EQ(result.mvTriangle.size(), 3u);
+  cEdPickResult after;
+  ray.GetResult(after);
+  EXPECT_EQ(after.mpObject, nullptr);
+  EXPECT_TRUE(after.mvTriangle.empty());
+
+  // A miss picks nothing and keeps nothing of the object.
+  pBox->mbUnderMouse = false;
+  EXPECT_FALSE(ray.Test(pBox));
+  EXPECT_EQ(ray.GetPickedObject(), nullptr);
+}
+
+// A ray method and a filter that note what the picker asks of them, in order.
+class cNotingRay : public cUIPickMethodRay {
+ public:
+  explicit cNotingRay(std::vector<std::string>* apCalls) : mpCalls(apCalls) {}
+  void OnAttach() override { mpCalls->push_back("method attached"); }
+  void Begin(cEdViewport* apViewport) override {
+    mpCalls->push_back("begin");
+    cUIPickMethodRay::Begin(apViewport);
+  }
+  bool Test(iEdScnObject* apObject) override {
+    const bool bHit = cUIPickMethodRay::Test(apObject);
+    mpCalls->push_back(bHit ? "hit" : "miss");
+    return bHit;
+  }
+  void GetResult(cEdPickResult& aResult) const override {
+    mpCalls->push_back("result");
+    cUIPickMethodRay::GetResult(aResult);
+  }
+  void Reset() override {
+    mpCalls->push_back("reset");
+    cUIPickMethodRay::Reset();
+  }
+  std::vector<std::string>* mpCalls;
+};
+
+class cNotingFilter : public cUIPickFilter {
+ public:
+  explicit cNotingFilter(std::vector<std::string>* apCalls) : cUIPickFilter("Noting filter"), mpCalls(apCalls) {}
+  void OnAttach() override { mpCalls->push_back("filter attached"); }
+  std::vector<std::string>* mpCalls;
+};
+
+// Each hook runs once when its piece is handed to a picker; then per passing candidate the method
+// tests, gives its result only on a hit, and is reset either way; a refused candidate is not tested.
+TEST_F(EdEditModeSelectTest, ThePickerTestsEachCandidateThenTakesTheResultOfAHitAndResets) {
+  cPickBox* pHit = Make(2);
+  cPickBox* pMiss = Make(1);
+  pMiss->mbUnderMouse = false;
+  cPickBox* pRefused = Make(3, mpSubType);
+  std::vector<std::string> vCalls;
+  cNotingRay ray(&vCalls);
+  cNotingFilter filter(&vCalls);
+  filter.SetTypeFilter(mpType, true);
+  filter.SetTypeFilter(mpSubType, true);
+  cEdObjectPicker picker(mpWorld);
+  picker.SetPickMethod(&ray);
+  picker.SetPickMethod(&ray);
+  picker.SetFilter(&filter);
+  picker.SetViewport(&mViewport);
+  EXPECT_EQ(vCalls, (std::vector<std::string>{"method attached", "filter attached"}));
+  std::vector<iEdScnObject*> vCandidates{pMiss, pHit};
+  picker.SetCandidates(&vCandidates);
+  vCalls.clear();
+  picker.Update();
+  EXPECT_EQ(vCalls, (std::vector<std::string>{"begin", "miss", "reset", "hit", "result", "reset"}));
+  ASSERT_EQ(picker.GetResultNum(), 1);
+  EXPECT_EQ(picker.GetFirstObject(), pHit);
+  EXPECT_EQ(ray.GetPickedObject(), nullptr) << "nothing is kept past the reset";
+
+  // The sub-type is decided by its main type: without the main type its object is refused untested.
+  filter.SetTypeFilter(mpType, false);
+  std::vector<iEdScnObject*> vRefused{pRefused};
+  picker.SetCandidates(&vRefused);
+  vCalls.clear();
+  picker.SetStale();
+  picker.Update();
+  EXPECT_EQ(vCalls, (std::vector<std::string>{"begin"}));
+  EXPECT_EQ(picker.GetResultNum(), 0);
+}
+
+TEST_F(EdEditModeSelectTest, TheSelectModesFilterPassesAllAndAHighlightersStartsEmpty) {
+  cUIPickFilter* pSelection = mpMode->GetSelectionFilter();
+  ASSERT_NE(pSelection, nullptr);
+  EXPECT_EQ(pSelection->GetName(), "Selection filter");
+  EXPECT_TRUE(pSelection->GetAllPass());
+  cPickBox* pBox = Make(1, mpSubType);
+  EXPECT_TRUE(pSelection->Passes(pBox));
+
+  cEdSelectorHighlighter highlighter(mpMode);
+  const cUIPickFilter& highlight = highlighter.GetFilter();
+  EXPECT_EQ(highlight.GetName(), "Highlighter filter");
+  EXPECT_FALSE(highlight.GetAllPass());
+  EXPECT_TRUE(highlight.GetTypes().empty());
+  EXPECT_FALSE(highlighter.GetFilter().Passes(pBox)) << "nothing passes until the pane adds its types";
 }
 
 TEST_F(EdEditModeSelectTest, ComponentsOfACompoundPickedWholeGiveOneHitAtTheNearerDistance) {

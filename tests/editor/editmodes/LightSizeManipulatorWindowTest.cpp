@@ -26,6 +26,8 @@
 #include "editor/world/EdSelection.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Light.h"
+#include "engine/scene/LightBox.h"
+#include "engine/scene/LightMaskBox.h"
 #include "engine/system/String.h"
 #include "tests/editor/editmodes/SelectModeStart.h"
 #include "tests/editor/editmodes/ViewportFixture.h"
@@ -186,38 +188,134 @@ TEST_F(LightSizeManipulatorWindowTest, TheBoxSizeXHandleDragsTheBoxOfBoxLightsAn
     SCOPED_TRACE(cString::To8Char(c.msType));
     iEdObjectType* pType = mpEditor->mpScnWorld->GetTypeByName(c.msType);
     ASSERT_NE(pType, nullptr);
-    iEdObjectData* pData = pType->CreateData();
-    pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, cVector3f(-0.5f, 0, 0));
-    auto* pObject =
-        dynamic_cast<iEdScnObject*>(CreateFinishedObject(pData, mpEditor->mpScnWorld->GetMainObjectContainer()));
+    auto MakeAt = [&](const cVector3f& avPos) {
+      iEdObjectData* pData = pType->CreateData();
+      pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, avPos);
+      return dynamic_cast<iEdScnObject*>(CreateFinishedObject(pData, mpEditor->mpScnWorld->GetMainObjectContainer()));
+    };
+    iEdScnObject* pObject = MakeAt(cVector3f(-0.5f, 0, 0));
+    iEdScnObject* pSecond = MakeAt(cVector3f(2, 1, 0));
+    ASSERT_NE(pObject, nullptr);
+    ASSERT_NE(pSecond, nullptr);
+    auto SizeOf = [](iEdScnObject* apObject) {
+      if (auto* pLight = dynamic_cast<cEdObjBoxLight*>(apObject)) return pLight->GetBoxSize();
+      return static_cast<cEdObjLightMaskBox*>(apObject)->GetBoxSize();
+    };
+    // The size the engine's light or mask has.
+    auto EngineSize = [&] {
+      if (auto* pLight = dynamic_cast<cEdObjBoxLight*>(pObject))
+        return pLight->GetEngineBoxLight() ? pLight->GetEngineBoxLight()->GetSize() : cVector3f(-1, -1, -1);
+      cLightMaskBox* pMask = static_cast<cEdObjLightMaskBox*>(pObject)->GetEngineMask();
+      return pMask ? pMask->GetBoxSize() : cVector3f(-1, -1, -1);
+    };
+    auto Size = [&] { return SizeOf(pObject); };
+    ASSERT_EQ(Size(), cVector3f(1, 1, 1));
+    // Both selected: the handle sits at the selection's centre and sizes the first only.
+    Select({pObject, pSecond});
+    iEdManipulator* pManipulator = FindManipulator(c.mlKind);
+    ASSERT_NE(pManipulator, nullptr);
+    mpMode->SetCurrentManipulator(pManipulator);
+    // The x handle lies along x from the object's centre, a quarter of the view long.
+    const cVector3f vCentre = mpMode->GetSelection()->GetTranslation();
+    const cVector2l vGrab = FrontPixel(vCentre + cVector3f(0.125f * ViewWidth(), 0, 0));
+    MoveTo(vGrab.x, vGrab.y);
+    MoveTo(vGrab.x, vGrab.y);
+    const size_t lSteps = Steps();
+    constexpr int kDx = 60;
+    const float fExpected = 1 + kDx * UnitsPerPixel();
+    Frame({MouseButton(true, SDL_BUTTON_LEFT)});
+    for (int i = 1; i <= 10; ++i) Frame({MouseMotion(vGrab.x + kDx * i / 10, vGrab.y)});
+    // While the button is still down the object and its engine light or mask have the reached size.
+    EXPECT_NEAR(Size().x, fExpected, 1e-3f);
+    EXPECT_NEAR(EngineSize().x, fExpected, 1e-3f);
+    EXPECT_FLOAT_EQ(EngineSize().y, 1);
+    EXPECT_EQ(Steps(), lSteps) << "no step before the button is let go";
+    Frame({MouseButton(false, SDL_BUTTON_LEFT)});
+    Frame({});
+
+    EXPECT_NEAR(Size().x, fExpected, 1e-3f);
+    EXPECT_FLOAT_EQ(Size().y, 1);
+    EXPECT_FLOAT_EQ(Size().z, 1);
+    EXPECT_EQ(SizeOf(pSecond), cVector3f(1, 1, 1)) << "the second selected keeps its size";
+    EXPECT_EQ(Steps(), lSteps + 1) << "one step per drag";
+    mpEditor->GetActionHandler()->Undo();
+    Frame({});
+    EXPECT_EQ(Size(), cVector3f(1, 1, 1));
+    EXPECT_EQ(EngineSize(), cVector3f(1, 1, 1));
+    Select({});
+  }
+}
+
+// The size handle's circle, grabbed in the perspective view, scales the whole box: its drag plane
+// faces the mouse ray's start from 5 units before it, towards the object, and the box grows by how
+// much farther from that plane's centre the mouse ray meets the plane than where the drag began.
+// Worked out from the view's own mouse rays, on all three axes, live in the engine and as one
+// undoable step.
+TEST_F(LightSizeManipulatorWindowTest, TheSizeCircleScalesAllThreeSidesOfTheBox) {
+  struct {
+    const char16_t* msType;
+    int mlKind;
+  } vCases[] = {{u"Light.Box", iEdManipulator::eKind_LightBoxSize},
+                {u"LightMask.Box", iEdManipulator::eKind_LightMaskBoxSize}};
+  cCamera* pCamera = mpPerspective->GetEngineCamera();
+  // On the view axis, 8 ahead of the eye.
+  const cVector3f vAhead = pCamera->GetPosition() + pCamera->GetForward() * 8.0f;
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(cString::To8Char(c.msType));
+    auto* pObject = Make<iEdScnObject>(c.msType, vAhead);
     ASSERT_NE(pObject, nullptr);
     auto Size = [&] {
       if (auto* pLight = dynamic_cast<cEdObjBoxLight*>(pObject)) return pLight->GetBoxSize();
       return static_cast<cEdObjLightMaskBox*>(pObject)->GetBoxSize();
+    };
+    auto EngineSize = [&] {
+      if (auto* pLight = dynamic_cast<cEdObjBoxLight*>(pObject))
+        return pLight->GetEngineBoxLight() ? pLight->GetEngineBoxLight()->GetSize() : cVector3f(-1, -1, -1);
+      cLightMaskBox* pMask = static_cast<cEdObjLightMaskBox*>(pObject)->GetEngineMask();
+      return pMask ? pMask->GetBoxSize() : cVector3f(-1, -1, -1);
     };
     ASSERT_EQ(Size(), cVector3f(1, 1, 1));
     Select({pObject});
     iEdManipulator* pManipulator = FindManipulator(c.mlKind);
     ASSERT_NE(pManipulator, nullptr);
     mpMode->SetCurrentManipulator(pManipulator);
-    // The x handle lies along x from the object's centre, a quarter of the view long.
-    const cVector2l vGrab = FrontPixel(pObject->GetTranslation() + cVector3f(0.125f * ViewWidth(), 0, 0));
+    // Off the object's centre along a diagonal, inside the circle, then twice as far out.
+    const float fDiagonal = std::sqrt(0.5f);
+    const cVector2l vGrab = ViewSpacePixel(mpPerspective, cVector3f(0.15f * fDiagonal, 0.15f * fDiagonal, -5));
+    const cVector2l vEnd = ViewSpacePixel(mpPerspective, cVector3f(0.3f * fDiagonal, 0.3f * fDiagonal, -5));
     MoveTo(vGrab.x, vGrab.y);
     MoveTo(vGrab.x, vGrab.y);
+    const cVector3f vStart = mpPerspective->GetMouseRayStart();
+    const cVector3f vNormal = cMath::Vector3Normalize(vStart - pObject->GetTranslation());
+    const cVector3f vPlaneCentre = vStart - vNormal * 5.0f;
+    // Where a ray meets the plane, as its distance from the plane's centre.
+    auto OffCentre = [&](const cVector3f& avFrom, const cVector3f& avTo) {
+      const cVector3f vDir = avTo - avFrom;
+      const float fT = cMath::Vector3Dot(vPlaneCentre - avFrom, vNormal) / cMath::Vector3Dot(vDir, vNormal);
+      return (avFrom + vDir * fT - vPlaneCentre).Length();
+    };
+    const float fGrabbed = OffCentre(vStart, mpPerspective->GetMouseRayEnd());
+    ASSERT_GT(fGrabbed, 0.05f);
     const size_t lSteps = Steps();
-    constexpr int kDx = 60;
     Frame({MouseButton(true, SDL_BUTTON_LEFT)});
-    for (int i = 1; i <= 10; ++i) Frame({MouseMotion(vGrab.x + kDx * i / 10, vGrab.y)});
+    for (int i = 1; i <= 10; ++i)
+      Frame({MouseMotion(vGrab.x + (vEnd.x - vGrab.x) * i / 10, vGrab.y + (vEnd.y - vGrab.y) * i / 10)});
+    const float fExpected = OffCentre(mpPerspective->GetMouseRayStart(), mpPerspective->GetMouseRayEnd()) / fGrabbed;
+    ASSERT_GT(fExpected, 1.5f);
+    // The view's rays and the handle's may start a hair apart on the near plane: a hundredth's room.
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(Size()[k], fExpected, 0.01f) << k;
+      EXPECT_FLOAT_EQ(EngineSize()[k], Size()[k]) << k;
+    }
+    EXPECT_EQ(Steps(), lSteps) << "no step before the button is let go";
     Frame({MouseButton(false, SDL_BUTTON_LEFT)});
     Frame({});
-
-    EXPECT_NEAR(Size().x, 1 + kDx * UnitsPerPixel(), 1e-3f);
-    EXPECT_FLOAT_EQ(Size().y, 1);
-    EXPECT_FLOAT_EQ(Size().z, 1);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(Size()[k], fExpected, 0.01f) << k;
     EXPECT_EQ(Steps(), lSteps + 1) << "one step per drag";
     mpEditor->GetActionHandler()->Undo();
     Frame({});
     EXPECT_EQ(Size(), cVector3f(1, 1, 1));
+    EXPECT_EQ(EngineSize(), cVector3f(1, 1, 1));
     Select({});
   }
 }

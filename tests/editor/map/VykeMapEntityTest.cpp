@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
 
 #include "editor/framework/EdPreferences.h"
 #include "editor/framework/Editor.h"
@@ -10,6 +12,8 @@
 #include "editor/world/EdObjEntity.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
+#include "editor/world/EdPickMethod.h"
+#include "editor/world/EdSurfacePicker.h"
 #include "editor/framework/EdVar.h"
 #include "editor/world/EdFileIndex.h"
 #include "engine/resources/Resources.h"
@@ -51,6 +55,34 @@ class VykeMapEntities : public test::cMapDocumentFixture<cMapEditor> {
 
   cXmlElement mRoot{"Objects", nullptr};
 };
+
+// New objects are placed on entities and primitives (and static objects, whose type comes with its
+// creator mode, not in this map): those types, and only they, made themselves surfaces of the
+// map's surface picker when they started.
+TEST_F(VykeMapEntities, EntitiesAndPrimitivesAreTheSurfacesPlacedOn) {
+  cEdSurfacePicker* pPicker = mpMap->GetSurfacePicker();
+  ASSERT_NE(pPicker, nullptr);
+  std::vector<iEdObjectType*> vExpected;
+  ASSERT_EQ(mpMap->GetTypeByName(u"Static Object"), nullptr);
+  for (const char16_t* sName : {u"Entity", u"Primitive"}) {
+    iEdObjectType* pType = mpMap->GetTypeByName(sName);
+    ASSERT_NE(pType, nullptr) << cString::To8Char(sName);
+    vExpected.push_back(pType);
+  }
+  std::vector<iEdObjectType*> vSurfaces;
+  for (const auto& [pType, bSurface] : pPicker->GetSurfaceTypes())
+    if (bSurface) vSurfaces.push_back(pType);
+  std::sort(vExpected.begin(), vExpected.end());
+  std::sort(vSurfaces.begin(), vSurfaces.end());
+  EXPECT_EQ(vSurfaces, vExpected);
+  const cUIPickFilter* pFilter = pPicker->GetFilter();
+  ASSERT_NE(pFilter, nullptr);
+  EXPECT_EQ(pFilter->GetName(), "SurfaceFilter");
+  EXPECT_FALSE(pFilter->GetAllPass());
+  EXPECT_TRUE(pFilter->GetTypeFilter(mpMap->GetTypeByName(u"Entity")));
+  EXPECT_FALSE(pFilter->GetTypeFilter(mpMap->GetTypeByName(u"Light")));
+  EXPECT_FALSE(pFilter->GetTypeFilter(mpMap->GetTypeByName(u"Decal")));
+}
 
 TEST_F(VykeMapEntities, EntityAndAreaNamesAreUniqueTogether) {
   iEdObject* pEntity = Load("Entity", "thing", 10);

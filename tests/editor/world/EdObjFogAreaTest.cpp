@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/framework/EdEditMode.h"
 #include "editor/framework/EdEditModeHandler.h"
+#include "editor/world/EdObjectIcon.h"
+#include "editor/world/EdProp.h"
 #include "editor/world/EdViewport.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/RendererCallback.h"
@@ -189,6 +193,91 @@ TEST_F(EdObjFogAreaTest, TheObjectAnswersItsOwnIdsAndReadsTheEngineOnlyValues) {
   EXPECT_FLOAT_EQ(pEngine->GetNoiseStrength(), 0.125f);
   EXPECT_TRUE(pArea->SetPropertyColor(cTypeFogArea::eProp_Color, cColor(0.2f, 0.4f, 0.6f, 1)));
   EXPECT_EQ(pEngine->GetColor(), cColor(0.2f, 0.4f, 0.6f, 1));
+}
+
+// The type's names, keys and fourteen properties in the order they are declared, all in the second
+// list and saved; the object's own colour before anything is set; the wrapper's icon; the culling
+// flags reaching the engine area; and a move reaching the fog box at the next update.
+TEST_F(EdObjFogAreaTest, TheTypeDeclaresItsPropertiesAndTheAreaFollowsItsObject) {
+  auto* pType = static_cast<iEdScnObjType*>(mpWorld->GetTypeByName(u"FogArea"));
+  ASSERT_NE(pType, nullptr);
+  EXPECT_EQ(pType->GetXmlElementName(), "FogArea");
+  EXPECT_FALSE(pType->IsSeparate());
+  EXPECT_EQ(pType->GetSecondKey(), u"__own");
+  EXPECT_EQ(pType->GetNameRegistryKey(), u"__own");
+  const struct {
+    ePropType mKind;
+    int mlId;
+    const char* msName;
+  } kProps[] = {{ePropType_Color, 50, "Color"},
+                {ePropType_Float, 53, "Brightness"},
+                {ePropType_Float, 50, "Start"},
+                {ePropType_Float, 51, "End"},
+                {ePropType_Float, 52, "FalloffExp"},
+                {ePropType_Bool, 51, "ShownBacksideWhenOutside"},
+                {ePropType_Bool, 50, "ShownBacksideWhenInside"},
+                {ePropType_Bool, 52, "Underwater"},
+                {ePropType_Float, 54, "NoiseStrength"},
+                {ePropType_Float, 55, "NoiseSize"},
+                {ePropType_Vec3f, 50, "NoiseTurbulence"},
+                {ePropType_Bool, 53, "Skybox"},
+                {ePropType_Bool, 1, "CulledByDistance"},
+                {ePropType_Bool, 2, "CulledByFog"}};
+  const auto& vList = pType->GetPropList(1);
+  ASSERT_EQ(vList.size(), std::size(kProps));
+  EXPECT_TRUE(pType->GetPropList(0).empty());
+  EXPECT_TRUE(pType->GetPropList(2).empty());
+  for (size_t i = 0; i < std::size(kProps); ++i) {
+    SCOPED_TRACE(kProps[i].msName);
+    EXPECT_EQ(vList[i]->GetName(), kProps[i].msName);
+    EXPECT_EQ(vList[i]->GetKind(), kProps[i].mKind);
+    EXPECT_EQ(vList[i]->GetId(), kProps[i].mlId);
+    EXPECT_TRUE(vList[i]->IsSaved());
+  }
+  auto def = [&](ePropType aKind, int alId) { return pType->GetProperty(aKind, alId); };
+  EXPECT_EQ(static_cast<cPropTyped<cColor>*>(def(ePropType_Color, 50))->GetDefault(), cColor(1, 1, 1, 1));
+  const std::pair<int, float> kFloats[] = {{53, 1}, {50, 0}, {51, 10}, {52, 1}, {54, 0}, {55, 8}};
+  for (const auto& [lId, fDefault] : kFloats)
+    EXPECT_EQ(static_cast<cPropTyped<float>*>(def(ePropType_Float, lId))->GetDefault(), fDefault) << lId;
+  const std::pair<int, bool> kBools[] = {{51, false}, {50, true}, {52, false}, {53, false}, {1, false}, {2, true}};
+  for (const auto& [lId, bDefault] : kBools)
+    EXPECT_EQ(static_cast<cPropTyped<bool>*>(def(ePropType_Bool, lId))->GetDefault(), bDefault) << lId;
+  EXPECT_EQ(static_cast<cPropTyped<cVector3f>*>(def(ePropType_Vec3f, 50))->GetDefault(), cVector3f(0.5f, 0.5f, 0.5f));
+
+  // Before any value is set the object's colour is opaque black.
+  iEdObjectData* pData = pType->CreateData();
+  ASSERT_NE(pData, nullptr);
+  {
+    cEdObjFogArea bare(pData);
+    cColor color(1, 1, 1, 0);
+    EXPECT_TRUE(bare.GetPropertyColor(cTypeFogArea::eProp_Color, color));
+    EXPECT_EQ(color, cColor(0, 0, 0, 1));
+  }
+  delete pData;
+
+  cXmlElement* pElement = NewElement("FogArea", "mist", 1);
+  pElement->SetAttributeBool("CulledByDistance", true);
+  pElement->SetAttributeBool("CulledByFog", false);
+  cEdObjFogArea* pArea = LoadArea(pElement);
+  ASSERT_NE(pArea, nullptr);
+  EXPECT_EQ(pArea->GetIcon(), nullptr);
+  auto* pIconObject = dynamic_cast<cIconObjectFogArea*>(pArea->GetEngineObject());
+  ASSERT_NE(pIconObject, nullptr);
+  ASSERT_NE(pIconObject->GetIcon(), nullptr);
+  EXPECT_EQ(pIconObject->GetIcon()->GetIconName(), "FogArea");
+  cFogArea* pEngine = pArea->GetEngineFogArea();
+  ASSERT_NE(pEngine, nullptr);
+  EXPECT_TRUE(pEngine->GetCulledByDistance());
+  EXPECT_FALSE(pEngine->GetCulledByFog());
+  EXPECT_TRUE(pArea->SetPropertyBool(iEdScnObject::kPropCulledByFog, true));
+  EXPECT_TRUE(pEngine->GetCulledByFog());
+
+  pArea->SetTranslation(cVector3f(7, 8, 9));
+  pArea->SetScale(cVector3f(2, 4, 6));
+  pArea->UpdateEntity(false);
+  const cMatrixf mtxBox = pEngine->GetWorldMatrix();
+  EXPECT_EQ(cMath::MatrixMul(mtxBox, cVector3f(0, 0, 0)), cVector3f(7, 8, 9));
+  EXPECT_EQ(cMath::MatrixMul(mtxBox, cVector3f(0.5f, 0.5f, 0.5f)), cVector3f(8, 10, 12));
 }
 
 // Hiding the type hides the areas' icons only: the fog itself stays in the world.

@@ -3,15 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
+#include "editor/framework/EdEditMode.h"
+#include "editor/framework/EdEditModeHandler.h"
+#include "editor/world/EdObjectIcon.h"
+#include "editor/world/EdProp.h"
 #include "editor/world/EdViewport.h"
-
+#include "engine/graphics/Renderer.h"
+#include "engine/graphics/RendererCallback.h"
+#include "engine/scene/WorldXmlObjects.h"
+#include "engine/sound/SoundEntity.h"
 #include "engine/resources/Resources.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "tests/editor/world/KindFixture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RecordingLowLevelGraphics.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke::test {
@@ -116,13 +126,172 @@ TEST_F(EdObjSoundTest, ASelectedSoundShowsTheDistancesThatApplyAsGreySpheres) {
 
 TEST_F(EdObjSoundTest, NamesThatMakeNoSoundAreKeptWithAWarning) {
   // Events have no back end here; a missing file makes no sound either.
-  for (const char* sName : {"ambience/wind", "gone.snt"}) {
+  // The engine's loader says what it looked for.
+  const struct {
+    const char* msName;
+    const char* msEngineLine;
+  } kCases[] = {{"ambience/wind", "Cannot find sound event data 'ambience/wind'"},
+                {"gone.snt", "Cannot find sound entity data 'gone.snt'"}};
+  for (const auto& c : kCases) {
+    const tString sName = c.msName;
     cLogCapture log;
     cEdObjSound* pSound = LoadSound(sName);
     ASSERT_NE(pSound, nullptr) << sName;
     EXPECT_EQ(pSound->GetSoundKind(), cEdObjSound::eKind_None) << sName;
     EXPECT_EQ(Save(pSound)->GetAttributeString("SoundEntityFile"), sName);
     EXPECT_EQ(log.CountContaining(std::string("Sound '") + sName + "' of hum"), 1) << sName;
+    EXPECT_EQ(log.CountContaining(c.msEngineLine), 1) << sName;
+  }
+  // An empty name makes no sound and asks nobody for one.
+  cLogCapture log;
+  cEdObjSound* pEmpty = LoadSound("");
+  ASSERT_NE(pEmpty, nullptr);
+  EXPECT_EQ(pEmpty->GetSoundKind(), cEdObjSound::eKind_None);
+  EXPECT_EQ(log.CountContaining("Cannot find sound"), 0);
+  EXPECT_EQ(log.CountContaining("could not be made"), 0);
+  EXPECT_TRUE(Engine()->GetSoundEntities().empty());
+}
+
+// A plain sound file makes a sound but is not taken: the file set before stays.
+TEST_F(EdObjSoundTest, APlainSoundFileKeepsThePreviousName) {
+  cEdObjSound* pSound = LoadSound(cString::To8Char(msDoor));
+  ASSERT_NE(pSound, nullptr);
+  tString sBefore, sAfter;
+  ASSERT_TRUE(pSound->GetPropertyString(cTypeSound::eProp_SoundEntityFile, sBefore));
+  ASSERT_FALSE(sBefore.empty());
+  EXPECT_TRUE(pSound->SetPropertyString(cTypeSound::eProp_SoundEntityFile, "door_open.ogg"));
+  EXPECT_EQ(pSound->GetSoundKind(), cEdObjSound::eKind_None);
+  ASSERT_TRUE(pSound->GetPropertyString(cTypeSound::eProp_SoundEntityFile, sAfter));
+  EXPECT_EQ(sAfter, sBefore);
+  EXPECT_EQ(Save(pSound)->GetAttributeString("SoundEntityFile"), sBefore);
+  EXPECT_TRUE(Engine()->GetSoundEntities().empty());
+}
+
+// The type's names, keys and properties, list by list in the order they are declared; ids that are
+// not the sound's go to the scene object, or are refused for floats.
+TEST_F(EdObjSoundTest, TheTypeDeclaresItsPropertiesInOrderAndPassesOtherIdsOn) {
+  EXPECT_EQ(mpSoundType->GetName(), u"Sound");
+  EXPECT_EQ(mpSoundType->GetXmlElementName(), "Sound");
+  EXPECT_FALSE(mpSoundType->IsSeparate());
+  EXPECT_EQ(mpSoundType->GetSecondKey(), u"__own");
+  EXPECT_EQ(mpSoundType->GetNameRegistryKey(), u"__own");
+  const struct {
+    int mlList;
+    ePropType mKind;
+    int mlId;
+    const char* msName;
+  } kProps[] = {{0, ePropType_String, 130, "SoundEntityFile"}, {1, ePropType_Float, 131, "MinDistance"},
+                {1, ePropType_Float, 132, "MaxDistance"},      {1, ePropType_Float, 130, "Volume"},
+                {1, ePropType_Bool, 0, "Active"},              {1, ePropType_Bool, 130, "UseCustomProperties"}};
+  size_t lInList[iEdObjectType::kPropListNum] = {};
+  for (const auto& p : kProps) {
+    SCOPED_TRACE(p.msName);
+    const auto& vList = mpSoundType->GetPropList(p.mlList);
+    ASSERT_LT(lInList[p.mlList], vList.size());
+    const iProp* pProp = vList[lInList[p.mlList]++].get();
+    EXPECT_EQ(pProp->GetName(), p.msName);
+    EXPECT_EQ(pProp->GetKind(), p.mKind);
+    EXPECT_EQ(pProp->GetId(), p.mlId);
+    EXPECT_TRUE(pProp->IsSaved());
+  }
+  for (int i = 0; i < iEdObjectType::kPropListNum; ++i) EXPECT_EQ(mpSoundType->GetPropList(i).size(), lInList[i]) << i;
+  auto* pFile = static_cast<cPropTyped<tString>*>(mpSoundType->GetProperty(ePropType_String, 130));
+  EXPECT_EQ(pFile->GetDefault(), "");
+  EXPECT_EQ(static_cast<cPropTyped<float>*>(mpSoundType->GetProperty(ePropType_Float, 131))->GetDefault(), 1.0f);
+  EXPECT_EQ(static_cast<cPropTyped<float>*>(mpSoundType->GetProperty(ePropType_Float, 132))->GetDefault(), 5.0f);
+  EXPECT_EQ(static_cast<cPropTyped<float>*>(mpSoundType->GetProperty(ePropType_Float, 130))->GetDefault(), 1.0f);
+  EXPECT_TRUE(static_cast<cPropTyped<bool>*>(mpSoundType->GetProperty(ePropType_Bool, 0))->GetDefault());
+  EXPECT_FALSE(static_cast<cPropTyped<bool>*>(mpSoundType->GetProperty(ePropType_Bool, 130))->GetDefault());
+
+  cEdObjSound* pSound = LoadSound("");
+  ASSERT_NE(pSound, nullptr);
+  ASSERT_NE(pSound->GetIcon(), nullptr);
+  EXPECT_EQ(pSound->GetIcon()->GetIconName(), "Sound");
+  float fValue = 0;
+  EXPECT_FALSE(pSound->SetPropertyFloat(133, 2));
+  EXPECT_FALSE(pSound->GetPropertyFloat(133, fValue));
+  EXPECT_TRUE(pSound->SetPropertyBool(iEdScnObject::kPropActive, false));
+  EXPECT_FALSE(pSound->IsActive());
+  bool bValue = true;
+  EXPECT_TRUE(pSound->GetPropertyBool(iEdScnObject::kPropActive, bValue));
+  EXPECT_FALSE(bValue);
+  EXPECT_TRUE(pSound->SetPropertyString(iEdObject::kPropName, "whisper"));
+  EXPECT_EQ(pSound->GetName(), u"whisper");
+  tString sText;
+  EXPECT_TRUE(pSound->GetPropertyString(iEdObject::kPropName, sText));
+  EXPECT_EQ(sText, "whisper");
+}
+
+// Keeps every sphere it is asked to draw with the model-view matrix set at the time.
+class cSphereDevice : public cRecordingLowLevelGraphics {
+ public:
+  void SetMatrix(eMatrix aType, const cMatrixf& aMatrix) override {
+    if (aType == eMatrix_ModelView) m_mtxModelView = aMatrix;
+  }
+  void DrawSphere(const cVector3f& avCentre, float afRadius, const cColor& aColor, int alSegments) override {
+    mvSpheres.push_back({avCentre, afRadius, aColor, alSegments, m_mtxModelView});
+  }
+  struct tSphere {
+    cVector3f mvCentre;
+    float mfRadius;
+    cColor mColor;
+    int mlSegments;
+    cMatrixf m_mtxModelView;
+  };
+  cMatrixf m_mtxModelView;
+  std::vector<tSphere> mvSpheres;
+};
+
+// Render functions over the device, with the identity view so that model-view is the model matrix.
+class cSphereRenderer : public iRenderer {
+ public:
+  explicit cSphereRenderer(iLowLevelGraphics* apDevice) : iRenderer("spheres", nullptr, nullptr, nullptr) {
+    SetupRenderFunctions(apDevice);
+  }
+};
+
+// Only while selected, the low-level graphics get the custom distances as two 32-segment spheres
+// under no model matrix, whether or not the custom distances are the ones that apply.
+TEST_F(EdObjSoundTest, TheSelectedSoundsHelperSpheresAreTheCustomDistances) {
+  auto* pMode = new iEdEditMode(mpEditor, u"Select");
+  mpEditor->GetEditModeHandler()->AddEditMode(pMode);
+  mpEditor->GetEditModeHandler()->SetActiveEditMode(pMode);
+  for (bool bCustom : {false, true}) {
+    SCOPED_TRACE(bCustom);
+    cEdObjSound* pSound = LoadSound(cString::To8Char(msDoor));
+    ASSERT_NE(pSound, nullptr);
+    pSound->SetTranslation(cVector3f(1, 2, 3));
+    pSound->SetPropertyFloat(cTypeSound::eProp_MinDistance, 3);
+    pSound->SetPropertyFloat(cTypeSound::eProp_MaxDistance, 7);
+    pSound->SetPropertyBool(cTypeSound::eProp_UseCustomProperties, bCustom);
+    cSphereDevice device;
+    cSphereRenderer renderer(&device);
+    cRendererCallbackFunctions functions(&renderer);
+    cMatrixf mtxElsewhere = cMath::MatrixTranslate(cVector3f(5, 5, 5));
+    functions.SetMatrix(&mtxElsewhere);
+    ASSERT_EQ(device.m_mtxModelView, mtxElsewhere);
+    cEdViewportDrawData data;
+    data.mpFunctions = &functions;
+    pSound->DrawObjectHelpers(&data);
+    EXPECT_TRUE(device.mvSpheres.empty()) << "nothing while unselected";
+
+    pSound->AddSelectingEditMode(pMode);
+    pSound->DrawObjectHelpers(&data);
+    ASSERT_EQ(device.mvSpheres.size(), 2u);
+    const struct {
+      float mfRadius;
+      float mfGrey;
+    } kSpheres[] = {{3, 0.6f}, {7, 0.4f}};
+    for (int i = 0; i < 2; ++i) {
+      const cSphereDevice::tSphere& sphere = device.mvSpheres[i];
+      EXPECT_EQ(sphere.mvCentre, cVector3f(1, 2, 3)) << i;
+      EXPECT_FLOAT_EQ(sphere.mfRadius, kSpheres[i].mfRadius) << i;
+      EXPECT_EQ(sphere.mColor, cColor(kSpheres[i].mfGrey, kSpheres[i].mfGrey, kSpheres[i].mfGrey, 1)) << i;
+      EXPECT_EQ(sphere.mlSegments, 32) << i;
+      EXPECT_EQ(sphere.m_mtxModelView, cMatrixf()) << i;
+    }
+    pSound->RemoveSelectingEditMode(pMode);
+    Destroy(pSound);
   }
 }
 
@@ -154,6 +323,28 @@ TEST_F(EdObjSoundTest, TheValuesLoadReadBackAndSave) {
   EXPECT_FLOAT_EQ(pSaved->GetAttributeFloat("Volume"), 0.5f);
   EXPECT_FALSE(pSaved->GetAttributeBool("Active", true));
   EXPECT_TRUE(pSaved->GetAttributeBool("UseCustomProperties", false));
+  // The saved element opens again as it was, and the engine's load takes the same values.
+  Destroy(pSound);
+  cEdObjSound* pAgain = Load<cEdObjSound>(pSaved);
+  ASSERT_NE(pAgain, nullptr);
+  EXPECT_EQ(pAgain->GetSoundKind(), cEdObjSound::eKind_EntityFile);
+  EXPECT_FLOAT_EQ(pAgain->GetDefaultMaxDistance(), 20);
+  for (const auto& [lId, fExpected] : {std::pair{cTypeSound::eProp_MinDistance, 4.0f},
+                                       std::pair{cTypeSound::eProp_MaxDistance, 9.0f},
+                                       std::pair{cTypeSound::eProp_Volume, 0.5f}}) {
+    EXPECT_TRUE(pAgain->GetPropertyFloat(lId, fValue)) << lId;
+    EXPECT_FLOAT_EQ(fValue, fExpected) << lId;
+  }
+  EXPECT_TRUE(pAgain->GetPropertyBool(cTypeSound::eProp_UseCustomProperties, bValue));
+  EXPECT_TRUE(bValue);
+  EXPECT_FALSE(pAgain->IsActive());
+  cSoundEntity* pEngineSound = CreateSoundEntityFromElement(pSaved, "", Engine());
+  ASSERT_NE(pEngineSound, nullptr);
+  EXPECT_TRUE(pEngineSound->GetUseCustomProperties());
+  EXPECT_FLOAT_EQ(pEngineSound->GetCustomMinDistance(), 4);
+  EXPECT_FLOAT_EQ(pEngineSound->GetMaxDistance(), 9);
+  EXPECT_FLOAT_EQ(pEngineSound->GetVolume(), 0.5f);
+  Engine()->DestroySoundEntity(pEngineSound);
   // Left out, they take their defaults.
   cEdObjSound* pPlain = LoadSound("");
   ASSERT_NE(pPlain, nullptr);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "editor/world/EdScnWorld.h"
+#include "editor/world/EdPickMethod.h"
 #include "editor/world/EdSurfacePicker.h"
 #include "editor/world/EdViewport.h"
 #include "engine/scene/Camera.h"
@@ -51,6 +52,9 @@ TEST_F(EdSurfacePickerTest, TheRayMeetsTheNearestStaticObjectAndItsFacesGiveTheB
   ASSERT_NE(pPicker, nullptr);
   // The static-object type made itself a surface when it started.
   EXPECT_TRUE(pPicker->GetSurfaceTypes().at(mpStaticType));
+  ASSERT_NE(pPicker->GetFilter(), nullptr);
+  EXPECT_EQ(pPicker->GetFilter()->GetName(), "SurfaceFilter");
+  EXPECT_FALSE(pPicker->GetFilter()->GetAllPass());
   cEdObjStaticObject* pLow = MakeCube("Low", 1, cVector3f(0, 0, 0));
   cEdObjStaticObject* pHigh = MakeCube("High", 2, cVector3f(0, 3, 0));
   ASSERT_NE(pLow, nullptr);
