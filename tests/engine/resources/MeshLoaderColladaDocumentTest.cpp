@@ -448,7 +448,8 @@ TEST_F(ColladaDocumentTest, CubeGivesOneVertexPerCornerAndFaceWithUnitTangents) 
   EXPECT_EQ(pBuffer->GetIndexNum(), 36);
 }
 
-// A primitive element's material is a reference: a leading '#' is dropped, a bare id kept.
+// A primitive element's material is a reference: a leading '#' is dropped, a bare id kept. Its
+// count is not read: the lists alone say how many triangles there are.
 TEST_F(ColladaDocumentTest, APrimitivesMaterialIsStoredWithoutItsHash) {
   const auto Tri = [](const std::string& asId, const std::string& asMaterial) {
     return DaeGeometry(asId, "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1, DaeTriangles(asId, "0 0 0 1 0 0 2 0 0", asMaterial));
@@ -459,6 +460,19 @@ TEST_F(ColladaDocumentTest, APrimitivesMaterialIsStoredWithoutItsHash) {
   EXPECT_EQ(mSet->mvGeometries[0].msMaterial, "wood");
   EXPECT_EQ(mSet->mvGeometries[1].msMaterial, "stone");
   EXPECT_EQ(mSet->mvGeometries[2].msMaterial, "");
+
+  const auto Counted = [](const std::string& asId, const std::string& asCount, const std::string& asP) {
+    std::string sTriangles = DaeTriangles(asId, asP, "m");
+    sTriangles.insert(sTriangles.find('>'), " count=\"" + asCount + "\"");
+    return DaeGeometry(asId, "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1, sTriangles);
+  };
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + Counted("few", "1", "0 0 0 1 0 0 2 0 0 2 0 0 1 0 0 0 0 0") +
+                                                Counted("many", "7", "0 0 0 1 0 0 2 0 0") +
+                                                Counted("word", "x", "0 0 0 1 0 0 2 0 0") + "</library_geometries>")));
+  ASSERT_EQ(mSet->mvGeometries.size(), 3u);
+  EXPECT_EQ(mSet->mvGeometries[0].mvIndexVec, (tUIntVec{0, 1, 2, 2, 1, 0}));
+  EXPECT_EQ(mSet->mvGeometries[1].mvIndexVec, (tUIntVec{0, 1, 2}));
+  EXPECT_EQ(mSet->mvGeometries[2].mvIndexVec, (tUIntVec{0, 1, 2}));
 }
 
 TEST_F(ColladaDocumentTest, PolygonListsAreFannedByTheirCornerCounts) {
