@@ -1907,6 +1907,30 @@ TEST_F(ColladaDocumentTest, PositionsPastTheLastPairMatricesWithoutACountAndOthe
   EXPECT_TRUE(ctrl.mvPairs[2].empty());
 }
 
+// Sources sharing an id: an input names the first of them, for the positions of "vertices" and the
+// normals of the triangles alike, and the later one keeps its id and goes unread.
+TEST_F(ColladaDocumentTest, AnInputNamesTheFirstOfTheSourcesSharingItsId) {
+  const std::string sGeom =
+      "<geometry id=\"g\"><mesh>" + DaeSource("p", "0 0 0 1 0 0 0 1 0", 3, 3) + DaeSource("p", "5 5 5 6 6 6 7 7 7", 3, 3) +
+      DaeSource("n", "0 1 0", 1, 3) + DaeSource("n", "1 0 0", 1, 3) + DaeSource("t", "0 0", 1, 2) +
+      "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices><triangles>"
+      "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><input semantic=\"NORMAL\" source=\"#n\" offset=\"1\"/>"
+      "<input semantic=\"TEXCOORD\" source=\"#t\" offset=\"2\"/><p>0 0 0 1 0 0 2 0 0</p></triangles></mesh></geometry>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + sGeom + "</library_geometries>")));
+  ASSERT_EQ(mSet->mvGeometries.size(), 1u);
+  const cColladaGeometry& geom = mSet->mvGeometries[0];
+  EXPECT_EQ(geom.mlPosArrayIdx, 0);
+  EXPECT_EQ(geom.mlNormArrayIdx, 2);
+  EXPECT_EQ(geom.mlTexArrayIdx, 4);
+  ASSERT_EQ(geom.mvArrays.size(), 5u);
+  EXPECT_EQ(geom.mvArrays[0].msId, "v");
+  EXPECT_EQ(geom.mvArrays[1].msId, "p");
+  ASSERT_EQ(geom.mvVertexVec.size(), 3u);
+  ExpectVec(geom.mvVertexVec[1].pos, 1, 0, 0);
+  ExpectVec(geom.mvVertexVec[2].pos, 0, 1, 0);
+  for (const cColladaVertex& vertex : geom.mvVertexVec) ExpectVec(vertex.norm, 0, 1, 0);
+}
+
 // An input of "vertices" whose source names no array is passed over: the normals the triangles
 // name stay, and the geometry reads as if the input were not there.
 TEST_F(ColladaDocumentTest, AVerticesInputNamingNoArrayIsPassedOver) {
