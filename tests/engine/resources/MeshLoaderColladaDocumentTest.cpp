@@ -494,6 +494,16 @@ TEST_F(ColladaDocumentTest, PolygonListsAreFannedByTheirCornerCounts) {
   ASSERT_EQ(mSet->mvGeometries.size(), 1u);
   EXPECT_EQ(mSet->mvGeometries[0].msId, "pg");
   EXPECT_EQ(mSet->mvGeometries[0].mvIndexVec, vExpected);
+
+  // A polygon list is taken before a polygons element written ahead of it.
+  const std::string sListAfter = DaeGeometry(
+      "la", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1,
+      "<polygons material=\"pg\">" + test::DaeInputs("la") + "<p>0 0 0 1 0 0 2 0 0</p></polygons>" +
+          "<polylist material=\"pl\">" + test::DaeInputs("la") + "<vcount>3</vcount><p>2 0 0 1 0 0 0 0 0</p></polylist>");
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + sListAfter + "</library_geometries>")));
+  ASSERT_EQ(mSet->mvGeometries.size(), 1u);
+  EXPECT_EQ(mSet->mvGeometries[0].msMaterial, "pl");
+  EXPECT_EQ(mSet->mvGeometries[0].mvIndexVec, (tUIntVec{2, 1, 0}));
 }
 
 TEST_F(ColladaDocumentTest, BrokenGeometriesAreSkippedAndTheRestOfTheLibraryLoads) {
