@@ -448,7 +448,8 @@ TEST_F(ColladaDocumentTest, CubeGivesOneVertexPerCornerAndFaceWithUnitTangents) 
   EXPECT_EQ(pBuffer->GetIndexNum(), 36);
 }
 
-// A primitive element's material is a reference: a leading '#' is dropped, a bare id kept.
+// A primitive element's material is a reference: a leading '#' is dropped, a bare id kept. Its
+// count is not read: the lists alone say how many triangles there are.
 TEST_F(ColladaDocumentTest, APrimitivesMaterialIsStoredWithoutItsHash) {
   const auto Tri = [](const std::string& asId, const std::string& asMaterial) {
     return DaeGeometry(asId, "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1, DaeTriangles(asId, "0 0 0 1 0 0 2 0 0", asMaterial));
@@ -459,6 +460,19 @@ TEST_F(ColladaDocumentTest, APrimitivesMaterialIsStoredWithoutItsHash) {
   EXPECT_EQ(mSet->mvGeometries[0].msMaterial, "wood");
   EXPECT_EQ(mSet->mvGeometries[1].msMaterial, "stone");
   EXPECT_EQ(mSet->mvGeometries[2].msMaterial, "");
+
+  const auto Counted = [](const std::string& asId, const std::string& asCount, const std::string& asP) {
+    std::string sTriangles = DaeTriangles(asId, asP, "m");
+    sTriangles.insert(sTriangles.find('>'), " count=\"" + asCount + "\"");
+    return DaeGeometry(asId, "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1, sTriangles);
+  };
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + Counted("few", "1", "0 0 0 1 0 0 2 0 0 2 0 0 1 0 0 0 0 0") +
+                                                Counted("many", "7", "0 0 0 1 0 0 2 0 0") +
+                                                Counted("word", "x", "0 0 0 1 0 0 2 0 0") + "</library_geometries>")));
+  ASSERT_EQ(mSet->mvGeometries.size(), 3u);
+  EXPECT_EQ(mSet->mvGeometries[0].mvIndexVec, (tUIntVec{0, 1, 2, 2, 1, 0}));
+  EXPECT_EQ(mSet->mvGeometries[1].mvIndexVec, (tUIntVec{0, 1, 2}));
+  EXPECT_EQ(mSet->mvGeometries[2].mvIndexVec, (tUIntVec{0, 1, 2}));
 }
 
 TEST_F(ColladaDocumentTest, PolygonListsAreFannedByTheirCornerCounts) {
@@ -480,6 +494,16 @@ TEST_F(ColladaDocumentTest, PolygonListsAreFannedByTheirCornerCounts) {
   ASSERT_EQ(mSet->mvGeometries.size(), 1u);
   EXPECT_EQ(mSet->mvGeometries[0].msId, "pg");
   EXPECT_EQ(mSet->mvGeometries[0].mvIndexVec, vExpected);
+
+  // A polygon list is taken before a polygons element written ahead of it.
+  const std::string sListAfter = DaeGeometry(
+      "la", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1,
+      "<polygons material=\"pg\">" + test::DaeInputs("la") + "<p>0 0 0 1 0 0 2 0 0</p></polygons>" +
+          "<polylist material=\"pl\">" + test::DaeInputs("la") + "<vcount>3</vcount><p>2 0 0 1 0 0 0 0 0</p></polylist>");
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + sListAfter + "</library_geometries>")));
+  ASSERT_EQ(mSet->mvGeometries.size(), 1u);
+  EXPECT_EQ(mSet->mvGeometries[0].msMaterial, "pl");
+  EXPECT_EQ(mSet->mvGeometries[0].mvIndexVec, (tUIntVec{2, 1, 0}));
 }
 
 TEST_F(ColladaDocumentTest, BrokenGeometriesAreSkippedAndTheRestOfTheLibraryLoads) {
@@ -1891,6 +1915,30 @@ TEST_F(ColladaDocumentTest, PositionsPastTheLastPairMatricesWithoutACountAndOthe
   EXPECT_EQ(ctrl.mvPairs[0].size(), 2u);
   EXPECT_TRUE(ctrl.mvPairs[1].empty());
   EXPECT_TRUE(ctrl.mvPairs[2].empty());
+}
+
+// Sources sharing an id: an input names the first of them, for the positions of "vertices" and the
+// normals of the triangles alike, and the later one keeps its id and goes unread.
+TEST_F(ColladaDocumentTest, AnInputNamesTheFirstOfTheSourcesSharingItsId) {
+  const std::string sGeom =
+      "<geometry id=\"g\"><mesh>" + DaeSource("p", "0 0 0 1 0 0 0 1 0", 3, 3) + DaeSource("p", "5 5 5 6 6 6 7 7 7", 3, 3) +
+      DaeSource("n", "0 1 0", 1, 3) + DaeSource("n", "1 0 0", 1, 3) + DaeSource("t", "0 0", 1, 2) +
+      "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices><triangles>"
+      "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><input semantic=\"NORMAL\" source=\"#n\" offset=\"1\"/>"
+      "<input semantic=\"TEXCOORD\" source=\"#t\" offset=\"2\"/><p>0 0 0 1 0 0 2 0 0</p></triangles></mesh></geometry>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + sGeom + "</library_geometries>")));
+  ASSERT_EQ(mSet->mvGeometries.size(), 1u);
+  const cColladaGeometry& geom = mSet->mvGeometries[0];
+  EXPECT_EQ(geom.mlPosArrayIdx, 0);
+  EXPECT_EQ(geom.mlNormArrayIdx, 2);
+  EXPECT_EQ(geom.mlTexArrayIdx, 4);
+  ASSERT_EQ(geom.mvArrays.size(), 5u);
+  EXPECT_EQ(geom.mvArrays[0].msId, "v");
+  EXPECT_EQ(geom.mvArrays[1].msId, "p");
+  ASSERT_EQ(geom.mvVertexVec.size(), 3u);
+  ExpectVec(geom.mvVertexVec[1].pos, 1, 0, 0);
+  ExpectVec(geom.mvVertexVec[2].pos, 0, 1, 0);
+  for (const cColladaVertex& vertex : geom.mvVertexVec) ExpectVec(vertex.norm, 0, 1, 0);
 }
 
 // An input of "vertices" whose source names no array is passed over: the normals the triangles
