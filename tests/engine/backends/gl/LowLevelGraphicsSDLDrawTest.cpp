@@ -404,6 +404,30 @@ TEST_F(LowLevelGraphicsSDLDrawTest, BatchGrowsByHalfWhenFull) {
   EXPECT_EQ(Device()->GetBatchBuffer()->GetVertexNum(), 6144);
 }
 
+// Growing keeps what was added before: a batch flushed past its first capacity draws both the
+// square added first and the one added after the growth, with indices on both sides of it.
+TEST_F(LowLevelGraphicsSDLDrawTest, AGrownBatchKeepsAndDrawsEverythingAddedBeforeTheGrowth) {
+  for (const cVertex& vtx : Square(10, 10, 30, cColor_Red)) Device()->AddVertexToBatchRaw(vtx);
+  // Vertices 4 to 4095 are off screen; the square after them is added once the batch has grown.
+  for (int i = 4; i < 4096; ++i) Device()->AddVertexToBatchRaw(cVertex(cVector3f(-50, -50, 0), cColor_Red));
+  ASSERT_EQ(Device()->GetBatchBuffer()->GetVertexNum(), 6144);
+  for (const cVertex& vtx : Square(100, 10, 30, cColor_Green)) Device()->AddVertexToBatchRaw(vtx);
+  ASSERT_EQ(Device()->GetBatchVertexNum(), 4100u);
+  for (int i = 0; i < 4; ++i) Device()->AddIndexToBatch(i);
+  // Padding quads of off-screen vertices take the index count past its first capacity too.
+  for (int i = 4; i < 4096; ++i) Device()->AddIndexToBatch(i);
+  for (int i = 4096; i < 4100; ++i) Device()->AddIndexToBatch(i);
+  ASSERT_EQ(Device()->GetBatchBuffer()->GetIndexNum(), 6144);
+  const float* pPos = Device()->GetBatchBuffer()->GetFloatArray(eVertexBufferElement_Position);
+  EXPECT_EQ(std::vector<float>(pPos, pPos + 3), (std::vector<float>{10, 10, 0}));
+  EXPECT_EQ(Device()->GetBatchBuffer()->GetIndices()[3], 3u);
+  Device()->FlushQuadBatch(0x2 | 0x4, true);
+  EXPECT_EQ(ReadPixel(20, 20), kRed);
+  EXPECT_EQ(ReadPixel(110, 20), (tPixel{0, 255, 0}));
+  EXPECT_EQ(ReadPixel(60, 20), kBlue);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(LowLevelGraphicsSDLDrawTest, BatchFlushDrawsWhatWasAddedAndClears) {
   cMatrixf mtxMove = cMatrixf_Identity;
   mtxMove.SetTranslation(cVector3f(100, 0, 0));
