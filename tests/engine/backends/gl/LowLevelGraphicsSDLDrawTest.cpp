@@ -12,6 +12,7 @@
 
 #include "engine/backends/gl/FrameBufferGL.h"
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
+#include "engine/backends/gl/SDLTexture.h"
 #include "engine/backends/gl/VertexBufferOGL_VBO.h"
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/RenderCounters.h"
@@ -923,6 +924,28 @@ TEST_F(LowLevelGraphicsSDLDrawTest, CopyToTextureClipsAtTheTexturesBottomAndRigh
   EXPECT_EQ(texel(63, 0), kBlue);
   EXPECT_EQ(texel(47, 10), kGreen);
   EXPECT_EQ(texel(48, 24), kGreen);
+}
+
+// The copy reaches its texture through unit 0, as one counted bind, whatever unit was active.
+TEST_F(LowLevelGraphicsSDLDrawTest, CopyToTextureBindsTheTextureToUnitZeroOnce) {
+  std::unique_ptr<iTexture> pTex(Device()->CreateTexture("unit", eTextureType_2D, eTextureUsage_Normal));
+  ASSERT_TRUE(pTex->CreateFromRawData(cVector3l(16, 16, 1), ePixelFormat_RGBA, nullptr));
+  Device()->SetActiveTextureUnit(2);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  cRenderCounters::Reset();
+  Device()->CopyFrameBufferToTexture(pTex.get(), cVector2l(0, 0), cVector2l(16, 16), cVector2l(0, 0));
+  EXPECT_EQ(cRenderCounters::mlTextureBinds, 1);
+  GLint lActive = 0, lBound = -1;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &lActive);
+  EXPECT_EQ(lActive, GL_TEXTURE0);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &lBound);
+  EXPECT_EQ(static_cast<GLuint>(lBound), static_cast<cSDLTexture*>(pTex.get())->GetCurrentHandle());
+  glActiveTexture(GL_TEXTURE2);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &lBound);
+  EXPECT_EQ(lBound, 0);
+  glActiveTexture(GL_TEXTURE0);
+  Device()->SetTexture(0, nullptr);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // A quad at a depth takes the given z and keeps its vertices' colours.
