@@ -779,6 +779,45 @@ TEST_F(ScriptableTest, CopiedMembersTakeTheSourceValuesAndRawMemoryOnlyItsSize) 
   EXPECT_EQ(dest.mpPointed, &destPointed);
 }
 
+TEST_F(ScriptableTest, CopiedPlainValuesTakeExactlyTheirTypesSize) {
+  // Every fixed-size plain type copies its own size and not a byte more, whatever size is passed.
+  const struct {
+    int mlType;
+    size_t mlSize;
+  } kCases[] = {{eSavedVarType_Bool, 1},      {eSavedVarType_Int8, 1},       {eSavedVarType_UInt8, 1},
+                {eSavedVarType_Int16, 2},     {eSavedVarType_UInt16, 2},     {eSavedVarType_Int32, 4},
+                {eSavedVarType_UInt32, 4},    {eSavedVarType_Int64, 8},      {eSavedVarType_UInt64, 8},
+                {eSavedVarType_Float, 4},     {eSavedVarType_Double, 8},     {eSavedVarType_Vector2f, 8},
+                {eSavedVarType_Vector2l, 8},  {eSavedVarType_Vector3f, 12},  {eSavedVarType_Vector3l, 12},
+                {eSavedVarType_Vector4f, 16}, {eSavedVarType_Matrixf, 64},   {eSavedVarType_Quaternion, 16},
+                {eSavedVarType_Rect2f, 16},   {eSavedVarType_Rect2l, 16},    {eSavedVarType_Planef, 16},
+                {eSavedVarType_Color, 16},    {eSavedVarType_Date, 12},      {eSavedVarType_KeyPress, 12},
+                {eSavedVarType_GamepadInputData, 16}, {eSavedVarType_ID, 12}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.mlType);
+    alignas(16) uint8_t vSource[80];
+    alignas(16) uint8_t vDest[80];
+    std::memset(vSource, 0xAB, sizeof(vSource));
+    std::memset(vDest, 0xCD, sizeof(vDest));
+    iScriptableBaseClass::CopyVar(c.mlType, vDest, vSource, 0, sizeof(vDest));
+    size_t lCopied = 0;
+    while (lCopied < sizeof(vDest) && vDest[lCopied] == 0xAB) ++lCopied;
+    EXPECT_EQ(lCopied, c.mlSize);
+    for (size_t i = c.mlSize; i < sizeof(vDest); ++i) ASSERT_EQ(vDest[i], 0xCD) << i;
+  }
+}
+
+TEST(ScriptableManagedHandle, AssignmentCopiesTheSavedFlagAndKeepsTheCount) {
+  struct cHandle : iScriptableManagedHandleClass {};
+  cHandle a, b;
+  a.AddRef();
+  a.SetScriptableIsSaved(false);
+  b = a;
+  EXPECT_FALSE(b.GetScriptableIsSaved());
+  EXPECT_EQ(b.GetRefCount(), 1);
+  a.Release();
+}
+
 TEST_F(ScriptableTest, MissingClassInformationIsAScriptError) {
   ClearScriptClassInfos();
   cBase object;

@@ -236,6 +236,12 @@ TEST_F(ScriptApiEnumsTest, EnumsWithoutNamesForSomeNumbersHaveExactlyTheListedNa
       // Red-only 16-bit, 32-bit unsigned and depth-stencil stay engine-only.
       {"ePixelFormat", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 22, 23, 24, 25, 26, 27,
                         28, 31}},
+      // The maximised window, texture buffer and array sizes, sRGB, tessellation and multi-bind stay
+      // engine-only; capabilities 29 and 32 have no name.
+      {"eDisplayMode", {0, 1, 2, 4}},
+      {"eVSyncMode", {0, 1, 2, 3}},
+      {"eGraphicCaps", {0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28,
+                        33}},
   };
   for (const cCase& c : vCases) {
     const cScriptEnumEntry* pEntry = FindScriptEnum(c.mpEnum);

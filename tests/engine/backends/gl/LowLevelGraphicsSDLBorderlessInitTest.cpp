@@ -24,6 +24,26 @@ TEST(LowLevelGraphicsSDLBorderlessInitTest, BorderlessModeOpensAWindowWithoutABo
   EXPECT_EQ(lFlags & SDL_WINDOW_FULLSCREEN, 0u);
   EXPECT_FALSE(device.GetFullscreen());
   EXPECT_EQ(device.GetScreenSizeInt(), cVector2l(320, 240));
+
+  // Fullscreen from borderless gives the window its border back, with no shrink behind it.
+  SDL_Window* pWindow = device.GetWindow();
+  device.SetDisplayMode(eDisplayMode_Fullscreen);
+  EXPECT_TRUE(device.GetFullscreen());
+  EXPECT_NE(SDL_GetWindowFlags(pWindow) & SDL_WINDOW_FULLSCREEN, 0u);
+  EXPECT_EQ(SDL_GetWindowFlags(pWindow) & SDL_WINDOW_BORDERLESS, 0u);
+
+  // Borderless from fullscreen leaves fullscreen, drops the border and shrinks until the third swap.
+  device.SetDisplayMode(eDisplayMode_Borderless);
+  EXPECT_FALSE(device.GetFullscreen());
+  EXPECT_EQ(SDL_GetWindowFlags(pWindow) & SDL_WINDOW_FULLSCREEN, 0u);
+  EXPECT_NE(SDL_GetWindowFlags(pWindow) & SDL_WINDOW_BORDERLESS, 0u);
+  cVector2l vSize(0, 0);
+  SDL_GetWindowSize(pWindow, &vSize.x, &vSize.y);
+  EXPECT_EQ(vSize, cVector2l(312, 232));
+  for (int i = 0; i < 3; ++i) device.SwapBuffers();
+  SDL_GetWindowSize(pWindow, &vSize.x, &vSize.y);
+  EXPECT_EQ(vSize, cVector2l(320, 240));
+  EXPECT_EQ(device.GetScreenSizeInt(), cVector2l(320, 240));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "engine/backends/gl/FrameBufferGL.h"
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
+#include "engine/backends/gl/SDLTexture.h"
 #include "engine/backends/gl/VertexBufferOGL_VBO.h"
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/RenderCounters.h"
@@ -402,6 +403,30 @@ TEST_F(LowLevelGraphicsSDLDrawTest, BatchGrowsByHalfWhenFull) {
   Device()->ClearBatch();
   EXPECT_EQ(Device()->GetBatchVertexNum(), 0u);
   EXPECT_EQ(Device()->GetBatchBuffer()->GetVertexNum(), 6144);
+}
+
+// Growing keeps what was added before: a batch flushed past its first capacity draws both the
+// square added first and the one added after the growth, with indices on both sides of it.
+TEST_F(LowLevelGraphicsSDLDrawTest, AGrownBatchKeepsAndDrawsEverythingAddedBeforeTheGrowth) {
+  for (const cVertex& vtx : Square(10, 10, 30, cColor_Red)) Device()->AddVertexToBatchRaw(vtx);
+  // Vertices 4 to 4095 are off screen; the square after them is added once the batch has grown.
+  for (int i = 4; i < 4096; ++i) Device()->AddVertexToBatchRaw(cVertex(cVector3f(-50, -50, 0), cColor_Red));
+  ASSERT_EQ(Device()->GetBatchBuffer()->GetVertexNum(), 6144);
+  for (const cVertex& vtx : Square(100, 10, 30, cColor_Green)) Device()->AddVertexToBatchRaw(vtx);
+  ASSERT_EQ(Device()->GetBatchVertexNum(), 4100u);
+  for (int i = 0; i < 4; ++i) Device()->AddIndexToBatch(i);
+  // Padding quads of off-screen vertices take the index count past its first capacity too.
+  for (int i = 4; i < 4096; ++i) Device()->AddIndexToBatch(i);
+  for (int i = 4096; i < 4100; ++i) Device()->AddIndexToBatch(i);
+  ASSERT_EQ(Device()->GetBatchBuffer()->GetIndexNum(), 6144);
+  const float* pPos = Device()->GetBatchBuffer()->GetFloatArray(eVertexBufferElement_Position);
+  EXPECT_EQ(std::vector<float>(pPos, pPos + 3), (std::vector<float>{10, 10, 0}));
+  EXPECT_EQ(Device()->GetBatchBuffer()->GetIndices()[3], 3u);
+  Device()->FlushQuadBatch(0x2 | 0x4, true);
+  EXPECT_EQ(ReadPixel(20, 20), kRed);
+  EXPECT_EQ(ReadPixel(110, 20), (tPixel{0, 255, 0}));
+  EXPECT_EQ(ReadPixel(60, 20), kBlue);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(LowLevelGraphicsSDLDrawTest, BatchFlushDrawsWhatWasAddedAndClears) {
@@ -899,6 +924,28 @@ TEST_F(LowLevelGraphicsSDLDrawTest, CopyToTextureClipsAtTheTexturesBottomAndRigh
   EXPECT_EQ(texel(63, 0), kBlue);
   EXPECT_EQ(texel(47, 10), kGreen);
   EXPECT_EQ(texel(48, 24), kGreen);
+}
+
+// The copy reaches its texture through unit 0, as one counted bind, whatever unit was active.
+TEST_F(LowLevelGraphicsSDLDrawTest, CopyToTextureBindsTheTextureToUnitZeroOnce) {
+  std::unique_ptr<iTexture> pTex(Device()->CreateTexture("unit", eTextureType_2D, eTextureUsage_Normal));
+  ASSERT_TRUE(pTex->CreateFromRawData(cVector3l(16, 16, 1), ePixelFormat_RGBA, nullptr));
+  Device()->SetActiveTextureUnit(2);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  cRenderCounters::Reset();
+  Device()->CopyFrameBufferToTexture(pTex.get(), cVector2l(0, 0), cVector2l(16, 16), cVector2l(0, 0));
+  EXPECT_EQ(cRenderCounters::mlTextureBinds, 1);
+  GLint lActive = 0, lBound = -1;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &lActive);
+  EXPECT_EQ(lActive, GL_TEXTURE0);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &lBound);
+  EXPECT_EQ(static_cast<GLuint>(lBound), static_cast<cSDLTexture*>(pTex.get())->GetCurrentHandle());
+  glActiveTexture(GL_TEXTURE2);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &lBound);
+  EXPECT_EQ(lBound, 0);
+  glActiveTexture(GL_TEXTURE0);
+  Device()->SetTexture(0, nullptr);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // A quad at a depth takes the given z and keeps its vertices' colours.

@@ -36,6 +36,8 @@ int glMaximizes = 0;
 std::string gsAttributes;
 int glContextsDeleted = 0;
 int glWindowsDestroyed = 0;
+// The window and context calls of Init's later steps, in order.
+std::string gsInitSteps;
 
 template <class T>
 T Real(const char* asName) {
@@ -70,6 +72,7 @@ int SDL_SetWindowDisplayMode(SDL_Window* apWindow, const SDL_DisplayMode* apMode
 void SDL_SetWindowGrab(SDL_Window* apWindow, SDL_bool abGrab) {
   ++glGrabCalls;
   gbLastGrab = abGrab;
+  gsInitSteps += "grab " + std::to_string(static_cast<int>(abGrab)) + ";";
   static auto pReal = Real<void (*)(SDL_Window*, SDL_bool)>("SDL_SetWindowGrab");
   pReal(apWindow, abGrab);
 }
@@ -77,6 +80,7 @@ void SDL_SetWindowGrab(SDL_Window* apWindow, SDL_bool abGrab) {
 int SDL_SetRelativeMouseMode(SDL_bool abEnabled) {
   ++glRelativeCalls;
   gbLastRelative = abEnabled;
+  gsInitSteps += "relative " + std::to_string(static_cast<int>(abEnabled)) + ";";
   static auto pReal = Real<int (*)(SDL_bool)>("SDL_SetRelativeMouseMode");
   return pReal(abEnabled);
 }
@@ -114,6 +118,38 @@ void SDL_GL_DeleteContext(SDL_GLContext apContext) {
 void SDL_DestroyWindow(SDL_Window* apWindow) {
   ++glWindowsDestroyed;
   static auto pReal = Real<void (*)(SDL_Window*)>("SDL_DestroyWindow");
+  pReal(apWindow);
+}
+
+void SDL_ShowWindow(SDL_Window* apWindow) {
+  gsInitSteps += "show;";
+  static auto pReal = Real<void (*)(SDL_Window*)>("SDL_ShowWindow");
+  pReal(apWindow);
+}
+
+SDL_GLContext SDL_GL_CreateContext(SDL_Window* apWindow) {
+  gsInitSteps += "context;";
+  static auto pReal = Real<SDL_GLContext (*)(SDL_Window*)>("SDL_GL_CreateContext");
+  return pReal(apWindow);
+}
+
+int SDL_ShowCursor(int alToggle) {
+  gsInitSteps += "cursor " + std::to_string(alToggle) + ";";
+  static auto pReal = Real<int (*)(int)>("SDL_ShowCursor");
+  return pReal(alToggle);
+}
+
+int SDL_SetWindowBrightness(SDL_Window* apWindow, float afBrightness) {
+  char sStep[32];
+  std::snprintf(sStep, sizeof(sStep), "brightness %.2f;", afBrightness);
+  gsInitSteps += sStep;
+  static auto pReal = Real<int (*)(SDL_Window*, float)>("SDL_SetWindowBrightness");
+  return pReal(apWindow, afBrightness);
+}
+
+void SDL_GL_SwapWindow(SDL_Window* apWindow) {
+  gsInitSteps += "swap;";
+  static auto pReal = Real<void (*)(SDL_Window*)>("SDL_GL_SwapWindow");
   pReal(apWindow);
 }
 
@@ -300,6 +336,20 @@ TEST(LowLevelGraphicsSDLInitCallsTest, InitReleasesTheMouseAndFlushAndFinishReac
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "grab 1/0 relative 1/0\nflush 1/0\nfinish 1/1\n");
+}
+
+// After the display mode the window is shown, the main context made, the cursor hidden, the
+// brightness set to 1 and the buffers swapped once; only then is the mouse let go.
+TEST(LowLevelGraphicsSDLInitCallsTest, InitShowsTheWindowBeforeItsContextAndSwapsOnceAtTheEnd) {
+  EXPECT_EXIT(
+      {
+        cLowLevelGraphicsSDL device;
+        gsInitSteps.clear();
+        if (!InitDevice(device, 32, 0)) std::exit(2);
+        std::fprintf(stderr, "%s\n", gsInitSteps.c_str());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "^show;context;cursor 0;brightness 1.00;swap;grab 0;relative 0;\n$");
 }
 
 // Maximising reaches the window; going away, an opened device deletes every context it made and
