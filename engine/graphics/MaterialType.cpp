@@ -74,8 +74,10 @@ void CopyInLayout(float* apDest, const cMatrixf& a_mtx, bool abTransposed) {
 // A GUI set's own UV matrix, or the material's UV animation.
 void WriteUvMatrix(iRenderable* apObject, cMaterial* apMaterial, float* apDest, bool abTransposed) {
   cMatrixf mtxUv = cMatrixf_Identity;
-  if (apObject->GetRenderType() == eRenderableType_GuiSet) mtxUv = *static_cast<const cMatrixf*>(apObject->GetRenderUserData());
-  else if (apMaterial && apMaterial->HasUvAnimation()) mtxUv = apMaterial->GetUvMatrix();
+  if (apObject->GetRenderType() == eRenderableType_GuiSet) {
+    // A GUI set without a texture matrix of its own draws its texture unmoved.
+    if (const void* pData = apObject->GetRenderUserData()) mtxUv = *static_cast<const cMatrixf*>(pData);
+  } else if (apMaterial && apMaterial->HasUvAnimation()) mtxUv = apMaterial->GetUvMatrix();
   CopyInLayout(apDest, mtxUv, abTransposed);
 }
 

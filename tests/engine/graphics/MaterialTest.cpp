@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <map>
@@ -247,6 +248,34 @@ TEST(Material, AGuiSetsUvMatrixIsItsOwnTextureMatrix) {
   EXPECT_FLOAT_EQ(vUv[1], pMat->GetUvMatrix().m[0][1]);
   EXPECT_FLOAT_EQ(vUv[3], pMat->GetUvMatrix().m[0][3]);
   EXPECT_NE(pMat->GetUvMatrix().m[0][3], gui.m_mtxTexture.m[0][3]);
+}
+
+// A GUI set without a texture matrix of its own reads the shared default block, the identity,
+// and one whose data is missing altogether draws unmoved too: neither takes the material's
+// animation in its place.
+class cBareGuiSetRenderable : public test::cTestRenderable {
+ public:
+  using test::cTestRenderable::cTestRenderable;
+  void* GetRenderUserData() override { return nullptr; }
+};
+
+TEST(Material, AGuiSetWithoutATextureMatrixTakesTheIdentity) {
+  cCountingMaterialType type(false);
+  std::unique_ptr<cMaterial> pMat(NewMaterial(&type));
+  pMat->AddUvAnimation(eMaterialUvAnimation_Translate, 0.5f, 0, eMaterialAnimationAxis_X);
+  pMat->UpdateUvAnimation(2.0f);
+  ASSERT_NE(pMat->GetUvMatrix().m[0][3], 0.0f);
+  test::cTestRenderable shared("panel", pMat.get(), eRenderableType_GuiSet);
+  cBareGuiSetRenderable bare("bare panel", pMat.get(), eRenderableType_GuiSet);
+  int lLive = 0;
+  test::cFakeProgram program("p", &lLive);
+  for (test::cTestRenderable* pGui : {&shared, static_cast<test::cTestRenderable*>(&bare)}) {
+    SCOPED_TRACE(pGui->GetRenderName());
+    float vModel[16], vUv[16];
+    std::fill(std::begin(vUv), std::end(vUv), -1.0f);
+    iMaterialType::WriteInstanceMatrices(pGui, pMat.get(), &program, vModel, vUv, nullptr);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(vUv[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+  }
 }
 
 TEST(Material, AnimatedTextureUnitsShowTheFrameOfTheTime) {

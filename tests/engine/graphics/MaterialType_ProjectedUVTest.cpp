@@ -405,6 +405,15 @@ TEST_F(ProjectedUVTest, TheRecordCarriesTheFrameAndTheNormalToFrameMatrix) {
     ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Z, vDepth, &object, pMat.get(), &program, 4, nullptr,
                                              false));
     EXPECT_FLOAT_EQ(vDepth[lLayout == 1 ? 12 : 3], 1) << lLayout;
+    // The dissolving depth record takes the model the same way, then its dissolve entry.
+    float vDissolve[20] = {};
+    ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Z_Dissolve, vDissolve, &object, pMat.get(), &program,
+                                             5, nullptr, false));
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c)
+        EXPECT_NEAR(vDissolve[lLayout == 1 ? c * 4 + r : r * 4 + c], object.m_mtxModel.m[r][c], 1e-5f)
+            << lLayout << " dissolving model " << r << c;
+    EXPECT_FLOAT_EQ(vDissolve[16], 1) << lLayout;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 
@@ -108,6 +109,15 @@ TEST(TerrainMaterialTypeTest, BothTypesListTheirSlotsAndAnswerEveryRendererQuery
         EXPECT_EQ(pType->GetRendererTextureForUnit(&material, mode, nullptr, lUnit), nullptr);
       }
     }
+    // The instance data asks no room, so the call leaves the renderer's bytes as they were.
+    unsigned char vDest[64];
+    std::fill(std::begin(vDest), std::end(vDest), 0xAB);
+    EXPECT_TRUE(pType->SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vDest, &object, &material, nullptr, 0,
+                                              nullptr, true));
+    for (unsigned char lByte : vDest) ASSERT_EQ(lByte, 0xAB);
+    iMaterialVars* pKept = material.GetVars();
+    pType->CompileMaterialSpecifics(&material);
+    EXPECT_EQ(material.GetVars(), pKept);
     test::cRecordingBuffer buffer;
     pType->SetupMaterialSpecificData(eMaterialRenderMode_Diffuse, &buffer, 0, 48, &material, nullptr, 0);
     pType->SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &buffer, nullptr, 0, 208, nullptr);

@@ -458,6 +458,15 @@ TEST_F(MeshCreatorMaterialTest, GridPlaneSidesFollowTheirMaterials) {
   EXPECT_EQ(Materials()->CreateMaterial("stone.mat")->GetUserCount(), lUsers + 1);
   // Texture coordinates divide by the texture size.
   EXPECT_EQ(mpCreator->CreateGridPlane("flat", false, "stone.mat", "", cVector2f(4, 2), 1, 0, false), nullptr);
+
+  // An upper material that fails stops the plane before the lower one is asked for.
+  const int lMossUsers = Materials()->CreateMaterial("moss.mat")->GetUserCount();
+  const size_t lRequestsBefore = mDevice.mvRequests.size();
+  EXPECT_EQ(mpCreator->CreateGridPlane("roofless", true, "missing.mat", "moss.mat", cVector2f(4, 2), 1, 2, false),
+            nullptr);
+  EXPECT_EQ(capture.Count("ERROR: Could not create gridplane 'roofless'!\n"), 1);
+  EXPECT_EQ(Materials()->CreateMaterial("moss.mat")->GetUserCount(), lMossUsers + 1);
+  EXPECT_EQ(mDevice.mvRequests.size(), lRequestsBefore);
 }
 
 // Sizes that give no grid of cells, or more cells than a buffer can count, and a texture size that
@@ -494,6 +503,20 @@ TEST_F(MeshCreatorTest, PatchHasItsGridAndNineStitchingIndexSets) {
   EXPECT_EQ(Vec3(pVtx.get(), eVertexBufferElement_TexCoord0, 7), cVector3f(0.5f, 0.25f, 0));
   EXPECT_EQ(pVtx->GetElementNum(eVertexBufferElement_Normal), 0);
   EXPECT_EQ(pVtx->GetElementNum(eVertexBufferElement_Color0), 4);
+  // The caller's kind, usage and flag, with room for every vertex and index.
+  ASSERT_EQ(mDevice.mvRequests.size(), 1u);
+  EXPECT_EQ(mDevice.mvRequests[0].mType, eVertexBufferType_Array);
+  EXPECT_EQ(mDevice.mvRequests[0].mUsage, eVertexBufferUsage_Dynamic);
+  EXPECT_TRUE(mDevice.mvRequests[0].mbFlag);
+  EXPECT_EQ(mDevice.mvRequests[0].mlVertices, 25);
+  EXPECT_EQ(mDevice.mvRequests[0].mlIndices, 96);
+  // Every vertex is black and opaque, its position with w = 1.
+  ASSERT_EQ(pVtx->GetElementNum(eVertexBufferElement_Position), 4);
+  for (int i = 0; i < 25; ++i) {
+    const float* pColour = pVtx->GetFloatArray(eVertexBufferElement_Color0) + i * 4;
+    EXPECT_EQ(std::vector<float>(pColour, pColour + 4), (std::vector<float>{0, 0, 0, 1})) << i;
+    EXPECT_EQ(pVtx->GetFloatArray(eVertexBufferElement_Position)[i * 4 + 3], 1.0f) << i;
+  }
   ASSERT_EQ(vRanges.size(), 9u);
   // The whole patch: two triangles per cell. Each stitched edge of 4 cells drops one triangle
   // per pair of cells; two stitched edges share the corner cell.
