@@ -1363,5 +1363,35 @@ TEST_F(MaterialManagerTest, ReloadingEveryMaterialIsTrueWhenAnyOneReloads) {
   EXPECT_EQ(mpManager->GetResourceNum(), 0u);
 }
 
+// A new filter or anisotropy reaches every slot texture of every loaded material, those forcing
+// full scale included, not only the first slot or the first material.
+TEST_F(MaterialManagerTest, NewFilterAndAnisotropyReachEverySlotOfEveryMaterial) {
+  WriteMaterial("one.mat", R"(Type="SolidDiffuse")",
+                R"(<Diffuse File="stone.dds" /><NMap File="textures/stone_nrm.dds" />)");
+  WriteMaterial("two.mat", R"(Type="SolidDiffuse" ForceFullScaleTextures="true")",
+                R"(<Diffuse File="flame01.dds" /><Specular File="textures/sky.dds" />)");
+  Start();
+  cMaterial* pOne = mpManager->CreateMaterial("one");
+  cMaterial* pTwo = mpManager->CreateMaterial("two");
+  ASSERT_TRUE(pOne && pTwo);
+  const std::pair<cMaterial*, eMaterialTexture> vSlots[] = {{pOne, eMaterialTexture_Diffuse},
+                                                            {pOne, eMaterialTexture_NMap},
+                                                            {pTwo, eMaterialTexture_Diffuse},
+                                                            {pTwo, eMaterialTexture_Specular}};
+  mpManager->SetTextureFilter(eTextureFilter_Bilinear);
+  mpManager->SetTextureAnisotropy(2.0f);
+  EXPECT_EQ(mpManager->GetTextureFilter(), eTextureFilter_Bilinear);
+  EXPECT_EQ(mpManager->GetTextureAnisotropy(), 2.0f);
+  for (const auto& [pMat, slot] : vSlots) {
+    SCOPED_TRACE(pMat->GetName() + " " + cMaterialManager::GetTextureUnitName(slot));
+    iTexture* pTexture = pMat->GetTexture(slot);
+    ASSERT_NE(pTexture, nullptr);
+    EXPECT_EQ(pTexture->GetFilter(), eTextureFilter_Bilinear);
+    EXPECT_EQ(pTexture->GetAnisotropyDegree(), 2.0f);
+  }
+  mpManager->Destroy(pOne);
+  mpManager->Destroy(pTwo);
+}
+
 }  // namespace
 }  // namespace vyke
