@@ -1486,5 +1486,48 @@ TEST_F(TranslucentTest, LiquidRecordsCarryTheLiquidEntryFromTheTypesOwnVariables
   }
 }
 
+// The record of each program, in 16-byte entries: 64 bytes in the depth passes, 208 with four
+// force fields; in the geometry and illumination passes 96, or 160 with normals or angle fading,
+// plus 64 for the UV matrix, 16 for the liquid, 144 for four force fields, 16 for the fade colour,
+// 16 for the fog and 64 for the light probe.
+TEST_F(TranslucentTest, EachProgramFlagAddsItsBytesToTheRecord) {
+  auto pMat = Make();
+  pMat->Compile();
+  test::cTestRenderable object("glass", pMat.get());
+  const struct {
+    const char* msName;
+    uint32_t mlFlags;
+    int mlBytes;
+  } vCases[] = {
+      {"bare", 0, 96},
+      {"normals", T::kT_UseNormals, 160},
+      {"angle fade", T::kT_UseAngleFade, 160},
+      {"normals and angle fade", T::kT_UseNormals | T::kT_UseAngleFade, 160},
+      {"uv animation", T::kT_UseUvAnimation, 96 + 64},
+      {"liquid", T::kT_UseLiquid, 96 + 16},
+      {"four force fields", T::kT_UseFourForceFields, 96 + 144},
+      {"one force field", T::kT_UseSingleForceField, 96},
+      {"fade colour", T::kT_UseFadeColor, 96 + 16},
+      {"fog", T::kT_UseFog, 96 + 16},
+      {"lit", T::kT_Lit, 96 + 64},
+      {"everything",
+       T::kT_UseNormals | T::kT_UseUvAnimation | T::kT_UseLiquid | T::kT_UseFourForceFields | T::kT_UseFadeColor |
+           T::kT_UseFog | T::kT_Lit,
+       160 + 64 + 16 + 144 + 16 + 16 + 64},
+  };
+  for (const auto& c : vCases) {
+    test::cFlagProgram program(c.mlFlags);
+    for (eMaterialRenderMode mode : {eMaterialRenderMode_Diffuse, eMaterialRenderMode_Illumination})
+      EXPECT_EQ(mType.GetInstanceDataSize(mode, &object, pMat.get(), &program, &mRenderer), c.mlBytes / 16)
+          << c.msName << " " << mode;
+  }
+  for (eMaterialRenderMode mode : {eMaterialRenderMode_Z, eMaterialRenderMode_Z_Dissolve}) {
+    test::cFlagProgram plain(0), fields(T::kZ_UseFourForceFields), single(T::kZ_UseSingleForceField);
+    EXPECT_EQ(mType.GetInstanceDataSize(mode, &object, pMat.get(), &plain, &mRenderer), 64 / 16) << mode;
+    EXPECT_EQ(mType.GetInstanceDataSize(mode, &object, pMat.get(), &fields, &mRenderer), 208 / 16) << mode;
+    EXPECT_EQ(mType.GetInstanceDataSize(mode, &object, pMat.get(), &single, &mRenderer), 64 / 16) << mode;
+  }
+}
+
 }  // namespace
 }  // namespace vyke

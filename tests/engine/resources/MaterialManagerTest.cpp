@@ -1317,5 +1317,81 @@ TEST_F(MaterialManagerTest, UnchangedSettingsTouchNothingAndLoadedNamesAndDocume
   // The manager deletes what it was handed at teardown.
 }
 
+// A UV animation naming no speed stands still, and a sine naming no amplitude does not move:
+// both default to 0. One naming its speed moves along its axis, so the file was read.
+TEST_F(MaterialManagerTest, UvAnimationsWithoutSpeedOrAmplitudeStandStill) {
+  WriteMaterial("still.mat", R"(Type="SolidDiffuse")", "",
+                R"(<UvAnimations><A Type="Translate" Axis="X" /><B Type="Sin" Axis="Y" Speed="3" />
+                   <C Type="Translate" Axis="Z" Speed="0.5" /></UvAnimations>)");
+  Start();
+  cMaterial* pMat = mpManager->CreateMaterial("still");
+  ASSERT_NE(pMat, nullptr);
+  ASSERT_EQ(pMat->GetUvAnimationNum(), 3);
+  pMat->UpdateUvAnimation(2.0f);
+  const cVector3f vOrigin = cMath::MatrixMul(pMat->GetUvMatrix(), cVector3f(0, 0, 0));
+  EXPECT_NEAR(vOrigin.x, 0.0f, 1e-6f);
+  EXPECT_NEAR(vOrigin.y, 0.0f, 1e-6f);
+  EXPECT_NEAR(vOrigin.z, 0.5f * 2.0f, 1e-6f);
+  mpManager->Destroy(pMat);
+}
+
+// Reloading every material answers true when any one of them reloaded, and false only when all
+// failed; a material that failed stays loaded beside the one that reloaded.
+TEST_F(MaterialManagerTest, ReloadingEveryMaterialIsTrueWhenAnyOneReloads) {
+  WriteMaterial("good.mat", R"(Type="SolidDiffuse")", R"(<Diffuse File="stone.dds" />)");
+  WriteMaterial("bad.mat", R"(Type="SolidDiffuse")", R"(<Diffuse File="stone.dds" />)");
+  Start();
+  cMaterial* pGood = mpManager->CreateMaterial("good");
+  cMaterial* pBad = mpManager->CreateMaterial("bad");
+  ASSERT_TRUE(pGood && pBad);
+  WriteMaterial("bad.mat", R"(Type="Nothing")", "");
+  {
+    test::cLogCapture log;
+    EXPECT_TRUE(mpManager->ReloadChangedMaterials(true));
+    EXPECT_EQ(log.Count("ERROR: Invalid material type 'Nothing'!\n"), 1);
+  }
+  EXPECT_EQ(mpManager->GetResourceNum(), 2u);
+  WriteMaterial("good.mat", R"(Type="")", "");
+  {
+    test::cLogCapture log;
+    EXPECT_FALSE(mpManager->ReloadChangedMaterials(true));
+    EXPECT_EQ(log.Count("ERROR: Type not found.\n"), 1);
+  }
+  EXPECT_EQ(mpManager->CreateMaterial("good"), pGood);
+  EXPECT_EQ(mpManager->CreateMaterial("bad"), pBad);
+  for (cMaterial* pMat : {pGood, pGood, pBad, pBad}) mpManager->Destroy(pMat);
+  EXPECT_EQ(mpManager->GetResourceNum(), 0u);
+}
+
+// A new filter or anisotropy reaches every slot texture of every loaded material, those forcing
+// full scale included, not only the first slot or the first material.
+TEST_F(MaterialManagerTest, NewFilterAndAnisotropyReachEverySlotOfEveryMaterial) {
+  WriteMaterial("one.mat", R"(Type="SolidDiffuse")",
+                R"(<Diffuse File="stone.dds" /><NMap File="textures/stone_nrm.dds" />)");
+  WriteMaterial("two.mat", R"(Type="SolidDiffuse" ForceFullScaleTextures="true")",
+                R"(<Diffuse File="flame01.dds" /><Specular File="textures/sky.dds" />)");
+  Start();
+  cMaterial* pOne = mpManager->CreateMaterial("one");
+  cMaterial* pTwo = mpManager->CreateMaterial("two");
+  ASSERT_TRUE(pOne && pTwo);
+  const std::pair<cMaterial*, eMaterialTexture> vSlots[] = {{pOne, eMaterialTexture_Diffuse},
+                                                            {pOne, eMaterialTexture_NMap},
+                                                            {pTwo, eMaterialTexture_Diffuse},
+                                                            {pTwo, eMaterialTexture_Specular}};
+  mpManager->SetTextureFilter(eTextureFilter_Bilinear);
+  mpManager->SetTextureAnisotropy(2.0f);
+  EXPECT_EQ(mpManager->GetTextureFilter(), eTextureFilter_Bilinear);
+  EXPECT_EQ(mpManager->GetTextureAnisotropy(), 2.0f);
+  for (const auto& [pMat, slot] : vSlots) {
+    SCOPED_TRACE(pMat->GetName() + " " + cMaterialManager::GetTextureUnitName(slot));
+    iTexture* pTexture = pMat->GetTexture(slot);
+    ASSERT_NE(pTexture, nullptr);
+    EXPECT_EQ(pTexture->GetFilter(), eTextureFilter_Bilinear);
+    EXPECT_EQ(pTexture->GetAnisotropyDegree(), 2.0f);
+  }
+  mpManager->Destroy(pOne);
+  mpManager->Destroy(pTwo);
+}
+
 }  // namespace
 }  // namespace vyke
