@@ -600,6 +600,33 @@ TEST_F(GroupWindowTest, TheInputsAreCaptionedAndTheDefaultGroupCanBePicked) {
   EXPECT_EQ(Rows(pWindow->GetMemberList()), vMembers);
 }
 
+// "Delete" with the default group picked leaves "None" and its members as they were: the map
+// always keeps it, and the window still shows it, picked, with its members.
+TEST_F(GroupWindowTest, DeletingTheDefaultGroupKeepsItAndItsMembers) {
+  iEdScnObject* pA = MakeCube(1);
+  ASSERT_NE(pA, nullptr);
+  mpMap->GetDefaultGroup()->AddObject(pA);
+  mpEditor->AddAction(mpMap->CreateActionAddGroup());
+  ASSERT_EQ(mpMap->GetGroups().size(), 1u);
+  cEdWindowGroup* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  pWindow->GetGroupList()->SetSelectedItem(0, false, true);
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(pWindow->GetPickedGroup(), mpMap->GetDefaultGroup());
+  const std::vector<std::string> vMembers = Rows(pWindow->GetMemberList());
+  ASSERT_FALSE(vMembers.empty());
+
+  Use(pWindow, u"Delete");
+  cEdObjectGroup* pDefault = mpMap->GetDefaultGroup();
+  ASSERT_NE(pDefault, nullptr);
+  EXPECT_EQ(pDefault->GetName(), "None");
+  EXPECT_TRUE(pDefault->HasObject(pA));
+  EXPECT_EQ(mpMap->GetGroups().size(), 1u);
+  EXPECT_EQ(Rows(pWindow->GetGroupList()), (std::vector<std::string>{"None", mpMap->GetGroups().front()->GetName()}));
+  EXPECT_EQ(pWindow->GetPickedGroup(), pDefault);
+  EXPECT_EQ(Rows(pWindow->GetMemberList()), vMembers);
+}
+
 // A rebuilt groups list picks the group again without scrolling to it: a pick far down the list,
 // out of view, stays out of view.
 TEST_F(GroupWindowTest, PickingAgainAfterARebuildDoesNotScroll) {

@@ -51,6 +51,9 @@ TEST_F(EdObjFogAreaTest, MissingValuesTakeTheirDefaultsAndValuesAreStoredAsGiven
   EXPECT_FALSE(pEngine->GetShowBacksideWhenOutside());
   EXPECT_FALSE(pArea->GetCulledByDistance());
   EXPECT_TRUE(pArea->GetCulledByFog());
+  // The engine area itself, which its wrapper first sets culled by distance, ends as the defaults say.
+  EXPECT_FALSE(pEngine->GetCulledByDistance());
+  EXPECT_TRUE(pEngine->GetCulledByFog());
   // A start beyond the end is neither swapped nor clamped.
   EXPECT_FLOAT_EQ(pEngine->GetStart(), 12);
   EXPECT_FLOAT_EQ(pEngine->GetEnd(), 4);

@@ -585,7 +585,11 @@ TEST_F(RendererDeferredLightsTest, DirectionalCascadesCoverTheViewAndEachSliceSh
     EXPECT_TRUE(job.mbRender) << j;
     EXPECT_NEAR(mpRenderer->GetDirectionalSliceRange(j).mfNear, vSplit[j], 1e-3f) << j;
     EXPECT_NEAR(mpRenderer->GetDirectionalSliceRange(j).mfFar, vSplit[j + 1], 1e-3f) << j;
+    // Slice j's square of the map: (j x S, 0, S, S) with S = 1024.
     EXPECT_EQ(mpRenderer->GetDirectionalSliceViewport(j)[0], j * 1024);
+    EXPECT_EQ(mpRenderer->GetDirectionalSliceViewport(j)[1], 0) << j;
+    EXPECT_EQ(mpRenderer->GetDirectionalSliceViewport(j)[2], 1024) << j;
+    EXPECT_EQ(mpRenderer->GetDirectionalSliceViewport(j)[3], 1024) << j;
     EXPECT_EQ(job.mbClear, j == 0);
   }
 
