@@ -724,6 +724,15 @@ TEST_F(cWorldTest, MeshEntitiesRegisterTheirSubMeshesAndLeaveCollisionShapesUndr
   EXPECT_EQ(pDynamic->GetSubMeshEntity(2)->GetWorldPosition(), cVector3f(3, 0, 0));
   EXPECT_EQ(mWorld.GetAwakeMeshEntities().count(pDynamic), 1u);
   EXPECT_EQ(mWorld.GetAwakeMeshEntities().count(pStatic), 0u);
+  // Each entity knows its world and its own static flag; a static one starts asleep.
+  for (cMeshEntity* pEntity : {pStatic, pDynamic}) {
+    const bool bStatic = pEntity == pStatic;
+    EXPECT_EQ(pEntity->GetWorld(), &mWorld) << bStatic;
+    EXPECT_EQ(pEntity->IsStatic(), bStatic);
+    EXPECT_EQ(pEntity->IsAsleep(), bStatic);
+    // The entity's own SetStatic hands the flag to every sub-mesh, the undrawn shape too.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(pEntity->GetSubMeshEntity(i)->IsStatic(), bStatic) << i;
+  }
 
   // Keeping the static ones keeps their identifiers too.
   const tID staticID = pStatic->GetID();
