@@ -552,6 +552,16 @@ TEST(WorldPhysics, ThePhysicsWorldIsLinkedAndGoesWithTheEntitiesOnlyWhenAskedTo)
   world.CreateTerrain(16, 16)->SetPhysicsBody(&body);
   world.CreateTerrain(16, 32);
   EXPECT_EQ(pPhysicsWorld->mvDestroyed, std::vector<iPhysicsBody*>{&body});
+  // Destroying the terrain takes its body too.
+  test::cTestPhysicsBody otherBody(0);
+  world.GetTerrain()->SetPhysicsBody(&otherBody);
+  world.DestroyTerrain();
+  EXPECT_EQ(world.GetTerrain(), nullptr);
+  EXPECT_EQ(pPhysicsWorld->mvDestroyed, (std::vector<iPhysicsBody*>{&body, &otherBody}));
+  // A terrain without a body leaves the physics world alone.
+  world.CreateTerrain(16, 16);
+  world.DestroyTerrain();
+  EXPECT_EQ(pPhysicsWorld->mvDestroyed.size(), 2u);
 
   world.DestroyAllEntities(2);
   EXPECT_EQ(world.GetPhysicsWorld(), pPhysicsWorld);
