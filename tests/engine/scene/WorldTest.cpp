@@ -491,6 +491,27 @@ TEST_F(cWorldTest, LightsStartAwakeAndAMissingGoboIsOnlyAWarning) {
   mWorld.DestroyEntity(pSpot);
   EXPECT_TRUE(mWorld.GetAwakeLights().empty());
   EXPECT_TRUE(mWorld.GetLights().empty());
+
+  // Every kind, static or not, is listed, drawn from the container of its flag, knows its world
+  // and starts awake.
+  for (bool bStatic : {true, false}) {
+    const std::vector<iLight*> vLights = {mWorld.CreateLightPoint("point", "", bStatic),
+                                          mWorld.CreateLightSpot("spot", "", bStatic),
+                                          mWorld.CreateLightBox("box", bStatic)};
+    for (iLight* pLight : vLights) {
+      ASSERT_NE(pLight, nullptr) << bStatic;
+      EXPECT_EQ(mWorld.GetLightFromID(pLight->GetID()), pLight) << pLight->GetName();
+      EXPECT_EQ(pLight->IsStatic(), bStatic) << pLight->GetName();
+      EXPECT_EQ(InStatic(pLight), bStatic) << pLight->GetName();
+      EXPECT_EQ(InDynamic(pLight), !bStatic) << pLight->GetName();
+      EXPECT_EQ(pLight->GetWorld(), &mWorld) << pLight->GetName();
+      EXPECT_EQ(mWorld.GetAwakeLights().count(pLight), 1u) << pLight->GetName();
+    }
+    EXPECT_EQ(mWorld.GetLights(), tLightList(vLights.begin(), vLights.end())) << bStatic;
+    for (iLight* pLight : vLights) mWorld.DestroyLight(pLight);
+    EXPECT_TRUE(mWorld.GetAwakeLights().empty()) << bStatic;
+    EXPECT_TRUE(mWorld.GetLights().empty()) << bStatic;
+  }
 }
 
 TEST_F(cWorldTest, TerrainPatchSizesAreCheckedAndABadRequestLeavesNoTerrain) {
