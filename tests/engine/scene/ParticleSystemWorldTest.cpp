@@ -354,6 +354,14 @@ TEST_F(ParticleSystemWorldTest, DeadSystemsAreRemovedOrRebuiltAfterTheStep) {
   // Rebuilt emitters are registered again and live.
   EXPECT_EQ(mpWorld->GetEntityFromID(pRebuilt->GetEmitter(0)->GetID()), pRebuilt->GetEmitter(0));
   EXPECT_FALSE(pRebuilt->GetEmitter(0)->IsDead());
+  // ...under the system's number plus their index, as when the system was made.
+  for (int i = 0; i < pRebuilt->GetEmitterNum(); ++i) {
+    iParticleEmitter* pEmitter = pRebuilt->GetEmitter(i);
+    EXPECT_EQ(pEmitter->GetID().mlSpace, static_cast<uint32_t>(eIDSpace_SubEntity)) << i;
+    EXPECT_EQ(pEmitter->GetID().mlCheck, pRebuilt->GetID().mlCheck + i) << i;
+    EXPECT_EQ(pEmitter->GetParentID(), pRebuilt->GetID()) << i;
+    EXPECT_EQ(pEmitter->GetWorld(), mpWorld.get()) << i;
+  }
   mpWorld->DestroyAllParticleSystems();
   EXPECT_EQ(mDevice.mlLiveBuffers, mlRendererBuffers);
 }

@@ -78,7 +78,15 @@ TEST_F(WorldEntityFileTest, EntitiesComeFromTheLoaderOfTheFilesType) {
   mpLoader->SetRestrictedLoadAllowed(true);
   EXPECT_NE(world.CreateEntity("door4", mtx, "fog.ent", 20, true, cVector3f(1, 1, 1), nullptr, true), nullptr);
   EXPECT_EQ(mpLoader->mlCalls, 3);
+  // Every use holds the file once, the refused one too, until the world is emptied.
+  tWString sFullPath;
+  iResourceBase* pFile = mResources.GetEntFileManager()->FindLoadedResource("fog.ent", sFullPath);
+  ASSERT_NE(pFile, nullptr);
+  EXPECT_EQ(pFile->GetUserCount(), 4u);
 
+  world.DestroyAllEntities(3);
+  EXPECT_EQ(mResources.GetEntFileManager()->GetResourceNum(), 0u);
+  // Nothing is given back twice.
   world.DestroyAllEntities(0);
   EXPECT_EQ(mResources.GetEntFileManager()->GetResourceNum(), 0u);
 }

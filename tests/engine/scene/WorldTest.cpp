@@ -491,6 +491,27 @@ TEST_F(cWorldTest, LightsStartAwakeAndAMissingGoboIsOnlyAWarning) {
   mWorld.DestroyEntity(pSpot);
   EXPECT_TRUE(mWorld.GetAwakeLights().empty());
   EXPECT_TRUE(mWorld.GetLights().empty());
+
+  // Every kind, static or not, is listed, drawn from the container of its flag, knows its world
+  // and starts awake.
+  for (bool bStatic : {true, false}) {
+    const std::vector<iLight*> vLights = {mWorld.CreateLightPoint("point", "", bStatic),
+                                          mWorld.CreateLightSpot("spot", "", bStatic),
+                                          mWorld.CreateLightBox("box", bStatic)};
+    for (iLight* pLight : vLights) {
+      ASSERT_NE(pLight, nullptr) << bStatic;
+      EXPECT_EQ(mWorld.GetLightFromID(pLight->GetID()), pLight) << pLight->GetName();
+      EXPECT_EQ(pLight->IsStatic(), bStatic) << pLight->GetName();
+      EXPECT_EQ(InStatic(pLight), bStatic) << pLight->GetName();
+      EXPECT_EQ(InDynamic(pLight), !bStatic) << pLight->GetName();
+      EXPECT_EQ(pLight->GetWorld(), &mWorld) << pLight->GetName();
+      EXPECT_EQ(mWorld.GetAwakeLights().count(pLight), 1u) << pLight->GetName();
+    }
+    EXPECT_EQ(mWorld.GetLights(), tLightList(vLights.begin(), vLights.end())) << bStatic;
+    for (iLight* pLight : vLights) mWorld.DestroyLight(pLight);
+    EXPECT_TRUE(mWorld.GetAwakeLights().empty()) << bStatic;
+    EXPECT_TRUE(mWorld.GetLights().empty()) << bStatic;
+  }
 }
 
 TEST_F(cWorldTest, TerrainPatchSizesAreCheckedAndABadRequestLeavesNoTerrain) {
@@ -552,6 +573,16 @@ TEST(WorldPhysics, ThePhysicsWorldIsLinkedAndGoesWithTheEntitiesOnlyWhenAskedTo)
   world.CreateTerrain(16, 16)->SetPhysicsBody(&body);
   world.CreateTerrain(16, 32);
   EXPECT_EQ(pPhysicsWorld->mvDestroyed, std::vector<iPhysicsBody*>{&body});
+  // Destroying the terrain takes its body too.
+  test::cTestPhysicsBody otherBody(0);
+  world.GetTerrain()->SetPhysicsBody(&otherBody);
+  world.DestroyTerrain();
+  EXPECT_EQ(world.GetTerrain(), nullptr);
+  EXPECT_EQ(pPhysicsWorld->mvDestroyed, (std::vector<iPhysicsBody*>{&body, &otherBody}));
+  // A terrain without a body leaves the physics world alone.
+  world.CreateTerrain(16, 16);
+  world.DestroyTerrain();
+  EXPECT_EQ(pPhysicsWorld->mvDestroyed.size(), 2u);
 
   world.DestroyAllEntities(2);
   EXPECT_EQ(world.GetPhysicsWorld(), pPhysicsWorld);
@@ -724,6 +755,15 @@ TEST_F(cWorldTest, MeshEntitiesRegisterTheirSubMeshesAndLeaveCollisionShapesUndr
   EXPECT_EQ(pDynamic->GetSubMeshEntity(2)->GetWorldPosition(), cVector3f(3, 0, 0));
   EXPECT_EQ(mWorld.GetAwakeMeshEntities().count(pDynamic), 1u);
   EXPECT_EQ(mWorld.GetAwakeMeshEntities().count(pStatic), 0u);
+  // Each entity knows its world and its own static flag; a static one starts asleep.
+  for (cMeshEntity* pEntity : {pStatic, pDynamic}) {
+    const bool bStatic = pEntity == pStatic;
+    EXPECT_EQ(pEntity->GetWorld(), &mWorld) << bStatic;
+    EXPECT_EQ(pEntity->IsStatic(), bStatic);
+    EXPECT_EQ(pEntity->IsAsleep(), bStatic);
+    // The entity's own SetStatic hands the flag to every sub-mesh, the undrawn shape too.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(pEntity->GetSubMeshEntity(i)->IsStatic(), bStatic) << i;
+  }
 
   // Keeping the static ones keeps their identifiers too.
   const tID staticID = pStatic->GetID();

@@ -227,6 +227,38 @@ TEST(WorldUpdate, DestroyingAllSoundsTakesTheSleepingOnesToo) {
   EXPECT_TRUE(pWorld->GetSoundEntities().empty());
 }
 
+// A reload (flags 3) keeps the identifier manager, so a sleeper's id is gone only when emptying
+// the world takes it out; a sound made afterwards takes a fresh creation id.
+TEST(WorldUpdate, EmptyingTheWorldTakesTheSleepingSoundsOutOfTheIdentifiersToo) {
+  for (int lFlags : {3, 1}) {
+    std::unique_ptr<cWorld> pWorld = NewWorld();
+    cSoundEntity* pAwake = pWorld->CreateSoundEntity("awake", "awake.ogg", false);
+    cSoundEntity* pSleeper = pWorld->CreateSoundEntity("sleeper", "sleeper.ogg", false);
+    pSleeper->SetRestart(true);
+    pWorld->VariableUpdate(0.1f);
+    ASSERT_EQ(pWorld->GetSleepingSoundEntities(), (tSoundEntityList{pSleeper})) << lFlags;
+    const tID awakeID = pAwake->GetID();
+    const tID sleeperID = pSleeper->GetID();
+    const int lSleeperCreation = pSleeper->GetCreationID();
+    ASSERT_EQ(pWorld->GetEntityFromID(sleeperID), static_cast<iEntity3D*>(pSleeper)) << lFlags;
+
+    test::cLogCapture log;
+    pWorld->DestroyAllEntities(lFlags);
+    EXPECT_TRUE(pWorld->GetSoundEntities().empty()) << lFlags;
+    EXPECT_TRUE(pWorld->GetSleepingSoundEntities().empty()) << lFlags;
+    EXPECT_EQ(pWorld->GetEntityFromID(awakeID), nullptr) << lFlags;
+    EXPECT_EQ(pWorld->GetEntityFromID(sleeperID), nullptr) << lFlags;
+    EXPECT_EQ(pWorld->GetSoundEntityFromCreationID(lSleeperCreation), nullptr) << lFlags;
+    EXPECT_EQ(pWorld->GetSoundEntity("sleeper"), nullptr) << lFlags;
+    EXPECT_EQ(log.CountContaining("Tried to"), 0) << lFlags;
+
+    // Nothing freed comes back from the sleeping list on later updates.
+    for (int i = 0; i < 65; ++i) pWorld->VariableUpdate(0.1f);
+    EXPECT_TRUE(pWorld->GetSoundEntities().empty()) << lFlags;
+    EXPECT_EQ(pWorld->CreateSoundEntity("next", "next.ogg", false)->GetCreationID(), 2) << lFlags;
+  }
+}
+
 TEST(WorldUpdate, SoundsWaitingToRestartSleepSixtyUpdatesAndWakeOnePerUpdate) {
   std::unique_ptr<cWorld> pWorld = NewWorld();
   cSoundEntity* pDone = pWorld->CreateSoundEntity("done", "done.ogg", true);
