@@ -493,6 +493,29 @@ TEST_F(MeshLoaderColladaAssemblyTest, TheNodeTreeTakesTheUnitMarksGeometryNodesA
   EXPECT_EQ(log.Count("ERROR: Cannot find submesh 'Lost' in node!\n"), 1);
 }
 
+// A node without a name (nor an id to take it from) has no sub-mesh to look for: it holds a
+// geometry that makes none, yet it is not reported, while a named one in the same place is.
+TEST_F(MeshLoaderColladaAssemblyTest, ANamelessGeometryNodeWithoutASubMeshIsNotReported) {
+  const std::string sGeom = DaeGeometry("g", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
+                                        DaeTriangles("g", "0 0 0 1 0 1 2 0 2"));
+  const std::string sNodes =
+      "<node id=\"body\" name=\"Body\"><instance_geometry url=\"#g\"/></node>"
+      "<node name=\"\"><instance_geometry url=\"#gone\"/></node>"
+      "<node id=\"lost\" name=\"Lost\"><instance_geometry url=\"#gone\"/></node>";
+  const tWString sDae = mFolder.Write(
+      "nameless.dae", DaeDocument(DaeAsset(), "<library_geometries>" + sGeom + "</library_geometries>" + DaeScene(sNodes)));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetNodeNum(), 3);
+  EXPECT_EQ(pMesh->GetNode(1)->GetName(), "");
+  EXPECT_EQ(pMesh->GetNode(1)->GetCustomFlags(), 1);
+  EXPECT_EQ(pMesh->GetSubMeshNum(), 1);
+  EXPECT_EQ(log.CountContaining("Cannot find submesh"), 1);
+  EXPECT_EQ(log.Count("ERROR: Cannot find submesh 'Lost' in node!\n"), 1);
+}
+
 // A geometry instanced by two nodes is built once, from the first of them: the sub-mesh takes its
 // name, its matrix (moved to x = 1 and scaled by 2) and its scale; the second node, marked as
 // holding geometry but with no sub-mesh of its name, is reported.
