@@ -1133,6 +1133,43 @@ TEST_F(MeshLoaderColladaAssemblyTest, JointsAreMatchedToTheBonesSidsNotTheirName
   EXPECT_EQ(lOnTip, 4);
 }
 
+// Two bones of one sid: the first in bone order is the joint. The strip's "tip" keeps its bind
+// matrix and its four influences; a later node of the same sid stays where its node puts it, with
+// no bind matrix and no influence.
+TEST_F(MeshLoaderColladaAssemblyTest, OfTwoBonesSharingASidTheFirstIsTheJoint) {
+  const tWString sDae = mFolder.Write(
+      "strip_twin_sid.dae",
+      EditedStrip(DaeAsset(), {{"<node id=\"skin\">", "<node id=\"twin\" sid=\"tip\"><translate>5 0 0</translate></node>"
+                                                      "<node id=\"skin\">"}}));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(log.CountContaining("does not exist"), 0);
+  cSkeleton* pSkeleton = pMesh->GetSkeleton();
+  ASSERT_NE(pSkeleton, nullptr);
+  const int lTip = pSkeleton->GetBoneIndexByName("tip");
+  const int lTwin = pSkeleton->GetBoneIndexByName("twin");
+  ASSERT_GE(lTip, 0);
+  ASSERT_GE(lTwin, 0);
+  ASSERT_LT(lTip, lTwin);
+  EXPECT_EQ(pSkeleton->GetBoneByIndex(lTip)->GetBindPoseMark(), 1);
+  EXPECT_EQ(pSkeleton->GetBoneByIndex(lTwin)->GetBindPoseMark(), 0);
+  const cVector3f vTwinAt = pSkeleton->GetBoneByIndex(lTwin)->GetLocalTransform().GetTranslation();
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(vTwinAt[k], (cVector3f(5, 0, 0))[k], 1e-5f);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  ASSERT_EQ(pSub->GetVertexBonePairNum(), 8);
+  int lOnTip = 0, lOnTwin = 0;
+  for (int i = 0; i < pSub->GetVertexBonePairNum(); ++i) {
+    const int lBone = static_cast<int>(pSub->GetVertexBonePair(i).boneIdx);
+    lOnTip += lBone == lTip ? 1 : 0;
+    lOnTwin += lBone == lTwin ? 1 : 0;
+  }
+  EXPECT_EQ(lOnTip, 4);
+  EXPECT_EQ(lOnTwin, 0);
+}
+
 // A geometry no controller skins, in a document whose other geometry is skinned, is scaled as a
 // static one: with the extra scaling at half a metre, its node's scale (2, 3, 4) and the unit take
 // the point (1, 2, 3) to (1, 3, 6). It gets no weights, no controller is guessed for it, its node
