@@ -1102,6 +1102,24 @@ TEST_F(MeshLoaderColladaAssemblyTest, JointsWeightsAndMatricesPastTheirArraysAre
 }
 
 
+// A skin that names more positions than its geometry has: the influences of the strip's six
+// positions are all added, those of the seventh and eighth, which no vertex has, are not.
+TEST_F(MeshLoaderColladaAssemblyTest, InfluencesOfPositionsTheGeometryLacksAreNotAdded) {
+  const tWString sDae = mFolder.Write(
+      "strip_extra_positions.dae",
+      EditedStrip(DaeAsset(), {{"<vcount>1 1 2 2 1 1</vcount><v>0 0 0 0 0 1 1 1 0 1 1 1 1 0 1 0</v>",
+                                "<vcount>1 1 2 2 1 1 2 1</vcount><v>0 0 0 0 0 1 1 1 0 1 1 1 1 0 1 0 0 0 1 1 1 0</v>"}}));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  ASSERT_EQ(pSub->GetVertexBonePairNum(), 8);
+  for (int i = 0; i < pSub->GetVertexBonePairNum(); ++i) {
+    EXPECT_LT(pSub->GetVertexBonePair(i).vtxIdx, static_cast<uint32_t>(pSub->GetVertexBuffer()->GetVertexNum())) << i;
+  }
+}
+
 // Joints are matched to bones by sid, not by name: the strip's joint nodes given ids of their own
 // keep their sids "root" and "tip", so the bones named after the ids still take the bind matrices
 // and all eight influences.
