@@ -493,6 +493,29 @@ TEST_F(MeshLoaderColladaAssemblyTest, TheNodeTreeTakesTheUnitMarksGeometryNodesA
   EXPECT_EQ(log.Count("ERROR: Cannot find submesh 'Lost' in node!\n"), 1);
 }
 
+// A node without a name (nor an id to take it from) has no sub-mesh to look for: it holds a
+// geometry that makes none, yet it is not reported, while a named one in the same place is.
+TEST_F(MeshLoaderColladaAssemblyTest, ANamelessGeometryNodeWithoutASubMeshIsNotReported) {
+  const std::string sGeom = DaeGeometry("g", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
+                                        DaeTriangles("g", "0 0 0 1 0 1 2 0 2"));
+  const std::string sNodes =
+      "<node id=\"body\" name=\"Body\"><instance_geometry url=\"#g\"/></node>"
+      "<node name=\"\"><instance_geometry url=\"#gone\"/></node>"
+      "<node id=\"lost\" name=\"Lost\"><instance_geometry url=\"#gone\"/></node>";
+  const tWString sDae = mFolder.Write(
+      "nameless.dae", DaeDocument(DaeAsset(), "<library_geometries>" + sGeom + "</library_geometries>" + DaeScene(sNodes)));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetNodeNum(), 3);
+  EXPECT_EQ(pMesh->GetNode(1)->GetName(), "");
+  EXPECT_EQ(pMesh->GetNode(1)->GetCustomFlags(), 1);
+  EXPECT_EQ(pMesh->GetSubMeshNum(), 1);
+  EXPECT_EQ(log.CountContaining("Cannot find submesh"), 1);
+  EXPECT_EQ(log.Count("ERROR: Cannot find submesh 'Lost' in node!\n"), 1);
+}
+
 // A geometry instanced by two nodes is built once, from the first of them: the sub-mesh takes its
 // name, its matrix (moved to x = 1 and scaled by 2) and its scale; the second node, marked as
 // holding geometry but with no sub-mesh of its name, is reported.
@@ -1079,6 +1102,24 @@ TEST_F(MeshLoaderColladaAssemblyTest, JointsWeightsAndMatricesPastTheirArraysAre
 }
 
 
+// A skin that names more positions than its geometry has: the influences of the strip's six
+// positions are all added, those of the seventh and eighth, which no vertex has, are not.
+TEST_F(MeshLoaderColladaAssemblyTest, InfluencesOfPositionsTheGeometryLacksAreNotAdded) {
+  const tWString sDae = mFolder.Write(
+      "strip_extra_positions.dae",
+      EditedStrip(DaeAsset(), {{"<vcount>1 1 2 2 1 1</vcount><v>0 0 0 0 0 1 1 1 0 1 1 1 1 0 1 0</v>",
+                                "<vcount>1 1 2 2 1 1 2 1</vcount><v>0 0 0 0 0 1 1 1 0 1 1 1 1 0 1 0 0 0 1 1 1 0</v>"}}));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  ASSERT_EQ(pSub->GetVertexBonePairNum(), 8);
+  for (int i = 0; i < pSub->GetVertexBonePairNum(); ++i) {
+    EXPECT_LT(pSub->GetVertexBonePair(i).vtxIdx, static_cast<uint32_t>(pSub->GetVertexBuffer()->GetVertexNum())) << i;
+  }
+}
+
 // Joints are matched to bones by sid, not by name: the strip's joint nodes given ids of their own
 // keep their sids "root" and "tip", so the bones named after the ids still take the bind matrices
 // and all eight influences.
@@ -1108,6 +1149,43 @@ TEST_F(MeshLoaderColladaAssemblyTest, JointsAreMatchedToTheBonesSidsNotTheirName
   for (int i = 0; i < pSub->GetVertexBonePairNum(); ++i)
     if (pSub->GetVertexBonePair(i).boneIdx == static_cast<uint32_t>(pSkeleton->GetBoneIndexByName("bone_tip"))) ++lOnTip;
   EXPECT_EQ(lOnTip, 4);
+}
+
+// Two bones of one sid: the first in bone order is the joint. The strip's "tip" keeps its bind
+// matrix and its four influences; a later node of the same sid stays where its node puts it, with
+// no bind matrix and no influence.
+TEST_F(MeshLoaderColladaAssemblyTest, OfTwoBonesSharingASidTheFirstIsTheJoint) {
+  const tWString sDae = mFolder.Write(
+      "strip_twin_sid.dae",
+      EditedStrip(DaeAsset(), {{"<node id=\"skin\">", "<node id=\"twin\" sid=\"tip\"><translate>5 0 0</translate></node>"
+                                                      "<node id=\"skin\">"}}));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(log.CountContaining("does not exist"), 0);
+  cSkeleton* pSkeleton = pMesh->GetSkeleton();
+  ASSERT_NE(pSkeleton, nullptr);
+  const int lTip = pSkeleton->GetBoneIndexByName("tip");
+  const int lTwin = pSkeleton->GetBoneIndexByName("twin");
+  ASSERT_GE(lTip, 0);
+  ASSERT_GE(lTwin, 0);
+  ASSERT_LT(lTip, lTwin);
+  EXPECT_EQ(pSkeleton->GetBoneByIndex(lTip)->GetBindPoseMark(), 1);
+  EXPECT_EQ(pSkeleton->GetBoneByIndex(lTwin)->GetBindPoseMark(), 0);
+  const cVector3f vTwinAt = pSkeleton->GetBoneByIndex(lTwin)->GetLocalTransform().GetTranslation();
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(vTwinAt[k], (cVector3f(5, 0, 0))[k], 1e-5f);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  ASSERT_EQ(pSub->GetVertexBonePairNum(), 8);
+  int lOnTip = 0, lOnTwin = 0;
+  for (int i = 0; i < pSub->GetVertexBonePairNum(); ++i) {
+    const int lBone = static_cast<int>(pSub->GetVertexBonePair(i).boneIdx);
+    lOnTip += lBone == lTip ? 1 : 0;
+    lOnTwin += lBone == lTwin ? 1 : 0;
+  }
+  EXPECT_EQ(lOnTip, 4);
+  EXPECT_EQ(lOnTwin, 0);
 }
 
 // A geometry no controller skins, in a document whose other geometry is skinned, is scaled as a

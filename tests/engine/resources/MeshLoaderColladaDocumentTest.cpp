@@ -1801,6 +1801,56 @@ TEST_F(ColladaDocumentTest, InfluenceOffsetsJointInputsAndShortBindShapeMatrices
   EXPECT_EQ(ctrl.mvPairs[0][1].mlWeight, 0);
 }
 
+// Each list reads only its own semantics: a weight input among the joints names no weight source,
+// and an inverse-bind input among the influences names no matrix source and gives no offset.
+TEST_F(ColladaDocumentTest, ASemanticOfOneSkinListCountsNothingInTheOther) {
+  const auto Floats = [](float afValue, int alCount) {
+    std::string sText;
+    for (int i = 0; i < alCount; ++i) sText += std::to_string(afValue) + " ";
+    return sText;
+  };
+  const std::string sSources =
+      "<source id=\"j\"><Name_array count=\"2\">a b</Name_array></source>"
+      "<source id=\"m\"><float_array count=\"16\">" + Floats(2, 16) + "</float_array></source>"
+      "<source id=\"m2\"><float_array count=\"16\">" + Floats(3, 16) + "</float_array></source>"
+      "<source id=\"w\"><float_array count=\"2\">0.25 0.75</float_array></source>"
+      "<source id=\"w2\"><float_array count=\"3\">9 9 9</float_array></source>";
+  const std::string sJoints =
+      "<joints><input semantic=\"JOINT\" source=\"#j\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#m\"/>"
+      "<input semantic=\"WEIGHT\" source=\"#w2\"/></joints>";
+  const std::string sWeights =
+      "<vertex_weights><input semantic=\"JOINT\" offset=\"0\"/>"
+      "<input semantic=\"INV_BIND_MATRIX\" source=\"#m2\" offset=\"5\"/>"
+      "<input semantic=\"WEIGHT\" source=\"#w\" offset=\"1\"/>"
+      "<vcount>2</vcount><v>1 0 0 1</v></vertex_weights>";
+  // The second skin's only weight input is among its joints: it has no weights at all.
+  const std::string sNoWeights =
+      "<vertex_weights><input semantic=\"JOINT\" offset=\"0\"/><vcount>1</vcount><v>0 0</v></vertex_weights>";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_controllers><controller id=\"c\"><skin source=\"#g\">" +
+                                                sSources + sJoints + sWeights +
+                                                "</skin></controller><controller id=\"c2\"><skin source=\"#g\">" +
+                                                sSources + sJoints + sNoWeights +
+                                                "</skin></controller></library_controllers>")));
+  ASSERT_EQ(mSet->mvControllers.size(), 2u);
+  EXPECT_TRUE(mSet->mvControllers[1].mvWeights.empty());
+  EXPECT_EQ(mSet->mvControllers[1].mvJoints, (tStringVec{"a", "b"}));
+  const cColladaController& ctrl = mSet->mvControllers[0];
+  EXPECT_EQ(ctrl.mvJoints, (tStringVec{"a", "b"}));
+  ASSERT_EQ(ctrl.mvMatrices.size(), 1u);
+  for (int r = 0; r < 4; ++r)
+    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(ctrl.mvMatrices[0].m[r][k], 2) << r << k;
+  EXPECT_EQ(ctrl.mvWeights, (tFloatVec{0.25f, 0.75f}));
+  // The offsets are the joint's 0 and the weight's 1: the inverse-bind input's 5 is not refused.
+  EXPECT_EQ(log.CountContaining("controller 'c' are not 0 or 1"), 0);
+  ASSERT_EQ(ctrl.mvPairs.size(), 1u);
+  ASSERT_EQ(ctrl.mvPairs[0].size(), 2u);
+  EXPECT_EQ(ctrl.mvPairs[0][0].mlJoint, 1);
+  EXPECT_EQ(ctrl.mvPairs[0][0].mlWeight, 0);
+  EXPECT_EQ(ctrl.mvPairs[0][1].mlJoint, 0);
+  EXPECT_EQ(ctrl.mvPairs[0][1].mlWeight, 1);
+}
+
 // Each inverse bind matrix takes its own sixteen floats, row by row as written; a value source
 // without its float array is passed over with its line and the rest of the skin still reads; a
 // bind shape matrix without text is the identity; rebuilt joint names end without a trailing lone
