@@ -85,7 +85,10 @@ TEST(PhysicsBodyTest, ALoadedBuoyancyIsWrittenInWithoutWakingTheBody) {
   test::cTestPhysicsBody saved(1);
   saved.mBuoyancy.mbActive = true;
   saved.mBuoyancy.mfDensity = 3;
-  saved.mBuoyancy.mSurface = cPlanef(0, 1, 0, -2);
+  // Each value its own, so a swap of the two viscosities or of the plane's terms shows.
+  saved.mBuoyancy.mfLinearViscosity = 0.25f;
+  saved.mBuoyancy.mfAngularViscosity = 4;
+  saved.mBuoyancy.mSurface = cPlanef(0.6f, 0.8f, 0, -2);
   cSavedClassData data("b", "iPhysicsBody", 0, "");
   saved.SaveScriptableVars(&data, tMemberVarInfoList(), 0);
 
@@ -93,7 +96,11 @@ TEST(PhysicsBodyTest, ALoadedBuoyancyIsWrittenInWithoutWakingTheBody) {
   loaded.LoadScriptableVars(&data, tMemberVarInfoList(), 0);
   EXPECT_TRUE(loaded.GetBuoyancyActive());
   EXPECT_EQ(loaded.GetBuoyancyDensity(), 3.0f);
-  EXPECT_EQ(loaded.GetBuoyancySurface().d, -2.0f);
+  EXPECT_EQ(loaded.GetBuoyancyLinearViscosity(), 0.25f);
+  EXPECT_EQ(loaded.GetBuoyancyAngularViscosity(), 4.0f);
+  const cPlanef surface = loaded.GetBuoyancySurface();
+  EXPECT_EQ(cVector3f(surface.a, surface.b, surface.c), cVector3f(0.6f, 0.8f, 0));
+  EXPECT_EQ(surface.d, -2.0f);
   EXPECT_EQ(loaded.mlEnableCalls, 0);
   EXPECT_FALSE(loaded.mBuoyancy.mbNoPreviousVelocities);
 }
