@@ -324,6 +324,30 @@ TEST(PhysicsBodyTest, AStaticTurnIsAppliedInWorldAxesOnTopOfTheBodysTurn) {
   EXPECT_EQ(heavy.GetLocalMatrix(), mtxHeavy);
 }
 
+// A turn about more than one axis in one step turns about x first, then y, then z: a quarter
+// turn about x takes the body's y axis to z, and a quarter turn about y then takes it to x.
+TEST(PhysicsBodyTest, AStaticTurnAboutSeveralAxesTurnsAboutXThenYThenZ) {
+  const float kQuarter = std::numbers::pi_v<float> / 2;
+  cMovingBody body(0);
+  body.StaticAngularMove(cVector3f(kQuarter, kQuarter, 0));
+  body.UpdateBeforeSimulate(1);
+  body.UpdateAfterSimulate(1);
+  const cMatrixf& mtx = body.GetLocalMatrix();
+  ExpectNear(cMath::MatrixMul3x3(mtx, cVector3f(1, 0, 0)), cVector3f(0, 0, -1));
+  ExpectNear(cMath::MatrixMul3x3(mtx, cVector3f(0, 1, 0)), cVector3f(1, 0, 0));
+  ExpectNear(cMath::MatrixMul3x3(mtx, cVector3f(0, 0, 1)), cVector3f(0, -1, 0));
+  ExpectNear(body.GetLocalPosition(), cVector3f(0, 0, 0));
+
+  // With z in the turn as well: a quarter about z last takes the y axis from x on to y.
+  cMovingBody all(0);
+  all.StaticAngularMove(cVector3f(kQuarter, kQuarter, kQuarter));
+  all.UpdateBeforeSimulate(1);
+  all.UpdateAfterSimulate(1);
+  ExpectNear(cMath::MatrixMul3x3(all.GetLocalMatrix(), cVector3f(0, 1, 0)), cVector3f(0, 1, 0));
+  ExpectNear(cMath::MatrixMul3x3(all.GetLocalMatrix(), cVector3f(1, 0, 0)), cVector3f(0, 0, -1));
+  ExpectNear(cMath::MatrixMul3x3(all.GetLocalMatrix(), cVector3f(0, 0, 1)), cVector3f(1, 0, 0));
+}
+
 // Two pushes of (1, 0, 0) in one step add up: the step moves the body 2 x dt along x.
 TEST(PhysicsBodyTest, StaticPushesOfOneStepAddUp) {
   cMovingBody body(0);
