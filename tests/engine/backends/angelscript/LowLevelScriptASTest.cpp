@@ -448,6 +448,8 @@ TEST_F(LowLevelScriptASTest, EveryRegistrationNamesWhatFailed) {
     EXPECT_EQ(log.Count(std::string("ERROR: ") + c.mpLine), 1) << c.mpWhat;
     EXPECT_EQ(log.LabelsContaining(c.mpLine), std::vector<int>{int(eLogLabel_Script)}) << c.mpWhat;
     EXPECT_EQ(log.Count(sNote), 1) << c.mpWhat;
+    // The operation's own line first, then the note it flushed.
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{std::string("ERROR: ") + c.mpLine, sNote})) << c.mpWhat;
     EXPECT_TRUE(mScript.GetMessageBuffer().empty()) << c.mpWhat;
   }
   // A refused declaration keeps nothing: no factory, constructor, destructor, member or interface.
