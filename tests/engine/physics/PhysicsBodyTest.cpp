@@ -25,7 +25,17 @@ namespace {
 class cFilterBody : public test::cTestPhysicsBody {
  public:
   cFilterBody() : cTestPhysicsBody(1) {}
-  void OnCollideFlagsChanged() override { ++mlChanges; }
+  // What the back end would read at each call: the switches as they stand then.
+  void OnCollideFlagsChanged() override {
+    ++mlChanges;
+    mvSeen.push_back({GetCollide(), GetCollideCharacter(), GetCollideRagDoll(), GetCollideFlags()});
+  }
+  struct tSeen {
+    bool mbCollide, mbCharacter, mbRagDoll;
+    uint32_t mlFlags;
+    bool operator==(const tSeen&) const = default;
+  };
+  std::vector<tSeen> mvSeen;
   void SetMassCenter(const cVector3f& avCentre) override { mvCentre = avCentre; }
   cVector3f GetMassCenter() const override { return mvCentre; }
   int mlChanges = 0;
@@ -43,6 +53,11 @@ TEST(PhysicsBodyTest, EveryCollideSwitchTellsTheBackEndAfterItIsStored) {
   body.SetCollideFlags(0x5u);
   EXPECT_EQ(body.GetCollideFlags(), 0x5u);
   EXPECT_EQ(body.mlChanges, 4);
+  // Each call already sees the value just set.
+  EXPECT_EQ(body.mvSeen, (std::vector<cFilterBody::tSeen>{{false, true, true, 0xFFFFFFFFu},
+                                                          {false, false, true, 0xFFFFFFFFu},
+                                                          {false, false, false, 0xFFFFFFFFu},
+                                                          {false, false, false, 0x5u}}));
 }
 
 TEST(PhysicsBodyTest, TheTorqueOfAForceIsTheArmFromTheMassCentreCrossTheForce) {
