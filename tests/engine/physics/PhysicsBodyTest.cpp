@@ -260,6 +260,7 @@ TEST(PhysicsBodyTest, ANewBodyHasTheSettingsOfABodyNobodyTouched) {
   EXPECT_EQ(body.GetRollSoundEntityID(), -1);
   EXPECT_EQ(body.GetScrapeStopCountdown(), 0);
   EXPECT_EQ(body.GetScrapeBody(), nullptr);
+  EXPECT_EQ(body.GetPreviousScrapeMatrix(), cMatrixf_Identity);
   EXPECT_EQ(body.GetCharacterBody(), nullptr);
 }
 
