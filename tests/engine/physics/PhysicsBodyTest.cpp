@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -191,6 +192,51 @@ TEST(PhysicsBodyTest, ABodyThatGoesDetachesEveryAttachedContainerWithoutTheirHel
   body.Destroy();
   EXPECT_EQ(vCalls, (std::vector<cCall>{{&rope, &body, false}, {&cloth, &body, false}}));
   EXPECT_TRUE(body.GetAttachedContainers().empty());
+}
+
+// A body that goes drops its shape, lets go of its ropes and cloth, leaves its joints (a joint
+// left with no body goes) and frees its solver side last of all.
+TEST(PhysicsBodyTest, ABodyThatGoesFreesItsSolverSideLast) {
+  std::vector<std::string> vSteps;
+  class cWorld : public test::cTestPhysicsWorld {
+   public:
+    explicit cWorld(std::vector<std::string>* apSteps) : mpSteps(apSteps) {}
+    void DestroyShape(iCollideShape*) override { mpSteps->push_back("shape"); }
+    std::vector<std::string>* mpSteps;
+  } world(&vSteps);
+  class cContainer : public iVerletParticleContainer {
+   public:
+    explicit cContainer(std::vector<std::string>* apSteps) : iVerletParticleContainer("c", nullptr), mpSteps(apSteps) {}
+    void RemoveAttachedBody(iPhysicsBody*, bool) override { mpSteps->push_back("container"); }
+    bool CanCollideWithBody(iPhysicsBody*) override { return true; }
+    bool CanSleep() override { return true; }
+    bool NeedsWakeUp() override { return false; }
+    void OnSleepingChanged(bool) override {}
+    std::vector<std::string>* mpSteps;
+  } rope(&vSteps);
+  class cGoingBody : public test::cTestPhysicsBody {
+   public:
+    cGoingBody(iPhysicsWorld* apWorld, iCollideShape* apShape, std::vector<std::string>* apSteps)
+        : cTestPhysicsBody(1, "going", apShape), mpSteps(apSteps) {
+      mpWorld = apWorld;
+    }
+    void DeleteLowLevel() override {
+      mpSteps->push_back(mpWorld->GetJoints().empty() ? "low level, joints gone" : "low level, joints held");
+    }
+    std::vector<std::string>* mpSteps;
+  };
+  test::cTestSphereShape shape(1);
+  cGoingBody body(&world, &shape, &vSteps);
+  body.AddAttachedContainer(&rope);
+  auto* pJoint = new test::cTestPhysicsJoint(nullptr, &body, &world);
+  world.AddJoint(pJoint);
+  ASSERT_EQ(body.GetJointNum(), 1);
+  ASSERT_EQ(world.GetJoints().size(), 1u);
+
+  body.Destroy();
+  EXPECT_EQ(vSteps, (std::vector<std::string>{"shape", "container", "low level, joints gone"}));
+  EXPECT_TRUE(world.GetJoints().empty());
+  EXPECT_EQ(body.GetShape(), nullptr);
 }
 
 // A body whose velocities read back, as the solver's do.
