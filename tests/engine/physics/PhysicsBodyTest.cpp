@@ -198,9 +198,9 @@ TEST(PhysicsBodyTest, ABodyThatGoesDetachesEveryAttachedContainerWithoutTheirHel
 // left with no body goes) and frees its solver side last of all.
 TEST(PhysicsBodyTest, ABodyThatGoesFreesItsSolverSideLast) {
   std::vector<std::string> vSteps;
-  class cWorld : public test::cTestPhysicsWorld {
+  class cShapeWorld : public test::cTestPhysicsWorld {
    public:
-    explicit cWorld(std::vector<std::string>* apSteps) : mpSteps(apSteps) {}
+    explicit cShapeWorld(std::vector<std::string>* apSteps) : mpSteps(apSteps) {}
     void DestroyShape(iCollideShape*) override { mpSteps->push_back("shape"); }
     std::vector<std::string>* mpSteps;
   } world(&vSteps);
