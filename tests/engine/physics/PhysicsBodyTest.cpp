@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,7 +26,17 @@ namespace {
 class cFilterBody : public test::cTestPhysicsBody {
  public:
   cFilterBody() : cTestPhysicsBody(1) {}
-  void OnCollideFlagsChanged() override { ++mlChanges; }
+  // What the back end would read at each call: the switches as they stand then.
+  void OnCollideFlagsChanged() override {
+    ++mlChanges;
+    mvSeen.push_back({GetCollide(), GetCollideCharacter(), GetCollideRagDoll(), GetCollideFlags()});
+  }
+  struct tSeen {
+    bool mbCollide, mbCharacter, mbRagDoll;
+    uint32_t mlFlags;
+    bool operator==(const tSeen&) const = default;
+  };
+  std::vector<tSeen> mvSeen;
   void SetMassCenter(const cVector3f& avCentre) override { mvCentre = avCentre; }
   cVector3f GetMassCenter() const override { return mvCentre; }
   int mlChanges = 0;
@@ -43,6 +54,11 @@ TEST(PhysicsBodyTest, EveryCollideSwitchTellsTheBackEndAfterItIsStored) {
   body.SetCollideFlags(0x5u);
   EXPECT_EQ(body.GetCollideFlags(), 0x5u);
   EXPECT_EQ(body.mlChanges, 4);
+  // Each call already sees the value just set.
+  EXPECT_EQ(body.mvSeen, (std::vector<cFilterBody::tSeen>{{false, true, true, 0xFFFFFFFFu},
+                                                          {false, false, true, 0xFFFFFFFFu},
+                                                          {false, false, false, 0xFFFFFFFFu},
+                                                          {false, false, false, 0x5u}}));
 }
 
 TEST(PhysicsBodyTest, TheTorqueOfAForceIsTheArmFromTheMassCentreCrossTheForce) {
@@ -85,7 +101,10 @@ TEST(PhysicsBodyTest, ALoadedBuoyancyIsWrittenInWithoutWakingTheBody) {
   test::cTestPhysicsBody saved(1);
   saved.mBuoyancy.mbActive = true;
   saved.mBuoyancy.mfDensity = 3;
-  saved.mBuoyancy.mSurface = cPlanef(0, 1, 0, -2);
+  // Each value its own, so a swap of the two viscosities or of the plane's terms shows.
+  saved.mBuoyancy.mfLinearViscosity = 0.25f;
+  saved.mBuoyancy.mfAngularViscosity = 4;
+  saved.mBuoyancy.mSurface = cPlanef(0.6f, 0.8f, 0, -2);
   cSavedClassData data("b", "iPhysicsBody", 0, "");
   saved.SaveScriptableVars(&data, tMemberVarInfoList(), 0);
 
@@ -93,7 +112,11 @@ TEST(PhysicsBodyTest, ALoadedBuoyancyIsWrittenInWithoutWakingTheBody) {
   loaded.LoadScriptableVars(&data, tMemberVarInfoList(), 0);
   EXPECT_TRUE(loaded.GetBuoyancyActive());
   EXPECT_EQ(loaded.GetBuoyancyDensity(), 3.0f);
-  EXPECT_EQ(loaded.GetBuoyancySurface().d, -2.0f);
+  EXPECT_EQ(loaded.GetBuoyancyLinearViscosity(), 0.25f);
+  EXPECT_EQ(loaded.GetBuoyancyAngularViscosity(), 4.0f);
+  const cPlanef surface = loaded.GetBuoyancySurface();
+  EXPECT_EQ(cVector3f(surface.a, surface.b, surface.c), cVector3f(0.6f, 0.8f, 0));
+  EXPECT_EQ(surface.d, -2.0f);
   EXPECT_EQ(loaded.mlEnableCalls, 0);
   EXPECT_FALSE(loaded.mBuoyancy.mbNoPreviousVelocities);
 }
@@ -171,6 +194,51 @@ TEST(PhysicsBodyTest, ABodyThatGoesDetachesEveryAttachedContainerWithoutTheirHel
   EXPECT_TRUE(body.GetAttachedContainers().empty());
 }
 
+// A body that goes drops its shape, lets go of its ropes and cloth, leaves its joints (a joint
+// left with no body goes) and frees its solver side last of all.
+TEST(PhysicsBodyTest, ABodyThatGoesFreesItsSolverSideLast) {
+  std::vector<std::string> vSteps;
+  class cShapeWorld : public test::cTestPhysicsWorld {
+   public:
+    explicit cShapeWorld(std::vector<std::string>* apSteps) : mpSteps(apSteps) {}
+    void DestroyShape(iCollideShape*) override { mpSteps->push_back("shape"); }
+    std::vector<std::string>* mpSteps;
+  } world(&vSteps);
+  class cContainer : public iVerletParticleContainer {
+   public:
+    explicit cContainer(std::vector<std::string>* apSteps) : iVerletParticleContainer("c", nullptr), mpSteps(apSteps) {}
+    void RemoveAttachedBody(iPhysicsBody*, bool) override { mpSteps->push_back("container"); }
+    bool CanCollideWithBody(iPhysicsBody*) override { return true; }
+    bool CanSleep() override { return true; }
+    bool NeedsWakeUp() override { return false; }
+    void OnSleepingChanged(bool) override {}
+    std::vector<std::string>* mpSteps;
+  } rope(&vSteps);
+  class cGoingBody : public test::cTestPhysicsBody {
+   public:
+    cGoingBody(iPhysicsWorld* apWorld, iCollideShape* apShape, std::vector<std::string>* apSteps)
+        : cTestPhysicsBody(1, "going", apShape), mpSteps(apSteps) {
+      mpWorld = apWorld;
+    }
+    void DeleteLowLevel() override {
+      mpSteps->push_back(mpWorld->GetJoints().empty() ? "low level, joints gone" : "low level, joints held");
+    }
+    std::vector<std::string>* mpSteps;
+  };
+  test::cTestSphereShape shape(1);
+  cGoingBody body(&world, &shape, &vSteps);
+  body.AddAttachedContainer(&rope);
+  auto* pJoint = new test::cTestPhysicsJoint(nullptr, &body, &world);
+  world.AddJoint(pJoint);
+  ASSERT_EQ(body.GetJointNum(), 1);
+  ASSERT_EQ(world.GetJoints().size(), 1u);
+
+  body.Destroy();
+  EXPECT_EQ(vSteps, (std::vector<std::string>{"shape", "container", "low level, joints gone"}));
+  EXPECT_TRUE(world.GetJoints().empty());
+  EXPECT_EQ(body.GetShape(), nullptr);
+}
+
 // A body whose velocities read back, as the solver's do.
 class cMovingBody : public test::cTestPhysicsBody {
  public:
@@ -238,6 +306,7 @@ TEST(PhysicsBodyTest, ANewBodyHasTheSettingsOfABodyNobodyTouched) {
   EXPECT_EQ(body.GetRollSoundEntityID(), -1);
   EXPECT_EQ(body.GetScrapeStopCountdown(), 0);
   EXPECT_EQ(body.GetScrapeBody(), nullptr);
+  EXPECT_EQ(body.GetPreviousScrapeMatrix(), cMatrixf_Identity);
   EXPECT_EQ(body.GetCharacterBody(), nullptr);
 }
 
@@ -315,6 +384,30 @@ TEST(PhysicsBodyTest, AStaticTurnIsAppliedInWorldAxesOnTopOfTheBodysTurn) {
   heavy.UpdateBeforeSimulate(dt);
   heavy.UpdateAfterSimulate(dt);
   EXPECT_EQ(heavy.GetLocalMatrix(), mtxHeavy);
+}
+
+// A turn about more than one axis in one step turns about x first, then y, then z: a quarter
+// turn about x takes the body's y axis to z, and a quarter turn about y then takes it to x.
+TEST(PhysicsBodyTest, AStaticTurnAboutSeveralAxesTurnsAboutXThenYThenZ) {
+  const float kQuarter = std::numbers::pi_v<float> / 2;
+  cMovingBody body(0);
+  body.StaticAngularMove(cVector3f(kQuarter, kQuarter, 0));
+  body.UpdateBeforeSimulate(1);
+  body.UpdateAfterSimulate(1);
+  const cMatrixf& mtx = body.GetLocalMatrix();
+  ExpectNear(cMath::MatrixMul3x3(mtx, cVector3f(1, 0, 0)), cVector3f(0, 0, -1));
+  ExpectNear(cMath::MatrixMul3x3(mtx, cVector3f(0, 1, 0)), cVector3f(1, 0, 0));
+  ExpectNear(cMath::MatrixMul3x3(mtx, cVector3f(0, 0, 1)), cVector3f(0, -1, 0));
+  ExpectNear(body.GetLocalPosition(), cVector3f(0, 0, 0));
+
+  // With z in the turn as well: a quarter about z last takes the y axis from x on to y.
+  cMovingBody all(0);
+  all.StaticAngularMove(cVector3f(kQuarter, kQuarter, kQuarter));
+  all.UpdateBeforeSimulate(1);
+  all.UpdateAfterSimulate(1);
+  ExpectNear(cMath::MatrixMul3x3(all.GetLocalMatrix(), cVector3f(0, 1, 0)), cVector3f(0, 1, 0));
+  ExpectNear(cMath::MatrixMul3x3(all.GetLocalMatrix(), cVector3f(1, 0, 0)), cVector3f(0, 0, -1));
+  ExpectNear(cMath::MatrixMul3x3(all.GetLocalMatrix(), cVector3f(0, 0, 1)), cVector3f(1, 0, 0));
 }
 
 // Two pushes of (1, 0, 0) in one step add up: the step moves the body 2 x dt along x.

@@ -96,6 +96,7 @@ struct tWrapCase {
   float mfLimit;
   std::vector<std::u16string> mvRows;
   std::vector<bool> mvFlags;
+  cVector2f mvSize = cVector2f(1, 1);
 };
 
 TEST(FontDataTest, WordWrapping) {
@@ -110,13 +111,16 @@ TEST(FontDataTest, WordWrapping) {
       {"a row may end with a space before a new line", u"ab \ncd", 10, {u"ab ", u"cd"}, {true, true}},
       {"a wrap and a new line at the same step", u"aa bb\ncc", 4, {u"aa", u"bb", u"cc"}, {false, true, true}},
       {"empty", u"", 5, {u""}, {true}},
+      // 5 units at size 1 would fit; at twice the width the row is 10 wide and wraps.
+      {"rows are measured at the text's size", u"aa bb", 6, {u"aa", u"bb"}, {false, true}, cVector2f(2, 1)},
+      {"the height of the size does not widen a row", u"aa bb", 6, {u"aa bb"}, {true}, cVector2f(1, 4)},
   };
   cMonoFont font;
   for (const tWrapCase& c : vCases) {
     SCOPED_TRACE(c.msName);
     tWStringVec vRows;
     std::vector<bool> vFlags;
-    font.GetWordWrapRows(c.mfLimit, cVector2f(1, 1), c.msText, vRows, &vFlags);
+    font.GetWordWrapRows(c.mfLimit, c.mvSize, c.msText, vRows, &vFlags);
     EXPECT_EQ(vRows, c.mvRows);
     EXPECT_EQ(vFlags, c.mvFlags);
   }

@@ -448,6 +448,8 @@ TEST_F(LowLevelScriptASTest, EveryRegistrationNamesWhatFailed) {
     EXPECT_EQ(log.Count(std::string("ERROR: ") + c.mpLine), 1) << c.mpWhat;
     EXPECT_EQ(log.LabelsContaining(c.mpLine), std::vector<int>{int(eLogLabel_Script)}) << c.mpWhat;
     EXPECT_EQ(log.Count(sNote), 1) << c.mpWhat;
+    // The operation's own line first, then the note it flushed.
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{std::string("ERROR: ") + c.mpLine, sNote})) << c.mpWhat;
     EXPECT_TRUE(mScript.GetMessageBuffer().empty()) << c.mpWhat;
   }
   // A refused declaration keeps nothing: no factory, constructor, destructor, member or interface.
@@ -600,6 +602,49 @@ TEST_F(LowLevelScriptASTest, RegistrationsRecordWhatTheyDeclared) {
   EXPECT_EQ(FindScriptClassInfo("cRecordedRef")->mvMethodDecls, (tStringVec{"int Get()", "int GetLast()"}));
   EXPECT_EQ(FindScriptClassInfo("cRecordedUser")->mvMethodDecls, (tStringVec{"int Get()", "int GetLast()"}));
   EXPECT_EQ(FindScriptEnum("eRecorded"), nullptr);
+}
+
+// Types are listed under the hash of their name: two names that share a hash keep records of
+// their own, each found by its own name, in the class table and in the interface table.
+TEST_F(LowLevelScriptASTest, TypesWhoseNamesShareAHashAreFoundEachByItsName) {
+  std::unordered_map<uint32_t, int> mapSeen;
+  tString sFirst, sSecond;
+  for (int i = 0; i < 4000000 && sSecond.empty(); ++i) {
+    const auto [it, bNew] = mapSeen.emplace(cString::GetHash("iShared" + std::to_string(i)), i);
+    if (!bNew) {
+      sFirst = "iShared" + std::to_string(it->second);
+      sSecond = "iShared" + std::to_string(i);
+    }
+  }
+  ASSERT_FALSE(sSecond.empty()) << "no two names with one hash";
+  mapSeen.clear();
+  ASSERT_EQ(cString::GetHash(sFirst), cString::GetHash(sSecond));
+
+  test::cLogCapture log;
+  ASSERT_TRUE(mScript.RegisterInterface(sFirst));
+  ASSERT_TRUE(mScript.RegisterInterfaceMethod(sFirst, "void First()"));
+  EXPECT_EQ(FindScriptInterfaceInfo(sSecond), nullptr) << "the other name is not registered yet";
+  ASSERT_TRUE(mScript.RegisterInterface(sSecond));
+  ASSERT_TRUE(mScript.RegisterInterfaceMethod(sSecond, "void Second()"));
+  cScriptClassInfo* pFirst = FindScriptInterfaceInfo(sFirst);
+  cScriptClassInfo* pSecond = FindScriptInterfaceInfo(sSecond);
+  ASSERT_NE(pFirst, nullptr);
+  ASSERT_NE(pSecond, nullptr);
+  EXPECT_NE(pFirst, pSecond);
+  EXPECT_EQ(pFirst->mvMethodDecls, tStringVec{"void First()"});
+  EXPECT_EQ(pSecond->mvMethodDecls, tStringVec{"void Second()"});
+  EXPECT_EQ(GetScriptInterfaceNum(), 2);
+
+  RegisterScriptClassInfo(sFirst)->mlSize = 1;
+  EXPECT_EQ(FindScriptClassInfo(sSecond), nullptr);
+  RegisterScriptClassInfo(sSecond)->mlSize = 2;
+  ASSERT_NE(FindScriptClassInfo(sFirst), nullptr);
+  ASSERT_NE(FindScriptClassInfo(sSecond), nullptr);
+  EXPECT_EQ(FindScriptClassInfo(sFirst)->GetClassName(), sFirst);
+  EXPECT_EQ(FindScriptClassInfo(sFirst)->mlSize, 1u);
+  EXPECT_EQ(FindScriptClassInfo(sSecond)->GetClassName(), sSecond);
+  EXPECT_EQ(FindScriptClassInfo(sSecond)->mlSize, 2u);
+  for (const std::string& sLine : log.Lines()) ADD_FAILURE() << "logged: " << sLine;
 }
 
 TEST_F(LowLevelScriptASTest, NewTypesAreRecordedWithTheirKindAndSize) {

@@ -159,6 +159,13 @@ TEST_F(SDLFontDataTest, FailuresReportAndReturnFalse) {
     EXPECT_TRUE(capture.Lines().empty());
   }
   {
+    // Only bitmap font descriptions are read: an outline font file is refused without a word.
+    cLogCapture capture;
+    EXPECT_FALSE(pMissing->CreateFromFontFile(mFolder.Path("none.ttf"), 16, 32, 126));
+    EXPECT_TRUE(capture.Lines().empty());
+    EXPECT_EQ(pMissing->GetGlyphNum(), 0);
+  }
+  {
     cLogCapture capture;
     Load("not <xml", false);
     EXPECT_EQ(capture.CountContaining("Couldn't load angle code font file '"), 1);
