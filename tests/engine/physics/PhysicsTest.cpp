@@ -107,6 +107,9 @@ TEST_F(PhysicsTest, AnImpactExactlyAsOldAsTheDurationCountsOnceMore) {
 // A fresh module: limits 0.4 s and 6, no worlds, no surfaces and no resources until Init, so a load
 // before Init finds no file.
 TEST(PhysicsModuleTest, AFreshModuleHasTheStartingLimitsAndNoResourcesBeforeInit) {
+  // The resources outlive the module, whose surfaces hold them.
+  iLowLevelResources backEnd;
+  cResources resources(&backEnd, nullptr);
   cPhysics physics(nullptr);
   EXPECT_FLOAT_EQ(physics.GetImpactDuration(), 0.4f);
   EXPECT_EQ(physics.GetMaxImpacts(), 6);
@@ -121,8 +124,6 @@ TEST(PhysicsModuleTest, AFreshModuleHasTheStartingLimitsAndNoResourcesBeforeInit
   EXPECT_FALSE(physics.LoadSurfaceData(sPath));
   EXPECT_EQ(log.Count("ERROR: Couldn't find file '" + cString::To8Char(sPath) + "'!\n"), 1);
   EXPECT_EQ(physics.GetSurfaceData("Rock"), nullptr);
-  iLowLevelResources backEnd;
-  cResources resources(&backEnd, nullptr);
   physics.Init(&resources);
   EXPECT_EQ(physics.GetResources(), &resources);
   EXPECT_TRUE(physics.LoadSurfaceData(sPath));
