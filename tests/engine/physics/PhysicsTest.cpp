@@ -86,6 +86,59 @@ TEST_F(PhysicsTest, ImpactsAreLimitedUntilTheOldestAgesOut) {
   EXPECT_TRUE(mPhysics.CanPlayImpact());
 }
 
+// Ages of a quarter second add up exactly: an impact exactly as old as the duration still counts
+// for one more update, and goes on the one after.
+TEST_F(PhysicsTest, AnImpactExactlyAsOldAsTheDurationCountsOnceMore) {
+  mPhysics.SetMaxImpacts(1);
+  mPhysics.SetImpactDuration(0.5f);
+  mPhysics.AddImpact();
+  EXPECT_FALSE(mPhysics.CanPlayImpact());
+  mPhysics.Update(0.25f);
+  mPhysics.Update(0.25f);
+  EXPECT_FALSE(mPhysics.CanPlayImpact()) << "0.5 s old, not older than 0.5 s";
+  mPhysics.Update(0.25f);
+  EXPECT_TRUE(mPhysics.CanPlayImpact());
+  // A time step of 0 ages nothing out, and the limits are kept as set.
+  mPhysics.AddImpact();
+  mPhysics.Update(0);
+  EXPECT_FALSE(mPhysics.CanPlayImpact());
+}
+
+// A fresh module: limits 0.4 s and 6, no worlds, no surfaces and no resources until Init, so a load
+// before Init finds no file.
+TEST(PhysicsModuleTest, AFreshModuleHasTheStartingLimitsAndNoResourcesBeforeInit) {
+  // The resources outlive the module, whose surfaces hold them.
+  iLowLevelResources backEnd;
+  cResources resources(&backEnd, nullptr);
+  cPhysics physics(nullptr);
+  EXPECT_FLOAT_EQ(physics.GetImpactDuration(), 0.4f);
+  EXPECT_EQ(physics.GetMaxImpacts(), 6);
+  EXPECT_TRUE(physics.CanPlayImpact());
+  EXPECT_EQ(physics.GetWorldNum(), 0u);
+  EXPECT_EQ(physics.GetResources(), nullptr);
+  EXPECT_TRUE(physics.GetSurfaceDataNames().empty());
+  EXPECT_EQ(physics.GetName(), "VYKE_Physics");
+  test::cTempFolder folder;
+  const tWString sPath = folder.Write("materials.cfg", R"(<Materials><Material Name="Rock"/></Materials>)");
+  test::cLogCapture log;
+  EXPECT_FALSE(physics.LoadSurfaceData(sPath));
+  EXPECT_EQ(log.Count("ERROR: Couldn't find file '" + cString::To8Char(sPath) + "'!\n"), 1);
+  EXPECT_EQ(physics.GetSurfaceData("Rock"), nullptr);
+  physics.Init(&resources);
+  EXPECT_EQ(physics.GetResources(), &resources);
+  EXPECT_TRUE(physics.LoadSurfaceData(sPath));
+  EXPECT_NE(physics.GetSurfaceData("Rock"), nullptr);
+}
+
+// The codes of the combine modes and haptic surface types, as files and scripts see them.
+TEST(PhysicsModuleTest, CombineModesAndHapticTypesHaveTheirCodes) {
+  const std::pair<int, int> kCodes[] = {
+      {ePhysicsMaterialCombMode_Average, 0}, {ePhysicsMaterialCombMode_Min, 1}, {ePhysicsMaterialCombMode_Multiply, 2},
+      {ePhysicsMaterialCombMode_Max, 3},     {eHapticSurfaceType_Simple, 0},    {eHapticSurfaceType_Rough, 1},
+      {eHapticSurfaceType_Moorcroft, 2},     {eHapticSurfaceType_Sticky, 3}};
+  for (size_t i = 0; i < std::size(kCodes); ++i) EXPECT_EQ(kCodes[i].first, kCodes[i].second) << i;
+}
+
 TEST_F(PhysicsTest, ChangedLimitsCountImpactsAgainstTheNewValues) {
   mPhysics.SetMaxImpacts(2);
   mPhysics.SetImpactDuration(0.1f);

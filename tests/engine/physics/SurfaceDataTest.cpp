@@ -189,6 +189,17 @@ TEST_F(SurfaceDataTest, ImpactSoundsPlayUpToTheModulesLimitWithinItsDuration) {
   for (cSoundEntity* pEntity : mSounds.mpWorld->GetSoundEntities()) EXPECT_FALSE(pEntity->GetScriptableIsSaved());
 }
 
+// A surface the module makes knows the module: its impacts count against the module's limit.
+TEST_F(SurfaceDataTest, ASurfaceTheModuleMakesCountsItsImpactsAgainstTheModule) {
+  mPhysics.SetMaxImpacts(2);
+  cSurfaceData* pStone = mPhysics.CreateSurfaceData("stone");
+  ASSERT_NE(pStone, nullptr);
+  AddImpacts(*pStone, {1});
+  for (int i = 0; i < 3; ++i) pStone->CreateImpactEffect(3, cVector3f(1, 0, 0), 1, &mBody);
+  EXPECT_EQ(mSounds.Count("Impact"), 2);
+  EXPECT_FALSE(mPhysics.CanPlayImpact());
+}
+
 TEST_F(SurfaceDataTest, EventSoundsGetTheSpeedAndMassOfTheImpactAndTheSpeedOfScrapeAndRoll) {
   mSurface.CreateImpactData(1)->msSoundName = "physics/wood/hit";
   test::cEffectBody heavy{&mSounds.mPhysicsWorld, 2.5f, "barrel"};

@@ -990,6 +990,43 @@ TEST_F(WorldLoaderVykeMapSplitTest, APlaneWithoutAttributesIsTheUnitSquareAtTheO
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(pPos[i * lStride + k], vCorners[i][k], 1e-4) << i << " " << k;
 }
 
+// Rotation is Euler XYZ, x acting first: turned by a about x and then b about y, local y goes to
+// (sin a sin b, cos a, sin a cos b), local x to (cos b, 0, -sin b) and local z to
+// (cos a sin b, -sin a, cos a cos b). A duplicate that took another's place is compared again,
+// so a second duplicate moved in from the end goes too.
+TEST_F(WorldLoaderVykeMapSplitTest, PlanesTurnXFirstAndAMovedInDuplicateIsComparedAgain) {
+  WriteMain(R"(<OcclusionPlanes><Plane WorldPos="1 2 3" Rotation="0.5 0.7 0" IsSortPlane="true" /></OcclusionPlanes>)");
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  const float fSinA = std::sin(0.5f), fCosA = std::cos(0.5f), fSinB = std::sin(0.7f), fCosB = std::cos(0.7f);
+  ASSERT_EQ(pWorld->GetSortPlaneNum(), 1);
+  const cPlanef plane = pWorld->GetSortPlane(0);
+  EXPECT_NEAR(plane.a, fSinA * fSinB, 1e-5);
+  EXPECT_NEAR(plane.b, fCosA, 1e-5);
+  EXPECT_NEAR(plane.c, fSinA * fCosB, 1e-5);
+  EXPECT_NEAR(plane.d, -(1 * fSinA * fSinB + 2 * fCosA + 3 * fSinA * fCosB), 1e-4);
+  iVertexBuffer* pBuffer = pWorld->GetOcclusionPlaneBuffer();
+  ASSERT_NE(pBuffer, nullptr);
+  ASSERT_EQ(pBuffer->GetVertexNum(), 4);
+  const float* pPos = pBuffer->GetFloatArray(eVertexBufferElement_Position);
+  const int lStride = pBuffer->GetElementNum(eVertexBufferElement_Position);
+  const cVector3f vX(fCosB, 0, -fSinB), vZ(fCosA * fSinB, -fSinA, fCosA * fCosB), vPos(1, 2, 3);
+  const cVector3f vCorners[4] = {vPos, vPos + vX, vPos + vX + vZ, vPos + vZ};
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(pPos[i * lStride + k], vCorners[i][k], 1e-4) << i << " " << k;
+
+  // By priority: level planes at 0, 0.5 (a duplicate of the first), 10 and 0.3 (a duplicate too).
+  // The 0.5 plane gives its place to the 0.3 one, which is compared again and gives its place to
+  // the one at 10.
+  WriteMain("<OcclusionPlanes>" + SortPlane(0, 1) + SortPlane(0.5f, 2) + SortPlane(10, 3) + SortPlane(0.3f, 4) +
+            "</OcclusionPlanes>");
+  pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  ASSERT_EQ(pWorld->GetSortPlaneNum(), 2);
+  EXPECT_NEAR(pWorld->GetSortPlane(0).d, 0, 1e-5);
+  EXPECT_NEAR(pWorld->GetSortPlane(1).d, -10, 1e-4);
+}
+
 // The static mesh entity of that name, or null.
 cMeshEntity* StaticEntity(cWorld* apWorld, const tString& asName) {
   for (cMeshEntity* pEntity : apWorld->GetStaticMeshEntities())
@@ -1898,6 +1935,31 @@ TEST_F(WorldLoaderVykeMapSplitTest, BatchesWithoutAnIdAreGroupMinusOneAndTheirId
   ASSERT_NE(pBatch, nullptr);
   EXPECT_EQ(PieceIndexNum(pBatch), 6);
   EXPECT_NEAR(CombinedSubMesh(pBatch)->GetBoundingMax().x, 51, 1e-4);
+}
+
+// Inside a combo area a batch's objects leave the area too: the area combines only the object
+// left out of the batch.
+TEST_F(WorldLoaderVykeMapSplitTest, BatchObjectsLeaveTheComboAreaTheyLieIn) {
+  WriteMain();
+  WriteObjects("StaticObject", R"(<StaticObject Name="a" ID="1" MeshFilename="rock.msh" />
+                                  <StaticObject Name="b" ID="2" MeshFilename="rock.msh" WorldPos="0 0 20" />
+                                  <StaticObject Name="c" ID="3" MeshFilename="rock.msh" WorldPos="50 0 0" />)");
+  WriteComboAreaAroundAll();
+  WriteTrack("StaticObjectBatches", R"(<StaticObjectBatches><Combo ID="5" ObjIds="1 3" /></StaticObjectBatches>)");
+  test::cLogCapture log;
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_EQ(log.CountContaining("does not exist"), 0);
+  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 2u);
+  cMeshEntity* pBatch = StaticEntity(pWorld, "CombinedObjects0");
+  ASSERT_NE(pBatch, nullptr);
+  EXPECT_EQ(PieceIndexNum(pBatch), 6);
+  EXPECT_NEAR(CombinedSubMesh(pBatch)->GetBoundingMax().x, 51, 1e-4);
+  for (cMeshEntity* pEntity : pWorld->GetStaticMeshEntities()) {
+    if (pEntity == pBatch) continue;
+    EXPECT_EQ(PieceIndexNum(pEntity), 3) << "only b";
+    EXPECT_NEAR(CombinedSubMesh(pEntity)->GetBoundingMax().z, 20, 1e-4);
+  }
 }
 
 TEST_F(WorldLoaderVykeMapSplitTest, CollideShapeNamesInAnyCase) {

@@ -378,6 +378,58 @@ TEST_F(LowLevelScriptASTest, LeftoverMessageTurnsSuccessIntoErrorAndRecordsNothi
   EXPECT_EQ(ScriptGlobalPropertyList().size(), lProperties + 1);
 }
 
+// Globals and enums fail under the script category too, hand the note on and keep no record; a
+// global function registered under a prefix is named by the declaration the engine was given.
+TEST_F(LowLevelScriptASTest, GlobalsAndEnumsFailAsScriptErrorsAndKeepNoRecord) {
+  RegisterApi();
+  BeginScriptRegistration(&mScript);
+  ASSERT_TRUE(mScript.RegisterEnum("eLabelled"));
+  static int lLabelled = 0;
+  const size_t lFunctions = ScriptGlobalFunctionList().size();
+  const size_t lProperties = ScriptGlobalPropertyList().size();
+  const tString sNote = "labelled (0, 0) : INFO : note\n";
+  const struct {
+    const char* mpWhat;
+    std::function<void()> mCall;
+    const char* mpLine;
+  } kCases[] = {
+      {"back-end global function",
+       [this] { EXPECT_FALSE(mScript.RegisterGlobalFunction("void LabelledNothing()", ScriptFunction(&Nothing))); },
+       "Could not register global function with declaration 'void LabelledNothing()'. Error code: 'ERROR'\n"},
+      {"back-end global property",
+       [this] { EXPECT_FALSE(mScript.RegisterGlobalProperty("int giLabelled", &lLabelled)); },
+       "Could not register global property 'int giLabelled'. Error code: 'ERROR'\n"},
+      {"prefixed global function",
+       [] {
+         SetGlobalFunctionPrefix("cLabel");
+         RegisterGlobalFunction("void Nothing()", ScriptFunction(&Nothing));
+         SetGlobalFunctionPrefix("");
+       },
+       "Could not register global function with declaration 'void cLabel_Nothing()'. Error code: 'ERROR'\n"},
+      {"global property", [] { RegisterGlobalProperty("int giLabelledToo", &lLabelled); },
+       "Could not register global property 'int giLabelledToo'. Error code: 'ERROR'\n"},
+      {"enum", [this] { EXPECT_FALSE(mScript.RegisterEnum("eRefused")); },
+       "Could not register enum 'eRefused'. Error code: 'ERROR'\n"},
+      {"enum value", [this] { EXPECT_FALSE(mScript.RegisterEnumValue("eLabelled", "eLabelled_A", 3)); },
+       "Could not register enum value 'eLabelled_A' with value 3 in enum 'eLabelled'. Error code: 'ERROR'\n"},
+  };
+  for (const auto& c : kCases) {
+    mScript.GetMessageBuffer() = sNote;
+    test::cLogCapture log;
+    c.mCall();
+    EXPECT_EQ(log.Count(std::string("ERROR: ") + c.mpLine), 1) << c.mpWhat;
+    EXPECT_EQ(log.LabelsContaining(c.mpLine), std::vector<int>{int(eLogLabel_Script)}) << c.mpWhat;
+    EXPECT_EQ(log.Count(sNote), 1) << c.mpWhat;
+    EXPECT_TRUE(mScript.GetMessageBuffer().empty()) << c.mpWhat;
+  }
+  EXPECT_EQ(ScriptGlobalFunctionList().size(), lFunctions);
+  EXPECT_EQ(ScriptGlobalPropertyList().size(), lProperties);
+  EXPECT_EQ(FindScriptEnum("eRefused"), nullptr);
+  ASSERT_NE(FindScriptEnum("eLabelled"), nullptr);
+  EXPECT_TRUE(FindScriptEnum("eLabelled")->mvValueNames.empty());
+  EXPECT_TRUE(FindScriptEnum("eLabelled")->mvValues.empty());
+}
+
 struct cProbe {
   int Get() { return 1; }
   bool Equals(const cProbe&) const { return true; }

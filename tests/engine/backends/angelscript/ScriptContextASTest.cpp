@@ -169,6 +169,36 @@ TEST_F(ScriptContextASTest, AClassesObjectsShareItsMethodCache) {
   EXPECT_EQ(mpContext->GetReturnInt(), 101);
 }
 
+// With a cache index a method is kept in its class's cache under that index alone: a later
+// preparation at the same index gets the stored method whatever declaration it gives, and the
+// method's module and return type come with it.
+TEST_F(ScriptContextASTest, AMethodPreparedAtAnIndexIsFoundByTheIndexAlone) {
+  std::unique_ptr<iScriptObject> pDoor(mScript.CreateScriptObject("door", "cDoor", mpContext.get(), mpModule.get()));
+  ASSERT_NE(pDoor, nullptr);
+  auto* pDoorAS = static_cast<cScriptObjectAS*>(pDoor.get());
+  ASSERT_TRUE(mpContext->PrepareMethod(pDoorAS, "int Shut(int)", 2));
+  cScriptModuleClassAS* pClass = pDoorAS->GetModuleClass();
+  ASSERT_NE(pClass, nullptr);
+  asIScriptFunction* pShut = pDoorAS->GetInstance()->GetObjectType()->GetMethodByDecl("int Shut(int)");
+  EXPECT_EQ(pClass->GetCachedFunction("", 2), pShut);
+  EXPECT_EQ(pClass->FindCachedEntry("int Shut(int)"), nullptr) << "not kept by declaration";
+  EXPECT_EQ(mpContext->GetModule(), mpModule.get());
+  EXPECT_EQ(mpContext->GetReturnTypeName(), "int");
+
+  test::cLogCapture log;
+  ASSERT_TRUE(mpContext->PrepareMethod(pDoorAS, "float Open(int)", 2));
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_EQ(mpContext->GetReturnTypeName(), "float") << "the text of the declaration given";
+  EXPECT_TRUE(mpContext->SetArgInt(0, 5));
+  ASSERT_TRUE(mpContext->Execute());
+  EXPECT_EQ(mpContext->GetReturnInt(), 105) << "Shut ran, from the cache";
+  // Another index asks the type again.
+  ASSERT_TRUE(mpContext->PrepareMethod(pDoorAS, "int Open(int)", 3));
+  EXPECT_TRUE(mpContext->SetArgInt(0, 1));
+  ASSERT_TRUE(mpContext->Execute());
+  EXPECT_EQ(mpContext->GetReturnInt(), 12);
+}
+
 TEST_F(ScriptContextASTest, AMissingFunctionKeepsThePreviousPreparation) {
   ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "int Add(int, int)", 3));
   test::cLogCapture log;

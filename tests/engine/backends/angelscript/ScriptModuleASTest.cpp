@@ -373,6 +373,45 @@ TEST_F(ScriptModuleASTest, AFailedBuildLogsTheCompilerOutputBetweenBanners) {
   EXPECT_EQ(missing.Count("ERROR: Couldn't load script '" + PathOf(mFolder.Path("none.vks")) + "'!\n"), 1);
 }
 
+// Every refusal of a build is an error of the script category (256), and so is an object whose
+// class the module does not have, which names the class and the module.
+TEST_F(ScriptModuleASTest, RefusalsAreScriptErrorsAndAForeignObjectNamesItsClassAndTheModule) {
+  mFolder.Write("middle.vks", "#include \"missing.vks\"\nint Middle() { return 1; }\n");
+  const tWString sTop = mFolder.Write("top.vks", "#include \"middle.vks\"\nint Main() { return Middle(); }\n");
+  const tWString sBroken = mFolder.Write("broken.vks", "int Main() { return undefinedThing; }\n");
+  test::cLogCapture log;
+  EXPECT_FALSE(Module("top", sTop)->CreateFromFile(sTop, nullptr, nullptr, false));
+  EXPECT_FALSE(Module("broken", sBroken)->CreateFromFile(sBroken, nullptr, nullptr, false));
+  EXPECT_FALSE(Module("none", mFolder.Path("none.vks"))->CreateFromFile(mFolder.Path("none.vks"), nullptr, nullptr, false));
+  const struct {
+    const char* mpLine;
+    size_t mlCount;
+  } kCases[] = {{"Could not find include file 'missing.vks'", 1},
+                {"Couldn't add script '", 2},
+                {"Couldn't build script '", 1},
+                {"Couldn't load script '", 1}};
+  for (const auto& c : kCases)
+    EXPECT_EQ(log.LabelsContaining(c.mpLine), std::vector<int>(c.mlCount, 256)) << c.mpLine;
+
+  auto pDoors = Build("doors", mFolder.Write("doors.vks", "class Door { int x; }\n"));
+  auto pWindows = Build("windows", mFolder.Write("windows.vks", "class Window { int y; }\n"));
+  ASSERT_NE(pDoors, nullptr);
+  ASSERT_NE(pWindows, nullptr);
+  asITypeInfo* pWindowType = pWindows->GetCompiledModule()->GetTypeInfoByName("Window");
+  ASSERT_NE(pWindowType, nullptr);
+  auto* pWindow = static_cast<asIScriptObject*>(mScript.GetScriptEngine()->CreateScriptObject(pWindowType));
+  ASSERT_NE(pWindow, nullptr);
+  log.Clear();
+  EXPECT_EQ(pDoors->GetClassForObject(pWindow), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Could not find class type for 'Window' in module 'doors'!\n"), 1);
+  EXPECT_EQ(log.LabelsContaining("Could not find class type"), std::vector<int>{256});
+  cScriptModuleClassAS* pClass = pWindows->GetClassForObject(pWindow);
+  ASSERT_NE(pClass, nullptr);
+  EXPECT_EQ(pClass->GetName(), "Window");
+  EXPECT_EQ(pClass->GetType(), pWindowType);
+  pWindow->Release();
+}
+
 // The script library stops the process on names of 100 characters or more: such code is refused
 // before it gets there, in the main file and in includes, while long texts elsewhere build.
 TEST_F(ScriptModuleASTest, OverlongNamesAreRefusedBeforeTheLibrarySeesThem) {

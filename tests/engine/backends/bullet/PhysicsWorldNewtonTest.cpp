@@ -1048,6 +1048,51 @@ TEST_F(PhysicsWorldNewtonTest, ContactsAreAveragedFilteredByFlagsAndCappedPerSte
   EXPECT_EQ(mpWorld->GetContacts().size(), 1024u);
 }
 
+// The record's normal speed is the largest of its contacts' and never below 0; its tangent speed
+// the signed one of largest size over both directions of every contact, on a height field (read
+// contact by contact) as on two boxes (summed at once). A height-field cell of -255 is cell 1.
+TEST_F(PhysicsWorldNewtonTest, ContactSpeedsTakeTheLargestOfBothTangentDirections) {
+  iPhysicsMaterial* pGrass = mpWorld->CreateMaterial("grass");
+  ASSERT_EQ(pGrass->GetId(), 1);
+  cHeightMap map;
+  map.SetSize(cVector2l(2, 2));
+  map.Fill(0);
+  cVector3f vOffset;
+  iPhysicsBody* pGround = mpWorld->CreateBody("ground", mpWorld->CreateHeightMapShape(&map, 1, 1, {}, vOffset), 0);
+  iPhysicsBody* pBox = Box("box", 0);
+  iPhysicsBody* pCrate = Box("crate", 1);
+  struct cCase {
+    const char* msName;
+    iPhysicsBody* mpFirst;
+    std::vector<float> mvNormalSpeeds, mvTangents0, mvTangents1;
+    float mfNormalSpeed, mfTangentSpeed;
+  };
+  const cCase vCases[] = {
+      {"height field", pGround, {1, 3}, {1, 2}, {-4, 0.5f}, 3, -4},
+      {"boxes", pBox, {1, 3}, {1, 2}, {-4, 0.5f}, 3, -4},
+      {"height field, moving apart", pGround, {-2}, {0}, {0}, 0, 0},
+      {"boxes, moving apart", pBox, {-2}, {0}, {0.25f}, 0, 0.25f},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    mLibrary.mvScriptedPairs.clear();
+    ScriptPair(c.mpFirst, pCrate, std::vector<int>(c.mvNormalSpeeds.size(), -255));
+    FakeJoint& pair = mLibrary.mvScriptedPairs[0];
+    for (size_t i = 0; i < c.mvNormalSpeeds.size(); ++i) {
+      pair.mvContacts[i].mfNormalSpeed = c.mvNormalSpeeds[i];
+      pair.mvContacts[i].mvTangent[0] = c.mvTangents0[i];
+      pair.mvContacts[i].mvTangent[1] = c.mvTangents1[i];
+    }
+    mpWorld->Simulate(0);
+    ASSERT_EQ(mpWorld->GetContacts().size(), 1u);
+    const cPhysicsContactRecord& record = mpWorld->GetContacts()[0];
+    EXPECT_FLOAT_EQ(record.mData.mfMaxContactNormalSpeed, c.mfNormalSpeed);
+    EXPECT_FLOAT_EQ(record.mData.mfMaxContactTangentSpeed, c.mfTangentSpeed);
+    EXPECT_EQ(record.mlContactNum, static_cast<int>(c.mvNormalSpeeds.size()));
+    EXPECT_EQ(record.mpMaterialA, c.mpFirst == pGround ? pGrass : pBox->GetMaterial());
+  }
+}
+
 // Two bodies touch only when both collide and are active and neither refuses the other's kind;
 // with the contact-point flag set, each single contact's position is kept too.
 TEST_F(PhysicsWorldNewtonTest, TheOverlapFilterAsksBothBodiesAndContactPointsAreKeptOnRequest) {
