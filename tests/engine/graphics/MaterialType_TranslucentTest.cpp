@@ -996,6 +996,86 @@ TEST(TranslucentDataTest, EveryManagerDefinesItsDepthAndBlendSets) {
   type.DestroyData();
 }
 
+// The variant tables every manager's sets carry, bit by bit: each bit's name and the stages it
+// reaches, no extra value anywhere, then the empty closing entry; and each mask constant the type
+// builds its masks from is the bit of that name.
+TEST(TranslucentDataTest, TheSetsCarryTheDepthAndTranslucentTablesBitByBit) {
+  test::cFakeShaderDevice device;
+  test::cCoreBoxBackEnd backEnd;
+  cResources resources(&backEnd, &device);
+  resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cGraphics graphics(&device, nullptr);
+  T type(&graphics, &resources);
+  type.LoadData();
+  struct Row {
+    const char* msName;
+    int mlStages;
+    uint32_t mlConstant;
+  };
+  const Row vZ[] = {{"UseSkeleton", 1, T::kZ_UseSkeleton},
+                    {"UseSway", 1, T::kZ_UseSway},
+                    {"UseSingleForceField", 1, T::kZ_UseSingleForceField},
+                    {"UseFourForceFields", 1, T::kZ_UseFourForceFields},
+                    {"UseSwaySingleDir", 1, T::kZ_UseSwaySingleDir},
+                    {"UseSwayMap", 1, T::kZ_UseSwayMap},
+                    {"", 0, 0}};
+  const Row vTranslucent[] = {{"UseFog", 3, T::kT_UseFog},
+                              {"UseUvAnimation", 1, T::kT_UseUvAnimation},
+                              {"UseRefraction", 3, T::kT_UseRefraction},
+                              {"UseNormalMapping", 3, T::kT_UseNormalMapping},
+                              {"UseEnvMap", 3, T::kT_UseEnvMap},
+                              {"UseDiffuseMap", 2, T::kT_UseDiffuseMap},
+                              {"UseCubeMapAlpha", 2, T::kT_UseCubeMapAlpha},
+                              {"UseScreenNormal", 2, T::kT_UseScreenNormal},
+                              {"UseSkeleton", 1, T::kT_UseSkeleton},
+                              {"UseSway", 1, T::kT_UseSway},
+                              {"UseSingleForceField", 1, T::kT_UseSingleForceField},
+                              {"UseFourForceFields", 1, T::kT_UseFourForceFields},
+                              {"UseSwaySingleDir", 1, T::kT_UseSwaySingleDir},
+                              {"UseScrollingNoise", 3, T::kT_UseScrollingNoise},
+                              {"UseAngleFade", 1, T::kT_UseAngleFade},
+                              {"UseSoftParticle", 3, T::kT_UseSoftParticle},
+                              {"UseSphericalBillboard", 2, T::kT_UseSphericalBillboard},
+                              {"NegativeDepthBias", 1, T::kT_NegativeDepthBias},
+                              {"UseLiquid", 3, T::kT_UseLiquid},
+                              {"UseUnderwaterFog", 2, T::kT_UseUnderwaterFog},
+                              {"UseDepthOfField", 3, T::kT_UseDepthOfField},
+                              {"UseHalo", 3, T::kT_UseHalo},
+                              {"Lit", 3, T::kT_Lit},
+                              {"UseAlphaBlendRefraction", 2, T::kT_UseAlphaBlendRefraction},
+                              {"IsParticle", 2, T::kT_IsParticle},
+                              {"UseFadeColor", 3, T::kT_UseFadeColor},
+                              {"UseSecondaryFog", 2, T::kT_UseSecondaryFog},
+                              {"UseNormals", 3, T::kT_UseNormals},
+                              {"UseNormalMap", 2, T::kT_UseNormalMap},
+                              {"RefractNormals", 2, T::kT_RefractNormals},
+                              {"UseUv", 3, T::kT_UseUv},
+                              {"UseSwayMap", 1, T::kT_UseSwayMap},
+                              {"", 0, 0}};
+  for (int k = 0; k < T::kBlendManagerNum; ++k) {
+    const struct {
+      int mlSet;
+      const Row* mpRows;
+      size_t mlCount;
+    } vSets[] = {{0, vZ, std::size(vZ)}, {2, vTranslucent, std::size(vTranslucent)}};
+    for (const auto& set : vSets) {
+      SCOPED_TRACE(::testing::Message() << "manager " << k << " set " << set.mlSet);
+      const cProgramComboSet* pSet = type.GetBlendManager(k)->GetProgramSet(set.mlSet);
+      ASSERT_EQ(pSet->mvFlags.size(), set.mlCount);
+      for (size_t i = 0; i < set.mlCount; ++i) {
+        const Row& row = set.mpRows[i];
+        EXPECT_EQ(pSet->mvFlags[i].msName, row.msName) << i;
+        EXPECT_EQ(pSet->mvFlags[i].mlStageMask, row.mlStages) << i;
+        EXPECT_EQ(pSet->mvFlags[i].mlValue, 0) << i;
+        if (row.msName[0] != 0 && k == 0) {
+          EXPECT_EQ(row.mlConstant, 1u << i) << row.msName;
+        }
+      }
+    }
+  }
+  type.DestroyData();
+}
+
 // Each manager's sets start from a container of their own: the renderer's colour-space variables
 // and the type's name for both, then the blend set's own words, and nothing from another manager;
 // every define goes without a value.
