@@ -77,6 +77,14 @@ TEST(TranslucentVarsTest, ANewObjectHoldsTheStartValues) {
                   v.mfLiquidTrickleEdgeSize, v.mfLiquidTrickleDryness})
     EXPECT_EQ(f, 0.0f);
   EXPECT_EQ(v.mvSwayOctaveMuls, cVector3f(0, 0, 0));
+  // The remaining switches off, the remaining numbers and vectors zero.
+  for (bool b : {v.mbRefractionAlphaBlend, v.mbAffectedByLightLevel, v.mbSwayActive, v.mbSwaySingleDir,
+                 v.mbSoftParticleActive, v.mbSoftPartSphereBillboard, v.mbLiquidTrickleLoopFade})
+    EXPECT_FALSE(b);
+  for (float f : {v.mfSwayForceFieldMul, v.mfSwayForceFieldMax, v.mfSwayYFreqMul}) EXPECT_EQ(f, 0.0f);
+  EXPECT_EQ(v.mvSwaySingleDirVector, cVector3f(0, 0, 0));
+  EXPECT_EQ(v.mvSwaySingleSampleVector, cVector3f(0, 0, 0));
+  EXPECT_EQ(v.mvLiquidTrickleFadeSpeed, cVector2f(0, 0));
 }
 
 TEST_F(TranslucentTest, RefractionWithZeroScaleDoesNotRefractButKeepsItsCubeMapUnits) {
@@ -1272,6 +1280,9 @@ TEST(TranslucentDataTest, TheTypeTakesItsTexturesModesAndBuffersWhenMade) {
     EXPECT_EQ(device.mvCreated, (std::vector<std::pair<tString, int>>{
                                     {"Vertex Shader Data", 660}, {"Fragment Shader Data", 280}, {"Bone Data", 3072}}));
     EXPECT_EQ(device.mlLiveBuffers, 3);
+    // The staging bytes beside the shader data buffers, their sizes and all zero.
+    EXPECT_EQ(type.GetVertexShaderBytes(), std::vector<unsigned char>(660, 0));
+    EXPECT_EQ(type.GetFragmentShaderBytes(), std::vector<unsigned char>(280, 0));
   }
   // The type gives its buffers back itself, before the graphics module would.
   EXPECT_EQ(device.mlLiveBuffers, 0);
