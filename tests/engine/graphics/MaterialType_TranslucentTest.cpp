@@ -1171,6 +1171,42 @@ TEST(TranslucentDataTest, ObjectProgramsComeFromTheSetOfTheModeInTheManagerOfThe
   type.DestroyData();
 }
 
+// A blend program that does not link leaves the material without a program in the geometry and
+// illumination passes, both drawn from blend sets; the depth pass still has its own.
+TEST(TranslucentDataTest, ABlendProgramThatDoesNotLinkLeavesTheDepthPassItsProgram) {
+  test::cTempFolder folder;
+  for (const char* sFile : {"deferred_base_vtx.vksl", "deferred_base_frag.vksl"}) folder.Write(sFile, "x\n");
+  folder.Write("deferred_transparent_frag.vksl", "NOLINK\n");
+  // An earlier module's teardown may have left the flag down; the material gives its programs
+  // back to a live type.
+  gMaterialTypesAlive = true;
+  test::cFakeShaderDevice device;
+  test::cCoreBoxBackEnd backEnd;
+  cResources resources(&backEnd, &device);
+  resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  resources.AddResourceDir(folder.Path(), false);
+  cGraphics graphics(&device, nullptr);
+  T type(&graphics, &resources);
+  type.LoadData();
+  cTestTexture cube;
+  {
+    auto pMat = test::LoadedMaterial(type, "glass.mat", cResourceVarsObject());
+    pMat->SetAutoDestroyTextures(false);
+    pMat->SetTexture(eMaterialTexture_CubeMap, &cube);
+    pMat->SetBlendMode(eMaterialBlendMode_Add);
+    pMat->Compile();
+    ASSERT_NE(pMat->GetVariantFlags(eMaterialRenderMode_Illumination), 0u);
+    test::cLogCapture capture;
+    EXPECT_EQ(pMat->GetProgram(eMaterialRenderMode_Diffuse), nullptr);
+    EXPECT_EQ(pMat->GetProgram(eMaterialRenderMode_Illumination), nullptr);
+    EXPECT_FALSE(capture.Lines().empty());
+    EXPECT_NE(pMat->GetProgram(eMaterialRenderMode_Z), nullptr);
+    EXPECT_EQ(device.mlLivePrograms, 1);
+  }
+  EXPECT_EQ(device.mlLivePrograms, 0);
+  type.DestroyData();
+}
+
 // A program goes back to the manager it came from: that of the blend mode of the last compile, even
 // when the blend mode has changed since; the illumination pass's to the last manager.
 TEST(TranslucentDataTest, ProgramsGoBackToTheManagerOfTheLastCompile) {
