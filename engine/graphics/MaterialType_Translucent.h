@@ -104,6 +104,9 @@ class cMaterialType_Translucent : public iMaterialType {
   static int GetManagerIndex(eMaterialBlendMode aMode);
   ProgramComboManager* GetBlendManager(int alIdx) const;
   iTexture* GetScrollingNoiseTexture() const { return mpNoiseTexture; }
+  // The staging bytes kept beside the vertex and fragment shader data buffers.
+  const std::vector<unsigned char>& GetVertexShaderBytes() const { return mvVertexShaderBytes; }
+  const std::vector<unsigned char>& GetFragmentShaderBytes() const { return mvFragmentShaderBytes; }
 
   static constexpr int kFrameSpecificDataSize = 464;
   static void WriteFrameData(float* apDest, const cFrustum* apFrustum, iRenderer* apRenderer);

@@ -655,6 +655,116 @@ TEST_F(SolidDiffuseTest, LiquidAmountEdgesAndANegativeFadeOut) {
   }
 }
 
+// Where each matrix and entry of a record sits, from a material whose UV animation has moved its
+// texture one unit along x and an object standing at (4, 5, 6): the geometry pass takes the model,
+// UV and normal matrices, then the colour multiplier; the illumination pass without parallax the
+// model and UV matrices, then the illumination colour; the depth passes the model matrix alone,
+// whatever the program's UV bit.
+TEST_F(SolidDiffuseTest, RecordsPlaceTheUvMatrixBetweenTheModelAndNormalMatrices) {
+  auto pMat = Make();
+  pMat->AddUvAnimation(eMaterialUvAnimation_Translate, 0.5f, 0, eMaterialAnimationAxis_X);
+  pMat->UpdateUvAnimation(2);
+  pMat->Compile();
+  test::cTestRenderable object("crate", pMat.get());
+  object.SetPosition(cVector3f(4, 5, 6));
+  object.mpModelMatrix = &object.m_mtxModel;
+  object.SetColorMul(cColor(0.25f, 0.5f, 0.75f, 1));
+  object.SetIlluminationColor(cColor(0.5f, 1, 1, 1));
+  test::cMaterialTestRenderer renderer;
+  // Matrices go column by column: a translation lies in floats 12 to 14 of its matrix.
+  const std::vector<float> vModel = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 5, 6, 1};
+  const std::vector<float> vUv = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1};
+  // The inverse's rows, then the model's depth row.
+  const std::vector<float> vNormal = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1, 6};
+  const struct {
+    const char* msName;
+    eMaterialRenderMode mMode;
+    uint32_t mlFlags;
+    std::vector<std::vector<float>> mvEntries;
+  } vCases[] = {
+      {"geometry", eMaterialRenderMode_Diffuse, T::kS_UseUvAnimation, {vModel, vUv, vNormal, {0.25f, 0.5f, 0.75f, 1}}},
+      {"illumination", eMaterialRenderMode_Illumination, T::kS_UseUvAnimation, {vModel, vUv, {0.25f, 1, 1, 1}}},
+      {"depth", eMaterialRenderMode_Z, T::kZ_UseUvAnimation, {vModel}},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    test::cFlagProgram program(c.mlFlags);
+    std::vector<float> vExpected;
+    for (const auto& v : c.mvEntries) vExpected.insert(vExpected.end(), v.begin(), v.end());
+    const int lEntries = static_cast<int>(vExpected.size() / 4);
+    ASSERT_EQ(mType.GetInstanceDataSize(c.mMode, &object, pMat.get(), &program, &renderer), lEntries);
+    std::vector<float> vRecord(vExpected.size() + 4, -1.0f);
+    ASSERT_TRUE(mType.SetupInstancedDrawData(c.mMode, vRecord.data(), &object, pMat.get(), &program, lEntries,
+                                             &renderer, false));
+    for (size_t i = 0; i < vExpected.size(); ++i) EXPECT_NEAR(vRecord[i], vExpected[i], 1e-6f) << "float " << i;
+    for (size_t i = vExpected.size(); i < vRecord.size(); ++i) EXPECT_EQ(vRecord[i], -1.0f) << "float " << i;
+  }
+}
+
+// The dissolve entry belongs to the dissolving depth pass whatever its program's bits, and never to
+// the plain depth pass, even for a program whose mask has the depth table's dissolve bit.
+TEST_F(SolidDiffuseTest, OnlyTheDissolvingDepthPassEndsItsRecordWithTheDissolveEntry) {
+  auto pMat = Make();
+  pMat->Compile();
+  test::cTestRenderable object("post", pMat.get());
+  object.SetCoverageAmount(0.5f);
+  test::cMaterialTestRenderer renderer;
+  const struct {
+    eMaterialRenderMode mMode;
+    uint32_t mlFlags;
+    int mlEntries;
+  } vCases[] = {
+      {eMaterialRenderMode_Z, T::kZ_UseDissolve, 4},
+      {eMaterialRenderMode_Z_Dissolve, 0, 5},
+      {eMaterialRenderMode_Z_Dissolve, T::kZ_UseDissolve, 5},
+  };
+  for (const auto& c : vCases) {
+    test::cFlagProgram program(c.mlFlags);
+    ASSERT_EQ(mType.GetInstanceDataSize(c.mMode, &object, pMat.get(), &program, &renderer), c.mlEntries)
+        << c.mMode << " " << c.mlFlags;
+    std::vector<float> vRecord(static_cast<size_t>(c.mlEntries + 1) * 4, -1.0f);
+    ASSERT_TRUE(mType.SetupInstancedDrawData(c.mMode, vRecord.data(), &object, pMat.get(), &program, c.mlEntries,
+                                             &renderer, false))
+        << c.mMode << " " << c.mlFlags;
+    const std::vector<float> vLast(vRecord.begin() + 16, vRecord.begin() + 20);
+    EXPECT_EQ(vLast, c.mlEntries == 5 ? (std::vector<float>{0.5f, 0, 0, 0}) : (std::vector<float>{-1, -1, -1, -1}))
+        << c.mMode << " " << c.mlFlags;
+  }
+}
+
+// An object of render type 12, the detail-mesh sub-meshes, is drawn instanced in every pass.
+TEST_F(SolidDiffuseTest, AnObjectOfRenderTypeTwelveTakesTheDetailMeshVariants) {
+  auto pMat = Make();
+  pMat->Compile();
+  test::cTestRenderable object("grass", pMat.get(), static_cast<eRenderableType>(12));
+  test::cMaterialTestRenderer renderer;
+  const uint32_t lZ = (1u << 8) | (1u << 9), lSolid = (1u << 17) | (1u << 19);
+  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Z, &object, &renderer), lZ);
+  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Z_Dissolve, &object, &renderer), lZ);
+  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, &renderer), lSolid);
+  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Illumination, &object, &renderer), lSolid);
+  test::cTestRenderable mesh("rock", pMat.get(), static_cast<eRenderableType>(11));
+  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &mesh, &renderer), 0u);
+  EXPECT_EQ(mType.GetObjectVariantFlags(static_cast<eMaterialRenderMode>(3), &object, &renderer), 0u);
+}
+
+// A renderer that asks for less than the whole block gets that many bytes from its start.
+TEST_F(SolidDiffuseTest, APartOfTheBlockGoesWhereTheRendererAsksForIt) {
+  cResourceVarsObject vars;
+  vars.AddVarFloat("HeightMapScale", 0.25f);
+  vars.AddVarFloat("IlluminationBrightness", 3);
+  auto pMat = Make(vars);
+  pMat->Compile();
+  test::cRecordingBuffer buffer(512);
+  mType.SetupMaterialSpecificData(eMaterialRenderMode_Illumination, &buffer, 32, 96, pMat.get(), nullptr, 0);
+  EXPECT_EQ(buffer.mlLastSize, 96);
+  EXPECT_EQ(buffer.Float(32 + 64), 0.25f);
+  // Byte 144 of the block, past the part asked for, is not written.
+  EXPECT_EQ(buffer.Float(32 + 144), 0.0f);
+  mType.SetupMaterialSpecificData(eMaterialRenderMode_Illumination, &buffer, 256, 160, pMat.get(), nullptr, 0);
+  EXPECT_EQ(buffer.Float(256 + 144), 3.0f);
+}
+
 TEST_F(SolidDiffuseTest, VariablesWrittenBackReadAsTheyWere) {
   cResourceVarsObject vars;
   vars.AddVarFloat("HeightMapScale", 0.3f);

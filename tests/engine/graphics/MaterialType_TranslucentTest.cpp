@@ -77,6 +77,14 @@ TEST(TranslucentVarsTest, ANewObjectHoldsTheStartValues) {
                   v.mfLiquidTrickleEdgeSize, v.mfLiquidTrickleDryness})
     EXPECT_EQ(f, 0.0f);
   EXPECT_EQ(v.mvSwayOctaveMuls, cVector3f(0, 0, 0));
+  // The remaining switches off, the remaining numbers and vectors zero.
+  for (bool b : {v.mbRefractionAlphaBlend, v.mbAffectedByLightLevel, v.mbSwayActive, v.mbSwaySingleDir,
+                 v.mbSoftParticleActive, v.mbSoftPartSphereBillboard, v.mbLiquidTrickleLoopFade})
+    EXPECT_FALSE(b);
+  for (float f : {v.mfSwayForceFieldMul, v.mfSwayForceFieldMax, v.mfSwayYFreqMul}) EXPECT_EQ(f, 0.0f);
+  EXPECT_EQ(v.mvSwaySingleDirVector, cVector3f(0, 0, 0));
+  EXPECT_EQ(v.mvSwaySingleSampleVector, cVector3f(0, 0, 0));
+  EXPECT_EQ(v.mvLiquidTrickleFadeSpeed, cVector2f(0, 0));
 }
 
 TEST_F(TranslucentTest, RefractionWithZeroScaleDoesNotRefractButKeepsItsCubeMapUnits) {
@@ -996,6 +1004,86 @@ TEST(TranslucentDataTest, EveryManagerDefinesItsDepthAndBlendSets) {
   type.DestroyData();
 }
 
+// The variant tables every manager's sets carry, bit by bit: each bit's name and the stages it
+// reaches, no extra value anywhere, then the empty closing entry; and each mask constant the type
+// builds its masks from is the bit of that name.
+TEST(TranslucentDataTest, TheSetsCarryTheDepthAndTranslucentTablesBitByBit) {
+  test::cFakeShaderDevice device;
+  test::cCoreBoxBackEnd backEnd;
+  cResources resources(&backEnd, &device);
+  resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cGraphics graphics(&device, nullptr);
+  T type(&graphics, &resources);
+  type.LoadData();
+  struct Row {
+    const char* msName;
+    int mlStages;
+    uint32_t mlConstant;
+  };
+  const Row vZ[] = {{"UseSkeleton", 1, T::kZ_UseSkeleton},
+                    {"UseSway", 1, T::kZ_UseSway},
+                    {"UseSingleForceField", 1, T::kZ_UseSingleForceField},
+                    {"UseFourForceFields", 1, T::kZ_UseFourForceFields},
+                    {"UseSwaySingleDir", 1, T::kZ_UseSwaySingleDir},
+                    {"UseSwayMap", 1, T::kZ_UseSwayMap},
+                    {"", 0, 0}};
+  const Row vTranslucent[] = {{"UseFog", 3, T::kT_UseFog},
+                              {"UseUvAnimation", 1, T::kT_UseUvAnimation},
+                              {"UseRefraction", 3, T::kT_UseRefraction},
+                              {"UseNormalMapping", 3, T::kT_UseNormalMapping},
+                              {"UseEnvMap", 3, T::kT_UseEnvMap},
+                              {"UseDiffuseMap", 2, T::kT_UseDiffuseMap},
+                              {"UseCubeMapAlpha", 2, T::kT_UseCubeMapAlpha},
+                              {"UseScreenNormal", 2, T::kT_UseScreenNormal},
+                              {"UseSkeleton", 1, T::kT_UseSkeleton},
+                              {"UseSway", 1, T::kT_UseSway},
+                              {"UseSingleForceField", 1, T::kT_UseSingleForceField},
+                              {"UseFourForceFields", 1, T::kT_UseFourForceFields},
+                              {"UseSwaySingleDir", 1, T::kT_UseSwaySingleDir},
+                              {"UseScrollingNoise", 3, T::kT_UseScrollingNoise},
+                              {"UseAngleFade", 1, T::kT_UseAngleFade},
+                              {"UseSoftParticle", 3, T::kT_UseSoftParticle},
+                              {"UseSphericalBillboard", 2, T::kT_UseSphericalBillboard},
+                              {"NegativeDepthBias", 1, T::kT_NegativeDepthBias},
+                              {"UseLiquid", 3, T::kT_UseLiquid},
+                              {"UseUnderwaterFog", 2, T::kT_UseUnderwaterFog},
+                              {"UseDepthOfField", 3, T::kT_UseDepthOfField},
+                              {"UseHalo", 3, T::kT_UseHalo},
+                              {"Lit", 3, T::kT_Lit},
+                              {"UseAlphaBlendRefraction", 2, T::kT_UseAlphaBlendRefraction},
+                              {"IsParticle", 2, T::kT_IsParticle},
+                              {"UseFadeColor", 3, T::kT_UseFadeColor},
+                              {"UseSecondaryFog", 2, T::kT_UseSecondaryFog},
+                              {"UseNormals", 3, T::kT_UseNormals},
+                              {"UseNormalMap", 2, T::kT_UseNormalMap},
+                              {"RefractNormals", 2, T::kT_RefractNormals},
+                              {"UseUv", 3, T::kT_UseUv},
+                              {"UseSwayMap", 1, T::kT_UseSwayMap},
+                              {"", 0, 0}};
+  for (int k = 0; k < T::kBlendManagerNum; ++k) {
+    const struct {
+      int mlSet;
+      const Row* mpRows;
+      size_t mlCount;
+    } vSets[] = {{0, vZ, std::size(vZ)}, {2, vTranslucent, std::size(vTranslucent)}};
+    for (const auto& set : vSets) {
+      SCOPED_TRACE(::testing::Message() << "manager " << k << " set " << set.mlSet);
+      const cProgramComboSet* pSet = type.GetBlendManager(k)->GetProgramSet(set.mlSet);
+      ASSERT_EQ(pSet->mvFlags.size(), set.mlCount);
+      for (size_t i = 0; i < set.mlCount; ++i) {
+        const Row& row = set.mpRows[i];
+        EXPECT_EQ(pSet->mvFlags[i].msName, row.msName) << i;
+        EXPECT_EQ(pSet->mvFlags[i].mlStageMask, row.mlStages) << i;
+        EXPECT_EQ(pSet->mvFlags[i].mlValue, 0) << i;
+        if (row.msName[0] != 0 && k == 0) {
+          EXPECT_EQ(row.mlConstant, 1u << i) << row.msName;
+        }
+      }
+    }
+  }
+  type.DestroyData();
+}
+
 // Each manager's sets start from a container of their own: the renderer's colour-space variables
 // and the type's name for both, then the blend set's own words, and nothing from another manager;
 // every define goes without a value.
@@ -1080,6 +1168,42 @@ TEST(TranslucentDataTest, ObjectProgramsComeFromTheSetOfTheModeInTheManagerOfThe
           << lMode;
     EXPECT_EQ(device.mlLivePrograms, 0);
   }
+  type.DestroyData();
+}
+
+// A blend program that does not link leaves the material without a program in the geometry and
+// illumination passes, both drawn from blend sets; the depth pass still has its own.
+TEST(TranslucentDataTest, ABlendProgramThatDoesNotLinkLeavesTheDepthPassItsProgram) {
+  test::cTempFolder folder;
+  for (const char* sFile : {"deferred_base_vtx.vksl", "deferred_base_frag.vksl"}) folder.Write(sFile, "x\n");
+  folder.Write("deferred_transparent_frag.vksl", "NOLINK\n");
+  // An earlier module's teardown may have left the flag down; the material gives its programs
+  // back to a live type.
+  gMaterialTypesAlive = true;
+  test::cFakeShaderDevice device;
+  test::cCoreBoxBackEnd backEnd;
+  cResources resources(&backEnd, &device);
+  resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  resources.AddResourceDir(folder.Path(), false);
+  cGraphics graphics(&device, nullptr);
+  T type(&graphics, &resources);
+  type.LoadData();
+  cTestTexture cube;
+  {
+    auto pMat = test::LoadedMaterial(type, "glass.mat", cResourceVarsObject());
+    pMat->SetAutoDestroyTextures(false);
+    pMat->SetTexture(eMaterialTexture_CubeMap, &cube);
+    pMat->SetBlendMode(eMaterialBlendMode_Add);
+    pMat->Compile();
+    ASSERT_NE(pMat->GetVariantFlags(eMaterialRenderMode_Illumination), 0u);
+    test::cLogCapture capture;
+    EXPECT_EQ(pMat->GetProgram(eMaterialRenderMode_Diffuse), nullptr);
+    EXPECT_EQ(pMat->GetProgram(eMaterialRenderMode_Illumination), nullptr);
+    EXPECT_FALSE(capture.Lines().empty());
+    EXPECT_NE(pMat->GetProgram(eMaterialRenderMode_Z), nullptr);
+    EXPECT_EQ(device.mlLivePrograms, 1);
+  }
+  EXPECT_EQ(device.mlLivePrograms, 0);
   type.DestroyData();
 }
 
@@ -1192,6 +1316,9 @@ TEST(TranslucentDataTest, TheTypeTakesItsTexturesModesAndBuffersWhenMade) {
     EXPECT_EQ(device.mvCreated, (std::vector<std::pair<tString, int>>{
                                     {"Vertex Shader Data", 660}, {"Fragment Shader Data", 280}, {"Bone Data", 3072}}));
     EXPECT_EQ(device.mlLiveBuffers, 3);
+    // The staging bytes beside the shader data buffers, their sizes and all zero.
+    EXPECT_EQ(type.GetVertexShaderBytes(), std::vector<unsigned char>(660, 0));
+    EXPECT_EQ(type.GetFragmentShaderBytes(), std::vector<unsigned char>(280, 0));
   }
   // The type gives its buffers back itself, before the graphics module would.
   EXPECT_EQ(device.mlLiveBuffers, 0);
