@@ -42,6 +42,7 @@ class cProgramSetRenderer : public cRendererDeferred {
   ProgramComboManager* TerrainTexture() const { return mpTerrainTextureProgramManager.get(); }
   using cRendererDeferred::mpDOFBlurProgram;
   using cRendererDeferred::mpDOFFocusProgram;
+  using cRendererDeferred::mpLocalReflectionCombineProgram;
   using cRendererDeferred::mpLocalReflectionProgram;
   using cRendererDeferred::mpSSAOBlurHoriProgram;
   using cRendererDeferred::mpSSAOBlurVerticalProgram;
@@ -310,6 +311,11 @@ TEST(RendererDeferredProgramSetsTest, PostProgramsRegisterTheirVariablesUnderThe
         "deferred_local_reflection_frag.vksl", "deferred_local_reflection_vtx.vksl",
         "deferred_local_reflection_combine.vksl"})
     folder.Write(sFile, "S\n");
+  // The reflection's two fragment stages show whether they were given the colour-space define.
+  const char* const sMarked = "S\n@ifdef UseLinearColorSpaceCorrection\nLINEAR\n@endif\n";
+  folder.Write("deferred_local_reflection_frag.vksl", sMarked);
+  folder.Write("deferred_local_reflection_combine.vksl", sMarked);
+  const int lSavedMode = gRendererColorSpaceMode;
   test::cCoreBoxBackEnd backEnd;
   cFloatTextureDevice device;
   cResources resources{&backEnd, &device};
@@ -320,6 +326,7 @@ TEST(RendererDeferredProgramSetsTest, PostProgramsRegisterTheirVariablesUnderThe
     test::cLogCapture quiet;
     ASSERT_TRUE(graphics.Init(640, 480, 32, 60, 0, 0, -1, "", cVector2l(0, 0), &resources, nullptr, 0));
   }
+  gRendererColorSpaceMode = 1;
   cRendererDeferred::mbSSAOLoaded = true;
   cRendererDeferred::mbLocalReflectionLoaded = true;
   {
@@ -378,8 +385,18 @@ TEST(RendererDeferredProgramSetsTest, PostProgramsRegisterTheirVariablesUnderThe
         EXPECT_EQ(it->second, want.second) << want.first;
       }
     }
+    // Only the combine step works in the output's colour space.
+    auto fragmentText = [](iGpuProgram* apProgram) -> tString {
+      iGpuShader* pShader = apProgram ? apProgram->GetShader(eGpuShaderType_Fragment) : nullptr;
+      return pShader ? static_cast<test::cFakeShader*>(pShader)->msText : tString();
+    };
+    ASSERT_NE(renderer.mpLocalReflectionCombineProgram, nullptr);
+    EXPECT_NE(fragmentText(renderer.mpLocalReflectionCombineProgram).find("LINEAR"), tString::npos);
+    EXPECT_NE(fragmentText(renderer.mpLocalReflectionProgram).find("S"), tString::npos);
+    EXPECT_EQ(fragmentText(renderer.mpLocalReflectionProgram).find("LINEAR"), tString::npos);
     renderer.DestroyData();
   }
+  gRendererColorSpaceMode = lSavedMode;
   cRendererDeferred::mbSSAOLoaded = false;
   cRendererDeferred::mbLocalReflectionLoaded = false;
 }
