@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "engine/system/SavedClassData.h"
 #include "tests/support/LogCapture.h"
@@ -203,6 +205,15 @@ TEST_F(ToneMappingTest, StateIsSavedAndLoadedButNotTheFrameValues) {
   mTone.AddScriptableMemberVars(lstVars, 0);
   cSavedClassData data("tone", "cPostEffect_ToneMapping", 0, "");
   mTone.SaveScriptableVars(&data, lstVars, 0);
+  // Saved games name the parameter block's fields by their place in it.
+  std::set<std::string> setSaved;
+  for (const cSavedVarData& var : data.GetVars()) setSaved.insert(var.msName);
+  for (const char* pName : {"mParams.mfKey", "mParams.mfIntensity", "mParams.mfBrightPass", "mParams.mvBloomTint.r",
+                            "mParams.mvBloomTint.g", "mParams.mvBloomTint.b", "mParams.mvBloomTint.a",
+                            "mParams.mfBloomWidth", "mParams.mfBloomFalloff", "mParams.mbSRGB",
+                            "mParams.mpGradingTexture", "mParams.mbUseColorGrading", "mParams.mbUseBloom",
+                            "mParams.mbUseFilmGrain"})
+    EXPECT_EQ(setSaved.count(pName), 1u) << pName;
 
   cPostEffect_ToneMapping loaded(nullptr, nullptr, &mType);
   tMemberVarInfoList lstLoadedVars;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -40,6 +42,24 @@ class cProgramSetRenderer : public cRendererDeferred {
   ProgramComboManager* Undergrowth() const { return mpUndergrowthProgramManager.get(); }
   ProgramComboManager* Terrain() const { return mpTerrainProgramManager.get(); }
   ProgramComboManager* TerrainTexture() const { return mpTerrainTextureProgramManager.get(); }
+  using cRendererDeferred::mpDOFBlurProgram;
+  using cRendererDeferred::mpDOFFocusProgram;
+  using cRendererDeferred::mpGlareProgram;
+  using cRendererDeferred::mpLocalReflectionCombineProgram;
+  using cRendererDeferred::mpLocalReflectionProgram;
+  using cRendererDeferred::mpSSAOBlurHoriProgram;
+  using cRendererDeferred::mpSSAOBlurVerticalProgram;
+  using cRendererDeferred::mpSSAODepthDownsampleProgram;
+  using cRendererDeferred::mpSSAORenderProgram;
+  using cRendererDeferred::mpSSAOTemporalProgram;
+  using cRendererDeferred::mpSSAOUpsampleProgram;
+  using cRendererDeferred::mpUnpackDepthProgram;
+};
+
+// A device that offers float textures, so the occlusion programs are made.
+class cFloatTextureDevice : public test::cFakeShaderDevice {
+ public:
+  int GetCaps(eGraphicCaps aCap) override { return aCap == eGraphicCaps_TextureFloat ? 1 : 0; }
 };
 
 std::vector<std::tuple<tString, int, int>> Flags(const cProgramComboSet* apSet) {
@@ -280,6 +300,131 @@ TEST(RendererDeferredProgramSetsTest, TheFogPassDefinesItsSetOnLoading) {
     renderer.DestroyData();
   }
   gRendererColorSpaceMode = lSavedMode;
+}
+
+// Every screen-space program is built with its own defines (no colour-space define but on the
+// reflection's combine step) and registers its variables under the ids its passes set them by,
+// the ones no shipped shader reads included.
+TEST(RendererDeferredProgramSetsTest, PostProgramsTakeTheirDefinesAndRegisterTheirVariablesUnderTheirIds) {
+  test::cTempFolder folder;
+  for (const char* sFile :
+       {"deferred_posteffect_quad_vtx.vksl", "deferred_unpack_depth_frag.vksl", "deferred_ssao_depth_downsample_frag.vksl",
+        "deferred_ssao_blur_frag.vksl", "deferred_ssao_upsample_frag.vksl", "deferred_ssao_temporal_frag.vksl",
+        "deferred_ssao_render_frag.vksl", "posteffect_quad_vtx.vksl", "deferred_base_frag.vksl",
+        "deferred_dof_focus.vksl", "deferred_dof_blur_fs.vksl", "deferred_dof_vtx.vksl",
+        "deferred_local_reflection_frag.vksl", "deferred_local_reflection_vtx.vksl",
+        "deferred_local_reflection_combine.vksl"})
+    folder.Write(sFile, "S\n");
+  // Each fragment stage writes a line "+name" for every define of these it was given.
+  const char* const vMarked[] = {"UseUv", "UseUnpackNormal", "SSAO_VERSION_050", "UseRotatedGrid", "UseHorizontal",
+                                 "UseUpsample", "UseTemporal", "UseDownsample", "UseDiffuse", "UseColor",
+                                 "UseLinearColorSpaceCorrection"};
+  tString sMarkedText = "S\n";
+  for (const char* sDefine : vMarked) sMarkedText += tString("@ifdef ") + sDefine + "\n+" + sDefine + "\n@endif\n";
+  for (const char* sFile :
+       {"deferred_unpack_depth_frag.vksl", "deferred_ssao_depth_downsample_frag.vksl", "deferred_ssao_blur_frag.vksl",
+        "deferred_ssao_upsample_frag.vksl", "deferred_ssao_temporal_frag.vksl", "deferred_ssao_render_frag.vksl",
+        "deferred_base_frag.vksl", "deferred_dof_focus.vksl", "deferred_dof_blur_fs.vksl",
+        "deferred_local_reflection_frag.vksl", "deferred_local_reflection_combine.vksl"})
+    folder.Write(sFile, sMarkedText);
+  const int lSavedMode = gRendererColorSpaceMode;
+  test::cCoreBoxBackEnd backEnd;
+  cFloatTextureDevice device;
+  cResources resources{&backEnd, &device};
+  resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  resources.AddResourceDir(folder.Path(), false);
+  cGraphics graphics{&device, nullptr};
+  {
+    test::cLogCapture quiet;
+    ASSERT_TRUE(graphics.Init(640, 480, 32, 60, 0, 0, -1, "", cVector2l(0, 0), &resources, nullptr, 0));
+  }
+  gRendererColorSpaceMode = 1;
+  cRendererDeferred::mbSSAOLoaded = true;
+  cRendererDeferred::mbLocalReflectionLoaded = true;
+  {
+    cProgramSetRenderer renderer(&graphics, &resources, nullptr);
+    {
+      test::cLogCapture quiet;  // the other passes' files, meshes and textures are not there
+      renderer.LoadData();
+    }
+    using tVars = std::vector<std::pair<tString, int>>;
+    const tVars vBlur = {{"afFarPlane", 0}, {"afDepthDifference", 2}, {"avDirection", 10}};
+    using tDefines = std::set<tString>;
+    struct tCase {
+      const char* msWhat;
+      iGpuProgram* mpProgram;
+      tDefines mDefines;
+      tVars mvWant;
+    };
+    const tCase vCases[] = {
+        {"unpack", renderer.mpUnpackDepthProgram, {"UseUv"}, {{"avInvScreenSize", 3}}},
+        {"depth down-sampling",
+         renderer.mpSSAODepthDownsampleProgram,
+         {"UseUv", "UseUnpackNormal", "SSAO_VERSION_050", "UseRotatedGrid"},
+         {{"avInvScreenSize", 3}}},
+        {"horizontal blur", renderer.mpSSAOBlurHoriProgram, {"SSAO_VERSION_050"}, vBlur},
+        {"vertical blur", renderer.mpSSAOBlurVerticalProgram, {"SSAO_VERSION_050", "UseHorizontal"}, vBlur},
+        {"up-sampling",
+         renderer.mpSSAOUpsampleProgram,
+         {"SSAO_VERSION_050", "UseTemporal"},
+         {{"afFarPlane", 0}, {"afSizeDiv", 1}, {"afPower", 3}}},
+        {"temporal",
+         renderer.mpSSAOTemporalProgram,
+         {"SSAO_VERSION_050"},
+         {{"afFarPlane", 0},
+          {"a_mtxTemporalProjection", 4},
+          {"avUVToView0", 5},
+          {"avUVToView1", 6},
+          {"afTemporalBlurAmount", 7},
+          {"avScreenSize", 8},
+          {"a_mtxTemporalView", 9}}},
+        {"occlusion",
+         renderer.mpSSAORenderProgram,
+         {"SSAO_VERSION_050"},
+         {{"avUVToView0", 0},
+          {"avUVToView1", 1},
+          {"afStepSizeMax", 2},
+          {"avInvScreenSize", 3},
+          {"afRadius", 4},
+          {"afScreenSizeDiv", 5},
+          {"a_mtxInvView", 6},
+          {"afT", 7},
+          {"afFarPlane", 8},
+          {"afLodScale", 9}}},
+        {"glare", renderer.mpGlareProgram, {"UseDiffuse", "UseUv", "UseColor"}, {}},
+        {"focus",
+         renderer.mpDOFFocusProgram,
+         {},
+         {{"afFarPlane", 0}, {"avScreenToFarPlane", 1}, {"avFocusStartEnd", 2}, {"avPoissonCoords", 11}}},
+        {"blur", renderer.mpDOFBlurProgram, {}, {{"avOffsetMul", 1}}},
+        {"reflection trace",
+         renderer.mpLocalReflectionProgram,
+         {},
+         {{"avUVToView0", 0}, {"avUVToView1", 1}, {"afTest", 111}}},
+        {"reflection combine", renderer.mpLocalReflectionCombineProgram, {"UseLinearColorSpaceCorrection"}, {}},
+    };
+    for (const tCase& c : vCases) {
+      SCOPED_TRACE(c.msWhat);
+      ASSERT_NE(c.mpProgram, nullptr);
+      iGpuShader* pFragment = c.mpProgram->GetShader(eGpuShaderType_Fragment);
+      ASSERT_NE(pFragment, nullptr);
+      tDefines defines;
+      std::istringstream text(static_cast<test::cFakeShader*>(pFragment)->msText);
+      for (tString sLine; std::getline(text, sLine);)
+        if (!sLine.empty() && sLine[0] == '+') defines.insert(sLine.substr(1));
+      EXPECT_EQ(defines, c.mDefines);
+      const tVars& vGot = static_cast<test::cFakeProgram*>(c.mpProgram)->mvVariables;
+      for (const auto& want : c.mvWant) {
+        const auto it = std::find_if(vGot.begin(), vGot.end(), [&](const auto& got) { return got.first == want.first; });
+        ASSERT_NE(it, vGot.end()) << want.first;
+        EXPECT_EQ(it->second, want.second) << want.first;
+      }
+    }
+    renderer.DestroyData();
+  }
+  gRendererColorSpaceMode = lSavedMode;
+  cRendererDeferred::mbSSAOLoaded = false;
+  cRendererDeferred::mbLocalReflectionLoaded = false;
 }
 
 }  // namespace

@@ -137,6 +137,33 @@ TEST(Viewport, CompositeGivesItsLastActiveToneMappingEffect) {
   viewport.SetPostEffectComposite(&disabledOnly);
   EXPECT_EQ(viewport.GetToneMappingEffect(), nullptr);
   EXPECT_TRUE(composite.HasActiveEffects());
+
+  // Only a type named exactly "ToneMapping" counts, whatever class its effect is.
+  class cNamedType : public iPostEffectType {
+   public:
+    explicit cNamedType(const tString& asName) : iPostEffectType(asName, nullptr, nullptr) {}
+    iPostEffect* CreatePostEffect(iPostEffectParams*) override { return nullptr; }
+    void CreateGpuPrograms() override {}
+    void DestroyGpuPrograms() override {}
+    iPostEffectParams* GetDefaultParams() override { return nullptr; }
+  };
+  for (const char* pName : {"tonemapping", "ToneMapping ", "ToneMappingHDR", "ToneMappin"}) {
+    cNamedType namedType(pName);
+    cPostEffect_ToneMapping named(nullptr, nullptr, &namedType);
+    cPostEffectComposite others(nullptr);
+    others.AddPostEffect(&named, 0);
+    ASSERT_TRUE(others.HasActiveEffects()) << pName;
+    viewport.SetPostEffectComposite(&others);
+    EXPECT_EQ(viewport.GetToneMappingEffect(), nullptr) << pName;
+    EXPECT_EQ(named.GetTargetGradingTexture(), nullptr) << pName << ": no grading fade";
+  }
+  cPostEffectComposite exact(nullptr);
+  cNamedType exactType("ToneMapping");
+  cPostEffect_ToneMapping exactNamed(nullptr, nullptr, &exactType);
+  exact.AddPostEffect(&exactNamed, 0);
+  viewport.SetPostEffectComposite(&exact);
+  EXPECT_EQ(viewport.GetToneMappingEffect(), &exactNamed);
+  viewport.SetPostEffectComposite(nullptr);
 }
 
 TEST(Viewport, WorldSwitchMovesTheAudibleFlagAndFadesGrading) {

@@ -78,6 +78,26 @@ TEST(IDManager, WantedAndPlacedUniqueNumbersRaiseTheNextOnlyUpwards) {
   EXPECT_EQ(ids.GetObjectNum(eIDSpace_Default), 4);
 }
 
+// Identifiers order by space, then unique number, then location; equal only when all three are.
+TEST(IDManager, IdsCompareFieldByField) {
+  struct cCase {
+    tID mLow, mHigh;
+  };
+  const cCase vCases[] = {
+      {tID(0, 900, 900), tID(1, 0, 0)},  // the space decides first
+      {tID(2, 5, 900), tID(2, 6, 0)},    // then the unique number
+      {tID(2, 6, 3), tID(2, 6, 4)},      // then the location
+      {tID(3, 0xFFFFFFFEu, 0xFFFFFFFFu), tID_Invalid},
+  };
+  for (const cCase& c : vCases) {
+    EXPECT_LT(c.mLow, c.mHigh);
+    EXPECT_FALSE(c.mHigh < c.mLow);
+    EXPECT_NE(c.mLow, c.mHigh);
+  }
+  EXPECT_EQ(tID(2, 6, 3), tID(2, 6, 3));
+  EXPECT_EQ(tID(), tID_Invalid);
+}
+
 TEST(IDManager, RefusedRequests) {
   cIDManager ids(256, nullptr);
   const tID good = ids.AddObject(Obj(0), eIDSpace_Default);

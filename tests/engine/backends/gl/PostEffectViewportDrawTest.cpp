@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/graphics/PostEffectComposite.h"
 #include "engine/graphics/PostEffect_ImageFadeFX.h"
 #include "engine/graphics/PostEffect_ToneMapping.h"
 #include "engine/graphics/Renderer.h"
@@ -136,6 +137,43 @@ TEST(PostEffectViewportDrawTest, ANewViewportsToneMappingStartsWithItsWorldsGrad
   cViewport* pOther = pScene->CreateViewport(pCamera, pPlain, true);
   ASSERT_NE(pOther->GetToneMappingEffect(), nullptr);
   EXPECT_NE(pOther->GetToneMappingEffect()->GetGradingTexture(), pTable);
+  pScene.reset();
+}
+
+// A new viewport's tone mapping sits at priority -100: an effect just above it runs first on the
+// renderer's picture, one just below it runs after it on the tone-mapped picture.
+TEST(PostEffectViewportDrawTest, ANewViewportsToneMappingRunsAtPriorityMinus100) {
+  cPostEffectTestDevice device({}, true);
+  cGraphics* pGraphics = device.Graphics();
+  auto pScene = std::make_unique<cScene>(pGraphics, device.Resources(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr);
+  cWorld* pWorld = pScene->CreateWorld("empty");
+  cCamera* pCamera = pScene->CreateCamera(eCameraMoveMode_Fly);
+  cViewport* pViewport = pScene->CreateViewport(pCamera, pWorld, true);
+  iRenderer* pRenderer = pViewport->GetRenderer();
+  ASSERT_NE(pRenderer, nullptr);
+  ASSERT_NE(pViewport->GetToneMappingEffect(), nullptr);
+  cPostEffectComposite* pComposite = pViewport->GetPostEffectComposite();
+  ASSERT_EQ(pComposite->GetPostEffectNum(), 1);
+  iPostEffectType* pFadeType = FadeType(pGraphics);
+  ASSERT_NE(pFadeType, nullptr);
+  iTexture* pHalf = device.MakeInput([](int, int) { return cRgb{0.5f, 0.5f, 0.5f}; }, 4, 4);
+
+  struct cCase {
+    int mlPriority;
+    bool mbBeforeToneMapping;
+  };
+  for (const cCase& c : {cCase{-99, true}, cCase{-101, false}}) {
+    SCOPED_TRACE(c.mlPriority);
+    cRecordingFade fade(pGraphics, device.Resources(), pFadeType);
+    fade.SetParams(0.5f, pHalf, pHalf, nullptr);
+    pComposite->AddPostEffect(&fade, c.mlPriority);
+    RenderOverMagenta(pScene.get());
+    pComposite->RemovePostEffect(&fade);
+    ASSERT_EQ(fade.mvInputs.size(), 1u);
+    ASSERT_NE(fade.mvInputs[0], nullptr);
+    EXPECT_EQ(fade.mvInputs[0] == pRenderer->GetOutputTexture(), c.mbBeforeToneMapping);
+  }
   pScene.reset();
 }
 
