@@ -142,6 +142,37 @@ TEST_F(WaterTest, MasksAndCompileSettingsFollowEachSwitchBothWays) {
   EXPECT_EQ(mType.GetGpuProgramForFlags(eMaterialRenderMode_Diffuse, pMat.get(), 0, nullptr), nullptr);
 }
 
+// A material read again from a changed file (the manager's reload keeps the material and reads
+// into it): world reflection and per-object variants follow the new file both ways.
+TEST_F(WaterTest, ReadingAChangedFileIntoTheSameMaterialFollowsItsSwitches) {
+  cResourceVarsObject waves;
+  waves.AddVarBool("HasVertexWaves", true);
+  auto pMat = Make(waves);
+  pMat->Compile();
+  ASSERT_TRUE(pMat->mbUseWorldReflection);
+  ASSERT_TRUE(pMat->mbUseObjectVariantFlags);
+
+  cResourceVarsObject still;
+  still.AddVarBool("HasReflection", false);
+  mType.LoadVariables(pMat.get(), &still);
+  pMat->Compile();
+  EXPECT_FALSE(pMat->mbUseWorldReflection);
+  EXPECT_FALSE(pMat->mbUseObjectVariantFlags);
+  EXPECT_FALSE(pMat->mbHasObjectSpecificProgramVars[eMaterialRenderMode_Z]);
+  EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Z), 0u);
+
+  // Reflecting again, now from a cube map of its own: still no world reflection.
+  mType.LoadVariables(pMat.get(), &waves);
+  pMat->SetTexture(eMaterialTexture_CubeMap, &mCube);
+  pMat->Compile();
+  EXPECT_FALSE(pMat->mbUseWorldReflection);
+  EXPECT_TRUE(pMat->mbUseObjectVariantFlags);
+  EXPECT_TRUE(pMat->mbUseRendererTextures);
+  pMat->SetTexture(eMaterialTexture_CubeMap, nullptr);
+  pMat->Compile();
+  EXPECT_TRUE(pMat->mbUseWorldReflection);
+}
+
 // Before any file is read: reflection on, the refraction and Fresnel values, zero elsewhere.
 TEST(WaterVarsTest, ANewObjectHoldsTheStartValues) {
   const cMaterialType_Water_Vars v;
