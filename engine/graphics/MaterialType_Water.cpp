@@ -357,15 +357,16 @@ void cMaterialType_Water::CompileMaterialSpecifics(cMaterial* apMaterial) {
     apMaterial->mbUseRendererTextures = true;
     apMaterial->mfRefractionAmount = std::fabs(p->mfRefractionScale);
   }
+  // A reload compiles the same material again: the switches below follow the file as it is now,
+  // so water that lost its vertex waves or world reflection does not keep asking for them.
+  apMaterial->mbUseObjectVariantFlags = p->mbHasVertexWaves;
   if (p->mbHasVertexWaves) {
     apMaterial->mbHasObjectSpecificProgramVars[eMaterialRenderMode_Z] = true;
-    apMaterial->mbUseObjectVariantFlags = true;
     apMaterial->mbAffectedByForceFields = false;
   }
-  if (p->mbHasReflection && apMaterial->GetTexture(eMaterialTexture_CubeMap) == nullptr) {
-    apMaterial->mbUseWorldReflection = true;
-    apMaterial->mbUseRendererTextures = true;
-  }
+  apMaterial->mbUseWorldReflection =
+      p->mbHasReflection && apMaterial->GetTexture(eMaterialTexture_CubeMap) == nullptr;
+  if (apMaterial->mbUseWorldReflection) apMaterial->mbUseRendererTextures = true;
   for (eMaterialRenderMode mode : {eMaterialRenderMode_Diffuse, eMaterialRenderMode_Illumination})
     apMaterial->mlMaterialSpecificDataSize[mode] = cMaterialType_Water_Vars::kUniformBlockSize;
   float* b = p->mvUniformBlock;

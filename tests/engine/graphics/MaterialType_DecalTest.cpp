@@ -156,6 +156,23 @@ TEST_F(DecalTest, HeightAnimationAndDetailSelectTheirVariants) {
   EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 4), &mTex);
   test::cFlagProgram program(pMat->GetVariantFlags(eMaterialRenderMode_Diffuse));
   EXPECT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Diffuse, nullptr, pMat.get(), &program, nullptr), 9);
+  // Animated without a normal map: the model matrix, the UV matrix straight after it, then the
+  // colour, and nothing past those nine entries.
+  {
+    pMat->UpdateUvAnimation(0.25f);  // moved 1 * 0.25 along U
+    test::cTestRenderable decal("decal", pMat.get());
+    decal.SetColorMul(cColor(0.1f, 0.2f, 0.3f, 0.4f));
+    std::vector<float> vRecord(10 * 4, -1.0f);
+    ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord.data(), &decal, pMat.get(), &program,
+                                             9, nullptr, false));
+    for (int i = 0; i < 16; ++i) {
+      const float fExpected = i == 12 ? 0.25f : (i % 5 == 0 ? 1.0f : 0.0f);
+      EXPECT_FLOAT_EQ(vRecord[16 + i], fExpected) << "uv " << i;
+    }
+    EXPECT_EQ(std::vector<float>(vRecord.begin() + 32, vRecord.begin() + 36),
+              (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
+    EXPECT_EQ(vRecord[36], -1.0f);
+  }
   // Only the G-buffer pass draws a decal: every other pass has no variant, no texture in any of
   // the five units and no per-object variant, whatever the material holds.
   test::cTestRenderable object("decal", pMat.get());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 
@@ -139,6 +140,37 @@ TEST_F(WaterTest, MasksAndCompileSettingsFollowEachSwitchBothWays) {
   }
   auto pMat = Make();
   EXPECT_EQ(mType.GetGpuProgramForFlags(eMaterialRenderMode_Diffuse, pMat.get(), 0, nullptr), nullptr);
+}
+
+// A material read again from a changed file (the manager's reload keeps the material and reads
+// into it): world reflection and per-object variants follow the new file both ways.
+TEST_F(WaterTest, ReadingAChangedFileIntoTheSameMaterialFollowsItsSwitches) {
+  cResourceVarsObject waves;
+  waves.AddVarBool("HasVertexWaves", true);
+  auto pMat = Make(waves);
+  pMat->Compile();
+  ASSERT_TRUE(pMat->mbUseWorldReflection);
+  ASSERT_TRUE(pMat->mbUseObjectVariantFlags);
+
+  cResourceVarsObject still;
+  still.AddVarBool("HasReflection", false);
+  mType.LoadVariables(pMat.get(), &still);
+  pMat->Compile();
+  EXPECT_FALSE(pMat->mbUseWorldReflection);
+  EXPECT_FALSE(pMat->mbUseObjectVariantFlags);
+  EXPECT_FALSE(pMat->mbHasObjectSpecificProgramVars[eMaterialRenderMode_Z]);
+  EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Z), 0u);
+
+  // Reflecting again, now from a cube map of its own: still no world reflection.
+  mType.LoadVariables(pMat.get(), &waves);
+  pMat->SetTexture(eMaterialTexture_CubeMap, &mCube);
+  pMat->Compile();
+  EXPECT_FALSE(pMat->mbUseWorldReflection);
+  EXPECT_TRUE(pMat->mbUseObjectVariantFlags);
+  EXPECT_TRUE(pMat->mbUseRendererTextures);
+  pMat->SetTexture(eMaterialTexture_CubeMap, nullptr);
+  pMat->Compile();
+  EXPECT_TRUE(pMat->mbUseWorldReflection);
 }
 
 // Before any file is read: reflection on, the refraction and Fresnel values, zero elsewhere.
@@ -558,10 +590,41 @@ TEST_F(WaterTest, DepthRecordsAndTheFramesObjectFlags) {
   mWorld.SetDepthOfFieldActive(false);
 }
 
-bool HasDefine(const cProgramComboSet* apSet, const tString& asName) {
-  for (const auto& define : apSet->mvDefines)
-    if (define.first == asName) return true;
-  return false;
+// With the reflection the normal matrix follows the model matrix, and then the parameter entry;
+// the fog words of that entry stay 0 in a program without fog, even while the world has fog on.
+TEST_F(WaterTest, TheReflectingRecordCarriesTheNormalMatrixAndNoFogWithoutTheFogVariant) {
+  auto pMat = Make();
+  pMat->Compile();
+  test::cTestRenderable object("lake", pMat.get());
+  object.m_mtxModel = cMath::MatrixScale(cVector3f(2, 4, 8));
+  object.m_mtxModel.SetTranslation(cVector3f(1, 2, 3));
+  object.mpModelMatrix = &object.m_mtxModel;
+  mWorld.SetFogActive(true);
+  mWorld.SetFogStart(2);
+  mWorld.SetFogEnd(12);
+  mWorld.SetFogFalloffExp(1.5f);
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(64, 64), 0);
+  test::cFlagProgram program(T::kW_UseReflection);
+  ASSERT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Diffuse, &object, pMat.get(), &program, &mRenderer), 9);
+  std::vector<float> vRecord(4 * 10, -1.0f);
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord.data(), &object, pMat.get(), &program,
+                                           9, &mRenderer, false));
+  // The model matrix: the scale on its diagonal, the translation transposed into the last row.
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(vRecord[i * 5], 2.0f * float(1 << (i))) << i;
+  EXPECT_FLOAT_EQ(vRecord[12], 1);
+  EXPECT_FLOAT_EQ(vRecord[13], 2);
+  EXPECT_FLOAT_EQ(vRecord[14], 3);
+  // The normal matrix of a scale by (2, 4, 8) is the scale by (1/2, 1/4, 1/8), nothing else in its
+  // 3x3 part.
+  const float vInverse[3] = {0.5f, 0.25f, 0.125f};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      EXPECT_FLOAT_EQ(vRecord[16 + r * 4 + c], r == c ? vInverse[r] : 0.0f) << r << "," << c;
+  // Not this surface's reflection: the weight is 0's sigmoid, and no fog without the fog variant.
+  EXPECT_FLOAT_EQ(vRecord[32], cMath::SigmoidCurve(0));
+  for (int i = 33; i < 36; ++i) EXPECT_EQ(vRecord[i], 0.0f) << i;
+  EXPECT_EQ(vRecord[36], -1.0f);
+  mWorld.SetFogActive(false);
 }
 
 TEST(WaterDataTest, TheDepthSetHasNoDefinesAndTheSurfaceSetItsThree) {
@@ -585,11 +648,17 @@ TEST(WaterDataTest, TheDepthSetHasNoDefinesAndTheSurfaceSetItsThree) {
   EXPECT_EQ(pSurface->msFragShader, "water_surface_frag.vksl");
   EXPECT_EQ(pSurface->mvFlags.size(), 10u);
   EXPECT_EQ(test::DescribeFlags(pSurface), test::DescribeFlags(gvWaterDiffuseFlags, std::size(gvWaterDiffuseFlags)));
-  for (const char* sDefine : {"UseTextureBuffer", "UseUv", "UseVertexPosition"})
-    EXPECT_TRUE(HasDefine(pSurface, sDefine)) << sDefine;
+  // The three surface defines and the colour-space variables, and nothing else (the container
+  // keeps them by name).
+  std::vector<tString> vOrder = {"UseTextureBuffer", "UseUv", "UseVertexPosition"};
   cPrepParserVarContainer colourSpace;
   iRenderer::AddLinearColorSpaceVars(colourSpace);
-  for (const auto& var : colourSpace.GetVars()) EXPECT_TRUE(HasDefine(pSurface, var.first)) << var.first;
+  for (const auto& var : colourSpace.GetVars()) vOrder.push_back(var.first);
+  std::vector<tString> vDefined;
+  for (const auto& define : pSurface->mvDefines) vDefined.push_back(define.first);
+  std::sort(vOrder.begin(), vOrder.end());
+  std::sort(vDefined.begin(), vDefined.end());
+  EXPECT_EQ(vDefined, vOrder);
 
   // The flags by bit: the define each turns on, the shader stages it reaches, its extra value,
   // and the mask bit the type sets for it.
@@ -727,6 +796,41 @@ TEST_F(WaterTest, DeclaresEveryVariableWithItsTypeDefaultAndHelp) {
     EXPECT_EQ(vDecls[i].msDefaultValue, vExpected[i].msDefault);
     EXPECT_EQ(vDecls[i].msDescription, vExpected[i].msHelp);
   }
+}
+
+// A surface program that does not link is no program, for the object variants as well, and
+// nothing is left alive.
+TEST(WaterDataTest, AProgramThatDoesNotLinkGivesNone) {
+  test::cTempFolder folder;
+  folder.Write("water_surface_vtx.vksl", "x\n");
+  folder.Write("deferred_base_frag.vksl", "x\n");
+  folder.Write("water_surface_frag.vksl", "NOLINK\n");
+  test::cFakeShaderDevice device;
+  test::cCoreBoxBackEnd backEnd;
+  cResources resources(&backEnd, &device);
+  resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  resources.AddResourceDir(folder.Path(), false);
+  cGraphics graphics(&device, nullptr);
+  T type(&graphics, &resources);
+  type.LoadData();
+  {
+    cResourceVarsObject vars;
+    vars.AddVarBool("HasVertexWaves", true);
+    auto pMat = test::LoadedMaterial(type, "lake.mat", vars);
+    pMat->Compile();
+    test::cLogCapture capture;
+    EXPECT_EQ(type.GetGpuProgram(pMat.get(), eMaterialRenderMode_Diffuse), nullptr);
+    EXPECT_EQ(type.GetGpuProgramForFlags(eMaterialRenderMode_Diffuse, pMat.get(), T::kW_UseFog, nullptr), nullptr);
+    EXPECT_EQ(device.mlLivePrograms, 0);
+    EXPECT_FALSE(capture.Lines().empty());
+    // The depth set links, so the depth pass still has its program.
+    iGpuProgram* pDepth = type.GetGpuProgram(pMat.get(), eMaterialRenderMode_Z);
+    ASSERT_NE(pDepth, nullptr);
+    type.DestroyProgram(pMat.get(), eMaterialRenderMode_Z, pDepth);
+    EXPECT_EQ(device.mlLivePrograms, 0);
+  }
+  type.DestroyData();
+  EXPECT_EQ(device.mlLivePrograms, 0);
 }
 
 }  // namespace
