@@ -1134,6 +1134,10 @@ TEST_F(PhysicsWorldNewtonTest, TheOverlapFilterAsksBothBodiesAndContactPointsAre
        false},
       {"B refuses characters, neither is one", [](iPhysicsBody*, iPhysicsBody* b) { b->SetCollideCharacter(false); },
        true},
+      {"A refuses characters, neither is one", [](iPhysicsBody* a, iPhysicsBody*) { a->SetCollideCharacter(false); },
+       true},
+      {"B refuses rag dolls, neither is one", [](iPhysicsBody*, iPhysicsBody* b) { b->SetCollideRagDoll(false); }, true},
+      {"A refuses rag dolls, neither is one", [](iPhysicsBody* a, iPhysicsBody*) { a->SetCollideRagDoll(false); }, true},
   };
   int lIdx = 0;
   for (const cCase& c : vCases) {
