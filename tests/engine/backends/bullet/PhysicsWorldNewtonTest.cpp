@@ -744,6 +744,7 @@ TEST_F(PhysicsWorldNewtonTest, EachCombineModeMakesThePairsFourValuesAndTheLibra
     EXPECT_EQ(pair.mlContinuous, 1);
     EXPECT_NE(pair.mOverlap, nullptr);
     EXPECT_NE(pair.mProcess, nullptr);
+    EXPECT_EQ(pair.mpUserData, nullptr) << "the callbacks take no user data";
     // The library's defaults of a material's group with itself are that material's own values.
     for (const auto& [pX, fSoftness, fElasticity, fStatic, fKinetic] :
          {std::tuple{pA, 0.2f, 0.4f, 0.5f, 0.25f}, std::tuple{pB, 0.6f, 0.8f, 0.9f, 0.75f}}) {
