@@ -132,7 +132,8 @@ bool cScriptContextAS::Execute() {
             pFunction ? pFunction->GetDeclaration(true, false) : "", pSection ? pSection : "");
     }
   }
-  // Only a call that finished or was suspended ran as asked.
+  // Only a call that finished or was suspended ran as asked. An aborted call, an exception or an
+  // error is a failure too: taken as success, a caller would read a return value never written.
   return lResult == asEXECUTION_FINISHED || lResult == asEXECUTION_SUSPENDED;
 }
 

@@ -157,13 +157,19 @@ TEST_F(PhysicsScriptApiTest, MaterialsOfTheWorldAreReadThroughTheWorld) {
       return m.GetName() + " " + m.GetId() + " " + (w.GetMaterialFromName("mud") is m) + " " +
              (w.GetMaterialFromId(m.GetId()) is m) + " " + (w.GetMaterialFromName("none") is null) + " " +
              m.GetElasticity() + " " + m.GetStaticFriction() + " " + (m.GetSurfaceData() is null) + " " +
-             m.GetKineticFriction() + " " + w.GetMaterialFromId(0).GetKineticFriction();
+             m.GetKineticFriction() + " " + w.GetMaterialFromId(0).GetKineticFriction() + " " +
+             w.GetMaterialFromId(0).GetStaticFriction() + " " + w.GetMaterialFromId(0).GetSurfaceData().GetName();
     }
   )");
   ASSERT_NE(pModule, nullptr);
+  // The default material's values set apart, so that each getter shows its own.
+  cSurfaceData surface("gravel", nullptr, nullptr);
   mpWorld->GetMaterialFromId(0)->SetKineticFriction(0.25f);
+  mpWorld->GetMaterialFromId(0)->SetStaticFriction(0.75f);
+  mpWorld->GetMaterialFromId(0)->SetSurfaceData(&surface);
   EXPECT_EQ(Text(pModule, "tString Read(iPhysicsWorld@)", {mpWorld.get()}),
-            "mud 1 true true true 0.5 0.3 true 0.3 0.25");
+            "mud 1 true true true 0.5 0.3 true 0.3 0.25 0.75 gravel");
+  mpWorld->GetMaterialFromId(0)->SetSurfaceData(nullptr);
   iPhysicsMaterial* pMud = mpWorld->GetMaterialFromName("mud");
   ASSERT_NE(pMud, nullptr);
   // A material is scriptable under its own class name and declares no members to save.

@@ -251,6 +251,35 @@ TEST_F(ScriptContextASTest, PreparingWithoutAModuleOrObjectFailsAndKeepsTheLast)
   EXPECT_EQ(mpContext->GetReturnInt(), 3);
 }
 
+// An object whose script instance is gone has no method to run: preparing one of its methods
+// fails without a line, and the last preparation stays as it was.
+TEST_F(ScriptContextASTest, AMethodOfAnObjectWithoutItsInstanceFailsQuietly) {
+  std::unique_ptr<iScriptObject> pDoor(mScript.CreateScriptObject("door", "cDoor", mpContext.get(), mpModule.get()));
+  ASSERT_NE(pDoor, nullptr);
+  auto* pDoorAS = static_cast<cScriptObjectAS*>(pDoor.get());
+  ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "int Add(int, int)", 3));
+  asIScriptObject* pInstance = pDoorAS->GetInstance();
+  ASSERT_NE(pInstance, nullptr);
+  pDoorAS->SetInstance(nullptr);
+  {
+    test::cLogCapture log;
+    EXPECT_FALSE(mpContext->PrepareMethod(pDoorAS, "int Shut(int)", -1));
+    EXPECT_FALSE(mpContext->PrepareMethod(pDoorAS, "int Shut(int)", 4));
+    EXPECT_TRUE(log.Lines().empty());
+  }
+  pDoorAS->SetInstance(pInstance);
+  EXPECT_EQ(pDoorAS->GetModuleClass()->FindCachedEntry("int Shut(int)"), nullptr) << "nothing cached";
+  EXPECT_EQ(pDoorAS->GetModuleClass()->GetCachedFunction("", 4), nullptr) << "nothing cached";
+  EXPECT_EQ(mpContext->GetObject(), nullptr);
+  EXPECT_EQ(mpContext->GetModule(), mpModule.get());
+  EXPECT_EQ(mpContext->GetPreparedContextId(), 3);
+  EXPECT_EQ(mpContext->GetReturnTypeName(), "int");
+  EXPECT_TRUE(mpContext->SetArgInt(0, 1));
+  EXPECT_TRUE(mpContext->SetArgInt(1, 2));
+  ASSERT_TRUE(mpContext->Execute());
+  EXPECT_EQ(mpContext->GetReturnInt(), 3);
+}
+
 TEST_F(ScriptContextASTest, AnUnpreparedContextFailsWithOneLine) {
   test::cLogCapture log;
   EXPECT_FALSE(mpContext->Execute());

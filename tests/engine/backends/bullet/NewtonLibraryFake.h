@@ -101,6 +101,7 @@ struct FakeWorld {
     int mlContinuous = -1;
     NewtonOnAABBOverlap mOverlap = nullptr;
     NewtonContactsProcess mProcess = nullptr;
+    void* mpUserData = &mlContinuous;  // anything but null until the callbacks are set
   };
   std::map<std::pair<int, int>, cPair> mmapPairs;
   int mlThreads = 0, mlSolver = -1, mlFriction = -1;
@@ -423,9 +424,10 @@ class cNewtonLibraryFake : public iNewtonLibrary {
   void NewtonMaterialSetContinuousCollisionMode(NewtonWorld* w, int a, int b, int s) override {
     F(w)->mmapPairs[Key(a, b)].mlContinuous = s;
   }
-  void NewtonMaterialSetCollisionCallback(NewtonWorld* w, int a, int b, void*, NewtonOnAABBOverlap o,
+  void NewtonMaterialSetCollisionCallback(NewtonWorld* w, int a, int b, void* u, NewtonOnAABBOverlap o,
                                           NewtonContactsProcess p) override {
-    F(w)->mmapPairs[Key(a, b)].mOverlap = o, F(w)->mmapPairs[Key(a, b)].mProcess = p;
+    FakeWorld::cPair& pair = F(w)->mmapPairs[Key(a, b)];
+    pair.mpUserData = u, pair.mOverlap = o, pair.mProcess = p;
   }
   void* NewtonContactJointGetFirstContact(const NewtonJoint* j) override {
     return F(j)->mvContacts.empty() ? nullptr : &F(j)->mvContacts[0];

@@ -744,6 +744,7 @@ TEST_F(PhysicsWorldNewtonTest, EachCombineModeMakesThePairsFourValuesAndTheLibra
     EXPECT_EQ(pair.mlContinuous, 1);
     EXPECT_NE(pair.mOverlap, nullptr);
     EXPECT_NE(pair.mProcess, nullptr);
+    EXPECT_EQ(pair.mpUserData, nullptr) << "the callbacks take no user data";
     // The library's defaults of a material's group with itself are that material's own values.
     for (const auto& [pX, fSoftness, fElasticity, fStatic, fKinetic] :
          {std::tuple{pA, 0.2f, 0.4f, 0.5f, 0.25f}, std::tuple{pB, 0.6f, 0.8f, 0.9f, 0.75f}}) {
@@ -1134,6 +1135,10 @@ TEST_F(PhysicsWorldNewtonTest, TheOverlapFilterAsksBothBodiesAndContactPointsAre
        false},
       {"B refuses characters, neither is one", [](iPhysicsBody*, iPhysicsBody* b) { b->SetCollideCharacter(false); },
        true},
+      {"A refuses characters, neither is one", [](iPhysicsBody* a, iPhysicsBody*) { a->SetCollideCharacter(false); },
+       true},
+      {"B refuses rag dolls, neither is one", [](iPhysicsBody*, iPhysicsBody* b) { b->SetCollideRagDoll(false); }, true},
+      {"A refuses rag dolls, neither is one", [](iPhysicsBody* a, iPhysicsBody*) { a->SetCollideRagDoll(false); }, true},
   };
   int lIdx = 0;
   for (const cCase& c : vCases) {
