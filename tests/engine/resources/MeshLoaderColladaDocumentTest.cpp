@@ -448,6 +448,47 @@ TEST_F(ColladaDocumentTest, CubeGivesOneVertexPerCornerAndFaceWithUnitTangents) 
   EXPECT_EQ(pBuffer->GetIndexNum(), 36);
 }
 
+// The buffer turns each triangle on its own: the corners of triangle k come as 3k + 2, 3k + 1, 3k,
+// the triangles keeping their order, and every vertex goes in at its own place with its own
+// colour. Two triangles sharing corners, so a reversal of the whole list would show.
+TEST_F(ColladaDocumentTest, TheBufferReversesTheCornersOfEachTriangleInTurn) {
+  cColladaGeometry geom;
+  geom.mvVertexVec.resize(4);
+  for (int i = 0; i < 4; ++i) {
+    const float f = static_cast<float>(i);
+    geom.mvVertexVec[static_cast<size_t>(i)].pos = cVector3f(f, 10 + f, 20 + f);
+    geom.mvVertexVec[static_cast<size_t>(i)].norm = cVector3f(0, f, 1);
+    geom.mvVertexVec[static_cast<size_t>(i)].tex = cVector3f(f / 4, 1 - f / 4, 0);
+    geom.mvVertexVec[static_cast<size_t>(i)].col = cColor(f / 4, 0.5f, 1 - f / 4, 0.25f);
+  }
+  geom.mvIndexVec = {0, 1, 2, 2, 3, 0};
+  geom.mvTangents.resize(16);
+  for (size_t i = 0; i < geom.mvTangents.size(); ++i) geom.mvTangents[i] = 0.5f * static_cast<float>(i) - 3;
+
+  std::unique_ptr<iVertexBuffer> pBuffer(mLoader.CreateVertexBuffer(geom, eVertexBufferUsage_Dynamic));
+  ASSERT_NE(pBuffer, nullptr);
+  ASSERT_EQ(pBuffer->GetIndexNum(), 6);
+  const uint32_t* pIndices = pBuffer->GetIndices();
+  EXPECT_EQ(tUIntVec(pIndices, pIndices + 6), (tUIntVec{2, 1, 0, 0, 3, 2}));
+  ASSERT_EQ(pBuffer->GetVertexNum(), 4);
+  const float* pPos = pBuffer->GetFloatArray(eVertexBufferElement_Position);
+  const float* pNorm = pBuffer->GetFloatArray(eVertexBufferElement_Normal);
+  const float* pTex = pBuffer->GetFloatArray(eVertexBufferElement_TexCoord0);
+  const float* pCol = pBuffer->GetFloatArray(eVertexBufferElement_Color0);
+  ASSERT_TRUE(pPos && pNorm && pTex && pCol);
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const float f = static_cast<float>(i);
+    EXPECT_EQ(std::vector<float>(pPos + 4 * i, pPos + 4 * i + 4), (std::vector<float>{f, 10 + f, 20 + f, 1}));
+    EXPECT_EQ(std::vector<float>(pNorm + 3 * i, pNorm + 3 * i + 3), (std::vector<float>{0, f, 1}));
+    EXPECT_EQ(std::vector<float>(pTex + 3 * i, pTex + 3 * i + 3), (std::vector<float>{f / 4, 1 - f / 4, 0}));
+    EXPECT_EQ(std::vector<float>(pCol + 4 * i, pCol + 4 * i + 4), (std::vector<float>{f / 4, 0.5f, 1 - f / 4, 0.25f}));
+  }
+  const float* pTan = pBuffer->GetFloatArray(eVertexBufferElement_Tangent);
+  ASSERT_NE(pTan, nullptr);
+  EXPECT_EQ(std::vector<float>(pTan, pTan + 16), geom.mvTangents);
+}
+
 // A primitive element's material is a reference: a leading '#' is dropped, a bare id kept. Its
 // count is not read: the lists alone say how many triangles there are.
 TEST_F(ColladaDocumentTest, APrimitivesMaterialIsStoredWithoutItsHash) {
