@@ -709,6 +709,44 @@ TEST_F(ColladaDocumentTest, WeldingSortsByPositionNormalThenTexCoordAndIgnoresTa
   ExpectVec(welded.mvVertexVec[2].norm, 0, 1, 0);
 }
 
+// The position decides before the normal, and within each vector x before y before z. Vertex 3 has
+// the smallest normal but not the smallest position of all; vertex 1 is first by x and last by y;
+// vertex 5 equals vertex 1 but for its colour and goes with it. Sorted: 3, 4, 2, 1 (5), 0.
+TEST_F(ColladaDocumentTest, WeldingComparesPositionsBeforeNormalsAndEachVectorFromX) {
+  cColladaGeometry geom;
+  const struct {
+    cVector3f mPos, mNorm, mTex;
+  } vVertices[] = {
+      {{1, 0, 0}, {0, 0, 0}, {0, 0, 0}},  {{0, 1, 0}, {1, 0, 0}, {0, 0, 0}},  {{0, 0, 1}, {0, 0, 0}, {0, 0, 0}},
+      {{0, 0, 1}, {0, 0, -1}, {0, 0, 0}}, {{0, 0, 1}, {0, 0, -1}, {0.5f, 0, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 0}},
+  };
+  for (const auto& v : vVertices) {
+    cColladaVertex vertex;
+    vertex.pos = v.mPos;
+    vertex.norm = v.mNorm;
+    vertex.tex = v.mTex;
+    geom.mvVertexVec.push_back(vertex);
+  }
+  geom.mvVertexVec[5].col = cColor(0, 0, 1, 1);
+  geom.mvIndexVec = {0, 1, 2, 2, 3, 4, 5, 0, 1};
+  std::vector<cColladaGeometry> vGeoms{geom};
+  EXPECT_EQ(mLoader.WeldVertices(vGeoms), 1);
+  const cColladaGeometry& welded = vGeoms[0];
+  EXPECT_EQ(welded.mvVertexMap, (tIntVec{~4, ~3, ~2, ~0, ~1, 1}));
+  EXPECT_EQ(welded.mvIndexVec, (tUIntVec{4, 3, 2, 2, 0, 1, 3, 4, 3}));
+  ASSERT_EQ(welded.mvVertexVec.size(), 5u);
+  const int vFrom[5] = {3, 4, 2, 1, 0};
+  for (size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const auto& v = vVertices[vFrom[i]];
+    ExpectVec(welded.mvVertexVec[i].pos, v.mPos.x, v.mPos.y, v.mPos.z);
+    ExpectVec(welded.mvVertexVec[i].norm, v.mNorm.x, v.mNorm.y, v.mNorm.z);
+    ExpectVec(welded.mvVertexVec[i].tex, v.mTex.x, v.mTex.y, v.mTex.z);
+  }
+  // The run of 1 and 5 keeps 1, the white one.
+  EXPECT_EQ(welded.mvVertexVec[3].col, cColor(1, 1, 1, 1));
+}
+
 TEST_F(ColladaDocumentTest, ControllersReadJointNamesMatricesAndInfluencesWithinTheirArrays) {
   const auto Skin = [](const std::string& asId, const std::string& asNames, int alNameCount,
                        const std::string& asMatrices, int alMatrixCount, const std::string& asWeightInputs,
