@@ -471,12 +471,16 @@ TEST_F(LowLevelGraphicsSDLDrawTest, EachVertexAddWritesItsNormalColourAndTexCoor
   vtx.mvNorm = cVector3f(0, 1, 0);
   cMatrixf mtxMove = cMatrixf_Identity;
   mtxMove.SetTranslation(cVector3f(5, 6, 7));
+  // A quarter turn about z with scales 2 and 3, then the move: (1, 2, 3) goes to
+  // (-2 * 2 + 5, 1 + 6, 3 * 3 + 7).
+  const cMatrixf mtxTurn(0, -2, 0, 5, 1, 0, 0, 6, 0, 0, 3, 7, 0, 0, 0, 1);
   const struct {
     const char* msName;
     std::function<void()> mAdd;
     cVector3f mvPos;
   } kCases[] = {
       {"matrix", [&] { Device()->AddVertexToBatch(vtx, mtxMove); }, cVector3f(6, 8, 10)},
+      {"turning matrix", [&] { Device()->AddVertexToBatch(vtx, mtxTurn); }, cVector3f(1, 7, 16)},
       {"offset", [&] { Device()->AddVertexToBatchOffset(vtx, cVector3f(10, 20, 30)); }, cVector3f(11, 22, 33)},
       {"raw", [&] { Device()->AddVertexToBatchRaw(vtx); }, cVector3f(1, 2, 3)},
       // x and y replace the vertex's own; the offset's z is the depth.
