@@ -587,6 +587,42 @@ TEST_F(LowLevelGraphicsSDLDrawTest, ScreenReadsBackWholeViewportAndFlipsToTopRow
   EXPECT_EQ((tPixel{vPixel[0], vPixel[1], vPixel[2]}), kRed);
 }
 
+// Flipping swaps whole rows and keeps each row's pixels in their order, also for a rectangle away
+// from the top left. On the screen's top row three red pixels, on the next row one green one at x 0.
+TEST_F(LowLevelGraphicsSDLDrawTest, AFlippedReadSwapsRowsAndKeepsThePixelsOfEachRowInOrder) {
+  Device()->DrawQuadRect(cVector3f(0, 0, 0), cVector2f(3, 1), cColor_Red);
+  Device()->DrawQuadRect(cVector3f(0, 1, 0), cVector2f(1, 1), cColor(0, 1, 0, 1));
+  const tPixel kGreen = {0, 255, 0};
+  const auto Pixel = [](const cBitmap& aBitmap, int x, int y) {
+    const unsigned char* p = aBitmap.GetData(0, 0)->mpData + (static_cast<size_t>(y) * aBitmap.GetSize().x + x) * 4;
+    return tPixel{p[0], p[1], p[2]};
+  };
+  struct cCase {
+    cVector2l mvPos, mvSize;
+    bool mbFlip;
+    std::vector<std::pair<cVector2l, tPixel>> mvPixels;  // bitmap x, bitmap row
+  };
+  const int W = cGLTestDevice::kWidth, H = cGLTestDevice::kHeight;
+  const cCase vCases[] = {
+      {{0, 0}, {0, 0}, true, {{{0, 0}, kRed}, {{2, 0}, kRed}, {{3, 0}, kBlue}, {{W - 1, 0}, kBlue},
+                              {{0, 1}, kGreen}, {{1, 1}, kBlue}, {{0, 2}, kBlue}, {{0, H - 1}, kBlue}}},
+      {{0, 0}, {0, 0}, false, {{{0, H - 1}, kRed}, {{2, H - 1}, kRed}, {{3, H - 1}, kBlue},
+                               {{0, H - 2}, kGreen}, {{1, H - 2}, kBlue}, {{0, 0}, kBlue}}},
+      // Columns 1 to 4 of the top two rows: red, red, blue, blue over four blue.
+      {{1, 0}, {4, 2}, true, {{{0, 0}, kRed}, {{1, 0}, kRed}, {{2, 0}, kBlue}, {{3, 0}, kBlue},
+                              {{0, 1}, kBlue}, {{3, 1}, kBlue}}},
+      {{0, 0}, {2, 2}, false, {{{0, 0}, kGreen}, {{1, 0}, kBlue}, {{0, 1}, kRed}, {{1, 1}, kRed}}},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(std::to_string(c.mvPos.x) + " " + std::to_string(c.mvSize.x) + (c.mbFlip ? " flipped" : ""));
+    std::unique_ptr<cBitmap> pBitmap(Device()->CopyFrameBufferToBitmap(c.mvPos, c.mvSize, c.mbFlip));
+    ASSERT_NE(pBitmap, nullptr);
+    const cVector2l vSize(c.mvSize.x > 0 ? c.mvSize.x : W, c.mvSize.y > 0 ? c.mvSize.y : H);
+    ASSERT_EQ(pBitmap->GetSize(), cVector3l(vSize.x, vSize.y, 1));
+    for (const auto& [vAt, pixel] : c.mvPixels) EXPECT_EQ(Pixel(*pBitmap, vAt.x, vAt.y), pixel) << vAt.x << ", " << vAt.y;
+  }
+}
+
 TEST_F(LowLevelGraphicsSDLDrawTest, CopyToTextureClipsANegativeTextureOffset) {
   // Columns 0 to 7 of the read rectangle red, the rest blue.
   Device()->DrawQuadRect(cVector3f(0, 0, 0), cVector2f(8, 32), cColor_Red);
