@@ -363,9 +363,19 @@ TEST_F(LowLevelGraphicsSDLTest, DefaultObjects_AreTheNullProgramAndAWhiteTexture
   for (unsigned char c : vTexels) ASSERT_EQ(c, 255);
 
   // Destroyed, both are gone; made again, both are back and the null program is current.
+  const GLuint lProgramName = static_cast<cGLSLProgram*>(pNull)->GetHandle();
+  const GLuint lTextureName = static_cast<GLuint>(pWhite->GetCurrentLowLevelHandle());
+  ASSERT_EQ(glIsProgram(lProgramName), GL_TRUE);
+  ASSERT_EQ(glIsTexture(lTextureName), GL_TRUE);
   Device()->DestroyDefaultObjects(Graphics());
   EXPECT_EQ(Device()->GetNullProgram(), nullptr);
   EXPECT_EQ(Device()->GetDefaultWhiteTexture(), nullptr);
+  // Their GL objects went with them: the texture at once, the program at once or, while it is
+  // still the one in use, flagged for deletion.
+  EXPECT_EQ(glIsTexture(lTextureName), GL_FALSE);
+  GLint lDeleteFlag = GL_FALSE;
+  if (glIsProgram(lProgramName) == GL_TRUE) glGetProgramiv(lProgramName, GL_DELETE_STATUS, &lDeleteFlag);
+  EXPECT_TRUE(glIsProgram(lProgramName) == GL_FALSE || lDeleteFlag == GL_TRUE);
   EXPECT_EQ(Device()->GetQuadBuffer(), nullptr);
   EXPECT_EQ(Device()->GetBatchBuffer(), nullptr);
   Device()->InitDefaultObjects(Graphics());
