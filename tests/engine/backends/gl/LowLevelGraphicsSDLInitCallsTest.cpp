@@ -227,6 +227,25 @@ TEST(LowLevelGraphicsSDLInitCallsTest, ADisplayModeOfNoNameOpensAPlainGLWindow) 
   }
 }
 
+// A negative height alone also takes the desktop's size for both sides, the width given dropped.
+TEST(LowLevelGraphicsSDLInitCallsTest, ANegativeHeightAloneTakesTheDesktopSize) {
+  EXPECT_EXIT(
+      {
+        cLowLevelGraphicsSDL device;
+        if (!device.Init(320, -1, 32, 0, eDisplayMode_Windowed, 0, -1, "Calls", cVector2l(-1, -1))) std::exit(2);
+        SDL_DisplayMode desktop;
+        if (SDL_GetCurrentDisplayMode(0, &desktop) != 0) std::exit(3);
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(device.GetWindow(), &w, &h);
+        const cVector2l vScreen = device.GetScreenSizeInt();
+        std::fprintf(stderr, "screen %d window %d\n", (vScreen.x == desktop.w && vScreen.y == desktop.h) ? 1 : 0,
+                     (w == desktop.w && h == desktop.h) ? 1 : 0);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "screen 1 window 1\n");
+}
+
 TEST(LowLevelGraphicsSDLInitCallsTest, ADisplayModeTheWindowRefusesEndsTheProgram) {
   EXPECT_EXIT(
       {
