@@ -1251,12 +1251,17 @@ TEST_F(LowLevelGraphicsSDLTest, SetScreenSize_NegativeTakesTheDesktopAndBorderle
   SDL_Window* pWindow = Device()->GetWindow();
   SDL_DisplayMode desktop;
   ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
-  Device()->SetScreenSize(cVector2l(100, -1));
   int w = 0, h = 0;
-  SDL_GetWindowSize(pWindow, &w, &h);
-  EXPECT_EQ(cVector2l(w, h), cVector2l(desktop.w, desktop.h));
-  EXPECT_EQ(Device()->GetScreenSizeInt(), cVector2l(desktop.w, desktop.h));
-  EXPECT_EQ(ReadBox(GL_SCISSOR_BOX).w, desktop.w);
+  // Either side negative, the other given.
+  for (const cVector2l& vAsked : {cVector2l(100, -1), cVector2l(-1, 100)}) {
+    SCOPED_TRACE(std::to_string(vAsked.x) + " x " + std::to_string(vAsked.y));
+    Device()->SetScreenSize(cVector2l(cGLTestDevice::kWidth, cGLTestDevice::kHeight));
+    Device()->SetScreenSize(vAsked);
+    SDL_GetWindowSize(pWindow, &w, &h);
+    EXPECT_EQ(cVector2l(w, h), cVector2l(desktop.w, desktop.h));
+    EXPECT_EQ(Device()->GetScreenSizeInt(), cVector2l(desktop.w, desktop.h));
+    EXPECT_EQ(ReadBox(GL_SCISSOR_BOX).w, desktop.w);
+  }
 
   Device()->SetScreenSize(cVector2l(cGLTestDevice::kWidth, cGLTestDevice::kHeight));
   Device()->SetDisplayMode(eDisplayMode_Borderless);
