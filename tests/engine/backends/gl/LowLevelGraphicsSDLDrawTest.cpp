@@ -405,6 +405,32 @@ TEST_F(LowLevelGraphicsSDLDrawTest, BatchGrowsByHalfWhenFull) {
   EXPECT_EQ(Device()->GetBatchBuffer()->GetVertexNum(), 6144);
 }
 
+// Every growth adds half of what the batch holds then, not a fixed amount: 4,096, 6,144, 9,216.
+// The batch is made anew afterwards, as the other tests expect its first capacities.
+TEST_F(LowLevelGraphicsSDLDrawTest, BatchGrowsByHalfOfItsCapacityEachTime) {
+  Device()->DestroyDefaultObjects(Graphics());
+  Device()->InitDefaultObjects(Graphics());
+  StartFlatBlueFrame();
+  ASSERT_EQ(Device()->GetBatchBuffer()->GetVertexNum(), 4096);
+  ASSERT_EQ(Device()->GetBatchBuffer()->GetIndexNum(), 4096);
+  for (int lCapacity : {4096, 6144}) {
+    SCOPED_TRACE(lCapacity);
+    while (Device()->GetBatchVertexNum() + 1 < static_cast<uint64_t>(lCapacity)) Device()->AddVertexToBatchRaw(cVertex());
+    EXPECT_EQ(Device()->GetBatchBuffer()->GetVertexNum(), lCapacity);
+    Device()->AddVertexToBatchRaw(cVertex());
+    EXPECT_EQ(Device()->GetBatchBuffer()->GetVertexNum(), lCapacity * 3 / 2);
+    while (Device()->GetBatchIndexNum() + 1 < static_cast<uint64_t>(lCapacity)) Device()->AddIndexToBatch(0);
+    EXPECT_EQ(Device()->GetBatchBuffer()->GetIndexNum(), lCapacity);
+    Device()->AddIndexToBatch(0);
+    EXPECT_EQ(Device()->GetBatchBuffer()->GetIndexNum(), lCapacity * 3 / 2);
+  }
+  EXPECT_EQ(Device()->GetBatchVertexNum(), 6144u);
+  EXPECT_EQ(Device()->GetBatchIndexNum(), 6144u);
+  Device()->ClearBatch();
+  Device()->DestroyDefaultObjects(Graphics());
+  Device()->InitDefaultObjects(Graphics());
+}
+
 // Growing keeps what was added before: a batch flushed past its first capacity draws both the
 // square added first and the one added after the growth, with indices on both sides of it.
 TEST_F(LowLevelGraphicsSDLDrawTest, AGrownBatchKeepsAndDrawsEverythingAddedBeforeTheGrowth) {
