@@ -263,6 +263,22 @@ TEST_F(LowLevelGraphicsSDLTest, GetCaps_AnswersEachCapabilityFromTheFlagsItNames
     ASSERT_NE(pBuffer, nullptr);
     EXPECT_EQ(pBuffer->GetVertexBufferType(), eVertexBufferType_Array);
   }
+  // The client-array kind asked for is made even where buffer objects exist.
+  {
+    std::unique_ptr<iVertexBuffer> pBuffer(Device()->CreateVertexBuffer(
+        eVertexBufferType_Array, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, false, 4, 4));
+    ASSERT_NE(pBuffer, nullptr);
+    EXPECT_EQ(pBuffer->GetVertexBufferType(), eVertexBufferType_Array);
+  }
+  // Without rendering to textures there are no frame buffers nor depth-stencil buffers to make.
+  {
+    test::cDriverFlags driver({&__GLEW_VERSION_3_0, &__GLEW_ARB_framebuffer_object}, GL_FALSE);
+    EXPECT_EQ(std::unique_ptr<iFrameBuffer>(Device()->CreateFrameBuffer("none")), nullptr);
+    EXPECT_EQ(std::unique_ptr<iDepthStencilBuffer>(Device()->CreateDepthStencilBuffer(cVector2l(8, 8), 24, 8)),
+              nullptr);
+  }
+  EXPECT_NE(std::unique_ptr<iFrameBuffer>(Device()->CreateFrameBuffer("again")), nullptr);
+  EXPECT_NE(std::unique_ptr<iDepthStencilBuffer>(Device()->CreateDepthStencilBuffer(cVector2l(8, 8), 24, 8)), nullptr);
   // Nothing is kept from the queries above: the driver as it is answers again.
   EXPECT_EQ(Device()->GetCaps(eGraphicCaps_RenderToTexture), 1);
   EXPECT_EQ(Device()->GetCaps(eGraphicCaps_VertexBufferObject), 1);
