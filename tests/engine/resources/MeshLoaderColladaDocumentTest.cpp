@@ -448,6 +448,47 @@ TEST_F(ColladaDocumentTest, CubeGivesOneVertexPerCornerAndFaceWithUnitTangents) 
   EXPECT_EQ(pBuffer->GetIndexNum(), 36);
 }
 
+// The buffer turns each triangle on its own: the corners of triangle k come as 3k + 2, 3k + 1, 3k,
+// the triangles keeping their order, and every vertex goes in at its own place with its own
+// colour. Two triangles sharing corners, so a reversal of the whole list would show.
+TEST_F(ColladaDocumentTest, TheBufferReversesTheCornersOfEachTriangleInTurn) {
+  cColladaGeometry geom;
+  geom.mvVertexVec.resize(4);
+  for (int i = 0; i < 4; ++i) {
+    const float f = static_cast<float>(i);
+    geom.mvVertexVec[static_cast<size_t>(i)].pos = cVector3f(f, 10 + f, 20 + f);
+    geom.mvVertexVec[static_cast<size_t>(i)].norm = cVector3f(0, f, 1);
+    geom.mvVertexVec[static_cast<size_t>(i)].tex = cVector3f(f / 4, 1 - f / 4, 0);
+    geom.mvVertexVec[static_cast<size_t>(i)].col = cColor(f / 4, 0.5f, 1 - f / 4, 0.25f);
+  }
+  geom.mvIndexVec = {0, 1, 2, 2, 3, 0};
+  geom.mvTangents.resize(16);
+  for (size_t i = 0; i < geom.mvTangents.size(); ++i) geom.mvTangents[i] = 0.5f * static_cast<float>(i) - 3;
+
+  std::unique_ptr<iVertexBuffer> pBuffer(mLoader.CreateVertexBuffer(geom, eVertexBufferUsage_Dynamic));
+  ASSERT_NE(pBuffer, nullptr);
+  ASSERT_EQ(pBuffer->GetIndexNum(), 6);
+  const uint32_t* pIndices = pBuffer->GetIndices();
+  EXPECT_EQ(tUIntVec(pIndices, pIndices + 6), (tUIntVec{2, 1, 0, 0, 3, 2}));
+  ASSERT_EQ(pBuffer->GetVertexNum(), 4);
+  const float* pPos = pBuffer->GetFloatArray(eVertexBufferElement_Position);
+  const float* pNorm = pBuffer->GetFloatArray(eVertexBufferElement_Normal);
+  const float* pTex = pBuffer->GetFloatArray(eVertexBufferElement_TexCoord0);
+  const float* pCol = pBuffer->GetFloatArray(eVertexBufferElement_Color0);
+  ASSERT_TRUE(pPos && pNorm && pTex && pCol);
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const float f = static_cast<float>(i);
+    EXPECT_EQ(std::vector<float>(pPos + 4 * i, pPos + 4 * i + 4), (std::vector<float>{f, 10 + f, 20 + f, 1}));
+    EXPECT_EQ(std::vector<float>(pNorm + 3 * i, pNorm + 3 * i + 3), (std::vector<float>{0, f, 1}));
+    EXPECT_EQ(std::vector<float>(pTex + 3 * i, pTex + 3 * i + 3), (std::vector<float>{f / 4, 1 - f / 4, 0}));
+    EXPECT_EQ(std::vector<float>(pCol + 4 * i, pCol + 4 * i + 4), (std::vector<float>{f / 4, 0.5f, 1 - f / 4, 0.25f}));
+  }
+  const float* pTan = pBuffer->GetFloatArray(eVertexBufferElement_Tangent);
+  ASSERT_NE(pTan, nullptr);
+  EXPECT_EQ(std::vector<float>(pTan, pTan + 16), geom.mvTangents);
+}
+
 // A primitive element's material is a reference: a leading '#' is dropped, a bare id kept. Its
 // count is not read: the lists alone say how many triangles there are.
 TEST_F(ColladaDocumentTest, APrimitivesMaterialIsStoredWithoutItsHash) {
@@ -666,6 +707,44 @@ TEST_F(ColladaDocumentTest, WeldingSortsByPositionNormalThenTexCoordAndIgnoresTa
   ExpectVec(welded.mvVertexVec[0].tex, 0.25f, 0, 0);
   ExpectVec(welded.mvVertexVec[1].tan, 0, 0, 0);
   ExpectVec(welded.mvVertexVec[2].norm, 0, 1, 0);
+}
+
+// The position decides before the normal, and within each vector x before y before z. Vertex 3 has
+// the smallest normal but not the smallest position of all; vertex 1 is first by x and last by y;
+// vertex 5 equals vertex 1 but for its colour and goes with it. Sorted: 3, 4, 2, 1 (5), 0.
+TEST_F(ColladaDocumentTest, WeldingComparesPositionsBeforeNormalsAndEachVectorFromX) {
+  cColladaGeometry geom;
+  const struct {
+    cVector3f mPos, mNorm, mTex;
+  } vVertices[] = {
+      {{1, 0, 0}, {0, 0, 0}, {0, 0, 0}},  {{0, 1, 0}, {1, 0, 0}, {0, 0, 0}},  {{0, 0, 1}, {0, 0, 0}, {0, 0, 0}},
+      {{0, 0, 1}, {0, 0, -1}, {0, 0, 0}}, {{0, 0, 1}, {0, 0, -1}, {0.5f, 0, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 0}},
+  };
+  for (const auto& v : vVertices) {
+    cColladaVertex vertex;
+    vertex.pos = v.mPos;
+    vertex.norm = v.mNorm;
+    vertex.tex = v.mTex;
+    geom.mvVertexVec.push_back(vertex);
+  }
+  geom.mvVertexVec[5].col = cColor(0, 0, 1, 1);
+  geom.mvIndexVec = {0, 1, 2, 2, 3, 4, 5, 0, 1};
+  std::vector<cColladaGeometry> vGeoms{geom};
+  EXPECT_EQ(mLoader.WeldVertices(vGeoms), 1);
+  const cColladaGeometry& welded = vGeoms[0];
+  EXPECT_EQ(welded.mvVertexMap, (tIntVec{~4, ~3, ~2, ~0, ~1, 1}));
+  EXPECT_EQ(welded.mvIndexVec, (tUIntVec{4, 3, 2, 2, 0, 1, 3, 4, 3}));
+  ASSERT_EQ(welded.mvVertexVec.size(), 5u);
+  const int vFrom[5] = {3, 4, 2, 1, 0};
+  for (size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const auto& v = vVertices[vFrom[i]];
+    ExpectVec(welded.mvVertexVec[i].pos, v.mPos.x, v.mPos.y, v.mPos.z);
+    ExpectVec(welded.mvVertexVec[i].norm, v.mNorm.x, v.mNorm.y, v.mNorm.z);
+    ExpectVec(welded.mvVertexVec[i].tex, v.mTex.x, v.mTex.y, v.mTex.z);
+  }
+  // The run of 1 and 5 keeps 1, the white one.
+  EXPECT_EQ(welded.mvVertexVec[3].col, cColor(1, 1, 1, 1));
 }
 
 TEST_F(ColladaDocumentTest, ControllersReadJointNamesMatricesAndInfluencesWithinTheirArrays) {

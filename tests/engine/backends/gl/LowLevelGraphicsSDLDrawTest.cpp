@@ -405,6 +405,32 @@ TEST_F(LowLevelGraphicsSDLDrawTest, BatchGrowsByHalfWhenFull) {
   EXPECT_EQ(Device()->GetBatchBuffer()->GetVertexNum(), 6144);
 }
 
+// Every growth adds half of what the batch holds then, not a fixed amount: 4,096, 6,144, 9,216.
+// The batch is made anew afterwards, as the other tests expect its first capacities.
+TEST_F(LowLevelGraphicsSDLDrawTest, BatchGrowsByHalfOfItsCapacityEachTime) {
+  Device()->DestroyDefaultObjects(Graphics());
+  Device()->InitDefaultObjects(Graphics());
+  StartFlatBlueFrame();
+  ASSERT_EQ(Device()->GetBatchBuffer()->GetVertexNum(), 4096);
+  ASSERT_EQ(Device()->GetBatchBuffer()->GetIndexNum(), 4096);
+  for (int lCapacity : {4096, 6144}) {
+    SCOPED_TRACE(lCapacity);
+    while (Device()->GetBatchVertexNum() + 1 < static_cast<uint64_t>(lCapacity)) Device()->AddVertexToBatchRaw(cVertex());
+    EXPECT_EQ(Device()->GetBatchBuffer()->GetVertexNum(), lCapacity);
+    Device()->AddVertexToBatchRaw(cVertex());
+    EXPECT_EQ(Device()->GetBatchBuffer()->GetVertexNum(), lCapacity * 3 / 2);
+    while (Device()->GetBatchIndexNum() + 1 < static_cast<uint64_t>(lCapacity)) Device()->AddIndexToBatch(0);
+    EXPECT_EQ(Device()->GetBatchBuffer()->GetIndexNum(), lCapacity);
+    Device()->AddIndexToBatch(0);
+    EXPECT_EQ(Device()->GetBatchBuffer()->GetIndexNum(), lCapacity * 3 / 2);
+  }
+  EXPECT_EQ(Device()->GetBatchVertexNum(), 6144u);
+  EXPECT_EQ(Device()->GetBatchIndexNum(), 6144u);
+  Device()->ClearBatch();
+  Device()->DestroyDefaultObjects(Graphics());
+  Device()->InitDefaultObjects(Graphics());
+}
+
 // Growing keeps what was added before: a batch flushed past its first capacity draws both the
 // square added first and the one added after the growth, with indices on both sides of it.
 TEST_F(LowLevelGraphicsSDLDrawTest, AGrownBatchKeepsAndDrawsEverythingAddedBeforeTheGrowth) {
@@ -471,12 +497,16 @@ TEST_F(LowLevelGraphicsSDLDrawTest, EachVertexAddWritesItsNormalColourAndTexCoor
   vtx.mvNorm = cVector3f(0, 1, 0);
   cMatrixf mtxMove = cMatrixf_Identity;
   mtxMove.SetTranslation(cVector3f(5, 6, 7));
+  // A quarter turn about z with scales 2 and 3, then the move: (1, 2, 3) goes to
+  // (-2 * 2 + 5, 1 + 6, 3 * 3 + 7).
+  const cMatrixf mtxTurn(0, -2, 0, 5, 1, 0, 0, 6, 0, 0, 3, 7, 0, 0, 0, 1);
   const struct {
     const char* msName;
     std::function<void()> mAdd;
     cVector3f mvPos;
   } kCases[] = {
       {"matrix", [&] { Device()->AddVertexToBatch(vtx, mtxMove); }, cVector3f(6, 8, 10)},
+      {"turning matrix", [&] { Device()->AddVertexToBatch(vtx, mtxTurn); }, cVector3f(1, 7, 16)},
       {"offset", [&] { Device()->AddVertexToBatchOffset(vtx, cVector3f(10, 20, 30)); }, cVector3f(11, 22, 33)},
       {"raw", [&] { Device()->AddVertexToBatchRaw(vtx); }, cVector3f(1, 2, 3)},
       // x and y replace the vertex's own; the offset's z is the depth.
@@ -581,6 +611,42 @@ TEST_F(LowLevelGraphicsSDLDrawTest, ScreenReadsBackWholeViewportAndFlipsToTopRow
   unsigned char vPixel[4] = {0, 0, 0, 0};
   Device()->ReadPixelsColor(vPixel, cVector2l(5, 0), cVector2l(1, 1));
   EXPECT_EQ((tPixel{vPixel[0], vPixel[1], vPixel[2]}), kRed);
+}
+
+// Flipping swaps whole rows and keeps each row's pixels in their order, also for a rectangle away
+// from the top left. On the screen's top row three red pixels, on the next row one green one at x 0.
+TEST_F(LowLevelGraphicsSDLDrawTest, AFlippedReadSwapsRowsAndKeepsThePixelsOfEachRowInOrder) {
+  Device()->DrawQuadRect(cVector3f(0, 0, 0), cVector2f(3, 1), cColor_Red);
+  Device()->DrawQuadRect(cVector3f(0, 1, 0), cVector2f(1, 1), cColor(0, 1, 0, 1));
+  const tPixel kGreen = {0, 255, 0};
+  const auto Pixel = [](const cBitmap& aBitmap, int x, int y) {
+    const unsigned char* p = aBitmap.GetData(0, 0)->mpData + (static_cast<size_t>(y) * aBitmap.GetSize().x + x) * 4;
+    return tPixel{p[0], p[1], p[2]};
+  };
+  struct cCase {
+    cVector2l mvPos, mvSize;
+    bool mbFlip;
+    std::vector<std::pair<cVector2l, tPixel>> mvPixels;  // bitmap x, bitmap row
+  };
+  const int W = cGLTestDevice::kWidth, H = cGLTestDevice::kHeight;
+  const cCase vCases[] = {
+      {{0, 0}, {0, 0}, true, {{{0, 0}, kRed}, {{2, 0}, kRed}, {{3, 0}, kBlue}, {{W - 1, 0}, kBlue},
+                              {{0, 1}, kGreen}, {{1, 1}, kBlue}, {{0, 2}, kBlue}, {{0, H - 1}, kBlue}}},
+      {{0, 0}, {0, 0}, false, {{{0, H - 1}, kRed}, {{2, H - 1}, kRed}, {{3, H - 1}, kBlue},
+                               {{0, H - 2}, kGreen}, {{1, H - 2}, kBlue}, {{0, 0}, kBlue}}},
+      // Columns 1 to 4 of the top two rows: red, red, blue, blue over four blue.
+      {{1, 0}, {4, 2}, true, {{{0, 0}, kRed}, {{1, 0}, kRed}, {{2, 0}, kBlue}, {{3, 0}, kBlue},
+                              {{0, 1}, kBlue}, {{3, 1}, kBlue}}},
+      {{0, 0}, {2, 2}, false, {{{0, 0}, kGreen}, {{1, 0}, kBlue}, {{0, 1}, kRed}, {{1, 1}, kRed}}},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(std::to_string(c.mvPos.x) + " " + std::to_string(c.mvSize.x) + (c.mbFlip ? " flipped" : ""));
+    std::unique_ptr<cBitmap> pBitmap(Device()->CopyFrameBufferToBitmap(c.mvPos, c.mvSize, c.mbFlip));
+    ASSERT_NE(pBitmap, nullptr);
+    const cVector2l vSize(c.mvSize.x > 0 ? c.mvSize.x : W, c.mvSize.y > 0 ? c.mvSize.y : H);
+    ASSERT_EQ(pBitmap->GetSize(), cVector3l(vSize.x, vSize.y, 1));
+    for (const auto& [vAt, pixel] : c.mvPixels) EXPECT_EQ(Pixel(*pBitmap, vAt.x, vAt.y), pixel) << vAt.x << ", " << vAt.y;
+  }
 }
 
 TEST_F(LowLevelGraphicsSDLDrawTest, CopyToTextureClipsANegativeTextureOffset) {

@@ -204,6 +204,48 @@ TEST(LowLevelGraphicsSDLInitCallsTest, TheWindowsDisplayModeTakesItsPixelFormatF
   }
 }
 
+// A display mode of no name (past the last, or negative) opens a plain GL window: not fullscreen,
+// bordered, neither resizable nor maximised.
+TEST(LowLevelGraphicsSDLInitCallsTest, ADisplayModeOfNoNameOpensAPlainGLWindow) {
+  for (int lMode : {static_cast<int>(eDisplayMode_LastEnum), 7, -1}) {
+    SCOPED_TRACE(lMode);
+    EXPECT_EXIT(
+        {
+          cLogCapture capture;
+          cLowLevelGraphicsSDL device;
+          if (!device.Init(320, 240, 32, 0, static_cast<eDisplayMode>(lMode), 0, -1, "Calls", cVector2l(-1, -1)))
+            std::exit(2);
+          const Uint32 lFlags = SDL_GetWindowFlags(device.GetWindow());
+          const Uint32 lOthers = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE |
+                                 SDL_WINDOW_MAXIMIZED;
+          std::fprintf(stderr, "logged %d gl %d others %u fullscreen %d\n",
+                       capture.Count(" Creating window: (-1,-1) 320 x 240 - 32 bpp flags: 2\n"),
+                       (lFlags & SDL_WINDOW_OPENGL) != 0 ? 1 : 0, lFlags & lOthers, device.GetFullscreen() ? 1 : 0);
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "logged 1 gl 1 others 0 fullscreen 0\n");
+  }
+}
+
+// A negative height alone also takes the desktop's size for both sides, the width given dropped.
+TEST(LowLevelGraphicsSDLInitCallsTest, ANegativeHeightAloneTakesTheDesktopSize) {
+  EXPECT_EXIT(
+      {
+        cLowLevelGraphicsSDL device;
+        if (!device.Init(320, -1, 32, 0, eDisplayMode_Windowed, 0, -1, "Calls", cVector2l(-1, -1))) std::exit(2);
+        SDL_DisplayMode desktop;
+        if (SDL_GetCurrentDisplayMode(0, &desktop) != 0) std::exit(3);
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(device.GetWindow(), &w, &h);
+        const cVector2l vScreen = device.GetScreenSizeInt();
+        std::fprintf(stderr, "screen %d window %d\n", (vScreen.x == desktop.w && vScreen.y == desktop.h) ? 1 : 0,
+                     (w == desktop.w && h == desktop.h) ? 1 : 0);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "screen 1 window 1\n");
+}
+
 TEST(LowLevelGraphicsSDLInitCallsTest, ADisplayModeTheWindowRefusesEndsTheProgram) {
   EXPECT_EXIT(
       {

@@ -263,6 +263,22 @@ TEST_F(LowLevelGraphicsSDLTest, GetCaps_AnswersEachCapabilityFromTheFlagsItNames
     ASSERT_NE(pBuffer, nullptr);
     EXPECT_EQ(pBuffer->GetVertexBufferType(), eVertexBufferType_Array);
   }
+  // The client-array kind asked for is made even where buffer objects exist.
+  {
+    std::unique_ptr<iVertexBuffer> pBuffer(Device()->CreateVertexBuffer(
+        eVertexBufferType_Array, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, false, 4, 4));
+    ASSERT_NE(pBuffer, nullptr);
+    EXPECT_EQ(pBuffer->GetVertexBufferType(), eVertexBufferType_Array);
+  }
+  // Without rendering to textures there are no frame buffers nor depth-stencil buffers to make.
+  {
+    test::cDriverFlags driver({&__GLEW_VERSION_3_0, &__GLEW_ARB_framebuffer_object}, GL_FALSE);
+    EXPECT_EQ(std::unique_ptr<iFrameBuffer>(Device()->CreateFrameBuffer("none")), nullptr);
+    EXPECT_EQ(std::unique_ptr<iDepthStencilBuffer>(Device()->CreateDepthStencilBuffer(cVector2l(8, 8), 24, 8)),
+              nullptr);
+  }
+  EXPECT_NE(std::unique_ptr<iFrameBuffer>(Device()->CreateFrameBuffer("again")), nullptr);
+  EXPECT_NE(std::unique_ptr<iDepthStencilBuffer>(Device()->CreateDepthStencilBuffer(cVector2l(8, 8), 24, 8)), nullptr);
   // Nothing is kept from the queries above: the driver as it is answers again.
   EXPECT_EQ(Device()->GetCaps(eGraphicCaps_RenderToTexture), 1);
   EXPECT_EQ(Device()->GetCaps(eGraphicCaps_VertexBufferObject), 1);
@@ -363,9 +379,19 @@ TEST_F(LowLevelGraphicsSDLTest, DefaultObjects_AreTheNullProgramAndAWhiteTexture
   for (unsigned char c : vTexels) ASSERT_EQ(c, 255);
 
   // Destroyed, both are gone; made again, both are back and the null program is current.
+  const GLuint lProgramName = static_cast<cGLSLProgram*>(pNull)->GetHandle();
+  const GLuint lTextureName = static_cast<GLuint>(pWhite->GetCurrentLowLevelHandle());
+  ASSERT_EQ(glIsProgram(lProgramName), GL_TRUE);
+  ASSERT_EQ(glIsTexture(lTextureName), GL_TRUE);
   Device()->DestroyDefaultObjects(Graphics());
   EXPECT_EQ(Device()->GetNullProgram(), nullptr);
   EXPECT_EQ(Device()->GetDefaultWhiteTexture(), nullptr);
+  // Their GL objects went with them: the texture at once, the program at once or, while it is
+  // still the one in use, flagged for deletion.
+  EXPECT_EQ(glIsTexture(lTextureName), GL_FALSE);
+  GLint lDeleteFlag = GL_FALSE;
+  if (glIsProgram(lProgramName) == GL_TRUE) glGetProgramiv(lProgramName, GL_DELETE_STATUS, &lDeleteFlag);
+  EXPECT_TRUE(glIsProgram(lProgramName) == GL_FALSE || lDeleteFlag == GL_TRUE);
   EXPECT_EQ(Device()->GetQuadBuffer(), nullptr);
   EXPECT_EQ(Device()->GetBatchBuffer(), nullptr);
   Device()->InitDefaultObjects(Graphics());
@@ -1241,12 +1267,17 @@ TEST_F(LowLevelGraphicsSDLTest, SetScreenSize_NegativeTakesTheDesktopAndBorderle
   SDL_Window* pWindow = Device()->GetWindow();
   SDL_DisplayMode desktop;
   ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
-  Device()->SetScreenSize(cVector2l(100, -1));
   int w = 0, h = 0;
-  SDL_GetWindowSize(pWindow, &w, &h);
-  EXPECT_EQ(cVector2l(w, h), cVector2l(desktop.w, desktop.h));
-  EXPECT_EQ(Device()->GetScreenSizeInt(), cVector2l(desktop.w, desktop.h));
-  EXPECT_EQ(ReadBox(GL_SCISSOR_BOX).w, desktop.w);
+  // Either side negative, the other given.
+  for (const cVector2l& vAsked : {cVector2l(100, -1), cVector2l(-1, 100)}) {
+    SCOPED_TRACE(std::to_string(vAsked.x) + " x " + std::to_string(vAsked.y));
+    Device()->SetScreenSize(cVector2l(cGLTestDevice::kWidth, cGLTestDevice::kHeight));
+    Device()->SetScreenSize(vAsked);
+    SDL_GetWindowSize(pWindow, &w, &h);
+    EXPECT_EQ(cVector2l(w, h), cVector2l(desktop.w, desktop.h));
+    EXPECT_EQ(Device()->GetScreenSizeInt(), cVector2l(desktop.w, desktop.h));
+    EXPECT_EQ(ReadBox(GL_SCISSOR_BOX).w, desktop.w);
+  }
 
   Device()->SetScreenSize(cVector2l(cGLTestDevice::kWidth, cGLTestDevice::kHeight));
   Device()->SetDisplayMode(eDisplayMode_Borderless);
