@@ -2172,6 +2172,53 @@ TEST_F(ImGuiWidgetTest, InactiveSliderIgnoresInputAndCentresItsKnob) {
   mpImGui->End();
 }
 
+// A default that is not a number starts the slider at the low end of its range rather than
+// storing a NaN, and the steps go on from there. A range with an infinite end has no place along
+// the track: its knob stays in the middle, the mouse does not drag it, and only steps move it.
+TEST_F(ImGuiWidgetTest, SliderOfANaNDefaultOrAnInfiniteRangeKeepsAFiniteValue) {
+  cImGuiSliderData data;
+  data.mvButtonSize = cVector2f(10, -1);
+  const float kNaN = std::numeric_limits<float>::quiet_NaN();
+  const float kInf = std::numeric_limits<float>::infinity();
+  mpImGui->SetShowMouse(false);
+  struct tFrame {
+    bool mbRight;
+    float mfValue;
+  };
+  const tFrame vNaN[] = {{false, 2}, {true, 3}, {false, 3}};
+  mpImGui->SetFocus("n");
+  for (size_t i = 0; i < std::size(vNaN); ++i) {
+    Action(eImGuiAction_Right, vNaN[i].mbRight, vNaN[i].mbRight);
+    mpImGui->Begin(kStep);
+    const float fValue = mpImGui->DoSliderHorizontal("n", kNaN, 2, 10, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10));
+    EXPECT_FLOAT_EQ(fValue, vNaN[i].mfValue) << "frame " << i;
+    mpImGui->End();
+    Action(eImGuiAction_Right, false, false);
+  }
+
+  // 0 to infinity: the 10 knob of a 100 slider stands at (100 - 10) / 2 whatever the value.
+  const tFrame vInf[] = {{false, 5}, {true, 6}, {false, 6}};
+  mpImGui->SetFocus("i");
+  for (size_t i = 0; i < std::size(vInf); ++i) {
+    Action(eImGuiAction_Right, vInf[i].mbRight, vInf[i].mbRight);
+    mpImGui->Begin(kStep);
+    const float fValue = mpImGui->DoSliderHorizontal("i", 5, 0, kInf, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10));
+    EXPECT_FLOAT_EQ(fValue, vInf[i].mfValue) << "frame " << i;
+    EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 45) << "frame " << i;
+    mpImGui->End();
+    Action(eImGuiAction_Right, false, false);
+  }
+  mpImGui->SetShowMouse(true);
+  MouseAt(90, 5);
+  Action(eImGuiAction_MouseLeft, true, true);
+  mpImGui->Begin(kStep);
+  EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("i", 5, 0, kInf, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10)), 6);
+  EXPECT_FALSE(mpImGui->PrevUpdated());
+  EXPECT_FALSE(mpImGui->MouseFocusIsLocked());
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 45);
+  mpImGui->End();
+}
+
 // A slider moves only over a range longer than 0.0001: a shorter one keeps its value and its knob
 // in the middle (45 on a 100 slider with a 10 knob); a longer one takes the step and places its
 // knob by it, 0.00001 / 0.001 x 90 = 0.9 in.
