@@ -2987,6 +2987,37 @@ TEST_F(ImGuiWidgetTest, MultiToggleCellsShowTheirItemGfxAsIcons) {
   mpImGui->End();
 }
 
+// Strings and gfx of the same number together: each cell shows its own text and its own icon.
+TEST_F(ImGuiWidgetTest, MultiToggleCellsShowTextAndIconOfListsOfOneLength) {
+  mpImGui->SetShowMouse(false);
+  const cImGuiGfx icons[] = {cImGuiGfx("pics/c46.tga"), cImGuiGfx("pics/b42.tga")};
+  mpImGui->AddItemStringList(u"a b");
+  for (const cImGuiGfx& icon : icons) mpImGui->AddItemGfx(icon);
+  cImGuiButtonData data;
+  data.mFont = mFont;
+  data.mbUseBackgroundGfx = false;
+  data.mFontAlign = eFontAlign_Left;
+  mpImGui->Begin(kStep);
+  // Two 20 x 20 cells at (0, 0) and (30, 0): 4 x 6 and 4 x 2 icons centred, texts at the left.
+  EXPECT_EQ(mpImGui->DoMultiToggle("both", 1, 0, cVector2f(10, 0), data, cVector3f(0, 0, 1), cVector2f(50, 20)), 1);
+  ASSERT_EQ(GfxNum(), 2u);
+  EXPECT_EQ(mpImGui->GetGfxObjects()[0].mpElement, mpImGui->GetGfxElement(icons[0]));
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mvPos.x, 8);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mvPos.y, 7);
+  EXPECT_EQ(mpImGui->GetGfxObjects()[1].mpElement, mpImGui->GetGfxElement(icons[1]));
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[1].mvPos.x, 38);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[1].mvPos.y, 9);
+  ASSERT_EQ(mpImGui->GetFontObjects().size(), 2u);
+  EXPECT_EQ(mpImGui->GetFontObjects()[0].msText, u"a");
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mvPos.x, 0);
+  EXPECT_EQ(mpImGui->GetFontObjects()[1].msText, u"b");
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[1].mvPos.x, 30);
+  EXPECT_TRUE(mpImGui->GetItemStrings().empty());
+  EXPECT_TRUE(mpImGui->GetItemGfx().empty());
+  EXPECT_TRUE(mpImGui->GetModifiers().mGfx.GetFile().empty());
+  mpImGui->End();
+}
+
 // A hovered multi-select draws both arrows at its ends, centred in height, and the hover picture
 // over the arrow on the mouse's side; the text is the selection the frame started with, placed by
 // the alignment.
@@ -3268,6 +3299,43 @@ TEST_F(ImGuiWidgetTest, MultiSelectDrawsNoTextForASelectionPastTheList) {
   ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u);
   EXPECT_EQ(mpImGui->GetFontObjects()[0].msText, u"only");
   mpImGui->End();
+}
+
+// A stored selection outside the list (a negative one, or one at the limits of an int) is wrapped
+// as a stepped one is, with no text for the item it does not name, and stepping it past the
+// limits of an int lands on the list's ends rather than overflowing.
+TEST_F(ImGuiWidgetTest, MultiSelectWrapsAStoredSelectionOutsideTheList) {
+  mpImGui->SetShowMouse(false);
+  cImGuiMultiSelectData data;
+  data.mFont = mFont;
+  struct tCase {
+    const char* mpName;
+    int mlStored;
+    eImGuiAction mAction;
+    bool mbPress;
+    int mlExpected;
+  };
+  const tCase vCases[] = {
+      {"max", std::numeric_limits<int>::max(), eImGuiAction_Right, true, 0},
+      {"min", std::numeric_limits<int>::min(), eImGuiAction_Left, true, 2},
+      {"negative", -1, eImGuiAction_Right, false, 2},
+      {"past", 5, eImGuiAction_Right, false, 0},
+  };
+  for (const tCase& c : vCases) {
+    const uint64_t lSelectId = mpImGui->GetStateVarId(c.mpName, eImGuiStateVar_SelectedItem);
+    mpImGui->SetStateInt(lSelectId, c.mlStored);
+    mpImGui->SetFocus(c.mpName);
+    mpImGui->AddItemStringList(u"a b c");
+    Action(c.mAction, c.mbPress, c.mbPress);
+    mpImGui->Begin(kStep);
+    EXPECT_EQ(mpImGui->DoMultiSelect(c.mpName, 0, data, cVector3f(0, 0, 0), cVector2f(100, 20)), c.mlExpected)
+        << c.mpName;
+    EXPECT_TRUE(mpImGui->PrevUpdated()) << c.mpName;
+    EXPECT_EQ(mpImGui->GetStateInt(lSelectId, -100), c.mlExpected) << c.mpName;
+    EXPECT_TRUE(mpImGui->GetFontObjects().empty()) << c.mpName;
+    mpImGui->End();
+    Action(c.mAction, false, false);
+  }
 }
 
 //////////////////////////////////////////////////////////////////////////
