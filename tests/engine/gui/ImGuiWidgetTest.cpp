@@ -859,6 +859,25 @@ TEST_F(ImGuiWidgetTest, ButtonReportsThePressOnceRepeatButtonWhileHeld) {
   }
 }
 
+// A focused repeat button answers the Confirm action as it does the mouse: true on the frame it
+// is triggered and every frame it stays down, false once it is up.
+TEST_F(ImGuiWidgetTest, RepeatButtonRepeatsWhileConfirmIsHeld) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("r");
+  struct tFrame {
+    bool mbDown, mbTriggered, mbResult;
+  };
+  const tFrame vFrames[] = {{true, true, true}, {true, false, true}, {true, false, true}, {false, false, false}};
+  for (size_t i = 0; i < std::size(vFrames); ++i) {
+    Action(eImGuiAction_Confirm, vFrames[i].mbDown, vFrames[i].mbTriggered);
+    mpImGui->Begin(kStep);
+    EXPECT_EQ(mpImGui->DoRepeatButton("r", u"", cVector3f(0, 0, 0), cVector2f(50, 20)), vFrames[i].mbResult)
+        << "frame " << i;
+    mpImGui->End();
+  }
+  Action(eImGuiAction_Confirm, false, false);
+}
+
 TEST_F(ImGuiWidgetTest, ToggleFollowsPressesAndResetsWithANewDefault) {
   mpImGui->SetShowMouse(false);
   mpImGui->SetFocus("t");
@@ -2987,12 +3006,16 @@ TEST_F(ImGuiWidgetTest, MultiToggleCellsShowTheirItemGfxAsIcons) {
   mpImGui->End();
 }
 
-// Strings and gfx of the same number together: each cell shows its own text and its own icon.
+// Strings and gfx of the same number together: each cell shows its own text and its own icon,
+// the gfx as it was when it was added (the list keeps a copy).
 TEST_F(ImGuiWidgetTest, MultiToggleCellsShowTextAndIconOfListsOfOneLength) {
   mpImGui->SetShowMouse(false);
   const cImGuiGfx icons[] = {cImGuiGfx("pics/c46.tga"), cImGuiGfx("pics/b42.tga")};
   mpImGui->AddItemStringList(u"a b");
-  for (const cImGuiGfx& icon : icons) mpImGui->AddItemGfx(icon);
+  cImGuiGfx changed("pics/c46.tga");
+  mpImGui->AddItemGfx(changed);
+  changed.SetFile("pics/fill.tga");
+  mpImGui->AddItemGfx(icons[1]);
   cImGuiButtonData data;
   data.mFont = mFont;
   data.mbUseBackgroundGfx = false;
