@@ -859,6 +859,25 @@ TEST_F(ImGuiWidgetTest, ButtonReportsThePressOnceRepeatButtonWhileHeld) {
   }
 }
 
+// A focused repeat button answers the Confirm action as it does the mouse: true on the frame it
+// is triggered and every frame it stays down, false once it is up.
+TEST_F(ImGuiWidgetTest, RepeatButtonRepeatsWhileConfirmIsHeld) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("r");
+  struct tFrame {
+    bool mbDown, mbTriggered, mbResult;
+  };
+  const tFrame vFrames[] = {{true, true, true}, {true, false, true}, {true, false, true}, {false, false, false}};
+  for (size_t i = 0; i < std::size(vFrames); ++i) {
+    Action(eImGuiAction_Confirm, vFrames[i].mbDown, vFrames[i].mbTriggered);
+    mpImGui->Begin(kStep);
+    EXPECT_EQ(mpImGui->DoRepeatButton("r", u"", cVector3f(0, 0, 0), cVector2f(50, 20)), vFrames[i].mbResult)
+        << "frame " << i;
+    mpImGui->End();
+  }
+  Action(eImGuiAction_Confirm, false, false);
+}
+
 TEST_F(ImGuiWidgetTest, ToggleFollowsPressesAndResetsWithANewDefault) {
   mpImGui->SetShowMouse(false);
   mpImGui->SetFocus("t");
@@ -2172,6 +2191,53 @@ TEST_F(ImGuiWidgetTest, InactiveSliderIgnoresInputAndCentresItsKnob) {
   mpImGui->End();
 }
 
+// A default that is not a number starts the slider at the low end of its range rather than
+// storing a NaN, and the steps go on from there. A range with an infinite end has no place along
+// the track: its knob stays in the middle, the mouse does not drag it, and only steps move it.
+TEST_F(ImGuiWidgetTest, SliderOfANaNDefaultOrAnInfiniteRangeKeepsAFiniteValue) {
+  cImGuiSliderData data;
+  data.mvButtonSize = cVector2f(10, -1);
+  const float kNaN = std::numeric_limits<float>::quiet_NaN();
+  const float kInf = std::numeric_limits<float>::infinity();
+  mpImGui->SetShowMouse(false);
+  struct tFrame {
+    bool mbRight;
+    float mfValue;
+  };
+  const tFrame vNaN[] = {{false, 2}, {true, 3}, {false, 3}};
+  mpImGui->SetFocus("n");
+  for (size_t i = 0; i < std::size(vNaN); ++i) {
+    Action(eImGuiAction_Right, vNaN[i].mbRight, vNaN[i].mbRight);
+    mpImGui->Begin(kStep);
+    const float fValue = mpImGui->DoSliderHorizontal("n", kNaN, 2, 10, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10));
+    EXPECT_FLOAT_EQ(fValue, vNaN[i].mfValue) << "frame " << i;
+    mpImGui->End();
+    Action(eImGuiAction_Right, false, false);
+  }
+
+  // 0 to infinity: the 10 knob of a 100 slider stands at (100 - 10) / 2 whatever the value.
+  const tFrame vInf[] = {{false, 5}, {true, 6}, {false, 6}};
+  mpImGui->SetFocus("i");
+  for (size_t i = 0; i < std::size(vInf); ++i) {
+    Action(eImGuiAction_Right, vInf[i].mbRight, vInf[i].mbRight);
+    mpImGui->Begin(kStep);
+    const float fValue = mpImGui->DoSliderHorizontal("i", 5, 0, kInf, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10));
+    EXPECT_FLOAT_EQ(fValue, vInf[i].mfValue) << "frame " << i;
+    EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 45) << "frame " << i;
+    mpImGui->End();
+    Action(eImGuiAction_Right, false, false);
+  }
+  mpImGui->SetShowMouse(true);
+  MouseAt(90, 5);
+  Action(eImGuiAction_MouseLeft, true, true);
+  mpImGui->Begin(kStep);
+  EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("i", 5, 0, kInf, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10)), 6);
+  EXPECT_FALSE(mpImGui->PrevUpdated());
+  EXPECT_FALSE(mpImGui->MouseFocusIsLocked());
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 45);
+  mpImGui->End();
+}
+
 // A slider moves only over a range longer than 0.0001: a shorter one keeps its value and its knob
 // in the middle (45 on a 100 slider with a 10 knob); a longer one takes the step and places its
 // knob by it, 0.00001 / 0.001 x 90 = 0.9 in.
@@ -2940,6 +3006,41 @@ TEST_F(ImGuiWidgetTest, MultiToggleCellsShowTheirItemGfxAsIcons) {
   mpImGui->End();
 }
 
+// Strings and gfx of the same number together: each cell shows its own text and its own icon,
+// the gfx as it was when it was added (the list keeps a copy).
+TEST_F(ImGuiWidgetTest, MultiToggleCellsShowTextAndIconOfListsOfOneLength) {
+  mpImGui->SetShowMouse(false);
+  const cImGuiGfx icons[] = {cImGuiGfx("pics/c46.tga"), cImGuiGfx("pics/b42.tga")};
+  mpImGui->AddItemStringList(u"a b");
+  cImGuiGfx changed("pics/c46.tga");
+  mpImGui->AddItemGfx(changed);
+  changed.SetFile("pics/fill.tga");
+  mpImGui->AddItemGfx(icons[1]);
+  cImGuiButtonData data;
+  data.mFont = mFont;
+  data.mbUseBackgroundGfx = false;
+  data.mFontAlign = eFontAlign_Left;
+  mpImGui->Begin(kStep);
+  // Two 20 x 20 cells at (0, 0) and (30, 0): 4 x 6 and 4 x 2 icons centred, texts at the left.
+  EXPECT_EQ(mpImGui->DoMultiToggle("both", 1, 0, cVector2f(10, 0), data, cVector3f(0, 0, 1), cVector2f(50, 20)), 1);
+  ASSERT_EQ(GfxNum(), 2u);
+  EXPECT_EQ(mpImGui->GetGfxObjects()[0].mpElement, mpImGui->GetGfxElement(icons[0]));
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mvPos.x, 8);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mvPos.y, 7);
+  EXPECT_EQ(mpImGui->GetGfxObjects()[1].mpElement, mpImGui->GetGfxElement(icons[1]));
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[1].mvPos.x, 38);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[1].mvPos.y, 9);
+  ASSERT_EQ(mpImGui->GetFontObjects().size(), 2u);
+  EXPECT_EQ(mpImGui->GetFontObjects()[0].msText, u"a");
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mvPos.x, 0);
+  EXPECT_EQ(mpImGui->GetFontObjects()[1].msText, u"b");
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[1].mvPos.x, 30);
+  EXPECT_TRUE(mpImGui->GetItemStrings().empty());
+  EXPECT_TRUE(mpImGui->GetItemGfx().empty());
+  EXPECT_TRUE(mpImGui->GetModifiers().mGfx.GetFile().empty());
+  mpImGui->End();
+}
+
 // A hovered multi-select draws both arrows at its ends, centred in height, and the hover picture
 // over the arrow on the mouse's side; the text is the selection the frame started with, placed by
 // the alignment.
@@ -3221,6 +3322,43 @@ TEST_F(ImGuiWidgetTest, MultiSelectDrawsNoTextForASelectionPastTheList) {
   ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u);
   EXPECT_EQ(mpImGui->GetFontObjects()[0].msText, u"only");
   mpImGui->End();
+}
+
+// A stored selection outside the list (a negative one, or one at the limits of an int) is wrapped
+// as a stepped one is, with no text for the item it does not name, and stepping it past the
+// limits of an int lands on the list's ends rather than overflowing.
+TEST_F(ImGuiWidgetTest, MultiSelectWrapsAStoredSelectionOutsideTheList) {
+  mpImGui->SetShowMouse(false);
+  cImGuiMultiSelectData data;
+  data.mFont = mFont;
+  struct tCase {
+    const char* mpName;
+    int mlStored;
+    eImGuiAction mAction;
+    bool mbPress;
+    int mlExpected;
+  };
+  const tCase vCases[] = {
+      {"max", std::numeric_limits<int>::max(), eImGuiAction_Right, true, 0},
+      {"min", std::numeric_limits<int>::min(), eImGuiAction_Left, true, 2},
+      {"negative", -1, eImGuiAction_Right, false, 2},
+      {"past", 5, eImGuiAction_Right, false, 0},
+  };
+  for (const tCase& c : vCases) {
+    const uint64_t lSelectId = mpImGui->GetStateVarId(c.mpName, eImGuiStateVar_SelectedItem);
+    mpImGui->SetStateInt(lSelectId, c.mlStored);
+    mpImGui->SetFocus(c.mpName);
+    mpImGui->AddItemStringList(u"a b c");
+    Action(c.mAction, c.mbPress, c.mbPress);
+    mpImGui->Begin(kStep);
+    EXPECT_EQ(mpImGui->DoMultiSelect(c.mpName, 0, data, cVector3f(0, 0, 0), cVector2f(100, 20)), c.mlExpected)
+        << c.mpName;
+    EXPECT_TRUE(mpImGui->PrevUpdated()) << c.mpName;
+    EXPECT_EQ(mpImGui->GetStateInt(lSelectId, -100), c.mlExpected) << c.mpName;
+    EXPECT_TRUE(mpImGui->GetFontObjects().empty()) << c.mpName;
+    mpImGui->End();
+    Action(c.mAction, false, false);
+  }
 }
 
 //////////////////////////////////////////////////////////////////////////

@@ -737,6 +737,58 @@ TEST_F(ImGuiWidgetWindowTest, AButtonsScrollingTextIsCutToItsPaddedArea) {
   }
 }
 
+// The focus and triggered pictures on screen, stretched over the whole widget: a 60 x 20 button
+// at (10, 10) in green shows its yellow focus picture while the mouse is on it and, held, its red
+// triggered picture in front of that; a 60 x 20 check box at (10, 40) lays its yellow focus
+// background over its green one while the mouse is on it, its white 8 x 8 box at (62, 46), drawn
+// in the base colour, green in front of it. Away from both the plain green shows again.
+TEST_F(ImGuiWidgetWindowTest, FocusAndTriggeredPicturesCoverTheWidgetOnScreen) {
+  WritePicture("overlay_focus.tga", 4, 4, cColor(1, 1, 0, 1), cColor(1, 1, 0, 1), 4);
+  WritePicture("overlay_trig.tga", 4, 4, cColor(1, 0, 0, 1), cColor(1, 0, 0, 1), 4);
+  WritePicture("overlay_box.tga", 8, 8, cColor(1, 1, 1, 1), cColor(1, 1, 1, 1), 8);
+  AddFolder();
+  cImGuiButtonData button;
+  button.mColorBase = cColor(0, 1, 0, 1);
+  button.mbUseInFocusColor = false;
+  button.mbUseTriggeredColor = false;
+  button.mbUseTriggeredAndInFocusColor = false;
+  button.mbUseInFocusGfx = true;
+  button.mGfxInFocus.SetFile("overlay_focus.tga");
+  button.mbUseTriggeredGfx = true;
+  button.mGfxTriggered.SetFile("overlay_trig.tga");
+  cImGuiCheckBoxData check;
+  check.mColorBase = cColor(0, 1, 0, 1);
+  check.mbUseBackgroundGfx = true;
+  check.mbUseBackgroundInFocusGfx = true;
+  check.mGfxBackgroundInFocus.SetFile("overlay_focus.tga");
+  check.mbUseBoxInFocusGfx = false;
+  check.mGfxBox.SetFile("overlay_box.tga");
+  struct tFrame {
+    cVector2l mvMouse;
+    bool mbDown, mbTriggered;
+    tPixel mButton, mCheck;
+  };
+  const tFrame vFrames[] = {{cVector2l(40, 20), false, false, kYellow, kGreen},
+                            {cVector2l(40, 20), true, true, kRed, kGreen},
+                            {cVector2l(30, 50), false, false, kGreen, kYellow},
+                            {cVector2l(300, 300), false, false, kGreen, kGreen}};
+  int lFrame = 0;
+  for (const tFrame& f : vFrames) {
+    SCOPED_TRACE(lFrame++);
+    mpImGui->SendMousePosition(f.mvMouse, cVector2l(1, 0));
+    mpImGui->SendMousePosition(f.mvMouse, cVector2l(1, 0));
+    mpImGui->SendAction(eImGuiAction_MouseLeft, f.mbDown, f.mbTriggered);
+    mpImGui->Begin(1.0f / 60);
+    mpImGui->DoButton("button", u"", button, cVector3f(10, 10, 1), cVector2f(60, 20));
+    mpImGui->DoCheckBox("check", u"", false, check, cVector3f(10, 40, 1), cVector2f(60, 20));
+    mpImGui->End();
+    Present();
+    ExpectProbes({{10, 10, f.mButton}, {69, 29, f.mButton}, {40, 20, f.mButton}, {72, 20, kBlue}}, "button");
+    ExpectProbes({{10, 40, f.mCheck}, {69, 59, f.mCheck}, {30, 50, f.mCheck}, {61, 50, f.mCheck}}, "check box");
+    ExpectProbes({{62, 46, kGreen}, {69, 53, kGreen}, {65, 61, kBlue}}, "box");
+  }
+}
+
 // A check box clicked through the context's mouse: its box at the box picture's size (none
 // given) against the right edge and centred in height, the check mark at its own size over it
 // from the click on, and the state kept once the button is up again.

@@ -1587,5 +1587,57 @@ TEST_F(GuiScriptApiTest, AThreeFrameScriptReportsThePressOnce) {
   EXPECT_FLOAT_EQ(Call<float>(pModule, "float Slider()"), 0.5f);
 }
 
+// A script fills the item lists and chooses with both item widgets: the list splits at the comma
+// and the space, the focused multi-select steps on with Right, the multi-toggle starts on its
+// default, lists of two lengths give 0, and each widget leaves the lists empty for the next.
+TEST_F(GuiScriptApiTest, AScriptChoosesAmongTheItemsItAdds) {
+  mpSet->SetVirtualSize(cVector2f(800, 600), -1000, 1000);
+  cImGui* pImGui = mpGui->CreateImGui("items", mpSet);
+  ASSERT_NE(pImGui, nullptr);
+  auto* pModule = Build(R"(
+    int lSelect = -1, lToggle = -1, lMismatch = -1;
+    void Frame(cImGui@ g, bool abRight) {
+      g.SetShowMouse(false);
+      g.SetFocus("pick");
+      g.SendAction(eImGuiAction_Right, abRight, abRight);
+      g.Begin(0.25f);
+      g.AddItemStringList(tWString(tString("Low, Medium High")));
+      lSelect = g.DoMultiSelect("pick", 0, cVector3f(0, 0, 0), cVector2f(100, 20));
+      g.AddItemString(tWString(tString("a")));
+      g.AddItemString(tWString(tString("b")));
+      lToggle = g.DoMultiToggle("grid", 1, 0, cVector2f(0, 0), cVector3f(0, 40, 0), cVector2f(100, 20));
+      g.AddItemStringList(tWString(tString("x y z")));
+      g.AddItemGfx(cImGuiGfx());
+      g.AddItemGfx(cImGuiGfx());
+      lMismatch = g.DoMultiToggle("odd", 2, 0, cVector2f(0, 0), cVector3f(0, 80, 0), cVector2f(100, 20));
+      g.End();
+    }
+    int Select() { return lSelect; }
+    int Toggle() { return lToggle; }
+    int Mismatch() { return lMismatch; }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  struct tFrame {
+    bool mbRight;
+    int mlSelect;
+  };
+  // Low, Medium, High: from Low, Right twice reaches High and a third time wraps to Low.
+  const tFrame vFrames[] = {{false, 0}, {true, 1}, {true, 2}, {true, 0}};
+  for (const tFrame& f : vFrames) {
+    pCtx->Prepare(pModule->GetFunctionByDecl("void Frame(cImGui@, bool)"));
+    pCtx->SetArgObject(0, pImGui);
+    pCtx->SetArgByte(1, f.mbRight);
+    ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+    EXPECT_EQ(Call<int>(pModule, "int Select()"), f.mlSelect) << f.mbRight;
+    EXPECT_EQ(Call<int>(pModule, "int Toggle()"), 1);
+    EXPECT_EQ(Call<int>(pModule, "int Mismatch()"), 0);
+    EXPECT_TRUE(pImGui->GetItemStrings().empty());
+    EXPECT_TRUE(pImGui->GetItemGfx().empty());
+    mpSet->ClearDrawQueue();
+  }
+  pCtx->Release();
+}
+
 }  // namespace
 }  // namespace vyke::test
