@@ -3,10 +3,10 @@
 #include <IL/il.h>
 
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 
 #include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderDevilFileIo.h"
 #include "engine/resources/BitmapLoaderDevilHeader.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
@@ -18,45 +18,6 @@ namespace {
 
 constexpr int kDevilLabel = eLogLabel_Graphics | eLogLabel_Resources;
 constexpr ILint kExpectedVersion = 178;
-
-// stdio file callbacks for DevIL; the handle is a FILE*.
-FILE* AsFile(ILHANDLE aHandle) { return static_cast<FILE*>(aHandle); }
-
-ILHANDLE ILAPIENTRY OpenRead(ILconst_string asName) { return std::fopen(asName, "rb"); }
-ILHANDLE ILAPIENTRY OpenWrite(ILconst_string asName) { return std::fopen(asName, "wb"); }
-void ILAPIENTRY CloseFile(ILHANDLE aHandle) {
-  if (aHandle) std::fclose(AsFile(aHandle));
-}
-ILboolean ILAPIENTRY IsEof(ILHANDLE aHandle) {
-  FILE* pFile = AsFile(aHandle);
-  const long lPos = std::ftell(pFile);
-  std::fseek(pFile, 0, SEEK_END);
-  const long lSize = std::ftell(pFile);
-  std::fseek(pFile, lPos, SEEK_SET);
-  return lPos >= lSize ? IL_TRUE : IL_FALSE;
-}
-ILint ILAPIENTRY GetChar(ILHANDLE aHandle) { return std::fgetc(AsFile(aHandle)); }
-// The library sometimes asks for nothing with a null buffer; stdio must not see that.
-// Some of its decoders ignore a short read and parse the buffer anyway: past the end of the
-// file it holds zeros, which no format takes for a valid chunk or segment, so they stop at
-// once instead of parsing stale bytes again and again.
-ILint ILAPIENTRY ReadData(void* apBuffer, ILuint alSize, ILuint alCount, ILHANDLE aHandle) {
-  if (apBuffer == nullptr || alSize == 0 || alCount == 0) return 0;
-  const size_t lRead = std::fread(apBuffer, alSize, alCount, AsFile(aHandle));
-  if (lRead < alCount) {
-    std::memset(static_cast<unsigned char*>(apBuffer) + lRead * alSize, 0, size_t(alCount - lRead) * alSize);
-  }
-  return static_cast<ILint>(lRead);
-}
-ILint ILAPIENTRY Seek(ILHANDLE aHandle, ILint alOffset, ILint alMode) {
-  return std::fseek(AsFile(aHandle), alOffset, alMode);
-}
-ILint ILAPIENTRY Tell(ILHANDLE aHandle) { return static_cast<ILint>(std::ftell(AsFile(aHandle))); }
-ILint ILAPIENTRY PutChar(ILubyte alChar, ILHANDLE aHandle) { return std::fputc(alChar, AsFile(aHandle)); }
-ILint ILAPIENTRY WriteData(const void* apBuffer, ILuint alSize, ILuint alCount, ILHANDLE aHandle) {
-  if (apBuffer == nullptr || alSize == 0 || alCount == 0) return 0;
-  return static_cast<ILint>(std::fwrite(apBuffer, alSize, alCount, AsFile(aHandle)));
-}
 
 // The library allocates and decodes whatever size the header declares, so the size is checked
 // first; the file is left at its start.
@@ -130,8 +91,7 @@ void iBitmapLoaderDevil::InitDevil() {
       Log("  Please use the included version of libIL and not a custom build if you have issues\n");
       Log("  ***** WARNING *****\n");
     }
-    ilSetWrite(OpenWrite, CloseFile, PutChar, Seek, Tell, WriteData);
-    ilSetRead(OpenRead, CloseFile, IsEof, GetChar, ReadData, Seek, Tell);
+    cDevilFileIo::Install();
     ilEnable(IL_ORIGIN_SET);
     ilSetInteger(IL_ORIGIN_MODE, IL_ORIGIN_UPPER_LEFT);
   });

@@ -441,11 +441,15 @@ class cDeclaringMaterialType : public iMaterialType {
     return &mProgram;
   }
   uint32_t GetVariantFlags(cMaterial*, eMaterialRenderMode aMode) override { return aMode == eMaterialRenderMode_Diffuse ? 0x10 : 0; }
-  iMaterialVars* CreateSpecificVariables() override { return new cMaterialManagerBlankMaterialType_Vars(); }
+  iMaterialVars* CreateSpecificVariables() override {
+    ++mlVarsMade;
+    return new cMaterialManagerBlankMaterialType_Vars();
+  }
   void LoadData() override { mvCalls.push_back("load"); }
   void DestroyData() override { mvCalls.push_back("destroy"); }
 
   uint32_t mlObjectFlags = 0;
+  int mlVarsMade = 0;
   cMaterial* mpAskedMaterial = nullptr;
   uint32_t mlAskedFlags = 0;
   int mlLive = 0;
@@ -627,13 +631,17 @@ TEST(Material, StartsWithItsDefaultsAndAChangedTypeBringsItsOwnVariables) {
   EXPECT_EQ(pMaterial->GetType(), &other);
   iMaterialVars* pVars = pMaterial->GetVars();
   EXPECT_NE(pVars, nullptr);
-  // The same type again keeps the variables, unless they were given back with the data.
+  EXPECT_EQ(other.mlVarsMade, 1);
+  // The same type again keeps the variables, unless they were given back with the data. A new
+  // object could take the old one's address, so the type's count tells them apart.
   pMaterial->SetType(&other);
   EXPECT_EQ(pMaterial->GetVars(), pVars);
+  EXPECT_EQ(other.mlVarsMade, 1);
   pMaterial->DestroyData();
   EXPECT_EQ(pMaterial->GetVars(), nullptr);
   pMaterial->SetType(&other);
   EXPECT_NE(pMaterial->GetVars(), nullptr);
+  EXPECT_EQ(other.mlVarsMade, 2);
   pMaterial->SetType(nullptr);
   EXPECT_EQ(pMaterial->GetVars(), nullptr);
   pMaterial->SetType(&other);

@@ -2786,6 +2786,37 @@ TEST_F(ColladaDocumentTest, BoneTurnsComeOffOnTheirSidesStaticTurnsKeepWPositive
   EXPECT_EQ(anim.GetTrackNum(), 6);
 }
 
+// A bone's track whose turn is animated but not its place keeps the node's static translation
+// less the bone's own: node at (4, 5, 6), bone B = Rz(90) at (1, 0, 0), every key at (3, 5, 6).
+// The turn channel's angles are the keys' own (0 and 90 degrees about z), not taken off B.
+TEST_F(ColladaDocumentTest, ABonesTurnOnlyTrackStandsAtTheNodesTranslationLessTheBones) {
+  const std::string sLib =
+      "<library_animations><animation id=\"spin\"><source id=\"spin-t\"><float_array count=\"2\">0 1</float_array>"
+      "</source><source id=\"spin-v\"><float_array count=\"2\">0 90</float_array></source><sampler id=\"spin-s\">"
+      "<input semantic=\"INPUT\" source=\"#spin-t\"/><input semantic=\"OUTPUT\" source=\"#spin-v\"/></sampler>"
+      "<channel source=\"#spin-s\" target=\"b/r.ANGLE\"/></animation></library_animations>";
+  const std::string sNodes = "<node id=\"b\"><translate sid=\"t\">4 5 6</translate><rotate sid=\"r\">0 0 1 0</rotate></node>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
+  ASSERT_EQ(mSet->mvAnimations.size(), 1u);
+
+  cSkeleton skeleton;
+  cMatrixf mtxBone = cMath::MatrixRotateZ(cMath::ToRad(90));
+  mtxBone.SetTranslation(cVector3f(1, 0, 0));
+  skeleton.GetRootBone()->CreateChildBone("b", "b")->SetTransform(mtxBone);
+  cAnimation anim("a", u"", "a");
+  cAnimationTrack* pTrack = mLoader.CreateAnimationTrack(&anim, &skeleton, mSet->mvAnimations[0], mSet->mScene);
+  ASSERT_NE(pTrack, nullptr);
+  ASSERT_EQ(pTrack->GetKeyFrameNum(), 2);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    ExpectVec(pTrack->GetKeyFrame(k)->mvTrans, 3, 5, 6);
+    const float fHalf = cMath::ToRad(90.0f * k) / 2;
+    EXPECT_NEAR(std::fabs(cMath::QuaternionDot(pTrack->GetKeyFrame(k)->GetRotation(),
+                                               cQuaternion(std::cos(fHalf), 0, 0, std::sin(fHalf)))),
+                1, 1e-4f);
+  }
+}
+
 // Channels keep their own id; a sampler's inputs of other semantics (interpolations, tangents),
 // wherever they stand, change neither its times nor its values; an outer element holding three
 // animations gives their three records. A turn of 170 degrees a key about z (0, 170, 340, 510)
