@@ -102,6 +102,19 @@ TEST(ToneMappingParams, DefaultsAndCopyOfEveryField) {
     EXPECT_FLOAT_EQ(dest.mfIntensity, 0.3f);
     EXPECT_FALSE(dest.mbUseFilmGrain);
   }
+
+  // A block of another kind, or none, is neither written nor read.
+  cPostEffectParams_FXAA other;
+  changed.CopyTo(&other);
+  changed.CopyTo(nullptr);
+  EXPECT_EQ(other.GetType(), "FXAA");
+  cPostEffectParams_ToneMapping kept;
+  kept.LoadFrom(&other);
+  kept.LoadFrom(nullptr);
+  EXPECT_EQ(kept.GetType(), "ToneMapping");
+  EXPECT_FLOAT_EQ(kept.mfKey, 0.5f);
+  EXPECT_FLOAT_EQ(kept.mfWhiteCut, 3.2f);
+  EXPECT_TRUE(kept.mbUseFilmGrain);
 }
 
 TEST(Viewport, CompositeGivesItsLastActiveToneMappingEffect) {
