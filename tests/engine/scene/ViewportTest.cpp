@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/OcclusionCullingData.h"
 #include "engine/graphics/PostEffectComposite.h"
 #include "engine/graphics/PostEffect_FXAA.h"
 #include "engine/graphics/PostEffect_ToneMapping.h"
@@ -101,6 +102,19 @@ TEST(ToneMappingParams, DefaultsAndCopyOfEveryField) {
     EXPECT_FLOAT_EQ(dest.mfIntensity, 0.3f);
     EXPECT_FALSE(dest.mbUseFilmGrain);
   }
+
+  // A block of another kind, or none, is neither written nor read.
+  cPostEffectParams_FXAA other;
+  changed.CopyTo(&other);
+  changed.CopyTo(nullptr);
+  EXPECT_EQ(other.GetType(), "FXAA");
+  cPostEffectParams_ToneMapping kept;
+  kept.LoadFrom(&other);
+  kept.LoadFrom(nullptr);
+  EXPECT_EQ(kept.GetType(), "ToneMapping");
+  EXPECT_FLOAT_EQ(kept.mfKey, 0.5f);
+  EXPECT_FLOAT_EQ(kept.mfWhiteCut, 3.2f);
+  EXPECT_TRUE(kept.mbUseFilmGrain);
 }
 
 TEST(Viewport, CompositeGivesItsLastActiveToneMappingEffect) {
@@ -249,6 +263,37 @@ TEST(Viewport, AWorldSetWithResetForgetsWhatTheSettingsKeptFromEarlierFrames) {
   viewport.SetWorld(nullptr, true);
   EXPECT_TRUE(pSettings->mvLensFlareRecords.empty());
   EXPECT_FALSE(pB->IsAudible());
+}
+
+// The reset reaches what the settings keep for the renderer: the occlusion walk's seen and tested
+// nodes, and the nested reflection settings' own frames.
+TEST(Viewport, AResetAlsoForgetsTheOcclusionWalkAndTheReflectionSettingsFrames) {
+  cScene scene(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cWorld* pWorld = scene.CreateWorld("w");
+  cViewport viewport(&scene);
+  cRenderSettings* pSettings = viewport.GetRenderSettings();
+  ASSERT_NE(pSettings->mpOcclusionCullingData, nullptr);
+  ASSERT_NE(pSettings->mpReflectionSettings, nullptr);
+  cOcclusionCullingData* pOcclusion = pSettings->mpOcclusionCullingData.get();
+  cRenderSettings* pNested = pSettings->mpReflectionSettings.get();
+  auto* pNode = reinterpret_cast<iRenderableContainerNode*>(FakeTexture(3));
+  auto Remember = [&]() {
+    pOcclusion->AddTestedNode(pNode, true, 4);
+    pOcclusion->BeginFrame();  // last frame's walk is what the next one reads
+    pNested->mvLensFlareRecords.resize(3);
+    pNested->mfReflectionWeight = 0.75f;
+  };
+  for (bool bReset : {false, true}) {
+    SCOPED_TRACE(bReset ? "reset" : "kept");
+    Remember();
+    ASSERT_TRUE(pOcclusion->WasNodeTested(pNode, 4));
+    ASSERT_TRUE(pOcclusion->WasNodeVisible(pNode));
+    viewport.SetWorld(pWorld, bReset);
+    EXPECT_EQ(pOcclusion->WasNodeTested(pNode, 4), !bReset);
+    EXPECT_EQ(pOcclusion->WasNodeVisible(pNode), !bReset);
+    EXPECT_EQ(pNested->mvLensFlareRecords.size(), bReset ? 0u : 3u);
+    EXPECT_FLOAT_EQ(pNested->mfReflectionWeight, bReset ? 0 : 0.75f);
+  }
 }
 TEST(Viewport, GuiSetsAndCallbacksAreListsWithDuplicates) {
   cViewport viewport(nullptr);

@@ -73,6 +73,37 @@ class cNoFloatDevice : public cLowLevelGraphicsSDL {
   }
 };
 
+// The device, keeping for each full-screen quad the frame buffer it went into, the program in use
+// and the textures the renderer last put on units 0 and 1.
+class cQuadRecordingDevice : public cLowLevelGraphicsSDL {
+ public:
+  struct tQuad {
+    iFrameBuffer* mpTarget;
+    GLint mlProgram;
+    iTexture* mvUnits[2];
+  };
+  void SetTexture(unsigned int alUnit, iTexture* apTex) override {
+    if (alUnit < 2) mvUnits[alUnit] = apTex;
+    cLowLevelGraphicsSDL::SetTexture(alUnit, apTex);
+  }
+  void SetTextures(iTexture** apTextures, unsigned int alFirstUnit, unsigned int alCount) override {
+    for (unsigned int i = 0; i < alCount; ++i)
+      if (alFirstUnit + i < 2) mvUnits[alFirstUnit + i] = apTextures ? apTextures[i] : nullptr;
+    cLowLevelGraphicsSDL::SetTextures(apTextures, alFirstUnit, alCount);
+  }
+  void DrawQuadRectUVColor(const cVector3f& avPos, const cVector2f& avSize, const cVector2f& avMinUV,
+                           const cVector2f& avMaxUV, const cColor& aCol) override {
+    GLint lProgram = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &lProgram);
+    mvQuads.push_back({GetCurrentFrameBuffer(), lProgram, {mvUnits[0], mvUnits[1]}});
+    cLowLevelGraphicsSDL::DrawQuadRectUVColor(avPos, avSize, avMinUV, avMaxUV, aCol);
+  }
+  std::vector<tQuad> mvQuads;
+
+ private:
+  iTexture* mvUnits[2] = {nullptr, nullptr};
+};
+
 class cScreenDevice : public test::cCoreGraphicsDevice<> {
  public:
   cScreenDevice() : cCoreGraphicsDevice(kWidth, kHeight, "screen effects test") {}
@@ -1688,6 +1719,83 @@ TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldAndLocalReflectionGiveTheirBuffersB
 
 // Without float textures the switched-on SSAO is switched off with a warning, before any of its
 // buffers or programs is made; the rest of the post-process programs still build.
+// The pass's draws one by one, in order: which buffer each fills, with which program, reading
+// which textures. The depth is taken down into each mip level, the occlusion drawn from the
+// normals and those mips, blurred across and back, blended with last frame's result and blurred
+// again into the result texture.
+TEST(ScreenEffectsQuadsTest, EachSSAODrawFillsItsBufferWithItsProgramFromItsInputs) {
+  test::cCoreGraphicsDevice<cQuadRecordingDevice> device(kWidth, kHeight, "ssao draws");
+  cRendererDeferred::mbSSAOLoaded = true;
+  {
+    cOpenDeferred renderer(device.mpGraphics.get(), device.mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    cWorld world("world", device.mpGraphics.get(), device.mpResources.get(), nullptr, nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    target.mvSize = cVector2l(kWidth, kHeight);
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    ASSERT_EQ(renderer.mvSSAODownsampleFrameBuffers.size(), 3u);
+    device.mpDevice->mvQuads.clear();
+    renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+    device.mpDevice->FlushRendering();
+
+    auto handleOf = [](iGpuProgram* apProgram) {
+      return apProgram ? static_cast<GLint>(static_cast<cGLSLProgram*>(apProgram)->GetHandle()) : -1;
+    };
+    iTexture* pDepth = renderer.GetLinearDepthTextureOfKind(0);
+    iTexture* pNormal = renderer.GetNormalTexture();
+    ASSERT_NE(pDepth, nullptr);
+    ASSERT_NE(pNormal, nullptr);
+    struct tExpected {
+      const char* msStep;
+      iFrameBuffer* mpTarget;
+      iGpuProgram* mpProgram;
+      iTexture* mpUnit0;
+      iTexture* mpUnit1;
+    };
+    const std::vector<tExpected> vExpected = {
+        {"depth mip 0", renderer.mvSSAODownsampleFrameBuffers[0], renderer.mpSSAODepthDownsampleProgram, pDepth, nullptr},
+        {"depth mip 1", renderer.mvSSAODownsampleFrameBuffers[1], renderer.mpSSAODepthDownsampleProgram, pDepth, nullptr},
+        {"depth mip 2", renderer.mvSSAODownsampleFrameBuffers[2], renderer.mpSSAODepthDownsampleProgram, pDepth, nullptr},
+        {"occlusion", renderer.mpSSAOFrameBuffer, renderer.mpSSAORenderProgram, pNormal, renderer.mpSSAOMipTexture},
+        {"first blur across", renderer.mpSSAOBlur1FrameBuffer, renderer.mpSSAOBlurHoriProgram, renderer.mpSSAOTexture,
+         nullptr},
+        {"first blur back", renderer.mpSSAOBlur0FrameBuffer, renderer.mpSSAOBlurVerticalProgram,
+         renderer.mpSSAOBlurTexture, nullptr},
+        {"history blend", renderer.mpSSAOBlur1FrameBuffer, renderer.mpSSAOTemporalProgram, renderer.mpSSAOTexture,
+         renderer.mpSSAOTemporalTexture},
+        {"second blur across", renderer.mpSSAOBlur0FrameBuffer, renderer.mpSSAOBlurHoriProgram,
+         renderer.mpSSAOBlurTexture, nullptr},
+        {"second blur back", renderer.mpSSAOTemporalFrameBuffer, renderer.mpSSAOBlurVerticalProgram,
+         renderer.mpSSAOTexture, nullptr},
+    };
+    const std::vector<cQuadRecordingDevice::tQuad>& vQuads = device.mpDevice->mvQuads;
+    const GLint lFirst = handleOf(renderer.mpSSAODepthDownsampleProgram);
+    auto itStart = std::find_if(vQuads.begin(), vQuads.end(),
+                                [&](const cQuadRecordingDevice::tQuad& q) { return q.mlProgram == lFirst; });
+    ASSERT_NE(itStart, vQuads.end()) << "no depth down-sampling drawn";
+    ASSERT_GE(vQuads.end() - itStart, static_cast<std::ptrdiff_t>(vExpected.size()));
+    for (size_t i = 0; i < vExpected.size(); ++i) {
+      const tExpected& e = vExpected[i];
+      const cQuadRecordingDevice::tQuad& q = itStart[static_cast<std::ptrdiff_t>(i)];
+      ASSERT_NE(e.mpTarget, nullptr) << e.msStep;
+      EXPECT_EQ(q.mpTarget, e.mpTarget) << e.msStep << ": into " << (q.mpTarget ? q.mpTarget->GetName() : "screen");
+      EXPECT_EQ(q.mlProgram, handleOf(e.mpProgram)) << e.msStep;
+      EXPECT_EQ(q.mvUnits[0], e.mpUnit0) << e.msStep << ": unit 0";
+      // Unit 1 matters only where the step reads two textures.
+      if (e.mpUnit1) {
+        EXPECT_EQ(q.mvUnits[1], e.mpUnit1) << e.msStep << ": unit 1";
+      }
+    }
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mbSSAOLoaded = false;
+}
+
 TEST(ScreenEffectsNoFloatTest, SSAOIsSwitchedOffWithoutFloatTextures) {
   test::cCoreGraphicsDevice<cNoFloatDevice> device(kWidth, kHeight, "no float textures");
   cRendererDeferred::mbSSAOLoaded = true;
