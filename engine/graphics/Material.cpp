@@ -49,6 +49,12 @@ void cMaterial::SetType(iMaterialType* apType) {
   if (apType == mpType && (mpVars != nullptr || apType == nullptr)) return;
   delete mpVars;
   mpVars = nullptr;
+  // A file reloaded as another type draws as that type: only translucent types take a blend
+  // mode and a depth-test switch, so any other starts again from what a new material holds.
+  if (apType != mpType && !(apType && apType->IsTranslucent())) {
+    mBlendMode = eMaterialBlendMode_None;
+    mbDepthTest = true;
+  }
   mpType = apType;
   if (mpType) mpVars = mpType->CreateSpecificVariables();
 }

@@ -151,7 +151,7 @@ class cMaterial : public iResourceBase, public iScriptableBaseClass {
   iMaterialVars* mpVars = nullptr;
 
   bool mbAutoDestroyTextures = true;
-  eMaterialBlendMode mBlendMode;
+  eMaterialBlendMode mBlendMode = eMaterialBlendMode_None;
   bool mbDepthTest = true;
   bool mbForceFullScaleTextures = false;
   eMaterialBlendMode mCurrentBlendMode;

@@ -663,6 +663,37 @@ TEST_F(MaterialManagerTest, AReloadGivesBackTheTexturesTheFileNoLongerNames) {
   EXPECT_EQ(pTextures->GetResourceNum(), 0u);
 }
 
+// A file rewritten as another type reloads into what a new load of it gives: glass that was
+// blended without its depth test, reloaded as a solid, is neither blended nor sees through, and
+// reloaded as glass again takes the blend word and depth test its file now names.
+TEST_F(MaterialManagerTest, AReloadAsAnotherTypeTakesWhatThatTypeReads) {
+  const std::string sGlass = R"(Type="Translucent" BlendMode="Alpha" DepthTest="false")";
+  const std::string sSolid = R"(Type="SolidDiffuse" BlendMode="Alpha" DepthTest="false")";
+  WriteMaterial("pane.mat", sGlass, "");
+  WriteMaterial("fresh_solid.mat", sSolid, "");
+  Start();
+  cMaterial* pPane = mpManager->CreateMaterial("pane");
+  cMaterial* pFresh = mpManager->CreateMaterial("fresh_solid");
+  ASSERT_TRUE(pPane && pFresh);
+  ASSERT_EQ(pPane->GetBlendMode(), eMaterialBlendMode_Alpha);
+  ASSERT_FALSE(pPane->GetDepthTest());
+
+  WriteMaterial("pane.mat", sSolid, "");
+  ASSERT_TRUE(mpManager->ReloadMaterial(pPane, true));
+  EXPECT_EQ(pPane->GetType(), mpGraphics->GetMaterialType("soliddiffuse"));
+  EXPECT_EQ(pPane->GetBlendMode(), eMaterialBlendMode_None);
+  EXPECT_TRUE(pPane->GetDepthTest());
+  EXPECT_EQ(pPane->GetBlendMode(), pFresh->GetBlendMode());
+  EXPECT_EQ(pPane->GetDepthTest(), pFresh->GetDepthTest());
+
+  WriteMaterial("pane.mat", R"(Type="Translucent" BlendMode="Mul" DepthTest="false")", "");
+  ASSERT_TRUE(mpManager->ReloadMaterial(pPane, true));
+  EXPECT_EQ(pPane->GetBlendMode(), eMaterialBlendMode_Mul);
+  EXPECT_FALSE(pPane->GetDepthTest());
+  mpManager->Destroy(pPane);
+  mpManager->Destroy(pFresh);
+}
+
 TEST_F(MaterialManagerTest, BlankTypesAndDisabledNormalMapsAndPreloadedDocumentsChangeWhatALoadReads) {
   WriteDDS(mFolder.Path("data/textures/core_nmap.dds"));
   WriteMaterial("wall.mat", R"(Type="SolidDiffuse" PhysicsMaterial="Brick")",
