@@ -491,6 +491,9 @@ TEST_F(TranslucentTest, ObjectFlagsFollowTheFieldsTheFogsTheFrameAndTheKindOfObj
        0, 0},
       {"both fogs under water", pPlain.get(), eRenderableType_SubMesh, 0, 0, true, true, true, false, false, true, 0,
        T::kT_UseFog | T::kT_UseSecondaryFog | T::kT_UseUnderwaterFog, T::kT_UseFog},
+      // The water's own fog is the world's word alone: it holds without the world fog.
+      {"under water without fog", pPlain.get(), eRenderableType_SubMesh, 0, 0, false, false, true, false, false, true,
+       0, T::kT_UseUnderwaterFog, 0},
       {"second fog without the first", pPlain.get(), eRenderableType_SubMesh, 0, 0, false, true, false, false, false,
        true, 0, 0, 0},
       {"a material kept out of fog", pPlain.get(), eRenderableType_SubMesh, 0, 0, true, true, false, false, false,
