@@ -147,6 +147,12 @@ cTextureAnimation* cMaterial::GetTextureAnimation(eMaterialTexture aType) const 
   return mpTextureAnims[lSlot].get();
 }
 
+void cMaterial::ClearUvAnimations() {
+  mvUvAnimations.clear();
+  mbHasUvAnimation = false;
+  m_mtxUV = cMatrixf_Identity;
+}
+
 void cMaterial::AddUvAnimation(eMaterialUvAnimation aType, float afSpeed, float afAmp, eMaterialAnimationAxis aAxis) {
   mvUvAnimations.push_back({aType, afSpeed, afAmp, aAxis});
   mbHasUvAnimation = true;

@@ -1366,6 +1366,30 @@ TEST_F(MaterialManagerTest, UvAnimationsWithoutSpeedOrAmplitudeStandStill) {
   mpManager->Destroy(pMat);
 }
 
+// A reload reads the file's UV animations in place of those read before: the same file scrolls
+// as fast as it did, and a file that names none any more stands still.
+TEST_F(MaterialManagerTest, AReloadReadsTheUvAnimationsInPlaceOfTheEarlierOnes) {
+  const std::string sScroll = R"(<UvAnimations><A Type="Translate" Axis="X" Speed="0.25" /></UvAnimations>)";
+  WriteMaterial("scroll.mat", R"(Type="SolidDiffuse")", "", sScroll);
+  Start();
+  cMaterial* pMat = mpManager->CreateMaterial("scroll");
+  ASSERT_NE(pMat, nullptr);
+  ASSERT_EQ(pMat->GetUvAnimationNum(), 1);
+  ASSERT_TRUE(mpManager->ReloadMaterial(pMat, true));
+  EXPECT_EQ(pMat->GetUvAnimationNum(), 1);
+  pMat->UpdateUvAnimation(2.0f);
+  // Translate by speed x time along the axis: 0.25 x 2.
+  EXPECT_NEAR(cMath::MatrixMul(pMat->GetUvMatrix(), cVector3f(0, 0, 0)).x, 0.5f, 1e-6f);
+
+  WriteMaterial("scroll.mat", R"(Type="SolidDiffuse")", "");
+  ASSERT_TRUE(mpManager->ReloadMaterial(pMat, true));
+  EXPECT_EQ(pMat->GetUvAnimationNum(), 0);
+  EXPECT_FALSE(pMat->HasUvAnimation());
+  const cVector3f vOrigin = cMath::MatrixMul(pMat->GetUvMatrix(), cVector3f(0, 0, 0));
+  EXPECT_EQ(vOrigin, cVector3f(0, 0, 0));
+  mpManager->Destroy(pMat);
+}
+
 // Reloading every material answers true when any one of them reloaded, and false only when all
 // failed; a material that failed stays loaded beside the one that reloaded.
 TEST_F(MaterialManagerTest, ReloadingEveryMaterialIsTrueWhenAnyOneReloads) {
