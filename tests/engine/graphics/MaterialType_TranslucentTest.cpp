@@ -268,6 +268,19 @@ TEST_F(TranslucentTest, CompileSettingsFollowTheSwitches) {
       EXPECT_EQ(pMat->mbHasMaterialSpecificProgramVars[lMode], bData) << c.msName << " " << lMode;
       EXPECT_EQ(pMat->mbHasObjectSpecificProgramVars[lMode], bData) << c.msName << " " << lMode;
     }
+    // Read again as a plain file and compiled once more, as a reload does: nothing is left over.
+    cResourceVarsObject plain;
+    mType.LoadVariables(pMat.get(), &plain);
+    pMat->SetTexture(eMaterialTexture_CubeMap, nullptr);
+    pMat->SetDepthTest(true);
+    pMat->Compile();
+    EXPECT_FALSE(pMat->mbAffectedByLightLevel) << c.msName;
+    EXPECT_TRUE(pMat->mbAffectedByDepthOfField) << c.msName;
+    EXPECT_FALSE(pMat->mbUseEnvMap) << c.msName;
+    EXPECT_FALSE(pMat->mbRefraction) << c.msName;
+    EXPECT_FALSE(pMat->mbUseRendererTextures) << c.msName;
+    EXPECT_FALSE(pMat->mbUseObjectVariantFlags) << c.msName;
+    EXPECT_FALSE(pMat->mbAffectedByForceFields) << c.msName;
   }
 }
 
