@@ -49,6 +49,12 @@ void cMaterial::SetType(iMaterialType* apType) {
   if (apType == mpType && (mpVars != nullptr || apType == nullptr)) return;
   delete mpVars;
   mpVars = nullptr;
+  // A file reloaded as another type draws as that type: only translucent types take a blend
+  // mode and a depth-test switch, so any other starts again from what a new material holds.
+  if (apType != mpType && !(apType && apType->IsTranslucent())) {
+    mBlendMode = eMaterialBlendMode_None;
+    mbDepthTest = true;
+  }
   mpType = apType;
   if (mpType) mpVars = mpType->CreateSpecificVariables();
 }
@@ -139,6 +145,12 @@ cTextureAnimation* cMaterial::GetTextureAnimation(eMaterialTexture aType) const 
   const int lSlot = static_cast<int>(aType);
   if (!mpTextureAnims || lSlot < 0 || lSlot >= kMaxMaterialTextures) return nullptr;
   return mpTextureAnims[lSlot].get();
+}
+
+void cMaterial::ClearUvAnimations() {
+  mvUvAnimations.clear();
+  mbHasUvAnimation = false;
+  m_mtxUV = cMatrixf_Identity;
 }
 
 void cMaterial::AddUvAnimation(eMaterialUvAnimation aType, float afSpeed, float afAmp, eMaterialAnimationAxis aAxis) {

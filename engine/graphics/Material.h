@@ -90,6 +90,7 @@ class cMaterial : public iResourceBase, public iScriptableBaseClass {
   bool HasAnimatedTextures() const { return mbHasAnimatedTextures; }
 
   void AddUvAnimation(eMaterialUvAnimation aType, float afSpeed, float afAmp, eMaterialAnimationAxis aAxis);
+  void ClearUvAnimations();
   int GetUvAnimationNum() const { return static_cast<int>(mvUvAnimations.size()); }
   bool HasUvAnimation() const { return mbHasUvAnimation; }
   const cMatrixf& GetUvMatrix() const { return m_mtxUV; }
@@ -151,7 +152,7 @@ class cMaterial : public iResourceBase, public iScriptableBaseClass {
   iMaterialVars* mpVars = nullptr;
 
   bool mbAutoDestroyTextures = true;
-  eMaterialBlendMode mBlendMode;
+  eMaterialBlendMode mBlendMode = eMaterialBlendMode_None;
   bool mbDepthTest = true;
   bool mbForceFullScaleTextures = false;
   eMaterialBlendMode mCurrentBlendMode;

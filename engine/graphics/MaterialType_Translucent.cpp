@@ -616,10 +616,10 @@ void cMaterialType_Translucent::CompileMaterialSpecifics(cMaterial* apMaterial) 
   apMaterial->mbRefraction = bRefracts;
   if (bRefracts) apMaterial->mfRefractionAmount = std::fabs(p->mfRefractionScale);
   apMaterial->mbUseEnvMap = Has(apMaterial, eMaterialTexture_CubeMap) && !bRefracts;
-  if (p->mbSwayActive) {
-    apMaterial->mbUseObjectVariantFlags = true;
-    apMaterial->mbAffectedByForceFields = p->mbSwayForceFieldAffected;
-  }
+  // Set on every compile, like the switches above: a material read again without sway stops
+  // asking for per-object variants and force fields.
+  apMaterial->mbUseObjectVariantFlags = p->mbSwayActive;
+  apMaterial->mbAffectedByForceFields = p->mbSwayActive && p->mbSwayForceFieldAffected;
   apMaterial->mbUseRendererTextures = p->mbSoftParticleActive || bRefracts || !apMaterial->GetDepthTest();
   apMaterial->mlMaterialSpecificDataSize[eMaterialRenderMode_Diffuse] = cMaterialType_Translucent_Vars::kUniformBlockSize;
   apMaterial->mlMaterialSpecificDataSize[eMaterialRenderMode_Illumination] =

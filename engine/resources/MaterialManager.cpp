@@ -199,6 +199,8 @@ cMaterial* cMaterialManager::LoadMaterial(const tString& asName, const tWString&
   cMaterial* pMat = apReloadTarget;
   if (pMat) {
     pMat->SetType(pType);
+    // The file lists every UV animation again: those of the earlier read would run twice over.
+    pMat->ClearUvAnimations();
   } else {
     pNew = std::make_unique<cMaterial>(asName, asFullPath, mpGraphics, mpResources, pType, lFileTime);
     pMat = pNew.get();

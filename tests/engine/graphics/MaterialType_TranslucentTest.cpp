@@ -268,6 +268,19 @@ TEST_F(TranslucentTest, CompileSettingsFollowTheSwitches) {
       EXPECT_EQ(pMat->mbHasMaterialSpecificProgramVars[lMode], bData) << c.msName << " " << lMode;
       EXPECT_EQ(pMat->mbHasObjectSpecificProgramVars[lMode], bData) << c.msName << " " << lMode;
     }
+    // Read again as a plain file and compiled once more, as a reload does: nothing is left over.
+    cResourceVarsObject plain;
+    mType.LoadVariables(pMat.get(), &plain);
+    pMat->SetTexture(eMaterialTexture_CubeMap, nullptr);
+    pMat->SetDepthTest(true);
+    pMat->Compile();
+    EXPECT_FALSE(pMat->mbAffectedByLightLevel) << c.msName;
+    EXPECT_TRUE(pMat->mbAffectedByDepthOfField) << c.msName;
+    EXPECT_FALSE(pMat->mbUseEnvMap) << c.msName;
+    EXPECT_FALSE(pMat->mbRefraction) << c.msName;
+    EXPECT_FALSE(pMat->mbUseRendererTextures) << c.msName;
+    EXPECT_FALSE(pMat->mbUseObjectVariantFlags) << c.msName;
+    EXPECT_FALSE(pMat->mbAffectedByForceFields) << c.msName;
   }
 }
 
@@ -491,6 +504,9 @@ TEST_F(TranslucentTest, ObjectFlagsFollowTheFieldsTheFogsTheFrameAndTheKindOfObj
        0, 0},
       {"both fogs under water", pPlain.get(), eRenderableType_SubMesh, 0, 0, true, true, true, false, false, true, 0,
        T::kT_UseFog | T::kT_UseSecondaryFog | T::kT_UseUnderwaterFog, T::kT_UseFog},
+      // The water's own fog is the world's word alone: it holds without the world fog.
+      {"under water without fog", pPlain.get(), eRenderableType_SubMesh, 0, 0, false, false, true, false, false, true,
+       0, T::kT_UseUnderwaterFog, 0},
       {"second fog without the first", pPlain.get(), eRenderableType_SubMesh, 0, 0, false, true, false, false, false,
        true, 0, 0, 0},
       {"a material kept out of fog", pPlain.get(), eRenderableType_SubMesh, 0, 0, true, true, false, false, false,

@@ -663,6 +663,37 @@ TEST_F(MaterialManagerTest, AReloadGivesBackTheTexturesTheFileNoLongerNames) {
   EXPECT_EQ(pTextures->GetResourceNum(), 0u);
 }
 
+// A file rewritten as another type reloads into what a new load of it gives: glass that was
+// blended without its depth test, reloaded as a solid, is neither blended nor sees through, and
+// reloaded as glass again takes the blend word and depth test its file now names.
+TEST_F(MaterialManagerTest, AReloadAsAnotherTypeTakesWhatThatTypeReads) {
+  const std::string sGlass = R"(Type="Translucent" BlendMode="Alpha" DepthTest="false")";
+  const std::string sSolid = R"(Type="SolidDiffuse" BlendMode="Alpha" DepthTest="false")";
+  WriteMaterial("pane.mat", sGlass, "");
+  WriteMaterial("fresh_solid.mat", sSolid, "");
+  Start();
+  cMaterial* pPane = mpManager->CreateMaterial("pane");
+  cMaterial* pFresh = mpManager->CreateMaterial("fresh_solid");
+  ASSERT_TRUE(pPane && pFresh);
+  ASSERT_EQ(pPane->GetBlendMode(), eMaterialBlendMode_Alpha);
+  ASSERT_FALSE(pPane->GetDepthTest());
+
+  WriteMaterial("pane.mat", sSolid, "");
+  ASSERT_TRUE(mpManager->ReloadMaterial(pPane, true));
+  EXPECT_EQ(pPane->GetType(), mpGraphics->GetMaterialType("soliddiffuse"));
+  EXPECT_EQ(pPane->GetBlendMode(), eMaterialBlendMode_None);
+  EXPECT_TRUE(pPane->GetDepthTest());
+  EXPECT_EQ(pPane->GetBlendMode(), pFresh->GetBlendMode());
+  EXPECT_EQ(pPane->GetDepthTest(), pFresh->GetDepthTest());
+
+  WriteMaterial("pane.mat", R"(Type="Translucent" BlendMode="Mul" DepthTest="false")", "");
+  ASSERT_TRUE(mpManager->ReloadMaterial(pPane, true));
+  EXPECT_EQ(pPane->GetBlendMode(), eMaterialBlendMode_Mul);
+  EXPECT_FALSE(pPane->GetDepthTest());
+  mpManager->Destroy(pPane);
+  mpManager->Destroy(pFresh);
+}
+
 TEST_F(MaterialManagerTest, BlankTypesAndDisabledNormalMapsAndPreloadedDocumentsChangeWhatALoadReads) {
   WriteDDS(mFolder.Path("data/textures/core_nmap.dds"));
   WriteMaterial("wall.mat", R"(Type="SolidDiffuse" PhysicsMaterial="Brick")",
@@ -1332,6 +1363,30 @@ TEST_F(MaterialManagerTest, UvAnimationsWithoutSpeedOrAmplitudeStandStill) {
   EXPECT_NEAR(vOrigin.x, 0.0f, 1e-6f);
   EXPECT_NEAR(vOrigin.y, 0.0f, 1e-6f);
   EXPECT_NEAR(vOrigin.z, 0.5f * 2.0f, 1e-6f);
+  mpManager->Destroy(pMat);
+}
+
+// A reload reads the file's UV animations in place of those read before: the same file scrolls
+// as fast as it did, and a file that names none any more stands still.
+TEST_F(MaterialManagerTest, AReloadReadsTheUvAnimationsInPlaceOfTheEarlierOnes) {
+  const std::string sScroll = R"(<UvAnimations><A Type="Translate" Axis="X" Speed="0.25" /></UvAnimations>)";
+  WriteMaterial("scroll.mat", R"(Type="SolidDiffuse")", "", sScroll);
+  Start();
+  cMaterial* pMat = mpManager->CreateMaterial("scroll");
+  ASSERT_NE(pMat, nullptr);
+  ASSERT_EQ(pMat->GetUvAnimationNum(), 1);
+  ASSERT_TRUE(mpManager->ReloadMaterial(pMat, true));
+  EXPECT_EQ(pMat->GetUvAnimationNum(), 1);
+  pMat->UpdateUvAnimation(2.0f);
+  // Translate by speed x time along the axis: 0.25 x 2.
+  EXPECT_NEAR(cMath::MatrixMul(pMat->GetUvMatrix(), cVector3f(0, 0, 0)).x, 0.5f, 1e-6f);
+
+  WriteMaterial("scroll.mat", R"(Type="SolidDiffuse")", "");
+  ASSERT_TRUE(mpManager->ReloadMaterial(pMat, true));
+  EXPECT_EQ(pMat->GetUvAnimationNum(), 0);
+  EXPECT_FALSE(pMat->HasUvAnimation());
+  const cVector3f vOrigin = cMath::MatrixMul(pMat->GetUvMatrix(), cVector3f(0, 0, 0));
+  EXPECT_EQ(vOrigin, cVector3f(0, 0, 0));
   mpManager->Destroy(pMat);
 }
 
