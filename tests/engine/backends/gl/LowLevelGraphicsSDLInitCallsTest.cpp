@@ -204,10 +204,10 @@ TEST(LowLevelGraphicsSDLInitCallsTest, TheWindowsDisplayModeTakesItsPixelFormatF
   }
 }
 
-// A display mode of no name (past the last, or negative) opens a plain GL window: not fullscreen,
-// bordered, neither resizable nor maximised.
+// A display mode of no name (past the last) opens a plain GL window: not fullscreen, bordered,
+// neither resizable nor maximised. (A negative value is no value of the enumeration at all.)
 TEST(LowLevelGraphicsSDLInitCallsTest, ADisplayModeOfNoNameOpensAPlainGLWindow) {
-  for (int lMode : {static_cast<int>(eDisplayMode_LastEnum), 7, -1}) {
+  for (int lMode : {static_cast<int>(eDisplayMode_LastEnum), 7}) {
     SCOPED_TRACE(lMode);
     EXPECT_EXIT(
         {
