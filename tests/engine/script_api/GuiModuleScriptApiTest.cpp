@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/gui/Gui.h"
 #include "engine/gui/GuiGfxElement.h"
+#include "engine/gui/GuiMaterial.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/ImGui.h"
 #include "engine/script_api/EngineScriptModules.h"
@@ -21,6 +23,8 @@ namespace {
 
 iTexture* gpTestTexture = nullptr;
 iTexture* TestTexture() { return gpTestTexture; }
+cGui* gpTestGui = nullptr;
+iGuiMaterial* TestMaterial(int alType) { return gpTestGui->GetMaterial(static_cast<eGuiMaterial>(alType)); }
 
 class GuiModuleScriptApiTest : public GuiModuleFixture {
  protected:
@@ -29,6 +33,8 @@ class GuiModuleScriptApiTest : public GuiModuleFixture {
     for (const std::string& sLine : mpEngine->RegistrationLog()) ADD_FAILURE() << sLine;
     mpEngine->Engine()->RegisterGlobalFunction("iTexture@ TestTexture()", AngelScript::asFUNCTION(TestTexture),
                                                AngelScript::asCALL_CDECL);
+    mpEngine->Engine()->RegisterGlobalFunction("iGuiMaterial@ TestMaterial(int)",
+                                               AngelScript::asFUNCTION(TestMaterial), AngelScript::asCALL_CDECL);
   }
   static void TearDownTestSuite() {
     delete mpEngine;
@@ -40,9 +46,11 @@ class GuiModuleScriptApiTest : public GuiModuleFixture {
     modules.mpGui = mpGui.get();
     SetEngineScriptModules(modules);
     gpTestTexture = &mTexture;
+    gpTestGui = mpGui.get();
   }
   void TearDown() override {
     gpTestTexture = nullptr;
+    gpTestGui = nullptr;
     SetEngineScriptModules(cEngineScriptModules());
     GuiModuleFixture::TearDown();
   }
@@ -168,6 +176,24 @@ TEST_F(GuiModuleScriptApiTest, GfxOfNoMaterialOrTextureTypeIsRefused) {
     EXPECT_TRUE(mpEngine->Call<bool>(pModule, pDecl)) << pDecl;
     EXPECT_EQ(log.CountContaining("is not one of 0 to") + log.CountContaining("is no value of e"), 1) << pDecl;
   }
+}
+
+// Scripts name the module's materials by their enumeration values and read each one's name.
+TEST_F(GuiModuleScriptApiTest, ScriptsReadTheNameOfEachMaterialByItsValue) {
+  auto* pModule = mpEngine->Build("materials", R"(
+    tString Names() {
+      tString r = TestMaterial(eGuiMaterial_Diffuse).GetName();
+      r += " " + TestMaterial(eGuiMaterial_Alpha).GetName();
+      r += " " + TestMaterial(eGuiMaterial_FontNormal).GetName();
+      r += " " + TestMaterial(eGuiMaterial_Additive).GetName();
+      r += " " + TestMaterial(eGuiMaterial_Modulative).GetName();
+      r += " " + TestMaterial(eGuiMaterial_PremulAlpha).GetName();
+      return r + " " + (TestMaterial(eGuiMaterial_LastEnum) is null);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(mpEngine->Call<tString>(pModule, "tString Names()"),
+            "Diffuse Alpha FontNormal Additive Modulative PremulAlpha true");
 }
 
 TEST_F(GuiModuleScriptApiTest, ImmediateGuisBelongToASet) {
