@@ -12,6 +12,9 @@
 #include "engine/gui/GuiMaterial.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/ImGui.h"
+#include "engine/resources/FrameSubImage.h"
+#include "engine/resources/ImageManager.h"
+#include "engine/resources/Resources.h"
 #include "engine/script_api/EngineScriptModules.h"
 #include "tests/engine/gui/GuiModuleFixture.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
@@ -44,6 +47,7 @@ class GuiModuleScriptApiTest : public GuiModuleFixture {
     GuiModuleFixture::SetUp();
     cEngineScriptModules modules;
     modules.mpGui = mpGui.get();
+    modules.mpResources = mpResources.get();
     SetEngineScriptModules(modules);
     gpTestTexture = &mTexture;
     gpTestGui = mpGui.get();
@@ -194,6 +198,36 @@ TEST_F(GuiModuleScriptApiTest, ScriptsReadTheNameOfEachMaterialByItsValue) {
   ASSERT_NE(pModule, nullptr);
   EXPECT_EQ(mpEngine->Call<tString>(pModule, "tString Names()"),
             "Diffuse Alpha FontNormal Additive Modulative PremulAlpha true");
+}
+
+// A script's images come from the GUI's image manager on any page: one file is one image with a
+// user per call, and two files share the one page.
+TEST_F(GuiModuleScriptApiTest, ScriptImagesShareTheGuisImagesAndPages) {
+  WriteImage("pics/dot.tga", 4, 4);
+  WriteImage("pics/ring.tga", 6, 2);
+  mpResources->AddResourceDir(mFolder.Path("pics"), false);
+  auto* pModule = mpEngine->Build("images", R"(
+    bool Make() {
+      cFrameSubImage@ a = cResources_CreateImage("dot.tga");
+      cFrameSubImage@ b = cResources_CreateImage("dot.tga");
+      return a !is null && a is b && cResources_CreateImage("ring.tga") !is null;
+    }
+    bool Missing() { return cResources_CreateImage("missing.tga") is null; }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_TRUE(mpEngine->Call<bool>(pModule, "bool Make()"));
+  cImageManager* pImages = mpResources->GetImageManager();
+  cFrameSubImage* pDot = pImages->CreateImage("dot.tga");
+  cFrameSubImage* pRing = pImages->CreateImage("ring.tga");
+  ASSERT_NE(pDot, nullptr);
+  ASSERT_NE(pRing, nullptr);
+  EXPECT_EQ(pDot->GetUserCount(), 3u);
+  EXPECT_EQ(pRing->GetUserCount(), 2u);
+  EXPECT_EQ(pDot->GetFrameBitmap(), pRing->GetFrameBitmap());
+  EXPECT_EQ(pImages->GetFrameNum(), 1);
+  cLogCapture log;
+  EXPECT_TRUE(mpEngine->Call<bool>(pModule, "bool Missing()"));
+  EXPECT_EQ(log.CountContaining("Couldn't load image 'missing.tga'"), 1);
 }
 
 TEST_F(GuiModuleScriptApiTest, ImmediateGuisBelongToASet) {
