@@ -64,6 +64,10 @@ TEST(WidgetItemTest, OutOfRangeLookUpsGiveNullOrTheEmptyText) {
   container.AddItem(u"b");
   EXPECT_EQ(container.GetItemText(-1), u"");
   EXPECT_EQ(container.GetItemText(2), u"");
+  // Every miss answers with the one shared empty text, whatever the container.
+  const cRecordingContainer other;
+  EXPECT_EQ(&container.GetItemText(-1), &container.GetItemText(2));
+  EXPECT_EQ(&container.GetItemText(-1), &other.GetItemText(0));
   EXPECT_EQ(container.GetItemText(1), u"b");
   EXPECT_EQ(container.GetItem(2), nullptr);
   EXPECT_EQ(container.GetItem(-1), nullptr);

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/gui/WidgetComboBox.h"
 #include "engine/gui/WidgetMultiPropertyListBox.h"
 #include "engine/gui/WidgetTreeView.h"
 #include "engine/gui/WidgetSlider.h"
@@ -92,6 +93,32 @@ TEST_F(WidgetListBoxTest, ClicksSelectTogglesAndExtendFromTheAnchor) {
   Click(kListX + 30, RowY(3), eKeyModifier_Shift);
   EXPECT_EQ(Selection(), std::set<int>({3}));
   EXPECT_EQ(mChanges.mLastData.mlVal, 3);
+}
+
+// An item that is told it is selected enters its index tag, not its place, in the list box's
+// selection; deselected, the tag leaves it. A combo box's items leave its selection alone.
+TEST_F(WidgetListBoxTest, AnItemsOwnSelectionEntersItsIndexTagInTheListsSelection) {
+  Fill(4);
+  mpList->SetAllowMultiSelection(true);
+  mpList->GetItem(2)->SetIndex(9);
+  mpList->GetItem(2)->SetSelected(true);
+  mpList->GetItem(1)->SetSelected(true);
+  ASSERT_EQ(mpList->GetMultiSelectedItemNum(), 2);
+  EXPECT_EQ(mpList->GetMultiSelectedItem(0), 9);
+  EXPECT_EQ(mpList->GetSelectedItem(), 1);
+  mpList->GetItem(1)->SetSelected(false);
+  EXPECT_EQ(mpList->GetSelectedItem(), 9);
+  mpList->GetItem(2)->SetSelected(false);
+  EXPECT_EQ(mpList->GetMultiSelectedItemNum(), 0);
+
+  auto* pCombo = mpSet->CreateWidgetComboBox(cVector3f(400, 20, 1), cVector2f(80, 20), tWString());
+  pCombo->AddItem(tString("zero"));
+  pCombo->AddItem(tString("one"));
+  const int lBefore = pCombo->GetSelectedItem();
+  pCombo->GetItem(1)->SetSelected(true);
+  EXPECT_TRUE(pCombo->GetItem(1)->IsSelected());
+  EXPECT_EQ(pCombo->GetSelectedItem(), lBefore);
+  mpSet->DestroyWidget(pCombo);
 }
 
 // The selection keeps the order of selecting: the last entry is the selected item, and when it

@@ -7,9 +7,14 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/gui/Gui.h"
 #include "engine/gui/GuiGfxElement.h"
+#include "engine/gui/GuiMaterial.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/ImGui.h"
+#include "engine/resources/FrameSubImage.h"
+#include "engine/resources/ImageManager.h"
+#include "engine/resources/Resources.h"
 #include "engine/script_api/EngineScriptModules.h"
 #include "tests/engine/gui/GuiModuleFixture.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
@@ -21,6 +26,8 @@ namespace {
 
 iTexture* gpTestTexture = nullptr;
 iTexture* TestTexture() { return gpTestTexture; }
+cGui* gpTestGui = nullptr;
+iGuiMaterial* TestMaterial(int alType) { return gpTestGui->GetMaterial(static_cast<eGuiMaterial>(alType)); }
 
 class GuiModuleScriptApiTest : public GuiModuleFixture {
  protected:
@@ -29,6 +36,8 @@ class GuiModuleScriptApiTest : public GuiModuleFixture {
     for (const std::string& sLine : mpEngine->RegistrationLog()) ADD_FAILURE() << sLine;
     mpEngine->Engine()->RegisterGlobalFunction("iTexture@ TestTexture()", AngelScript::asFUNCTION(TestTexture),
                                                AngelScript::asCALL_CDECL);
+    mpEngine->Engine()->RegisterGlobalFunction("iGuiMaterial@ TestMaterial(int)",
+                                               AngelScript::asFUNCTION(TestMaterial), AngelScript::asCALL_CDECL);
   }
   static void TearDownTestSuite() {
     delete mpEngine;
@@ -38,11 +47,14 @@ class GuiModuleScriptApiTest : public GuiModuleFixture {
     GuiModuleFixture::SetUp();
     cEngineScriptModules modules;
     modules.mpGui = mpGui.get();
+    modules.mpResources = mpResources.get();
     SetEngineScriptModules(modules);
     gpTestTexture = &mTexture;
+    gpTestGui = mpGui.get();
   }
   void TearDown() override {
     gpTestTexture = nullptr;
+    gpTestGui = nullptr;
     SetEngineScriptModules(cEngineScriptModules());
     GuiModuleFixture::TearDown();
   }
@@ -168,6 +180,54 @@ TEST_F(GuiModuleScriptApiTest, GfxOfNoMaterialOrTextureTypeIsRefused) {
     EXPECT_TRUE(mpEngine->Call<bool>(pModule, pDecl)) << pDecl;
     EXPECT_EQ(log.CountContaining("is not one of 0 to") + log.CountContaining("is no value of e"), 1) << pDecl;
   }
+}
+
+// Scripts name the module's materials by their enumeration values and read each one's name.
+TEST_F(GuiModuleScriptApiTest, ScriptsReadTheNameOfEachMaterialByItsValue) {
+  auto* pModule = mpEngine->Build("materials", R"(
+    tString Names() {
+      tString r = TestMaterial(eGuiMaterial_Diffuse).GetName();
+      r += " " + TestMaterial(eGuiMaterial_Alpha).GetName();
+      r += " " + TestMaterial(eGuiMaterial_FontNormal).GetName();
+      r += " " + TestMaterial(eGuiMaterial_Additive).GetName();
+      r += " " + TestMaterial(eGuiMaterial_Modulative).GetName();
+      r += " " + TestMaterial(eGuiMaterial_PremulAlpha).GetName();
+      return r + " " + (TestMaterial(eGuiMaterial_LastEnum) is null);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(mpEngine->Call<tString>(pModule, "tString Names()"),
+            "Diffuse Alpha FontNormal Additive Modulative PremulAlpha true");
+}
+
+// A script's images come from the GUI's image manager on any page: one file is one image with a
+// user per call, and two files share the one page.
+TEST_F(GuiModuleScriptApiTest, ScriptImagesShareTheGuisImagesAndPages) {
+  WriteImage("pics/dot.tga", 4, 4);
+  WriteImage("pics/ring.tga", 6, 2);
+  mpResources->AddResourceDir(mFolder.Path("pics"), false);
+  auto* pModule = mpEngine->Build("images", R"(
+    bool Make() {
+      cFrameSubImage@ a = cResources_CreateImage("dot.tga");
+      cFrameSubImage@ b = cResources_CreateImage("dot.tga");
+      return a !is null && a is b && cResources_CreateImage("ring.tga") !is null;
+    }
+    bool Missing() { return cResources_CreateImage("missing.tga") is null; }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_TRUE(mpEngine->Call<bool>(pModule, "bool Make()"));
+  cImageManager* pImages = mpResources->GetImageManager();
+  cFrameSubImage* pDot = pImages->CreateImage("dot.tga");
+  cFrameSubImage* pRing = pImages->CreateImage("ring.tga");
+  ASSERT_NE(pDot, nullptr);
+  ASSERT_NE(pRing, nullptr);
+  EXPECT_EQ(pDot->GetUserCount(), 3u);
+  EXPECT_EQ(pRing->GetUserCount(), 2u);
+  EXPECT_EQ(pDot->GetFrameBitmap(), pRing->GetFrameBitmap());
+  EXPECT_EQ(pImages->GetFrameNum(), 1);
+  cLogCapture log;
+  EXPECT_TRUE(mpEngine->Call<bool>(pModule, "bool Missing()"));
+  EXPECT_EQ(log.CountContaining("Couldn't load image 'missing.tga'"), 1);
 }
 
 TEST_F(GuiModuleScriptApiTest, ImmediateGuisBelongToASet) {

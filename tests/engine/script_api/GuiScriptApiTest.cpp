@@ -838,6 +838,52 @@ TEST_F(GuiScriptApiTest, MenusTabsItemsAndColumnsAtTheirEdges) {
   pCtx->Release();
 }
 
+// A script sets an item's text, index tag and user value and adds its properties; the item holds
+// them, and a list box item selected from the script is the list's selection.
+TEST_F(GuiScriptApiTest, ItemFieldsSetFromAScriptAreTheItemsOwn) {
+  auto* pList = mpSet->CreateWidgetMultiPropertyListBox(cVector3f(0, 0, 0), cVector2f(200, 100), nullptr, "items");
+  cWidgetItem* pItem = pList->AddItem(tString("row"));
+  pList->AddItem(tString("other"));
+  cGuiGfxElement* pGfx = mpGui->CreateGfxFilledRect(cColor(1, 1, 1, 1), eGuiMaterial_Alpha);
+  auto* pModule = Build(R"(
+    int Fill(cWidgetItem@ i, cGuiGfxElement@ g) {
+      int r = 0;
+      if (i.GetText() == tWString(tString("row")) && i.GetPropertyNum() == 0 && i.GetUserValue() == 0) r |= 1;
+      i.SetText(tWString(tString("renamed")));
+      i.SetIndex(1);
+      i.SetUserValue(-3);
+      i.AddProperty(tWString(tString("4 KB")));
+      i.AddProperty(g);
+      i.SetSelected(true);
+      if (i.GetText() == tWString(tString("renamed")) && i.GetIndex() == 1 && i.GetUserValue() == -3 &&
+          i.GetPropertyNum() == 2 && i.IsSelected()) r |= 2;
+      return r;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  pCtx->Prepare(pModule->GetFunctionByDecl("int Fill(cWidgetItem@, cGuiGfxElement@)"));
+  pCtx->SetArgObject(0, pItem);
+  pCtx->SetArgObject(1, pGfx);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 3);
+  pCtx->Release();
+  EXPECT_EQ(pList->GetItemText(0), u"renamed");
+  EXPECT_EQ(pItem->GetUserValue(), -3);
+  ASSERT_EQ(pItem->GetPropertyNum(), 2);
+  EXPECT_EQ(pItem->GetProperty(0)->mlKind, cWidgetItemProperty::eKind_Text);
+  EXPECT_EQ(pItem->GetProperty(0)->msText, u"4 KB");
+  EXPECT_EQ(pItem->GetProperty(1)->mlKind, cWidgetItemProperty::eKind_Graphic);
+  EXPECT_EQ(pItem->GetProperty(1)->mpGraphic, pGfx);
+  // The tag, not the place, is what the list selected.
+  EXPECT_EQ(pList->GetSelectedItem(), 1);
+  // Clearing the list leaves the GUI's graphic alive.
+  pList->ClearItems();
+  EXPECT_TRUE(mpGui->IsGfxLive(pGfx));
+  mpSet->DestroyWidget(pList);
+  mpGui->DestroyGfx(pGfx);
+}
+
 // A combo box given an index below -1 clears its selection and its text, and says so with -1; an
 // index at the item count, or the current one, changes nothing and sends nothing.
 TEST_F(GuiScriptApiTest, AComboBoxIndexBelowMinusOneClearsTheSelection) {
