@@ -18,6 +18,7 @@
 #include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetTab.h"
 #include "engine/gui/WidgetTabFrame.h"
+#include "engine/gui/WidgetTextBox.h"
 #include "engine/scene/ExposureArea.h"
 #include "engine/system/XmlElement.h"
 #include "tests/app/CreatorModeFixture.h"
@@ -109,6 +110,46 @@ TEST_F(MapwrightExposureAreaPaneTest, PaneEditsAreHeldToTheirBoundsAndUndoneInTh
     ASSERT_TRUE(pArea->GetPropertyFloat(aCase.mlProp, fValue));
     EXPECT_FLOAT_EQ(fValue, fBefore);
     mpEditor->GetActionHandler()->Redo();
+  }
+}
+
+// Each of the three boxes' up and down buttons moves its value by 0.1 in one undo step; an undo
+// puts the old value back in the box's text as well as in the area, and a value set on the area by
+// another step shows in the box.
+TEST_F(MapwrightExposureAreaPaneTest, TheButtonsStepByATenthAndTheBoxesShowTheAreasValues) {
+  cEdObjExposureArea* pArea = NewArea(cVector3f(1, 1, 0));
+  ASSERT_NE(pArea, nullptr);
+  cEdEditModeSelect* pSelect = Select({pArea});
+  auto* pPane = dynamic_cast<cEdEditPaneExposureArea*>(pSelect->GetEditPane());
+  ASSERT_NE(pPane, nullptr);
+  pPane->GetTabFrame()->SetFocusedTab(pPane->GetTabFrame()->GetTab(u"Exposure"));
+  Frame({});
+  const std::pair<cEdInputNumber*, int> vRows[] = {{pPane->GetExposureInput(), cTypeExposureArea::eProp_Exposure},
+                                                   {pPane->GetWhitePointInput(), cTypeExposureArea::eProp_WhiteCut},
+                                                   {pPane->GetTransitionTimeInput(),
+                                                    cTypeExposureArea::eProp_TransitionTime}};
+  for (const auto& [pInput, lProp] : vRows) {
+    SCOPED_TRACE(lProp);
+    ASSERT_NE(pInput, nullptr);
+    auto* pBox = dynamic_cast<cWidgetTextBox*>(pInput->GetInputWidget(0));
+    ASSERT_NE(pBox, nullptr);
+    mpEditor->AddAction(pArea->CreateSetPropertyActionFloat(lProp, 2));
+    Frame({});
+    EXPECT_EQ(pBox->GetText(), u"2");
+    for (const auto& [lButton, fExpected] : {std::pair{0, 2.1f}, std::pair{1, 2.0f}}) {
+      const size_t lSteps = Steps();
+      ClickWidget(pBox->GetValueButton(lButton));
+      EXPECT_EQ(Steps(), lSteps + 1) << lButton;
+      float fValue = 0;
+      ASSERT_TRUE(pArea->GetPropertyFloat(lProp, fValue));
+      EXPECT_NEAR(fValue, fExpected, 1e-5f) << lButton;
+    }
+    mpEditor->GetActionHandler()->Undo();
+    Frame({});
+    float fValue = 0;
+    ASSERT_TRUE(pArea->GetPropertyFloat(lProp, fValue));
+    EXPECT_NEAR(fValue, 2.1f, 1e-5f);
+    EXPECT_EQ(pBox->GetText(), u"2.1");
   }
 }
 
