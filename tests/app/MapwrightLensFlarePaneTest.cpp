@@ -5,6 +5,7 @@
 
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetFrame.h"
+#include "engine/gui/WidgetTextBox.h"
+#include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "tests/app/ObjectPaneFixture.h"
 
@@ -243,6 +246,63 @@ TEST_F(MapwrightLensFlarePaneTest, TheFlareTabsStackTheirInputsByTheirSpacings) 
              {u"MultiIris material", 4},
              {u"MultiIris color", 4},
              {u"MultiIris size", 4}});
+}
+
+// Every number box of "Flare Params", typed past its bound, holds the bound; a box without one keeps
+// what was typed; each box's up or down button then moves it by its own step. The two-box and
+// three-box inputs carry no captions, and the atlas grid shows whole numbers.
+TEST_F(MapwrightLensFlarePaneTest, EveryParamsBoxHoldsItsBoundsAndStepsByItsOwnStep) {
+  mpFlare = Make<cEdObjLensFlare>(u"LensFlare", u"Sun");
+  ASSERT_NE(mpFlare, nullptr);
+  auto* pPane = Select<cEdEditPaneLensFlare>(mpFlare);
+  ASSERT_NE(pPane, nullptr);
+  const struct {
+    const char16_t* msLabel;
+    int mlBox;
+    const char* msTyped;
+    float mfHeld;
+    int mlButton;  // 0 up, 1 down
+    float mfStepped;
+  } vRows[] = {
+      {u"Brightness", 0, "-1", 0, 0, 0.1f},
+      {u"MultiIris count", 0, "-3", 0, 0, 1},
+      {u"MultiIris texture atlas grid", 0, "0", 1, 0, 2},
+      {u"MultiIris texture atlas grid", 1, "-4", 1, 0, 2},
+      {u"Max Range", 0, "-1", 0, 0, 0.1f},
+      {u"Min Range", 1, "-1", 0, 0, 0.1f},
+      {u"InnerFOV", 0, "-20", 0, 0, 15},
+      {u"OuterFOV", 0, "400", 360, 1, 345},
+      {u"Glare brightness", 0, "-1", 0, 0, 0.25f},
+      {u"Glare FOV", 0, "500", 360, 1, 345},
+      {u"Glare StareAt", 0, "-7", -7, 0, -6.9f},
+      {u"Glare Range", 0, "-3", -3, 0, -2.5f},
+      {u"Source size", 1, "-2", 0, 0, 0.5f},
+      {u"Size change based on distance(%)", 0, "1.5", 1, 1, 0.9f},
+      {u"Size change based on distance(%)", 0, "-0.5", 0, 0, 0.1f},
+  };
+  auto Shown = [](cWidgetTextBox* apBox) { return std::stof(cString::To8Char(apBox->GetText())); };
+  for (const auto& r : vRows) {
+    SCOPED_TRACE(cString::To8Char(r.msLabel) + " " + r.msTyped);
+    auto* pInput = Input<cEdInputNumberArray>(pPane, r.msLabel);
+    ASSERT_NE(pInput, nullptr);
+    if (pInput->GetBoxNum() > 1) {
+      EXPECT_EQ(pInput->GetCaptionNum(), 0);
+    }
+    auto* pBox = dynamic_cast<cWidgetTextBox*>(pInput->GetInputWidget(r.mlBox));
+    ASSERT_NE(pBox, nullptr);
+    Enter(pPane, u"Flare Params", pInput, r.msTyped, r.mlBox);
+    EXPECT_NEAR(Shown(pBox), r.mfHeld, 1e-4f);
+    Click(pBox->GetValueButton(r.mlButton));
+    for (int i = 0; i < 2; ++i) Frame();
+    EXPECT_NEAR(Shown(pBox), r.mfStepped, 1e-4f);
+    if (std::u16string_view(r.msLabel) == u"MultiIris texture atlas grid") {
+      EXPECT_EQ(pBox->GetText().find(u'.'), tWString::npos);
+    }
+  }
+  // The stepped cones reach the flare in radians.
+  EXPECT_NEAR(Float(cTypeLensFlare::eProp_OuterFOV), cMath::ToRad(345), 1e-5f);
+  EXPECT_NEAR(Float(cTypeLensFlare::eProp_GlareFOV), cMath::ToRad(345), 1e-5f);
+  EXPECT_NEAR(Float(cTypeLensFlare::eProp_InnerFOV), cMath::ToRad(15), 1e-5f);
 }
 
 }  // namespace
