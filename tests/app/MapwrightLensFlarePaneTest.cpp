@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/framework/EdInputColor.h"
+#include "editor/framework/EdInputFile.h"
 #include "editor/framework/EdInputNumber.h"
 #include "editor/framework/EdInputValues.h"
 #include "editor/panes/EdEditPaneLensFlare.h"
@@ -17,6 +18,8 @@
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetFrame.h"
+#include "engine/gui/WidgetTab.h"
+#include "engine/gui/WidgetTabFrame.h"
 #include "engine/gui/WidgetTextBox.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
@@ -303,6 +306,110 @@ TEST_F(MapwrightLensFlarePaneTest, EveryParamsBoxHoldsItsBoundsAndStepsByItsOwnS
   EXPECT_NEAR(Float(cTypeLensFlare::eProp_OuterFOV), cMath::ToRad(345), 1e-5f);
   EXPECT_NEAR(Float(cTypeLensFlare::eProp_GlareFOV), cMath::ToRad(345), 1e-5f);
   EXPECT_NEAR(Float(cTypeLensFlare::eProp_InnerFOV), cMath::ToRad(15), 1e-5f);
+}
+
+// Each block's material box browses from the billboards' folder and the name it is given becomes
+// the flare's material of that kind; its colour picked in the picker becomes that kind's colour; each
+// in one undo step.
+TEST_F(MapwrightLensFlarePaneTest, EachBlocksMaterialAndColourSetTheirOwnKind) {
+  mpFlare = Make<cEdObjLensFlare>(u"LensFlare", u"Sun");
+  ASSERT_NE(mpFlare, nullptr);
+  auto* pPane = Select<cEdEditPaneLensFlare>(mpFlare);
+  ASSERT_NE(pPane, nullptr);
+  const char16_t* const kNames[3] = {u"Anamorphic", u"Halo", u"MultiIris"};
+  const char* const kHex[3] = {"FF0000FF", "00FF00FF", "0000FFFF"};
+  const cColor kColors[3] = {cColor(1, 0, 0, 1), cColor(0, 1, 0, 1), cColor(0, 0, 1, 1)};
+  pPane->GetTabFrame()->SetFocusedTab(pPane->GetTabFrame()->GetTab(u"Flare Types"));
+  Pass();
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const int lId = cTypeLensFlare::eProp_SubType + i;
+    auto* pMaterial = Input<cEdInputFile>(pPane, tWString(kNames[i]) + u" material");
+    ASSERT_NE(pMaterial, nullptr);
+    EXPECT_EQ(pMaterial->GetStartFolder(), mpEditor->GetLookupDir(2));
+    const std::string sFile = "grid.mat";
+    size_t lBefore = UndoSteps();
+    // The name as the browser hands it back (a typed name is refused by the box).
+    pMaterial->SetValueString(mHome.Folder().Path("res/grid.mat"), true);
+    for (int f = 0; f < 2; ++f) Frame();
+    EXPECT_EQ(UndoSteps(), lBefore + 1);
+    tString sStored;
+    ASSERT_TRUE(mpFlare->GetPropertyString(lId, sStored));
+    EXPECT_NE(sStored.find(sFile), tString::npos) << sStored;
+    // The later kinds are still without one.
+    for (int j = i + 1; j < 3; ++j) {
+      ASSERT_TRUE(mpFlare->GetPropertyString(cTypeLensFlare::eProp_SubType + j, sStored));
+      EXPECT_EQ(sStored, "") << j;
+    }
+
+    auto* pColor = Input<cEdInputColor>(pPane, tWString(kNames[i]) + u" color");
+    ASSERT_NE(pColor, nullptr);
+    lBefore = UndoSteps();
+    Click(pColor->GetSwatch());
+    for (int f = 0; f < 2; ++f) Frame();
+    cWidgetTextBox* pHex = nullptr;
+    cWidgetButton* pOk = nullptr;
+    ASSERT_TRUE(FindPickerHexAndOk(pHex, pOk)) << "no colour picker";
+    Click(pHex);
+    TypeOver(kHex[i], 10);
+    for (int f = 0; f < 2; ++f) Frame();
+    Click(pOk);
+    for (int f = 0; f < 2; ++f) Frame();
+    EXPECT_EQ(UndoSteps(), lBefore + 1);
+    cColor color;
+    ASSERT_TRUE(mpFlare->GetPropertyColor(lId, color));
+    EXPECT_EQ(color, kColors[i]);
+  }
+  // No kind took another's values.
+  for (int i = 0; i < 3; ++i) {
+    cColor color;
+    ASSERT_TRUE(mpFlare->GetPropertyColor(cTypeLensFlare::eProp_SubType + i, color));
+    EXPECT_EQ(color, kColors[i]) << i;
+  }
+}
+
+// "General" holds the name, the two culling switches, position and rotation, each 5 below the one
+// before from the compound button at (10, 10); there is no size; the switches reach the flare.
+TEST_F(MapwrightLensFlarePaneTest, TheGeneralTabStacksNameCullingPositionAndRotation) {
+  mpFlare = Make<cEdObjLensFlare>(u"LensFlare", u"Sun");
+  ASSERT_NE(mpFlare, nullptr);
+  auto* pPane = Select<cEdEditPaneLensFlare>(mpFlare);
+  ASSERT_NE(pPane, nullptr);
+  EXPECT_EQ(pPane->GetScaleInput(), nullptr);
+  cWidgetTab* pGeneral = pPane->GetTabFrame()->GetTab(u"General");
+  ASSERT_NE(pGeneral, nullptr);
+  pPane->GetTabFrame()->SetFocusedTab(pGeneral);
+  Pass();
+  iWidget* pPage = pGeneral->GetContentFrame();
+  const cVector3f vPage = pPage->GetGlobalPosition();
+  cWidgetButton* pCompound = pPane->GetCompoundButton();
+  ASSERT_NE(pCompound, nullptr);
+  EXPECT_NEAR(pCompound->GetGlobalPosition().x - vPage.x, 10, 1e-3f);
+  EXPECT_NEAR(pCompound->GetGlobalPosition().y - vPage.y, 10, 1e-3f);
+  EXPECT_NEAR(pCompound->GetSize().x, pPage->GetSize().x - 20, 1e-3f);
+  float fBottom = pCompound->GetGlobalPosition().y - vPage.y + pCompound->GetSize().y;
+  for (const char16_t* sLabel : {u"Name", u"Distance Culling", u"Culled by fog", u"Position", u"Rotation"}) {
+    SCOPED_TRACE(cString::To8Char(sLabel));
+    iEdInput* pInput = Input<iEdInput>(pPane, sLabel);
+    ASSERT_NE(pInput, nullptr);
+    const cVector3f vPos = pInput->GetHandle()->GetGlobalPosition() - vPage;
+    EXPECT_NEAR(vPos.x, 10, 1e-3f);
+    EXPECT_NEAR(vPos.y, fBottom + 5, 1e-3f);
+    fBottom = vPos.y + pInput->GetHandle()->GetSize().y;
+  }
+  for (const auto& [sLabel, lId] : {std::pair{u"Distance Culling", iEdScnObject::kPropCulledByDistance},
+                                    std::pair{u"Culled by fog", iEdScnObject::kPropCulledByFog}}) {
+    SCOPED_TRACE(cString::To8Char(sLabel));
+    bool bBefore = false;
+    ASSERT_TRUE(mpFlare->GetPropertyBool(lId, bBefore));
+    const size_t lBefore = UndoSteps();
+    Click(Input<cEdInputBool>(pPane, sLabel)->GetInputWidget(0));
+    for (int i = 0; i < 2; ++i) Frame();
+    bool bAfter = bBefore;
+    ASSERT_TRUE(mpFlare->GetPropertyBool(lId, bAfter));
+    EXPECT_NE(bAfter, bBefore);
+    EXPECT_EQ(UndoSteps(), lBefore + 1);
+  }
 }
 
 }  // namespace
