@@ -261,6 +261,9 @@ TEST_F(MapwrightCreatorModesTest, LightsAndAreasTakeTheShapeDrawnInTheFrontView)
        cVector3f(0, 0, 0)},
       // An area of the first class: the box.
       {u"Areas", -1, cVector3f(-2, 0, 0), cVector3f(0, 1, 0), true, cVector3f(-1, 0.5f, 0), -1, cVector3f(2, 1, 0)},
+      // An exposure area: the box's centre, its size as the scale.
+      {u"ExposureAreas", -1, cVector3f(1, -1, 0), cVector3f(4, 1, 0), true, cVector3f(2.5f, 0, 0), -1,
+       cVector3f(3, 2, 0)},
   };
   for (const cCase& aCase : vCases) {
     SCOPED_TRACE(cString::To8Char(aCase.msMode) + " " + std::to_string(aCase.mlKind));
@@ -1106,6 +1109,46 @@ TEST_F(MapwrightCreatorModesTest, ThePrimitivesWindowPassesEveryRowToTheNextPlan
   pWindow = dynamic_cast<cEdWindowPrimitives*>(pMode->GetWindow());
   ASSERT_NE(pWindow, nullptr);
   expectReset();
+}
+
+// The exposure areas' window reaches the bottom of the screen and stacks the base name and
+// "Exposure", "WhiteCut", "TransitionTime" from (15, 15), 5 apart; the boxes step by 0.1 and hold
+// whatever is typed, with no bounds.
+TEST_F(MapwrightCreatorModesTest, TheExposureAreasWindowStacksItsThreeUnboundedBoxes) {
+  auto* pMode = PickMode<iEdEditMode>(u"ExposureAreas");
+  ASSERT_NE(pMode, nullptr);
+  auto* pWindow = dynamic_cast<cEdWindowExposureAreas*>(pMode->GetWindow());
+  ASSERT_NE(pWindow, nullptr);
+  const cVector3f vWindow = pWindow->GetBGWidget()->GetGlobalPosition();
+  EXPECT_NEAR(vWindow.y + pWindow->GetBGWidget()->GetSize().y, mpSet->GetVirtualSize().y, 0.5f);
+  const std::pair<iEdInput*, const char16_t*> vRows[] = {{pWindow->GetBaseNameInput(), nullptr},
+                                                         {pWindow->GetExposureInput(), u"Exposure"},
+                                                         {pWindow->GetWhiteCutInput(), u"WhiteCut"},
+                                                         {pWindow->GetTransitionTimeInput(), u"TransitionTime"}};
+  float fY = 15;
+  for (const auto& [pInput, sLabel] : vRows) {
+    ASSERT_NE(pInput, nullptr);
+    if (sLabel) {
+      EXPECT_EQ(pInput->GetLabelWidget()->GetText(), sLabel);
+    }
+    SCOPED_TRACE(cString::To8Char(pInput->GetLabelWidget()->GetText()));
+    const cVector3f vPos = pInput->GetHandle()->GetGlobalPosition() - vWindow;
+    EXPECT_NEAR(vPos.x, 15, 1e-3f);
+    EXPECT_NEAR(vPos.y, fY, 1e-3f);
+    fY = vPos.y + pInput->GetHandle()->GetSize().y + 5;
+  }
+  for (cEdInputNumber* pInput :
+       {pWindow->GetExposureInput(), pWindow->GetWhiteCutInput(), pWindow->GetTransitionTimeInput()}) {
+    SCOPED_TRACE(cString::To8Char(pInput->GetLabelWidget()->GetText()));
+    auto* pBox = dynamic_cast<cWidgetTextBox*>(pInput->GetInputWidget(0));
+    ASSERT_NE(pBox, nullptr);
+    ClickWidget(pBox->GetValueButton(0));
+    EXPECT_NEAR(pInput->GetValue(), 0.1f, 1e-5f);
+    for (const char* sTyped : {"-50", "50"}) {
+      TypeInto(pBox, sTyped);
+      EXPECT_FLOAT_EQ(pInput->GetValue(), std::stof(sTyped));
+    }
+  }
 }
 
 TEST_F(MapwrightCreatorModesTest, EveryCreatorWindowKeepsItsInputsInsideTheColumn) {

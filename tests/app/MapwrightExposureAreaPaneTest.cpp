@@ -9,15 +9,19 @@
 #include "app/MapwrCreatorModes.h"
 #include "editor/editmodes/EdEditModeSelect.h"
 #include "editor/framework/EdInputNumber.h"
+#include "editor/framework/EdInputValues.h"
 #include "editor/panes/EdEditPaneExposureArea.h"
 #include "editor/panes/EdEditPaneScnObjGroup.h"
 #include "editor/world/EdObjExposureArea.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdSelection.h"
+#include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetDummy.h"
+#include "engine/gui/WidgetFrame.h"
 #include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetTab.h"
 #include "engine/gui/WidgetTabFrame.h"
+#include "engine/gui/WidgetTextBox.h"
 #include "engine/scene/ExposureArea.h"
 #include "engine/system/XmlElement.h"
 #include "tests/app/CreatorModeFixture.h"
@@ -109,6 +113,72 @@ TEST_F(MapwrightExposureAreaPaneTest, PaneEditsAreHeldToTheirBoundsAndUndoneInTh
     ASSERT_TRUE(pArea->GetPropertyFloat(aCase.mlProp, fValue));
     EXPECT_FLOAT_EQ(fValue, fBefore);
     mpEditor->GetActionHandler()->Redo();
+  }
+}
+
+// The "General" tab's stack; each of the three boxes' up and down buttons moves its value by 0.1 in one undo step; an undo
+// puts the old value back in the box's text as well as in the area, and a value set on the area by
+// another step shows in the box.
+TEST_F(MapwrightExposureAreaPaneTest, TheButtonsStepByATenthAndTheBoxesShowTheAreasValues) {
+  cEdObjExposureArea* pArea = NewArea(cVector3f(1, 1, 0));
+  ASSERT_NE(pArea, nullptr);
+  cEdEditModeSelect* pSelect = Select({pArea});
+  auto* pPane = dynamic_cast<cEdEditPaneExposureArea*>(pSelect->GetEditPane());
+  ASSERT_NE(pPane, nullptr);
+  // "General" first: the compound button at (10, 10) as wide as the tab less 20, then the name,
+  // position, rotation and size inputs, each 5 below the one before.
+  ASSERT_EQ(pPane->GetTabFrame()->GetTabNum(), 2);
+  cWidgetTab* pGeneral = pPane->GetTabFrame()->GetTab(u"General");
+  ASSERT_NE(pGeneral, nullptr);
+  EXPECT_EQ(pPane->GetTabFrame()->GetTab(0), pGeneral);
+  pPane->GetTabFrame()->SetFocusedTab(pGeneral);
+  Frame({});
+  iWidget* pPage = pGeneral->GetContentFrame();
+  const cVector3f vPage = pPage->GetGlobalPosition();
+  cWidgetButton* pCompound = pPane->GetCompoundButton();
+  ASSERT_NE(pCompound, nullptr);
+  EXPECT_NEAR(pCompound->GetGlobalPosition().x - vPage.x, 10, 1e-3f);
+  EXPECT_NEAR(pCompound->GetGlobalPosition().y - vPage.y, 10, 1e-3f);
+  EXPECT_NEAR(pCompound->GetSize().x, pPage->GetSize().x - 20, 1e-3f);
+  float fBottom = pCompound->GetGlobalPosition().y - vPage.y + pCompound->GetSize().y;
+  for (iEdInput* pInput : std::initializer_list<iEdInput*>{pPane->GetNameInput(), pPane->GetPositionInput(),
+                                                           pPane->GetRotationInput(), pPane->GetScaleInput()}) {
+    ASSERT_NE(pInput, nullptr);
+    SCOPED_TRACE(cString::To8Char(pInput->GetLabelWidget()->GetText()));
+    const cVector3f vPos = pInput->GetHandle()->GetGlobalPosition() - vPage;
+    EXPECT_NEAR(vPos.x, 10, 1e-3f);
+    EXPECT_NEAR(vPos.y, fBottom + 5, 1e-3f);
+    fBottom = vPos.y + pInput->GetHandle()->GetSize().y;
+  }
+
+  pPane->GetTabFrame()->SetFocusedTab(pPane->GetTabFrame()->GetTab(u"Exposure"));
+  Frame({});
+  const std::pair<cEdInputNumber*, int> vRows[] = {{pPane->GetExposureInput(), cTypeExposureArea::eProp_Exposure},
+                                                   {pPane->GetWhitePointInput(), cTypeExposureArea::eProp_WhiteCut},
+                                                   {pPane->GetTransitionTimeInput(),
+                                                    cTypeExposureArea::eProp_TransitionTime}};
+  for (const auto& [pInput, lProp] : vRows) {
+    SCOPED_TRACE(lProp);
+    ASSERT_NE(pInput, nullptr);
+    auto* pBox = dynamic_cast<cWidgetTextBox*>(pInput->GetInputWidget(0));
+    ASSERT_NE(pBox, nullptr);
+    mpEditor->AddAction(pArea->CreateSetPropertyActionFloat(lProp, 2));
+    Frame({});
+    EXPECT_EQ(pBox->GetText(), u"2");
+    for (const auto& [lButton, fExpected] : {std::pair{0, 2.1f}, std::pair{1, 2.0f}}) {
+      const size_t lSteps = Steps();
+      ClickWidget(pBox->GetValueButton(lButton));
+      EXPECT_EQ(Steps(), lSteps + 1) << lButton;
+      float fValue = 0;
+      ASSERT_TRUE(pArea->GetPropertyFloat(lProp, fValue));
+      EXPECT_NEAR(fValue, fExpected, 1e-5f) << lButton;
+    }
+    mpEditor->GetActionHandler()->Undo();
+    Frame({});
+    float fValue = 0;
+    ASSERT_TRUE(pArea->GetPropertyFloat(lProp, fValue));
+    EXPECT_NEAR(fValue, 2.1f, 1e-5f);
+    EXPECT_EQ(pBox->GetText(), u"2.1");
   }
 }
 

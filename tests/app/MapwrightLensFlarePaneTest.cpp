@@ -5,10 +5,12 @@
 
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "editor/framework/EdInputColor.h"
+#include "editor/framework/EdInputFile.h"
 #include "editor/framework/EdInputNumber.h"
 #include "editor/framework/EdInputValues.h"
 #include "editor/panes/EdEditPaneLensFlare.h"
@@ -16,6 +18,10 @@
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetFrame.h"
+#include "engine/gui/WidgetTab.h"
+#include "engine/gui/WidgetTabFrame.h"
+#include "engine/gui/WidgetTextBox.h"
+#include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "tests/app/ObjectPaneFixture.h"
 
@@ -243,6 +249,167 @@ TEST_F(MapwrightLensFlarePaneTest, TheFlareTabsStackTheirInputsByTheirSpacings) 
              {u"MultiIris material", 4},
              {u"MultiIris color", 4},
              {u"MultiIris size", 4}});
+}
+
+// Every number box of "Flare Params", typed past its bound, holds the bound; a box without one keeps
+// what was typed; each box's up or down button then moves it by its own step. The two-box and
+// three-box inputs carry no captions, and the atlas grid shows whole numbers.
+TEST_F(MapwrightLensFlarePaneTest, EveryParamsBoxHoldsItsBoundsAndStepsByItsOwnStep) {
+  mpFlare = Make<cEdObjLensFlare>(u"LensFlare", u"Sun");
+  ASSERT_NE(mpFlare, nullptr);
+  auto* pPane = Select<cEdEditPaneLensFlare>(mpFlare);
+  ASSERT_NE(pPane, nullptr);
+  const struct {
+    const char16_t* msLabel;
+    int mlBox;
+    const char* msTyped;
+    float mfHeld;
+    int mlButton;  // 0 up, 1 down
+    float mfStepped;
+  } vRows[] = {
+      {u"Brightness", 0, "-1", 0, 0, 0.1f},
+      {u"MultiIris count", 0, "-3", 0, 0, 1},
+      {u"MultiIris texture atlas grid", 0, "0", 1, 0, 2},
+      {u"MultiIris texture atlas grid", 1, "-4", 1, 0, 2},
+      {u"Max Range", 0, "-1", 0, 0, 0.1f},
+      {u"Min Range", 1, "-1", 0, 0, 0.1f},
+      {u"InnerFOV", 0, "-20", 0, 0, 15},
+      {u"OuterFOV", 0, "400", 360, 1, 345},
+      {u"Glare brightness", 0, "-1", 0, 0, 0.25f},
+      {u"Glare FOV", 0, "500", 360, 1, 345},
+      {u"Glare StareAt", 0, "-7", -7, 0, -6.9f},
+      {u"Glare Range", 0, "-3", -3, 0, -2.5f},
+      {u"Source size", 1, "-2", 0, 0, 0.5f},
+      {u"Size change based on distance(%)", 0, "1.5", 1, 1, 0.9f},
+      {u"Size change based on distance(%)", 0, "-0.5", 0, 0, 0.1f},
+  };
+  auto Shown = [](cWidgetTextBox* apBox) { return std::stof(cString::To8Char(apBox->GetText())); };
+  for (const auto& r : vRows) {
+    SCOPED_TRACE(cString::To8Char(r.msLabel) + " " + r.msTyped);
+    auto* pInput = Input<cEdInputNumberArray>(pPane, r.msLabel);
+    ASSERT_NE(pInput, nullptr);
+    if (pInput->GetBoxNum() > 1) {
+      EXPECT_EQ(pInput->GetCaptionNum(), 0);
+    }
+    auto* pBox = dynamic_cast<cWidgetTextBox*>(pInput->GetInputWidget(r.mlBox));
+    ASSERT_NE(pBox, nullptr);
+    Enter(pPane, u"Flare Params", pInput, r.msTyped, r.mlBox);
+    EXPECT_NEAR(Shown(pBox), r.mfHeld, 1e-4f);
+    Click(pBox->GetValueButton(r.mlButton));
+    for (int i = 0; i < 2; ++i) Frame();
+    EXPECT_NEAR(Shown(pBox), r.mfStepped, 1e-4f);
+    if (std::u16string_view(r.msLabel) == u"MultiIris texture atlas grid") {
+      EXPECT_EQ(pBox->GetText().find(u'.'), tWString::npos);
+    }
+  }
+  // The stepped cones reach the flare in radians.
+  EXPECT_NEAR(Float(cTypeLensFlare::eProp_OuterFOV), cMath::ToRad(345), 1e-5f);
+  EXPECT_NEAR(Float(cTypeLensFlare::eProp_GlareFOV), cMath::ToRad(345), 1e-5f);
+  EXPECT_NEAR(Float(cTypeLensFlare::eProp_InnerFOV), cMath::ToRad(15), 1e-5f);
+}
+
+// Each block's material box browses from the billboards' folder and the name it is given becomes
+// the flare's material of that kind; its colour picked in the picker becomes that kind's colour; each
+// in one undo step.
+TEST_F(MapwrightLensFlarePaneTest, EachBlocksMaterialAndColourSetTheirOwnKind) {
+  mpFlare = Make<cEdObjLensFlare>(u"LensFlare", u"Sun");
+  ASSERT_NE(mpFlare, nullptr);
+  auto* pPane = Select<cEdEditPaneLensFlare>(mpFlare);
+  ASSERT_NE(pPane, nullptr);
+  const char16_t* const kNames[3] = {u"Anamorphic", u"Halo", u"MultiIris"};
+  const char* const kHex[3] = {"FF0000FF", "00FF00FF", "0000FFFF"};
+  const cColor kColors[3] = {cColor(1, 0, 0, 1), cColor(0, 1, 0, 1), cColor(0, 0, 1, 1)};
+  pPane->GetTabFrame()->SetFocusedTab(pPane->GetTabFrame()->GetTab(u"Flare Types"));
+  Pass();
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const int lId = cTypeLensFlare::eProp_SubType + i;
+    auto* pMaterial = Input<cEdInputFile>(pPane, tWString(kNames[i]) + u" material");
+    ASSERT_NE(pMaterial, nullptr);
+    EXPECT_EQ(pMaterial->GetStartFolder(), mpEditor->GetLookupDir(2));
+    const std::string sFile = "grid.mat";
+    size_t lBefore = UndoSteps();
+    // The name as the browser hands it back (a typed name is refused by the box).
+    pMaterial->SetValueString(mHome.Folder().Path("res/grid.mat"), true);
+    for (int f = 0; f < 2; ++f) Frame();
+    EXPECT_EQ(UndoSteps(), lBefore + 1);
+    tString sStored;
+    ASSERT_TRUE(mpFlare->GetPropertyString(lId, sStored));
+    EXPECT_NE(sStored.find(sFile), tString::npos) << sStored;
+    // The later kinds are still without one.
+    for (int j = i + 1; j < 3; ++j) {
+      ASSERT_TRUE(mpFlare->GetPropertyString(cTypeLensFlare::eProp_SubType + j, sStored));
+      EXPECT_EQ(sStored, "") << j;
+    }
+
+    auto* pColor = Input<cEdInputColor>(pPane, tWString(kNames[i]) + u" color");
+    ASSERT_NE(pColor, nullptr);
+    lBefore = UndoSteps();
+    Click(pColor->GetSwatch());
+    for (int f = 0; f < 2; ++f) Frame();
+    cWidgetTextBox* pHex = nullptr;
+    cWidgetButton* pOk = nullptr;
+    ASSERT_TRUE(FindPickerHexAndOk(pHex, pOk)) << "no colour picker";
+    Click(pHex);
+    TypeOver(kHex[i], 10);
+    for (int f = 0; f < 2; ++f) Frame();
+    Click(pOk);
+    for (int f = 0; f < 2; ++f) Frame();
+    EXPECT_EQ(UndoSteps(), lBefore + 1);
+    cColor color;
+    ASSERT_TRUE(mpFlare->GetPropertyColor(lId, color));
+    EXPECT_EQ(color, kColors[i]);
+  }
+  // No kind took another's values.
+  for (int i = 0; i < 3; ++i) {
+    cColor color;
+    ASSERT_TRUE(mpFlare->GetPropertyColor(cTypeLensFlare::eProp_SubType + i, color));
+    EXPECT_EQ(color, kColors[i]) << i;
+  }
+}
+
+// "General" holds the name, the two culling switches, position and rotation, each 5 below the one
+// before from the compound button at (10, 10); there is no size; the switches reach the flare.
+TEST_F(MapwrightLensFlarePaneTest, TheGeneralTabStacksNameCullingPositionAndRotation) {
+  mpFlare = Make<cEdObjLensFlare>(u"LensFlare", u"Sun");
+  ASSERT_NE(mpFlare, nullptr);
+  auto* pPane = Select<cEdEditPaneLensFlare>(mpFlare);
+  ASSERT_NE(pPane, nullptr);
+  EXPECT_EQ(pPane->GetScaleInput(), nullptr);
+  cWidgetTab* pGeneral = pPane->GetTabFrame()->GetTab(u"General");
+  ASSERT_NE(pGeneral, nullptr);
+  pPane->GetTabFrame()->SetFocusedTab(pGeneral);
+  Pass();
+  iWidget* pPage = pGeneral->GetContentFrame();
+  const cVector3f vPage = pPage->GetGlobalPosition();
+  cWidgetButton* pCompound = pPane->GetCompoundButton();
+  ASSERT_NE(pCompound, nullptr);
+  EXPECT_NEAR(pCompound->GetGlobalPosition().x - vPage.x, 10, 1e-3f);
+  EXPECT_NEAR(pCompound->GetGlobalPosition().y - vPage.y, 10, 1e-3f);
+  EXPECT_NEAR(pCompound->GetSize().x, pPage->GetSize().x - 20, 1e-3f);
+  float fBottom = pCompound->GetGlobalPosition().y - vPage.y + pCompound->GetSize().y;
+  for (const char16_t* sLabel : {u"Name", u"Distance Culling", u"Culled by fog", u"Position", u"Rotation"}) {
+    SCOPED_TRACE(cString::To8Char(sLabel));
+    iEdInput* pInput = Input<iEdInput>(pPane, sLabel);
+    ASSERT_NE(pInput, nullptr);
+    const cVector3f vPos = pInput->GetHandle()->GetGlobalPosition() - vPage;
+    EXPECT_NEAR(vPos.x, 10, 1e-3f);
+    EXPECT_NEAR(vPos.y, fBottom + 5, 1e-3f);
+    fBottom = vPos.y + pInput->GetHandle()->GetSize().y;
+  }
+  for (const auto& [sLabel, lId] : {std::pair{u"Distance Culling", iEdScnObject::kPropCulledByDistance},
+                                    std::pair{u"Culled by fog", iEdScnObject::kPropCulledByFog}}) {
+    SCOPED_TRACE(cString::To8Char(sLabel));
+    bool bBefore = false;
+    ASSERT_TRUE(mpFlare->GetPropertyBool(lId, bBefore));
+    const size_t lBefore = UndoSteps();
+    Click(Input<cEdInputBool>(pPane, sLabel)->GetInputWidget(0));
+    for (int i = 0; i < 2; ++i) Frame();
+    bool bAfter = bBefore;
+    ASSERT_TRUE(mpFlare->GetPropertyBool(lId, bAfter));
+    EXPECT_NE(bAfter, bBefore);
+    EXPECT_EQ(UndoSteps(), lBefore + 1);
+  }
 }
 
 }  // namespace

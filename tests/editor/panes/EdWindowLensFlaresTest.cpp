@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "editor/editmodes/EdEditModeObjectCreator.h"
 #include "editor/editmodes/EdGrid.h"
 #include "editor/framework/EdActionHandler.h"
@@ -18,8 +23,11 @@
 #include "editor/world/EdObjLensFlare.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectNameRegistry.h"
+#include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetLabel.h"
+#include "engine/gui/WidgetTextBox.h"
+#include "engine/system/String.h"
 #include "tests/editor/editmodes/ViewportFixture.h"
 
 namespace vyke::test {
@@ -120,6 +128,78 @@ TEST_F(EdWindowLensFlaresTest, EachFlareTakesEachBlockForItsKindAndDrawsItsOwnSe
     pFlare->GetPropertyInt(cTypeLensFlare::eProp_MultiIrisSeed, vSeeds[i]);
   }
   EXPECT_NE(vSeeds[0], vSeeds[1]);
+}
+
+// The window stacks the base name from (15, 15); each block's switch 10 further down, its
+// "Material", "Color" and "Size" 5 below one another and 10 to the right of the switch; the next
+// block 25 below the last "Size" (and its switch 10 further). The materials browse from the
+// billboards' folder, the sizes carry no captions and step by 0.1; a new flare takes each block's
+// material and the seed the platform's generator draws next.
+TEST_F(EdWindowLensFlaresTest, TheBlocksStackByTheirSpacingsAndAFlareTakesTheirMaterials) {
+  cPlacedFlares* pWindow = mpMode->mpWindow;
+  ASSERT_NE(pWindow, nullptr);
+  const cVector3f vWindow = pWindow->GetBGWidget()->GetGlobalPosition();
+  auto Local = [&](iEdInput* apInput) { return apInput->GetHandle()->GetGlobalPosition() - vWindow; };
+  auto Bottom = [&](iEdInput* apInput) { return Local(apInput).y + apInput->GetHandle()->GetSize().y; };
+  iEdInput* pBaseName = pWindow->GetBaseNameInput();
+  ASSERT_NE(pBaseName, nullptr);
+  EXPECT_NEAR(Local(pBaseName).x, 15, 1e-3f);
+  EXPECT_NEAR(Local(pBaseName).y, 15, 1e-3f);
+  float fNext = Bottom(pBaseName) + 10;
+  for (int i = 0; i < cEdWindowLensFlares::kBlocks; ++i) {
+    SCOPED_TRACE(i);
+    iEdInput* pActive = pWindow->GetActiveInput(i);
+    EXPECT_NEAR(Local(pActive).x, 15, 1e-3f);
+    EXPECT_NEAR(Local(pActive).y, fNext + 10, 1e-3f);
+    float fBottom = Bottom(pActive);
+    const std::pair<iEdInput*, const char16_t*> vRows[] = {{pWindow->GetMaterialInput(i), u"Material"},
+                                                           {pWindow->GetColorInput(i), u"Color"},
+                                                           {pWindow->GetSizeInput(i), u"Size"}};
+    for (const auto& [pInput, sLabel] : vRows) {
+      EXPECT_EQ(pInput->GetLabelWidget()->GetText(), sLabel);
+      EXPECT_NEAR(Local(pInput).x, 25, 1e-3f) << cString::To8Char(sLabel);
+      EXPECT_NEAR(Local(pInput).y, fBottom + 5, 1e-3f) << cString::To8Char(sLabel);
+      fBottom = Bottom(pInput);
+    }
+    fNext = fBottom + 25;
+    EXPECT_EQ(pWindow->GetMaterialInput(i)->GetStartFolder(), mpEditor->GetLookupDir(2));
+    EXPECT_EQ(pWindow->GetSizeInput(i)->GetCaptionNum(), 0);
+    auto* pBox = dynamic_cast<cWidgetTextBox*>(pWindow->GetSizeInput(i)->GetInputWidget(0));
+    ASSERT_NE(pBox, nullptr);
+    ASSERT_NE(pBox->GetValueButton(0), nullptr);
+    const cVector3f vButton = pBox->GetValueButton(0)->GetGlobalPosition();
+    const cVector2f vButtonSize = pBox->GetValueButton(0)->GetSize();
+    MoveTo(static_cast<int>(vButton.x + vButtonSize.x / 2), static_cast<int>(vButton.y + vButtonSize.y / 2));
+    Frame({MouseButton(true, SDL_BUTTON_LEFT)});
+    Frame({MouseButton(false, SDL_BUTTON_LEFT)});
+    Frame({});
+    EXPECT_NEAR(pWindow->GetSizeInput(i)->GetValue().x, 0.225f, 1e-4f);
+  }
+
+  const char16_t* const kMaterials[3] = {u"streak.mat", u"ring.mat", u"iris.mat"};
+  // Each name as the browser hands it back; this stand-in editor loads no materials, so the box
+  // is told not to try.
+  for (int i = 0; i < cEdWindowLensFlares::kBlocks; ++i) {
+    pWindow->GetMaterialInput(i)->SetCheckFile(false);
+    pWindow->GetMaterialInput(i)->SetValueString(kMaterials[i], false);
+  }
+  std::srand(11);
+  ClickAt(cVector3f(1, 1, 0));
+  std::srand(11);
+  const int lSeed = std::rand();
+  const std::vector<cEdObjLensFlare*> vFlares = Flares();
+  ASSERT_EQ(vFlares.size(), 1u);
+  for (int i = 0; i < cEdWindowLensFlares::kBlocks; ++i) {
+    tString sMaterial;
+    ASSERT_TRUE(vFlares[0]->GetPropertyString(cTypeLensFlare::eProp_SubType + i, sMaterial));
+    EXPECT_NE(sMaterial.find(cString::To8Char(kMaterials[i])), tString::npos) << i << " " << sMaterial;
+    cVector2f vSize;
+    ASSERT_TRUE(vFlares[0]->GetPropertyVector2f(cTypeLensFlare::eProp_SubType + i, vSize));
+    EXPECT_NEAR(vSize.x, 0.225f, 1e-4f) << i;
+  }
+  int lStored = -1;
+  ASSERT_TRUE(vFlares[0]->GetPropertyInt(cTypeLensFlare::eProp_MultiIrisSeed, lStored));
+  EXPECT_EQ(lStored, lSeed);
 }
 
 }  // namespace

@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "editor/world/EdObjectIcon.h"
+#include "editor/world/EdProp.h"
+#include "editor/world/EdViewport.h"
 #include "engine/scene/ExposureArea.h"
+#include "engine/system/Math.h"
 #include "tests/editor/world/KindFixture.h"
 
 namespace vyke::test {
@@ -48,6 +56,104 @@ TEST_F(EdObjExposureAreaTest, ValuesReachTheEngineAreaAndMissingOnesTakeTheDefau
   const size_t lAreas = Engine()->GetExposureAreas().size();
   Destroy(pArea);
   EXPECT_EQ(Engine()->GetExposureAreas().size(), lAreas - 1);
+}
+
+// The type's names and keys, its three float properties in the order they are declared with their
+// defaults, all in the second list and saved; the saved element carries them in that order; ids
+// the area does not own are refused both ways; the wrapper's icon.
+TEST_F(EdObjExposureAreaTest, TheTypeDeclaresItsThreeValuesAndTheAreaRefusesOtherIds) {
+  auto* pType = static_cast<iEdScnObjType*>(mpWorld->GetTypeByName(u"ExposureArea"));
+  ASSERT_NE(pType, nullptr);
+  EXPECT_EQ(pType->GetName(), u"ExposureArea");
+  EXPECT_EQ(pType->GetXmlElementName(), "ExposureArea");
+  EXPECT_FALSE(pType->IsSeparate());
+  EXPECT_EQ(pType->GetSecondKey(), u"__own");
+  EXPECT_EQ(pType->GetNameRegistryKey(), u"__own");
+  const struct {
+    int mlId;
+    const char* msName;
+    float mfDefault;
+  } kProps[] = {{80000, "Exposure", 0}, {80001, "WhiteCut", 10}, {80002, "TransitionTime", 1}};
+  const auto& vList = pType->GetPropList(1);
+  ASSERT_EQ(vList.size(), std::size(kProps));
+  EXPECT_TRUE(pType->GetPropList(0).empty());
+  EXPECT_TRUE(pType->GetPropList(2).empty());
+  for (size_t i = 0; i < std::size(kProps); ++i) {
+    SCOPED_TRACE(kProps[i].msName);
+    EXPECT_EQ(vList[i]->GetName(), kProps[i].msName);
+    EXPECT_EQ(vList[i]->GetKind(), ePropType_Float);
+    EXPECT_EQ(vList[i]->GetId(), kProps[i].mlId);
+    EXPECT_TRUE(vList[i]->IsSaved());
+    EXPECT_EQ(static_cast<cPropTyped<float>*>(vList[i].get())->GetDefault(), kProps[i].mfDefault);
+  }
+
+  cEdObjExposureArea* pArea = Load<cEdObjExposureArea>(NewElement("ExposureArea", "hall", 3));
+  ASSERT_NE(pArea, nullptr);
+  auto* pIconObject = dynamic_cast<cIconObjectExposureArea*>(pArea->GetEngineObject());
+  ASSERT_NE(pIconObject, nullptr);
+  ASSERT_NE(pIconObject->GetIcon(), nullptr);
+  EXPECT_EQ(pIconObject->GetIcon()->GetIconName(), "ExposureArea");
+  EXPECT_TRUE(pIconObject->HasEntity());
+  EXPECT_EQ(pIconObject->GetArea(), pArea->GetEngineArea());
+
+  for (int lId : {79999, 80003, 1, 0}) {
+    float fValue = -7;
+    EXPECT_FALSE(pArea->SetPropertyFloat(lId, 5)) << lId;
+    EXPECT_FALSE(pArea->GetPropertyFloat(lId, fValue)) << lId;
+    EXPECT_FLOAT_EQ(fValue, -7) << lId;
+  }
+  // The refused ids left the three values as they were.
+  float fValue = 0;
+  ASSERT_TRUE(pArea->GetPropertyFloat(80001, fValue));
+  EXPECT_FLOAT_EQ(fValue, 10);
+
+  // A value set on the engine area behind the object's back is overwritten by the same value set
+  // again: the setters write through without comparing.
+  ASSERT_TRUE(pArea->SetPropertyFloat(80000, 2));
+  pArea->GetEngineArea()->SetExposure(-3);
+  ASSERT_TRUE(pArea->SetPropertyFloat(80000, 2));
+  EXPECT_FLOAT_EQ(pArea->GetEngineArea()->GetExposure(), 2);
+
+  cXmlElement* pSaved = Save(pArea);
+  std::vector<std::string> vOrder;
+  for (const auto& attribute : pSaved->GetAttributes())
+    for (const char* sName : {"Exposure", "WhiteCut", "TransitionTime"})
+      if (tString(attribute.msName) == sName) vOrder.push_back(sName);
+  EXPECT_EQ(vOrder, (std::vector<std::string>{"Exposure", "WhiteCut", "TransitionTime"}));
+}
+
+class cWhiteLineBounds : public cEdViewport {
+ public:
+  cWhiteLineBounds() : cEdViewport(nullptr) {}
+  void DrawLine(const cVector3f& avStart, const cVector3f& avEnd, const cColor& aColor) override {
+    for (const cVector3f& v : {avStart, avEnd}) {
+      mvMin = cMath::Vector3Min(mvMin, v);
+      mvMax = cMath::Vector3Max(mvMax, v);
+    }
+    EXPECT_EQ(aColor, cColor(1, 1, 1, 1));
+    ++mlLines;
+  }
+  cVector3f mvMin{1e9f, 1e9f, 1e9f}, mvMax{-1e9f, -1e9f, -1e9f};
+  int mlLines = 0;
+};
+
+// Selected, the area draws the unit box under its world matrix in opaque white: with position
+// (1, 2, 3) and size (4, 2, 6) the twelve edges span (-1, 1, 0) to (3, 3, 6).
+TEST_F(EdObjExposureAreaTest, TheSelectedBoxIsDrawnWhiteAtTheAreasSize) {
+  cXmlElement* pElement = NewElement("ExposureArea", "cave", 1);
+  pElement->SetAttributeVector3f("WorldPos", cVector3f(1, 2, 3));
+  pElement->SetAttributeVector3f("Scale", cVector3f(4, 2, 6));
+  cEdObjExposureArea* pArea = Load<cEdObjExposureArea>(pElement);
+  ASSERT_NE(pArea, nullptr);
+  cWhiteLineBounds viewport;
+  cEdViewportDrawData data;
+  data.mpViewport = &viewport;
+  pArea->DrawSelected(&data);
+  EXPECT_EQ(viewport.mlLines, 12);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(viewport.mvMin[i], cVector3f(-1, 1, 0)[i], 1e-4f) << i;
+    EXPECT_NEAR(viewport.mvMax[i], cVector3f(3, 3, 6)[i], 1e-4f) << i;
+  }
 }
 
 }  // namespace

@@ -85,5 +85,48 @@ TEST(TerrainPhysicsMapTest, WithoutLayersTheMapHoldsTheBaseMaterial) {
   terrain.mpBaseMaterial = nullptr;
 }
 
+// A base material naming no physics material takes "Default" without a word; the base material's
+// messages are errors of the physics and resources categories; no map or an empty size is left
+// alone.
+TEST(TerrainPhysicsMapTest, AnUnnamedBaseIsSilentAndNoMapIsLeftAlone) {
+  test::cTestPhysicsWorld world;
+  const int lGrass = world.CreateMaterial("Grass")->GetId();
+  cTerrain terrain(4, 8, nullptr, nullptr, nullptr);
+  cMaterial base("ground", u"", nullptr, nullptr, nullptr);
+  terrain.mpBaseMaterial = &base;
+  std::vector<unsigned char> vMap(16, 77);
+  {
+    test::cLogCapture log;
+    terrain.GeneratePhysicsMaterialMap(vMap.data(), cVector2l(4, 4), &world);
+    EXPECT_TRUE(log.Lines().empty());
+  }
+  EXPECT_EQ(vMap, std::vector<unsigned char>(16, 0));
+  // Unnamed and no "Default": only the second message.
+  {
+    test::cLogCapture log;
+    terrain.GeneratePhysicsMaterialMap(vMap.data(), cVector2l(4, 4), nullptr);
+    EXPECT_EQ(log.Lines(),
+              (std::vector<std::string>{"ERROR: Could not load physics material 'Default' for terrain base material!\n"}));
+    EXPECT_EQ(log.LabelsContaining("for terrain base material"), std::vector<int>{34});
+  }
+  base.SetPhysicsMaterial("Lava");
+  {
+    test::cLogCapture log;
+    terrain.GeneratePhysicsMaterialMap(vMap.data(), cVector2l(4, 4), nullptr);
+    EXPECT_EQ(log.LabelsContaining("for terrain base material"), (std::vector<int>{34, 34}));
+  }
+
+  base.SetPhysicsMaterial("Grass");
+  std::fill(vMap.begin(), vMap.end(), 77);
+  for (const cVector2l& vSize : {cVector2l(0, 4), cVector2l(4, 0), cVector2l(-1, 4)}) {
+    terrain.GeneratePhysicsMaterialMap(vMap.data(), vSize, &world);
+    EXPECT_EQ(vMap, std::vector<unsigned char>(16, 77)) << vSize.x << "," << vSize.y;
+  }
+  terrain.GeneratePhysicsMaterialMap(nullptr, cVector2l(4, 4), &world);
+  terrain.GeneratePhysicsMaterialMap(vMap.data(), cVector2l(4, 4), &world);
+  EXPECT_EQ(vMap, std::vector<unsigned char>(16, static_cast<unsigned char>(lGrass)));
+  terrain.mpBaseMaterial = nullptr;
+}
+
 }  // namespace
 }  // namespace vyke
