@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
 #include <iterator>
 #include <memory>
 
@@ -331,6 +334,78 @@ TEST_F(WaterTest, ViewBlockCarriesTheSecondFogAndTheRecordTheFirst) {
   mWorld.SetSecondaryFogActive(false);
 }
 
+// The view block starts with the block every type sends: the view-projection, projection and view
+// matrices and their inverses, the far and near planes, near over far, one over far and the
+// renderer's running time; the water's own words follow it.
+TEST_F(WaterTest, TheViewBlockBeginsWithTheSharedOne) {
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(200, 100), 2.5f);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  test::cRecordingBuffer buffer;
+  std::memset(buffer.mvBytes.data(), 0x7f, buffer.mvBytes.size());
+  mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &buffer, &frustum, 0, 440, &mRenderer);
+  // 60 degrees across at aspect 1: both diagonal scales are 1 / tan(30 degrees), in the
+  // view-projection (the view is the identity) and the projection alike, and their inverses in the
+  // inverted ones.
+  const float fScale = 1.0f / std::tan(cMath::ToRad(30));
+  for (int lMatrix : {0, 16}) {
+    EXPECT_NEAR(buffer.Float(4 * (lMatrix + 0)), fScale, 1e-5f) << lMatrix;
+    EXPECT_NEAR(buffer.Float(4 * (lMatrix + 5)), fScale, 1e-5f) << lMatrix;
+  }
+  for (int lMatrix : {48, 64}) {
+    EXPECT_NEAR(buffer.Float(4 * (lMatrix + 0)), 1.0f / fScale, 1e-5f) << lMatrix;
+    EXPECT_NEAR(buffer.Float(4 * (lMatrix + 5)), 1.0f / fScale, 1e-5f) << lMatrix;
+  }
+  for (int lMatrix : {32, 80})
+    for (int i = 0; i < 16; ++i)
+      EXPECT_FLOAT_EQ(buffer.Float(4 * (lMatrix + i)), i % 5 == 0 ? 1.0f : 0.0f) << lMatrix << "," << i;
+  EXPECT_FLOAT_EQ(buffer.Float(384), 100);
+  EXPECT_FLOAT_EQ(buffer.Float(388), 0.1f);
+  EXPECT_FLOAT_EQ(buffer.Float(392), 0.001f);
+  EXPECT_FLOAT_EQ(buffer.Float(396), 0.01f);
+  EXPECT_FLOAT_EQ(buffer.Float(400), 2.5f);
+  // Without fog the second fog's words hold opaque black, then the inverse target size.
+  for (int lByte : {404, 408, 412, 416, 420, 424}) EXPECT_FLOAT_EQ(buffer.Float(lByte), 0) << lByte;
+  EXPECT_FLOAT_EQ(buffer.Float(428), 1);
+  EXPECT_FLOAT_EQ(buffer.Float(432), 0.005f);
+  EXPECT_FLOAT_EQ(buffer.Float(436), 0.01f);
+  EXPECT_EQ(buffer.mlLastSize, 440);
+}
+
+// A surface record whose stride is not the one the program reads is refused with the error that
+// names both, for the reflecting and fogged record as for a plain one.
+TEST_F(WaterTest, ASurfaceRecordOfTheWrongStrideIsRefused) {
+  mWorld.SetFogActive(true);
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(64, 64), 0);
+  auto pMat = Make();
+  pMat->Compile();
+  test::cTestRenderable object("lake", pMat.get());
+  const struct {
+    uint32_t mlFlags;
+    int mlEntries;
+  } vCases[] = {{0, 5}, {T::kW_UseFog, 6}, {T::kW_UseReflection, 9}, {T::kW_UseReflection | T::kW_UseFog, 10}};
+  for (const auto& c : vCases) {
+    test::cFlagProgram program(c.mlFlags);
+    ASSERT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Diffuse, &object, pMat.get(), &program, &mRenderer),
+              c.mlEntries);
+    std::vector<float> vRecord(4 * 12, 0.0f);
+    test::cLogCapture log;
+    EXPECT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord.data(), &object, pMat.get(),
+                                             &program, c.mlEntries, &mRenderer, false))
+        << c.mlFlags;
+    EXPECT_TRUE(log.Lines().empty()) << c.mlFlags;
+    EXPECT_FALSE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord.data(), &object, pMat.get(),
+                                              &program, c.mlEntries + 1, &mRenderer, false))
+        << c.mlFlags;
+    EXPECT_EQ(log.Count("ERROR: Instance stride for Material " + pMat->GetName() + " (" +
+                        std::to_string(c.mlEntries + 1) + ") does not match the stride for the Object lake (" +
+                        std::to_string(c.mlEntries) + ")\n"),
+              1)
+        << c.mlFlags;
+  }
+  mWorld.SetFogActive(false);
+}
+
 // Each fog colour is squared and then scaled by its own brightness, alpha as it is: the second
 // fog's in the view block, the first fog's in the record.
 TEST_F(WaterTest, FogColoursTakeTheBrightnessOfTheirFog) {
@@ -525,7 +600,9 @@ TEST_F(WaterTest, DepthRecordsAndTheFramesObjectFlags) {
     EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), eMaterialRenderMode_Diffuse, lUnit),
               lUnit == 0 ? &diffuse : lUnit == 1 ? static_cast<iTexture*>(&normals) : nullptr)
         << lUnit;
-    EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), eMaterialRenderMode_Z, lUnit), nullptr) << lUnit;
+    for (int lMode : {0, 1, 3, 4})
+      EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), static_cast<eMaterialRenderMode>(lMode), lUnit), nullptr)
+          << lMode << "," << lUnit;
   }
 
   // The depth passes: the model matrix, and in the dissolving one fade times coverage.
