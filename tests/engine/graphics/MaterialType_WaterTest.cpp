@@ -265,6 +265,41 @@ TEST_F(WaterTest, MaterialBlockHoldsCompileAndSendingWords) {
   }
 }
 
+// A file that sets nothing reads every value as its file default, and the block sent for it
+// holds each word worked out from those: at running time 2 on a target 100 wide.
+TEST_F(WaterTest, AnEmptyFilesBlockHoldsEveryWordFromTheFileDefaults) {
+  auto pMat = Make();
+  pMat->Compile();
+  EXPECT_FALSE(pMat->mbReflectTerrain);
+  EXPECT_FALSE(pMat->mbLargeSurface);
+  EXPECT_TRUE(pMat->mbOcclusionCullWorldReflection);
+  EXPECT_FLOAT_EQ(pMat->mfReflectionFadeEnd, 0);
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(100, 50), 2);
+  test::cRecordingBuffer buffer;
+  mType.SetupMaterialSpecificData(eMaterialRenderMode_Diffuse, &buffer, 0, 80, pMat.get(), &mRenderer, 0);
+  const float vExpected[20] = {
+      1 * 0.04f, 1 * 10.0f, 2 * 1.0f, 100 * 0.1f,  // wave amplitude, frequency, time, refraction offset
+      0.2f, 8, 0.5f, 0.5f,                        // Fresnel bias and power, reflection size
+      0, 0, 1 / 0.1f, 1,                          // no reflection fading, shallow fade
+      5, 6, 7, 8,                                 // the second depth-of-field vector
+      2 * 1.0f, 0.05f, 3, 0};                     // vertex waves: time, amplitude, frequency; unused
+  for (int i = 0; i < 20; ++i) EXPECT_FLOAT_EQ(buffer.Float(4 * i), vExpected[i]) << "byte " << 4 * i;
+
+  // Saving it writes those defaults, the ones the editor offers otherwise aside.
+  cResourceVarsObject saved;
+  mType.GetVariableValues(pMat.get(), &saved);
+  EXPECT_FALSE(saved.GetVarBool("LargeSurface", true));
+  EXPECT_FALSE(saved.GetVarBool("HasVertexWaves", true));
+  EXPECT_FALSE(saved.GetVarBool("ReflectTerrain", true));
+  EXPECT_TRUE(saved.GetVarBool("HasReflection", false));
+  const std::pair<const char*, float> vFloats[] = {
+      {"RefractionScale", 0.1f}, {"FrenselBias", 0.2f},        {"FrenselPow", 8},         {"ReflectionFadeStart", 0},
+      {"ReflectionFadeEnd", 0},  {"WaveSpeed", 1},              {"WaveAmplitude", 1},      {"WaveFreq", 1},
+      {"VertexWaveSpeed", 1},    {"VertexWaveAmplitude", 0.05f}, {"VertexWaveFreq", 3},    {"FadeWhenShallowMul", 0.1f},
+      {"FadeWhenShallowPow", 1}};
+  for (const auto& [sName, fValue] : vFloats) EXPECT_FLOAT_EQ(saved.GetVarFloat(sName, -99), fValue) << sName;
+}
+
 TEST_F(WaterTest, ViewBlockCarriesTheSecondFogAndTheRecordTheFirst) {
   mWorld.SetFogActive(true);
   mWorld.SetFogStart(2);
