@@ -405,6 +405,11 @@ TEST_F(WaterTest, TheViewBlockBeginsWithTheSharedOne) {
   EXPECT_FLOAT_EQ(buffer.Float(432), 0.005f);
   EXPECT_FLOAT_EQ(buffer.Float(436), 0.01f);
   EXPECT_EQ(buffer.mlLastSize, 440);
+  // Asked for more, it still writes the 440 bytes and nothing after them.
+  const float fAfter = buffer.Float(440);
+  mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &buffer, &frustum, 0, 480, &mRenderer);
+  EXPECT_EQ(buffer.mlLastSize, 440);
+  EXPECT_EQ(buffer.Float(440), fAfter);
 }
 
 // A surface record whose stride is not the one the program reads is refused with the error that
