@@ -202,6 +202,7 @@ void cMaterialType_Water::SetupFrameSpecificData(eMaterialRenderMode, iGpuBuffer
   if (apBuffer == nullptr || apFrustum == nullptr) return;
   float vBlock[kFrameSpecificDataSize / 4] = {};
   WriteFrameData(vBlock, apFrustum, apRenderer);
+  // Never more than the block holds, whatever size is asked for.
   apBuffer->WriteToStaging(vBlock, alOffset, std::min(alSize, kFrameSpecificDataSize));
 }
 
@@ -225,6 +226,7 @@ void cMaterialType_Water::SetupMaterialSpecificData(eMaterialRenderMode, iGpuBuf
   float vBlock[cMaterialType_Water_Vars::kUniformBlockSize / 4];
   std::memcpy(vBlock, p->mvUniformBlock, sizeof(vBlock));
   FillSendingWords(vBlock, *p, apRenderer, alKind);
+  // A larger size asked for would read past the block and overwrite what follows it in the buffer.
   apBuffer->WriteToStaging(vBlock, alOffset, std::min(alSize, cMaterialType_Water_Vars::kUniformBlockSize));
 }
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
 #include <iterator>
 #include <memory>
 
@@ -262,6 +265,41 @@ TEST_F(WaterTest, MaterialBlockHoldsCompileAndSendingWords) {
   }
 }
 
+// A file that sets nothing reads every value as its file default, and the block sent for it
+// holds each word worked out from those: at running time 2 on a target 100 wide.
+TEST_F(WaterTest, AnEmptyFilesBlockHoldsEveryWordFromTheFileDefaults) {
+  auto pMat = Make();
+  pMat->Compile();
+  EXPECT_FALSE(pMat->mbReflectTerrain);
+  EXPECT_FALSE(pMat->mbLargeSurface);
+  EXPECT_TRUE(pMat->mbOcclusionCullWorldReflection);
+  EXPECT_FLOAT_EQ(pMat->mfReflectionFadeEnd, 0);
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(100, 50), 2);
+  test::cRecordingBuffer buffer;
+  mType.SetupMaterialSpecificData(eMaterialRenderMode_Diffuse, &buffer, 0, 80, pMat.get(), &mRenderer, 0);
+  const float vExpected[20] = {
+      1 * 0.04f, 1 * 10.0f, 2 * 1.0f, 100 * 0.1f,  // wave amplitude, frequency, time, refraction offset
+      0.2f, 8, 0.5f, 0.5f,                        // Fresnel bias and power, reflection size
+      0, 0, 1 / 0.1f, 1,                          // no reflection fading, shallow fade
+      5, 6, 7, 8,                                 // the second depth-of-field vector
+      2 * 1.0f, 0.05f, 3, 0};                     // vertex waves: time, amplitude, frequency; unused
+  for (int i = 0; i < 20; ++i) EXPECT_FLOAT_EQ(buffer.Float(4 * i), vExpected[i]) << "byte " << 4 * i;
+
+  // Saving it writes those defaults, the ones the editor offers otherwise aside.
+  cResourceVarsObject saved;
+  mType.GetVariableValues(pMat.get(), &saved);
+  EXPECT_FALSE(saved.GetVarBool("LargeSurface", true));
+  EXPECT_FALSE(saved.GetVarBool("HasVertexWaves", true));
+  EXPECT_FALSE(saved.GetVarBool("ReflectTerrain", true));
+  EXPECT_TRUE(saved.GetVarBool("HasReflection", false));
+  const std::pair<const char*, float> vFloats[] = {
+      {"RefractionScale", 0.1f}, {"FrenselBias", 0.2f},        {"FrenselPow", 8},         {"ReflectionFadeStart", 0},
+      {"ReflectionFadeEnd", 0},  {"WaveSpeed", 1},              {"WaveAmplitude", 1},      {"WaveFreq", 1},
+      {"VertexWaveSpeed", 1},    {"VertexWaveAmplitude", 0.05f}, {"VertexWaveFreq", 3},    {"FadeWhenShallowMul", 0.1f},
+      {"FadeWhenShallowPow", 1}};
+  for (const auto& [sName, fValue] : vFloats) EXPECT_FLOAT_EQ(saved.GetVarFloat(sName, -99), fValue) << sName;
+}
+
 TEST_F(WaterTest, ViewBlockCarriesTheSecondFogAndTheRecordTheFirst) {
   mWorld.SetFogActive(true);
   mWorld.SetFogStart(2);
@@ -329,6 +367,83 @@ TEST_F(WaterTest, ViewBlockCarriesTheSecondFogAndTheRecordTheFirst) {
   EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, &mRenderer),
             uint32_t(T::kW_UseReflection));
   mWorld.SetSecondaryFogActive(false);
+}
+
+// The view block starts with the block every type sends: the view-projection, projection and view
+// matrices and their inverses, the far and near planes, near over far, one over far and the
+// renderer's running time; the water's own words follow it.
+TEST_F(WaterTest, TheViewBlockBeginsWithTheSharedOne) {
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(200, 100), 2.5f);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  test::cRecordingBuffer buffer;
+  std::memset(buffer.mvBytes.data(), 0x7f, buffer.mvBytes.size());
+  mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &buffer, &frustum, 0, 440, &mRenderer);
+  // 60 degrees across at aspect 1: both diagonal scales are 1 / tan(30 degrees), in the
+  // view-projection (the view is the identity) and the projection alike, and their inverses in the
+  // inverted ones.
+  const float fScale = 1.0f / std::tan(cMath::ToRad(30));
+  for (int lMatrix : {0, 16}) {
+    EXPECT_NEAR(buffer.Float(4 * (lMatrix + 0)), fScale, 1e-5f) << lMatrix;
+    EXPECT_NEAR(buffer.Float(4 * (lMatrix + 5)), fScale, 1e-5f) << lMatrix;
+  }
+  for (int lMatrix : {48, 64}) {
+    EXPECT_NEAR(buffer.Float(4 * (lMatrix + 0)), 1.0f / fScale, 1e-5f) << lMatrix;
+    EXPECT_NEAR(buffer.Float(4 * (lMatrix + 5)), 1.0f / fScale, 1e-5f) << lMatrix;
+  }
+  for (int lMatrix : {32, 80})
+    for (int i = 0; i < 16; ++i)
+      EXPECT_FLOAT_EQ(buffer.Float(4 * (lMatrix + i)), i % 5 == 0 ? 1.0f : 0.0f) << lMatrix << "," << i;
+  EXPECT_FLOAT_EQ(buffer.Float(384), 100);
+  EXPECT_FLOAT_EQ(buffer.Float(388), 0.1f);
+  EXPECT_FLOAT_EQ(buffer.Float(392), 0.001f);
+  EXPECT_FLOAT_EQ(buffer.Float(396), 0.01f);
+  EXPECT_FLOAT_EQ(buffer.Float(400), 2.5f);
+  // Without fog the second fog's words hold opaque black, then the inverse target size.
+  for (int lByte : {404, 408, 412, 416, 420, 424}) EXPECT_FLOAT_EQ(buffer.Float(lByte), 0) << lByte;
+  EXPECT_FLOAT_EQ(buffer.Float(428), 1);
+  EXPECT_FLOAT_EQ(buffer.Float(432), 0.005f);
+  EXPECT_FLOAT_EQ(buffer.Float(436), 0.01f);
+  EXPECT_EQ(buffer.mlLastSize, 440);
+  // Asked for more, it still writes the 440 bytes and nothing after them.
+  const float fAfter = buffer.Float(440);
+  mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &buffer, &frustum, 0, 480, &mRenderer);
+  EXPECT_EQ(buffer.mlLastSize, 440);
+  EXPECT_EQ(buffer.Float(440), fAfter);
+}
+
+// A surface record whose stride is not the one the program reads is refused with the error that
+// names both, for the reflecting and fogged record as for a plain one.
+TEST_F(WaterTest, ASurfaceRecordOfTheWrongStrideIsRefused) {
+  mWorld.SetFogActive(true);
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(64, 64), 0);
+  auto pMat = Make();
+  pMat->Compile();
+  test::cTestRenderable object("lake", pMat.get());
+  const struct {
+    uint32_t mlFlags;
+    int mlEntries;
+  } vCases[] = {{0, 5}, {T::kW_UseFog, 6}, {T::kW_UseReflection, 9}, {T::kW_UseReflection | T::kW_UseFog, 10}};
+  for (const auto& c : vCases) {
+    test::cFlagProgram program(c.mlFlags);
+    ASSERT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Diffuse, &object, pMat.get(), &program, &mRenderer),
+              c.mlEntries);
+    std::vector<float> vRecord(4 * 12, 0.0f);
+    test::cLogCapture log;
+    EXPECT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord.data(), &object, pMat.get(),
+                                             &program, c.mlEntries, &mRenderer, false))
+        << c.mlFlags;
+    EXPECT_TRUE(log.Lines().empty()) << c.mlFlags;
+    EXPECT_FALSE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord.data(), &object, pMat.get(),
+                                              &program, c.mlEntries + 1, &mRenderer, false))
+        << c.mlFlags;
+    EXPECT_EQ(log.Count("ERROR: Instance stride for Material " + pMat->GetName() + " (" +
+                        std::to_string(c.mlEntries + 1) + ") does not match the stride for the Object lake (" +
+                        std::to_string(c.mlEntries) + ")\n"),
+              1)
+        << c.mlFlags;
+  }
+  mWorld.SetFogActive(false);
 }
 
 // Each fog colour is squared and then scaled by its own brightness, alpha as it is: the second
@@ -525,7 +640,9 @@ TEST_F(WaterTest, DepthRecordsAndTheFramesObjectFlags) {
     EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), eMaterialRenderMode_Diffuse, lUnit),
               lUnit == 0 ? &diffuse : lUnit == 1 ? static_cast<iTexture*>(&normals) : nullptr)
         << lUnit;
-    EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), eMaterialRenderMode_Z, lUnit), nullptr) << lUnit;
+    for (int lMode : {0, 1, 3, 4})
+      EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), static_cast<eMaterialRenderMode>(lMode), lUnit), nullptr)
+          << lMode << "," << lUnit;
   }
 
   // The depth passes: the model matrix, and in the dissolving one fade times coverage.

@@ -17,6 +17,7 @@
 #include "engine/graphics/MaterialType_SolidDiffuse.h"
 #include "engine/graphics/MaterialType_Terrain.h"
 #include "engine/graphics/MaterialType_TerrainDecal.h"
+#include "engine/graphics/MaterialType_Water.h"
 #include "engine/graphics/ProgramComboManager.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderDDS.h"
@@ -1044,6 +1045,56 @@ TEST_F(MaterialManagerTest, DecalFileLoadsWithItsVariablesBlendModeAndVariant) {
   EXPECT_FLOAT_EQ(pBlock[2], 3);
   EXPECT_FLOAT_EQ(pBlock[3], 6);
   EXPECT_FLOAT_EQ(pBlock[8], 0.1f);
+  mpManager->Destroy(pMat);
+  EXPECT_EQ(mpManager->GetResourceNum(), 0u);
+}
+
+// A water file loads with its type and multiplies whatever blend mode it names; the words it
+// leaves out take the file defaults (no vertex waves, a small surface). Read again after the file
+// changed, the same material follows the new words, its world reflection and per-object
+// variants included.
+TEST_F(MaterialManagerTest, WaterFileLoadsWithItsVariablesAndAReloadFollowsTheNewFile) {
+  using W = cMaterialType_Water;
+  WriteMaterial("lake.mat", R"(Type="water" BlendMode="Alpha")", "",
+                R"(<SpecificVariables><Var Name="HasVertexWaves" Value="true" />)"
+                R"(<Var Name="ReflectionFadeEnd" Value="30" /><Var Name="ReflectTerrain" Value="true" />)"
+                R"(</SpecificVariables>)");
+  Start();
+  cMaterial* pMat = mpManager->CreateMaterial("lake");
+  ASSERT_NE(pMat, nullptr);
+  EXPECT_NE(dynamic_cast<W*>(pMat->GetType()), nullptr);
+  EXPECT_EQ(pMat->GetType(), mpGraphics->GetMaterialType("water"));
+  EXPECT_EQ(pMat->GetBlendMode(), eMaterialBlendMode_Mul);
+  auto* pVars = dynamic_cast<cMaterialType_Water_Vars*>(pMat->GetVars());
+  ASSERT_NE(pVars, nullptr);
+  EXPECT_TRUE(pVars->mbHasVertexWaves);
+  EXPECT_TRUE(pMat->mbReflectTerrain);
+  EXPECT_FALSE(pMat->mbLargeSurface);
+  EXPECT_FLOAT_EQ(pMat->mfReflectionFadeEnd, 30);
+  EXPECT_TRUE(pMat->mbUseWorldReflection);
+  EXPECT_TRUE(pMat->mbUseObjectVariantFlags);
+  EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Z), uint32_t(W::kZ_UseVertexWaves));
+  EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Diffuse),
+            uint32_t(W::kW_UseReflectionFading | W::kW_UseVertexWaves | W::kW_UseFadeWhenShallow |
+                     W::kW_UseRefraction));
+
+  WriteMaterial("lake.mat", R"(Type="water")", "",
+                R"(<SpecificVariables><Var Name="HasReflection" Value="false" />)"
+                R"(<Var Name="LargeSurface" Value="true" /></SpecificVariables>)");
+  EXPECT_TRUE(mpManager->ReloadMaterial(pMat, true));
+  ASSERT_EQ(pMat->GetVars(), pVars);
+  EXPECT_FALSE(pVars->mbHasVertexWaves);
+  EXPECT_FALSE(pVars->mbHasReflection);
+  EXPECT_TRUE(pMat->mbLargeSurface);
+  EXPECT_FALSE(pMat->mbReflectTerrain);
+  EXPECT_FLOAT_EQ(pMat->mfReflectionFadeEnd, 0);
+  EXPECT_FALSE(pMat->mbUseWorldReflection);
+  EXPECT_FALSE(pMat->mbUseObjectVariantFlags);
+  EXPECT_FALSE(pMat->mbHasObjectSpecificProgramVars[eMaterialRenderMode_Z]);
+  EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Z), 0u);
+  EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Diffuse),
+            uint32_t(W::kW_UseFadeWhenShallow | W::kW_UseRefraction));
+  EXPECT_EQ(pMat->GetBlendMode(), eMaterialBlendMode_Mul);
   mpManager->Destroy(pMat);
   EXPECT_EQ(mpManager->GetResourceNum(), 0u);
 }
