@@ -1329,6 +1329,34 @@ TEST_F(PhysicsWorldNewtonTest, AShapeTestAgainstTheWorldSkipsTheBodiesItsArgumen
   EXPECT_TRUE(heard.vBodies.empty());
 }
 
+// The box a shape test against the world looks in is the probe's own volume placed by the
+// transform after the shape's offset: a box offset 10 along x and turned a quarter about z lies
+// at (0, 10, 0), not at (10, 0, 0) (the offset after the turn) nor at the origin. Each body's
+// test has a budget of 32 points and runs on the thread given.
+TEST_F(PhysicsWorldNewtonTest, AShapeTestAgainstTheWorldLooksWhereTheProbeIsPlacedWith32PointsOnItsThread) {
+  iPhysicsBody* pPlaced = Box("placed", 1);
+  pPlaced->SetPosition(cVector3f(0, 10, 0));
+  iPhysicsBody* pOffsetOnly = Box("offset only", 1);
+  pOffsetOnly->SetPosition(cVector3f(10, 0, 0));
+  Box("origin", 1);
+  const cMatrixf mtxOffset = cMath::MatrixTranslate(cVector3f(10, 0, 0));
+  iCollideShape* pProbe = mpWorld->CreateBoxShape(cVector3f(1, 1, 1), &mtxOffset);
+  const cMatrixf mtxTurn = cMath::MatrixRotateZ(cMath::ToRad(90));
+
+  struct cHeard : iPhysicsWorldCollisionCallback {
+    void OnCollide(iPhysicsBody* apBody, cCollideData*) override { vBodies.push_back(apBody); }
+    std::vector<iPhysicsBody*> vBodies;
+  } heard;
+  mLibrary.mvCollideScript = {{0.25f, 0, -1, 0}, {0.25f, 0, -1, 0}, {0.25f, 0, -1, 0}};
+  cVector3f vPush;
+  EXPECT_TRUE(mpWorld->CheckShapeWorldCollision(&vPush, pProbe, mtxTurn, nullptr, false, false, &heard, true, 0, -1, 3));
+  EXPECT_EQ(mLibrary.mlCollideCalls, 1) << "only the body in the placed box is tested";
+  EXPECT_EQ(heard.vBodies, (std::vector<iPhysicsBody*>{pPlaced}));
+  EXPECT_EQ(mLibrary.mlLastCollideMax, 32);
+  EXPECT_EQ(mLibrary.mlLastCollideThread, 3);
+  (void)pOffsetOnly;
+}
+
 TEST_F(PhysicsWorldNewtonTest, ShapeTestsCopyTheirPointsTurnNormalsToShapeAAndWalkCompoundPairs) {
   iCollideShape* pBox = mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr);
   iCollideShape* pOther = mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr);
