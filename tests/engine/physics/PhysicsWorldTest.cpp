@@ -284,5 +284,52 @@ TEST(PhysicsWorldTest, OnlyAJointThatIsStillUpdatedIsCheckedForBreakage) {
   if (!world.GetJoints().empty()) delete pJoint;
 }
 
+
+// A body joins the update set only while its own flag says it is not in it: the flag, not the
+// set, is asked, so a body that already counts itself in is not inserted again.
+TEST(PhysicsWorldTest, ABodyJoinsTheUpdateSetOnlyWhileItsFlagIsClear) {
+  test::cTestPhysicsWorld world;
+  test::cTestPhysicsBody body(1, "body");
+  world.AddBody(&body);
+  world.AddBodyToUpdateSet(nullptr);
+  EXPECT_TRUE(world.GetUpdateSet().empty());
+
+  body.SetIsInUpdateSet(true);
+  world.AddBodyToUpdateSet(&body);
+  EXPECT_TRUE(world.GetUpdateSet().empty()) << "a body whose flag is set is taken as already there";
+
+  body.SetIsInUpdateSet(false);
+  world.AddBodyToUpdateSet(&body);
+  world.AddBodyToUpdateSet(&body);
+  EXPECT_EQ(world.GetUpdateSet(), std::set<iPhysicsBody*>{&body});
+  EXPECT_TRUE(body.GetIsInUpdateSet());
+}
+
+// Waking the bodies of a box asks the box query for them and wakes only those with mass; asked
+// not to wake, nothing is woken (the flag is read, see EnableBodiesInAABB).
+class cBoxWorld : public test::cTestPhysicsWorld {
+ public:
+  void GetBodiesInAABB(const cVector3f& avMin, const cVector3f& avMax, std::vector<iPhysicsBody*>& avBodies) override {
+    mvMin = avMin;
+    mvMax = avMax;
+    avBodies.insert(avBodies.end(), mlstBodies.begin(), mlstBodies.end());
+  }
+  cVector3f mvMin, mvMax;
+};
+
+TEST(PhysicsWorldTest, WakingTheBodiesOfABoxWakesOnlyThoseWithMass) {
+  cBoxWorld world;
+  test::cTestPhysicsBody crate(2, "crate"), wall(0, "wall");
+  world.AddBody(&crate);
+  world.AddBody(&wall);
+  world.EnableBodiesInAABB(cVector3f(-1, -2, -3), cVector3f(4, 5, 6), true);
+  EXPECT_EQ(world.mvMin, cVector3f(-1, -2, -3));
+  EXPECT_EQ(world.mvMax, cVector3f(4, 5, 6));
+  EXPECT_EQ(crate.mlEnableCalls, 1);
+  EXPECT_EQ(wall.mlEnableCalls, 0) << "a body without mass is not woken";
+
+  world.EnableBodiesInAABB(cVector3f(-1, -2, -3), cVector3f(4, 5, 6), false);
+  EXPECT_EQ(crate.mlEnableCalls, 1);
+}
 }  // namespace
 }  // namespace vyke
