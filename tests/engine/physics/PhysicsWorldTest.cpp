@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -330,6 +331,45 @@ TEST(PhysicsWorldTest, WakingTheBodiesOfABoxWakesOnlyThoseWithMass) {
 
   world.EnableBodiesInAABB(cVector3f(-1, -2, -3), cVector3f(4, 5, 6), false);
   EXPECT_EQ(crate.mlEnableCalls, 1);
+}
+
+// An object that already has an id gives it back before it takes a new one: its old slot is the
+// one handed out again, under a new unique number, and the old id finds nothing.
+class cReassignWorld : public test::cTestPhysicsWorld {
+ public:
+  using iPhysicsWorld::AssignBodyID;
+  using iPhysicsWorld::AssignJointID;
+};
+
+TEST(PhysicsWorldTest, ANewIdFirstGivesBackTheOneTheObjectHad) {
+  cReassignWorld world;
+  test::cTestPhysicsBody body(1, "crate");
+  test::cTestPhysicsJoint joint;
+  struct cCase {
+    const char* msWhat;
+    std::function<void()> mAssign;
+    std::function<tID()> mGetID;
+    std::function<const void*(const tID&)> mLookup;
+    const void* mpObject;
+  };
+  const cCase vCases[] = {
+      {"body", [&] { world.AssignBodyID(&body); }, [&] { return body.GetID(); },
+       [&](const tID& id) -> const void* { return world.GetPhysicsBodyFromID(id); }, &body},
+      {"joint", [&] { world.AssignJointID(&joint); }, [&] { return joint.GetID(); },
+       [&](const tID& id) -> const void* { return world.GetPhysicsJointFromID(id); }, &joint},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msWhat);
+    c.mAssign();
+    const tID first = c.mGetID();
+    ASSERT_NE(first, tID_Invalid);
+    c.mAssign();
+    const tID second = c.mGetID();
+    EXPECT_EQ(second.mlIndex, first.mlIndex) << "the slot given back is taken again";
+    EXPECT_NE(second.mlCheck, first.mlCheck);
+    EXPECT_EQ(c.mLookup(first), nullptr);
+    EXPECT_EQ(c.mLookup(second), c.mpObject);
+  }
 }
 }  // namespace
 }  // namespace vyke
