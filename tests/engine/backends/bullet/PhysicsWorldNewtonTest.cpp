@@ -361,9 +361,12 @@ TEST_F(PhysicsWorldNewtonTest, TheMapCleanupsTearDownTheirObjectsWithTheirIdsAnd
   EXPECT_EQ(mpWorld->GetBody("frame"), pFrame);
   EXPECT_EQ(mpWorld->GetPhysicsJointFromID(hinge), pHinge);
 
+  mpWorld->AddBodyToUpdateSet(pDoor);  // a moving body leaves the update set as it goes
+  ASSERT_EQ(mpWorld->GetUpdateSet().size(), 1u);
   mpWorld->SetCompiled(true);
   mpWorld->DestroyDynamicObjects();
   EXPECT_FALSE(mpWorld->IsCompiled());
+  EXPECT_TRUE(mpWorld->GetUpdateSet().empty());
   EXPECT_TRUE(mpWorld->GetJoints().empty());
   EXPECT_TRUE(mpWorld->GetJointUpdateSet().empty());
   EXPECT_EQ(mpWorld->GetPhysicsJointFromID(hinge), nullptr);
