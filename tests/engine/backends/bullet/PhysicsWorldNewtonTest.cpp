@@ -436,6 +436,70 @@ TEST(PhysicsWorldNewtonClearTest, ClearingTheWorldTakesEveryObjectWithItsIdAndTh
   EXPECT_EQ(log.CountContaining("Could not remove"), 0) << "the ids go with the cleared id spaces, not one by one";
 }
 
+// Destroying nothing changes nothing, and an object of another world is left to that world: each
+// Destroy passes it over (a character body with a line saying so), and it stays whole there.
+TEST_F(PhysicsWorldNewtonTest, DestroyingNothingOrAnotherWorldsObjectLeavesBothWorldsAsTheyWere) {
+  cNewtonLibraryFake otherLibrary;
+  cPhysicsWorldNewton other(&otherLibrary);
+  struct cObjects {
+    iPhysicsBody* mpBody;
+    iPhysicsJoint* mpJoint;
+    iCharacterBody* mpCharacter;
+    iPhysicsRope* mpRope;
+    iPhysicsCloth* mpCloth;
+    iPhysicsController* mpController;
+  };
+  auto make = [](iPhysicsWorld& w) {
+    cObjects o;
+    iPhysicsBody* pFrame = w.CreateBody("frame", w.CreateBoxShape(cVector3f(1, 1, 1), nullptr), 0);
+    o.mpBody = w.CreateBody("door", w.CreateBoxShape(cVector3f(1, 1, 1), nullptr), 1);
+    o.mpJoint = w.CreateJointHinge("hinge", cVector3f(0, 0, 0), cVector3f(0, 1, 0), pFrame, o.mpBody);
+    o.mpCharacter = w.CreateCharacterBody("walker", cVector3f(1, 2, 1));
+    o.mpRope = w.CreateRope("rope", cVector3f(0, 5, 0), cVector3f(2, 5, 0));
+    o.mpCloth = w.CreateCloth("sheet", cVector3f(0, 5, 0), cVector2f(1, 1), 4);
+    o.mpController = w.CreateController("spin");
+    return o;
+  };
+  const cObjects mine = make(*mpWorld), theirs = make(other);
+  for (const cObjects* o : {&mine, &theirs}) {
+    ASSERT_TRUE(o->mpBody && o->mpJoint && o->mpCharacter && o->mpRope && o->mpCloth && o->mpController);
+  }
+  auto counts = [](const iPhysicsWorld& w) {
+    return std::vector<size_t>{w.GetBodies().size(),    w.GetJoints().size(), w.GetCharacterBodies().size(),
+                               w.GetRopes().size(),     w.GetCloths().size(), w.GetControllers().size()};
+  };
+  const std::vector<size_t> vMine = counts(*mpWorld), vTheirs = counts(other);
+  test::cLogCapture log;
+
+  mpWorld->DestroyBody(nullptr);
+  mpWorld->DestroyJoint(nullptr);
+  mpWorld->DestroyCharacterBody(nullptr);
+  mpWorld->DestroyRope(nullptr);
+  mpWorld->DestroyCloth(nullptr);
+  mpWorld->DestroyController(nullptr);
+  mpWorld->DestroyShape(nullptr);
+  EXPECT_EQ(counts(*mpWorld), vMine);
+  EXPECT_EQ(log.CountContaining(""), 0) << "nothing is not worth a line";
+
+  mpWorld->DestroyBody(theirs.mpBody);
+  mpWorld->DestroyJoint(theirs.mpJoint);
+  mpWorld->DestroyCharacterBody(theirs.mpCharacter);
+  mpWorld->DestroyRope(theirs.mpRope);
+  mpWorld->DestroyCloth(theirs.mpCloth);
+  mpWorld->DestroyController(theirs.mpController);
+  EXPECT_EQ(counts(*mpWorld), vMine);
+  EXPECT_EQ(counts(other), vTheirs);
+  EXPECT_EQ(log.Count("ERROR: Character body walker is not one of this physics world's\n"), 1);
+  EXPECT_EQ(log.CountContaining("Could not remove"), 0);
+  EXPECT_EQ(other.GetPhysicsBodyFromID(theirs.mpBody->GetID()), theirs.mpBody);
+  EXPECT_EQ(other.GetPhysicsJointFromID(theirs.mpJoint->GetID()), theirs.mpJoint);
+  EXPECT_EQ(other.GetCharacterBodyFromID(theirs.mpCharacter->GetID()), theirs.mpCharacter);
+  EXPECT_EQ(other.GetRope("rope"), theirs.mpRope);
+  EXPECT_EQ(other.GetCloth("sheet"), theirs.mpCloth);
+  EXPECT_EQ(other.GetBody("door"), theirs.mpBody);
+  EXPECT_EQ(mpWorld->GetPhysicsBodyFromID(mine.mpBody->GetID()), mine.mpBody);
+}
+
 TEST_F(PhysicsWorldNewtonTest, TheSeventeenthBodyGrowsTheSlotsBySixteenFromTheTopDown) {
   std::vector<uint32_t> vSlots;
   for (int i = 0; i < 17; ++i) vSlots.push_back(Box("b", 0)->GetID().mlIndex);
