@@ -1286,6 +1286,31 @@ TEST_F(PhysicsWorldNewtonTest, RayCastsReportHitsUntilTheCallbackStopsAndFieldId
   EXPECT_EQ(ray.mvBodies.front(), pB) << "the prefilter asked BeforeIntersect";
 }
 
+// A ray callback that leaves BeforeIntersect alone lets every body through the prefilter, and a
+// new hit record starts at zero with collision id 0.
+TEST_F(PhysicsWorldNewtonTest, ARayCallbackWithoutAPrefilterOfItsOwnLetsEveryBodyThrough) {
+  const cPhysicsRayParams fresh;
+  EXPECT_EQ(fresh.mfT, 0);
+  EXPECT_EQ(fresh.mfDist, 0);
+  EXPECT_EQ(fresh.mvNormal, cVector3f(0, 0, 0));
+  EXPECT_EQ(fresh.mvPoint, cVector3f(0, 0, 0));
+  EXPECT_EQ(fresh.mlCollisionID, 0);
+
+  struct cHitsOnly : iPhysicsRayCallback {
+    bool OnIntersect(iPhysicsBody* apBody, cPhysicsRayParams*) override {
+      vBodies.push_back(apBody);
+      return true;
+    }
+    std::vector<iPhysicsBody*> vBodies;
+  } ray;
+  iPhysicsBody* pA = Box("a", 0);
+  iPhysicsBody* pB = Box("b", 1);
+  EXPECT_TRUE(ray.BeforeIntersect(pA));
+  mLibrary.mvScriptedRayHits = {{Body(pA), {0, 1, 0}, 2, 0.25f}, {Body(pB), {0, 1, 0}, 2, 0.5f}};
+  mpWorld->CastRay(&ray, cVector3f(0, 0, 0), cVector3f(0, 0, 8), false, false, false, true, 0);
+  EXPECT_EQ(ray.vBodies, (std::vector<iPhysicsBody*>{pA, pB}));
+}
+
 TEST_F(PhysicsWorldNewtonTest, AShapeTestKeepsTheLargestPushPerAxisOfAllBodies) {
   iPhysicsBody* pA = Box("a", 0);
   iPhysicsBody* pB = Box("b", 0);
