@@ -7,9 +7,12 @@
 
 #include <atomic>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <numbers>
+#include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -528,7 +531,8 @@ class cNotingCharacter : public cCharacterBodyNewton {
     ++mlUpdates;
     ++*mpAllUpdates;
     mfUpdateStep = afTimeStep;
-    (void)alThreadIdx;
+    mlUpdateThreadIdx = alThreadIdx;
+    mUpdateThread = std::this_thread::get_id();
   }
   void PostSimulationUpdate(float afTimeStep) override {
     mpLog->push_back("after " + GetName() + " " + std::to_string(mlUpdates) + " of " +
@@ -539,6 +543,8 @@ class cNotingCharacter : public cCharacterBodyNewton {
   std::atomic<int>* mpAllUpdates;
   int mlUpdates = 0;
   float mfUpdateStep = 0, mfAfterStep = 0;
+  int mlUpdateThreadIdx = -1;
+  std::thread::id mUpdateThread;
 };
 
 class cNotingWorld : public cPhysicsWorldNewton {
@@ -589,6 +595,24 @@ TEST_F(CharacterBodyTest, ActiveCharactersStepAsJobsThenFinishInOrderBeforeTheSo
     if (i == 5) continue;
     EXPECT_EQ(pCharacter->mfUpdateStep, 0.02f);
     EXPECT_EQ(pCharacter->mfAfterStep, 0.02f);
+  }
+  // Each step ran with the index of its thread: 0 on the waiting thread, 1 or 2 on a worker, one
+  // index per thread.
+  std::map<std::thread::id, int> mapIndexOf;
+  std::set<int> vIndices;
+  for (const cNotingCharacter* pCharacter : vCharacters) {
+    if (pCharacter->mlUpdates == 0) continue;
+    const int lIndex = pCharacter->mlUpdateThreadIdx;
+    if (pCharacter->mUpdateThread == std::this_thread::get_id()) {
+      EXPECT_EQ(lIndex, 0);
+    } else {
+      EXPECT_TRUE(lIndex == 1 || lIndex == 2) << lIndex;
+    }
+    auto [it, bNew] = mapIndexOf.emplace(pCharacter->mUpdateThread, lIndex);
+    EXPECT_EQ(it->second, lIndex) << "one thread, one index";
+    if (bNew) {
+      EXPECT_TRUE(vIndices.insert(lIndex).second) << "no two threads share an index";
+    }
   }
   world.SetWorld(nullptr, nullptr);
 }

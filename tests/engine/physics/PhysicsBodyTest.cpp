@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -15,8 +16,10 @@
 #include "engine/system/Math.h"
 #include "engine/scene/World.h"
 #include "engine/sound/SoundEntity.h"
+#include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/VerletParticle.h"
 #include "engine/system/SavedClassData.h"
+#include "tests/engine/backends/bullet/NewtonLibraryFake.h"
 #include "tests/support/PhysicsSoundWorld.h"
 #include "tests/support/TestPhysics.h"
 
@@ -577,6 +580,35 @@ TEST(PhysicsBodySoundsTest, ABodyThatGoesTakesItsSoundsWithItUnlessItsWorldIsGoi
     EXPECT_EQ(stale.GetRollSoundEntity(), nullptr);
     EXPECT_EQ(stale.GetRollSoundEntityID(), -1);
   }
+}
+
+// A physics world that goes says so before it tears its bodies down: their scrape and roll
+// sounds stay with the scene world, which outlives it, instead of being destroyed one by one.
+TEST(PhysicsBodySoundsTest, AGoingPhysicsWorldLeavesItsBodiesSoundsToTheSceneWorld) {
+  test::cSoundTestBed bed;
+  bed.WriteConstant("loop.wav", 0.5f, 44100);
+  bed.Start();
+  cWorld world("w", nullptr, bed.Resources(), bed.Sound(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+               nullptr);
+  cNewtonLibraryFake library;
+  auto pPhysics = std::make_unique<cPhysicsWorldNewton>(&library);
+  world.SetPhysicsWorld(pPhysics.get(), false);
+  ASSERT_EQ(pPhysics->GetWorld(), &world);
+  iPhysicsBody* pBody = pPhysics->CreateBody("crate", pPhysics->CreateBoxShape(cVector3f(1, 1, 1), nullptr), 1);
+  ASSERT_NE(pBody, nullptr);
+  cSoundEntity* pScrape = world.CreateSoundEntity("Scrape", "loop.wav", true);
+  cSoundEntity* pRoll = world.CreateSoundEntity("Roll", "loop.wav", true);
+  ASSERT_NE(pScrape, nullptr);
+  ASSERT_NE(pRoll, nullptr);
+  const int lScrape = pScrape->GetCreationID(), lRoll = pRoll->GetCreationID();
+  pBody->SetScrapeSoundEntity(pScrape);
+  pBody->SetRollSoundEntity(pRoll);
+
+  world.SetPhysicsWorld(nullptr, false);
+  pPhysics->SetWorld(&world, nullptr);  // still linked while it goes, as when the module deletes it
+  pPhysics.reset();
+  EXPECT_TRUE(world.SoundEntityExists(pScrape, lScrape));
+  EXPECT_TRUE(world.SoundEntityExists(pRoll, lRoll));
 }
 
 // Without a scene world there is nothing to fade: a scrape sound no longer fed is only forgotten

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -46,6 +48,10 @@ class cBoxWorld : public iPhysicsWorld {
                             (abUsePrefilter ? "f" : "-"));
     }
     if (alThreadIndex != 0) mbCastOnWorker = true;
+    {
+      std::lock_guard<std::mutex> lock(mFlagsMutex);
+      mmapRayThreads[std::this_thread::get_id()].insert(alThreadIndex);
+    }
     for (const cBox& box : mvBoxes) {
       float fNear = 0, fFar = 1;
       for (int a = 0; a < 3 && fNear <= fFar; ++a) {
@@ -68,7 +74,11 @@ class cBoxWorld : public iPhysicsWorld {
   }
   // Every shape touches every body it is tested against: one point pushing up by 0.5.
   bool CheckShapeCollision(iCollideShape*, const cMatrixf&, iCollideShape*, const cMatrixf&, cCollideData& aData, int,
-                           bool, int) override {
+                           bool, int alThreadIndex) override {
+    {
+      std::lock_guard<std::mutex> lock(mFlagsMutex);
+      mmapShapeThreads[std::this_thread::get_id()].insert(alThreadIndex);
+    }
     aData.mvContactPoints.resize(1);
     aData.mvContactPoints[0].mvNormal = cVector3f(0, 1, 0);
     aData.mvContactPoints[0].mfDepth = 0.5f;
@@ -81,6 +91,8 @@ class cBoxWorld : public iPhysicsWorld {
   std::atomic<bool> mbCastOnWorker{false};
   std::mutex mFlagsMutex;
   std::vector<std::string> mvCastFlags;
+  // The thread indices each thread ran ray casts and shape tests with.
+  std::map<std::thread::id, std::set<int>> mmapRayThreads, mmapShapeThreads;
 };
 
 class cRayReceiver : public iPhysicsRayQueryCallback {
@@ -598,6 +610,46 @@ TEST_F(PhysicsQueuedQueriesTest, AShapeTestRunsWithItsRecordsSettingsAndHandsOve
     EXPECT_EQ(receiver.mvDepths[i], std::vector<float>(vCases[i].mvTouched.size(), 0.5f));
     EXPECT_FLOAT_EQ(receiver.mvPush[i].y, 0.5f);
     EXPECT_FALSE(receiver.mvSharedData[i]) << "one copy per touched body";
+  }
+}
+
+// A queued ray cast or shape test runs with the index of the thread that runs its job: 0 on the
+// thread that waits for the jobs, each worker its own index from 1 up.
+TEST_F(PhysicsQueuedQueriesTest, EachQueuedQueryRunsWithTheIndexOfTheThreadRunningIt) {
+  cJobManager jobs(3, 1024);
+  Link(&jobs);
+  cRayReceiver rays;
+  cShapeReceiver shapes;
+  test::cTestSphereShape sphere(1);
+  test::cTestPhysicsBody centre{1, "centre"};
+  mWorld.mvBoxes.push_back({&centre, cVector3f(-1, -1, -1), cVector3f(1, 1, 1)});
+  for (int i = 0; i < 48; ++i) {
+    auto pRay = std::make_unique<cPhysicsRayQuery>();
+    pRay->mpCallback = &rays;
+    AddRay(*pRay, 0);
+    pRay->mvGroupSizes = {1};
+    ASSERT_TRUE(mWorld.QueueRayQuery(std::move(pRay)));
+    auto pShape = std::make_unique<cPhysicsWorldCollisionQuery>();
+    pShape->mpCallback = &shapes;
+    pShape->mpShape = &sphere;
+    ASSERT_TRUE(mWorld.QueueWorldCollisionQuery(std::move(pShape)));
+  }
+  mWorld.RunQueuedQueries();
+  ASSERT_EQ(shapes.mvBodies.size(), 48u);
+  for (const auto* pThreads : {&mWorld.mmapRayThreads, &mWorld.mmapShapeThreads}) {
+    ASSERT_FALSE(pThreads->empty());
+    std::set<int> vSeen;
+    for (const auto& [thread, indices] : *pThreads) {
+      ASSERT_EQ(indices.size(), 1u) << "one thread, one index";
+      const int lIndex = *indices.begin();
+      if (thread == std::this_thread::get_id()) {
+        EXPECT_EQ(lIndex, 0);
+      } else {
+        EXPECT_GE(lIndex, 1);
+        EXPECT_LE(lIndex, 3);
+      }
+      EXPECT_TRUE(vSeen.insert(lIndex).second) << "no two threads share an index";
+    }
   }
 }
 

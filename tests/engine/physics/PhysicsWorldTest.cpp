@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -284,5 +285,91 @@ TEST(PhysicsWorldTest, OnlyAJointThatIsStillUpdatedIsCheckedForBreakage) {
   if (!world.GetJoints().empty()) delete pJoint;
 }
 
+
+// A body joins the update set only while its own flag says it is not in it: the flag, not the
+// set, is asked, so a body that already counts itself in is not inserted again.
+TEST(PhysicsWorldTest, ABodyJoinsTheUpdateSetOnlyWhileItsFlagIsClear) {
+  test::cTestPhysicsWorld world;
+  test::cTestPhysicsBody body(1, "body");
+  world.AddBody(&body);
+  world.AddBodyToUpdateSet(nullptr);
+  EXPECT_TRUE(world.GetUpdateSet().empty());
+
+  body.SetIsInUpdateSet(true);
+  world.AddBodyToUpdateSet(&body);
+  EXPECT_TRUE(world.GetUpdateSet().empty()) << "a body whose flag is set is taken as already there";
+
+  body.SetIsInUpdateSet(false);
+  world.AddBodyToUpdateSet(&body);
+  world.AddBodyToUpdateSet(&body);
+  EXPECT_EQ(world.GetUpdateSet(), std::set<iPhysicsBody*>{&body});
+  EXPECT_TRUE(body.GetIsInUpdateSet());
+}
+
+// Waking the bodies of a box asks the box query for them and wakes only those with mass; asked
+// not to wake, nothing is woken (the flag is read, see EnableBodiesInAABB).
+class cBoxWorld : public test::cTestPhysicsWorld {
+ public:
+  void GetBodiesInAABB(const cVector3f& avMin, const cVector3f& avMax, std::vector<iPhysicsBody*>& avBodies) override {
+    mvMin = avMin;
+    mvMax = avMax;
+    avBodies.insert(avBodies.end(), mlstBodies.begin(), mlstBodies.end());
+  }
+  cVector3f mvMin, mvMax;
+};
+
+TEST(PhysicsWorldTest, WakingTheBodiesOfABoxWakesOnlyThoseWithMass) {
+  cBoxWorld world;
+  test::cTestPhysicsBody crate(2, "crate"), wall(0, "wall");
+  world.AddBody(&crate);
+  world.AddBody(&wall);
+  world.EnableBodiesInAABB(cVector3f(-1, -2, -3), cVector3f(4, 5, 6), true);
+  EXPECT_EQ(world.mvMin, cVector3f(-1, -2, -3));
+  EXPECT_EQ(world.mvMax, cVector3f(4, 5, 6));
+  EXPECT_EQ(crate.mlEnableCalls, 1);
+  EXPECT_EQ(wall.mlEnableCalls, 0) << "a body without mass is not woken";
+
+  world.EnableBodiesInAABB(cVector3f(-1, -2, -3), cVector3f(4, 5, 6), false);
+  EXPECT_EQ(crate.mlEnableCalls, 1);
+}
+
+// An object that already has an id gives it back before it takes a new one: its old slot is the
+// one handed out again, under a new unique number, and the old id finds nothing.
+class cReassignWorld : public test::cTestPhysicsWorld {
+ public:
+  using iPhysicsWorld::AssignBodyID;
+  using iPhysicsWorld::AssignJointID;
+};
+
+TEST(PhysicsWorldTest, ANewIdFirstGivesBackTheOneTheObjectHad) {
+  cReassignWorld world;
+  test::cTestPhysicsBody body(1, "crate");
+  test::cTestPhysicsJoint joint;
+  struct cCase {
+    const char* msWhat;
+    std::function<void()> mAssign;
+    std::function<tID()> mGetID;
+    std::function<const void*(const tID&)> mLookup;
+    const void* mpObject;
+  };
+  const cCase vCases[] = {
+      {"body", [&] { world.AssignBodyID(&body); }, [&] { return body.GetID(); },
+       [&](const tID& id) -> const void* { return world.GetPhysicsBodyFromID(id); }, &body},
+      {"joint", [&] { world.AssignJointID(&joint); }, [&] { return joint.GetID(); },
+       [&](const tID& id) -> const void* { return world.GetPhysicsJointFromID(id); }, &joint},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msWhat);
+    c.mAssign();
+    const tID first = c.mGetID();
+    ASSERT_NE(first, tID_Invalid);
+    c.mAssign();
+    const tID second = c.mGetID();
+    EXPECT_EQ(second.mlIndex, first.mlIndex) << "the slot given back is taken again";
+    EXPECT_NE(second.mlCheck, first.mlCheck);
+    EXPECT_EQ(c.mLookup(first), nullptr);
+    EXPECT_EQ(c.mLookup(second), c.mpObject);
+  }
+}
 }  // namespace
 }  // namespace vyke

@@ -138,6 +138,8 @@ class cNewtonLibraryFake : public iNewtonLibrary {
   // (a depth of 0 means no contact).
   std::vector<std::vector<float>> mvCollideScript;
   int mlCollideCalls = 0;
+  int mlLastCollideMax = 0;      // the point budget of the last collide call
+  int mlLastCollideThread = -1;  // its thread index
   int mlMaxThreads = 4;
 
   static std::pair<int, int> Key(int a, int b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); }
@@ -199,8 +201,11 @@ class cNewtonLibraryFake : public iNewtonLibrary {
   }
   float NewtonCollisionRayCast(const NewtonCollision*, const float*, const float*, float*, int*) override { return 1.2f; }
   int NewtonCollisionCollide(const NewtonWorld*, int alMax, const NewtonCollision*, const float*,
-                             const NewtonCollision*, const float*, float* p, float* n, float* d, int) override {
+                             const NewtonCollision*, const float*, float* p, float* n, float* d,
+                             int alThread) override {
     ++mlCollideCalls;
+    mlLastCollideMax = alMax;
+    mlLastCollideThread = alThread;
     if (!mvCollideScript.empty()) {
       const std::vector<float> v = mvCollideScript.front();
       mvCollideScript.erase(mvCollideScript.begin());

@@ -361,9 +361,12 @@ TEST_F(PhysicsWorldNewtonTest, TheMapCleanupsTearDownTheirObjectsWithTheirIdsAnd
   EXPECT_EQ(mpWorld->GetBody("frame"), pFrame);
   EXPECT_EQ(mpWorld->GetPhysicsJointFromID(hinge), pHinge);
 
+  mpWorld->AddBodyToUpdateSet(pDoor);  // a moving body leaves the update set as it goes
+  ASSERT_EQ(mpWorld->GetUpdateSet().size(), 1u);
   mpWorld->SetCompiled(true);
   mpWorld->DestroyDynamicObjects();
   EXPECT_FALSE(mpWorld->IsCompiled());
+  EXPECT_TRUE(mpWorld->GetUpdateSet().empty());
   EXPECT_TRUE(mpWorld->GetJoints().empty());
   EXPECT_TRUE(mpWorld->GetJointUpdateSet().empty());
   EXPECT_EQ(mpWorld->GetPhysicsJointFromID(hinge), nullptr);
@@ -431,6 +434,70 @@ TEST(PhysicsWorldNewtonClearTest, ClearingTheWorldTakesEveryObjectWithItsIdAndTh
     EXPECT_TRUE(F(world.GetNewtonWorld())->mvBodies.empty()) << "every body, the character's too, freed its solver body";
   }
   EXPECT_EQ(log.CountContaining("Could not remove"), 0) << "the ids go with the cleared id spaces, not one by one";
+}
+
+// Destroying nothing changes nothing, and an object of another world is left to that world: each
+// Destroy passes it over (a character body with a line saying so), and it stays whole there.
+TEST_F(PhysicsWorldNewtonTest, DestroyingNothingOrAnotherWorldsObjectLeavesBothWorldsAsTheyWere) {
+  cNewtonLibraryFake otherLibrary;
+  cPhysicsWorldNewton other(&otherLibrary);
+  struct cObjects {
+    iPhysicsBody* mpBody;
+    iPhysicsJoint* mpJoint;
+    iCharacterBody* mpCharacter;
+    iPhysicsRope* mpRope;
+    iPhysicsCloth* mpCloth;
+    iPhysicsController* mpController;
+  };
+  auto make = [](iPhysicsWorld& w) {
+    cObjects o;
+    iPhysicsBody* pFrame = w.CreateBody("frame", w.CreateBoxShape(cVector3f(1, 1, 1), nullptr), 0);
+    o.mpBody = w.CreateBody("door", w.CreateBoxShape(cVector3f(1, 1, 1), nullptr), 1);
+    o.mpJoint = w.CreateJointHinge("hinge", cVector3f(0, 0, 0), cVector3f(0, 1, 0), pFrame, o.mpBody);
+    o.mpCharacter = w.CreateCharacterBody("walker", cVector3f(1, 2, 1));
+    o.mpRope = w.CreateRope("rope", cVector3f(0, 5, 0), cVector3f(2, 5, 0));
+    o.mpCloth = w.CreateCloth("sheet", cVector3f(0, 5, 0), cVector2f(1, 1), 4);
+    o.mpController = w.CreateController("spin");
+    return o;
+  };
+  const cObjects mine = make(*mpWorld), theirs = make(other);
+  for (const cObjects* o : {&mine, &theirs}) {
+    ASSERT_TRUE(o->mpBody && o->mpJoint && o->mpCharacter && o->mpRope && o->mpCloth && o->mpController);
+  }
+  auto counts = [](const iPhysicsWorld& w) {
+    return std::vector<size_t>{w.GetBodies().size(),    w.GetJoints().size(), w.GetCharacterBodies().size(),
+                               w.GetRopes().size(),     w.GetCloths().size(), w.GetControllers().size()};
+  };
+  const std::vector<size_t> vMine = counts(*mpWorld), vTheirs = counts(other);
+  test::cLogCapture log;
+
+  mpWorld->DestroyBody(nullptr);
+  mpWorld->DestroyJoint(nullptr);
+  mpWorld->DestroyCharacterBody(nullptr);
+  mpWorld->DestroyRope(nullptr);
+  mpWorld->DestroyCloth(nullptr);
+  mpWorld->DestroyController(nullptr);
+  mpWorld->DestroyShape(nullptr);
+  EXPECT_EQ(counts(*mpWorld), vMine);
+  EXPECT_EQ(log.CountContaining(""), 0) << "nothing is not worth a line";
+
+  mpWorld->DestroyBody(theirs.mpBody);
+  mpWorld->DestroyJoint(theirs.mpJoint);
+  mpWorld->DestroyCharacterBody(theirs.mpCharacter);
+  mpWorld->DestroyRope(theirs.mpRope);
+  mpWorld->DestroyCloth(theirs.mpCloth);
+  mpWorld->DestroyController(theirs.mpController);
+  EXPECT_EQ(counts(*mpWorld), vMine);
+  EXPECT_EQ(counts(other), vTheirs);
+  EXPECT_EQ(log.Count("ERROR: Character body walker is not one of this physics world's\n"), 1);
+  EXPECT_EQ(log.CountContaining("Could not remove"), 0);
+  EXPECT_EQ(other.GetPhysicsBodyFromID(theirs.mpBody->GetID()), theirs.mpBody);
+  EXPECT_EQ(other.GetPhysicsJointFromID(theirs.mpJoint->GetID()), theirs.mpJoint);
+  EXPECT_EQ(other.GetCharacterBodyFromID(theirs.mpCharacter->GetID()), theirs.mpCharacter);
+  EXPECT_EQ(other.GetRope("rope"), theirs.mpRope);
+  EXPECT_EQ(other.GetCloth("sheet"), theirs.mpCloth);
+  EXPECT_EQ(other.GetBody("door"), theirs.mpBody);
+  EXPECT_EQ(mpWorld->GetPhysicsBodyFromID(mine.mpBody->GetID()), mine.mpBody);
 }
 
 TEST_F(PhysicsWorldNewtonTest, TheSeventeenthBodyGrowsTheSlotsBySixteenFromTheTopDown) {
@@ -1219,6 +1286,31 @@ TEST_F(PhysicsWorldNewtonTest, RayCastsReportHitsUntilTheCallbackStopsAndFieldId
   EXPECT_EQ(ray.mvBodies.front(), pB) << "the prefilter asked BeforeIntersect";
 }
 
+// A ray callback that leaves BeforeIntersect alone lets every body through the prefilter, and a
+// new hit record starts at zero with collision id 0.
+TEST_F(PhysicsWorldNewtonTest, ARayCallbackWithoutAPrefilterOfItsOwnLetsEveryBodyThrough) {
+  const cPhysicsRayParams fresh;
+  EXPECT_EQ(fresh.mfT, 0);
+  EXPECT_EQ(fresh.mfDist, 0);
+  EXPECT_EQ(fresh.mvNormal, cVector3f(0, 0, 0));
+  EXPECT_EQ(fresh.mvPoint, cVector3f(0, 0, 0));
+  EXPECT_EQ(fresh.mlCollisionID, 0);
+
+  struct cHitsOnly : iPhysicsRayCallback {
+    bool OnIntersect(iPhysicsBody* apBody, cPhysicsRayParams*) override {
+      vBodies.push_back(apBody);
+      return true;
+    }
+    std::vector<iPhysicsBody*> vBodies;
+  } ray;
+  iPhysicsBody* pA = Box("a", 0);
+  iPhysicsBody* pB = Box("b", 1);
+  EXPECT_TRUE(ray.BeforeIntersect(pA));
+  mLibrary.mvScriptedRayHits = {{Body(pA), {0, 1, 0}, 2, 0.25f}, {Body(pB), {0, 1, 0}, 2, 0.5f}};
+  mpWorld->CastRay(&ray, cVector3f(0, 0, 0), cVector3f(0, 0, 8), false, false, false, true, 0);
+  EXPECT_EQ(ray.vBodies, (std::vector<iPhysicsBody*>{pA, pB}));
+}
+
 TEST_F(PhysicsWorldNewtonTest, AShapeTestKeepsTheLargestPushPerAxisOfAllBodies) {
   iPhysicsBody* pA = Box("a", 0);
   iPhysicsBody* pB = Box("b", 0);
@@ -1327,6 +1419,34 @@ TEST_F(PhysicsWorldNewtonTest, AShapeTestAgainstTheWorldSkipsTheBodiesItsArgumen
   mLibrary.mvCollideScript = {{0.25f, -1, 0, 0}, {0.5f, 0, -1, 0}};
   EXPECT_TRUE(mpWorld->CheckShapeWorldCollision(nullptr, pProbe, mtxProbe, nullptr, false, false, &heard, true, 0, -1, 0));
   EXPECT_TRUE(heard.vBodies.empty());
+}
+
+// The box a shape test against the world looks in is the probe's own volume placed by the
+// transform after the shape's offset: a box offset 10 along x and turned a quarter about z lies
+// at (0, 10, 0), not at (10, 0, 0) (the offset after the turn) nor at the origin. Each body's
+// test has a budget of 32 points and runs on the thread given.
+TEST_F(PhysicsWorldNewtonTest, AShapeTestAgainstTheWorldLooksWhereTheProbeIsPlacedWith32PointsOnItsThread) {
+  iPhysicsBody* pPlaced = Box("placed", 1);
+  pPlaced->SetPosition(cVector3f(0, 10, 0));
+  iPhysicsBody* pOffsetOnly = Box("offset only", 1);
+  pOffsetOnly->SetPosition(cVector3f(10, 0, 0));
+  Box("origin", 1);
+  const cMatrixf mtxOffset = cMath::MatrixTranslate(cVector3f(10, 0, 0));
+  iCollideShape* pProbe = mpWorld->CreateBoxShape(cVector3f(1, 1, 1), &mtxOffset);
+  const cMatrixf mtxTurn = cMath::MatrixRotateZ(cMath::ToRad(90));
+
+  struct cHeard : iPhysicsWorldCollisionCallback {
+    void OnCollide(iPhysicsBody* apBody, cCollideData*) override { vBodies.push_back(apBody); }
+    std::vector<iPhysicsBody*> vBodies;
+  } heard;
+  mLibrary.mvCollideScript = {{0.25f, 0, -1, 0}, {0.25f, 0, -1, 0}, {0.25f, 0, -1, 0}};
+  cVector3f vPush;
+  EXPECT_TRUE(mpWorld->CheckShapeWorldCollision(&vPush, pProbe, mtxTurn, nullptr, false, false, &heard, true, 0, -1, 3));
+  EXPECT_EQ(mLibrary.mlCollideCalls, 1) << "only the body in the placed box is tested";
+  EXPECT_EQ(heard.vBodies, (std::vector<iPhysicsBody*>{pPlaced}));
+  EXPECT_EQ(mLibrary.mlLastCollideMax, 32);
+  EXPECT_EQ(mLibrary.mlLastCollideThread, 3);
+  (void)pOffsetOnly;
 }
 
 TEST_F(PhysicsWorldNewtonTest, ShapeTestsCopyTheirPointsTurnNormalsToShapeAAndWalkCompoundPairs) {
