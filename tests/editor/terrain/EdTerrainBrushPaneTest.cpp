@@ -383,5 +383,40 @@ TEST_F(EdTerrainBrushPaneTest, ColourAndNoiseReachTheBrushAndTheRowsSitWhereThey
   EXPECT_FLOAT_EQ(pTexture->GetAnisotropyDegree(), 4);
 }
 
+// Each slider holds a typed value to its own two ends, and the pane and its preview bitmap have
+// their fixed name and size.
+TEST_F(EdTerrainBrushPaneTest, EachInputHoldsATypedValueToItsOwnEnds) {
+  auto* pRaise = static_cast<iEdHeightMapBrush*>(Brush(0, 0));
+  auto* pPane = Pane<cEdHeightMapRaiseBrushPane>(pRaise);
+  ASSERT_NE(pPane, nullptr);
+  EXPECT_EQ(pPane->GetName(), u"Brush pane");
+  ASSERT_NE(pPane->GetPreviewBitmap(), nullptr);
+  EXPECT_EQ(pPane->GetPreviewBitmap()->GetSize(), cVector3l(128, 32, 1));
+  const struct {
+    const char* sWhat;
+    cEdInputNumber* pInput;
+    float fTyped;
+    float fHeld;
+    float (*fBrush)(iEdHeightMapBrush*);
+  } vCases[] = {
+      {"falloff low", pPane->GetFalloffInput(), 0.001f, 0.01f, [](iEdHeightMapBrush* b) { return b->GetFalloffExponent(); }},
+      {"falloff high", pPane->GetFalloffInput(), 9, 5, [](iEdHeightMapBrush* b) { return b->GetFalloffExponent(); }},
+      {"hardness low", pPane->GetHardnessInput(), 0.01f, 0.1f, [](iEdHeightMapBrush* b) { return b->mfHardness; }},
+      {"frequency low", pPane->GetFrequencyInput(), 0.001f, 0.01f,
+       [](iEdHeightMapBrush* b) { return b->mNoiseParams.mfStartFrequency; }},
+      {"frequency high", pPane->GetFrequencyInput(), 80, 50,
+       [](iEdHeightMapBrush* b) { return b->mNoiseParams.mfStartFrequency; }},
+      {"octaves low", pPane->GetOctavesInput(), -2, 0,
+       [](iEdHeightMapBrush* b) { return static_cast<float>(b->mNoiseParams.mlNumOfOctaves); }},
+      {"inner radius high", pPane->GetInnerRadiusInput(), 30, 20, [](iEdHeightMapBrush* b) { return b->GetInnerRadius(); }},
+  };
+  for (const auto& c : vCases) {
+    ASSERT_NE(c.pInput, nullptr) << c.sWhat;
+    Enter(c.pInput, c.fTyped);
+    EXPECT_FLOAT_EQ(c.pInput->GetValue(), c.fHeld) << c.sWhat;
+    EXPECT_FLOAT_EQ(c.fBrush(pRaise), c.fHeld) << c.sWhat;
+  }
+}
+
 }  // namespace
 }  // namespace vyke
