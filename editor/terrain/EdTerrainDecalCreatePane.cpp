@@ -34,7 +34,7 @@ cTerrainDecalEditSubModeCreatePane::cTerrainDecalEditSubModeCreatePane(iEdEditMo
 void cTerrainDecalEditSubModeCreatePane::OnCreateLayout() {
   iWidget* pBG = GetBGWidget();
   if (pBG == nullptr) return;
-  const tWString sFolder = (GetEditor() ? GetEditor()->GetWorkingDir() : tWString()) + u"textures/terrain/decals";
+  const tWString sFolder = (GetEditor() ? GetEditor()->GetWorkingDir() : tWString()) + u"textures/terrain/decals/";
   cVector3f vPos(0, 0, 0.1f);
   mpMaterial = CreateInputMaterial(vPos, u"Material", pBG, -1, -1, sFolder);
   vPos.y = Bottom(mpMaterial) + 10;

@@ -47,6 +47,10 @@ class cTerrainDecalEditSubModeCreatePane : public iEdScnObjCreatorPane {
   cEdInputVec2* GetAngleInput() const { return mpAngle; }
   cEdInputBool* GetRandomAngleInput() const { return mpRandomAngle; }
   cEdInputEnum* GetSubDivInput() const { return mpSubDiv; }
+  cEdInputBool* GetUseDetailAmountInput() const { return mpUseDetailAmount; }
+  cEdInputVec3* GetDetailAmountInput() const { return mpDetailAmount; }
+  cEdInputBool* GetUseHeightMapScaleInput() const { return mpUseHeightMapScale; }
+  cEdInputNumber* GetHeightMapScaleInput() const { return mpHeightMapScale; }
 
  private:
   void UpdateAngleInput();

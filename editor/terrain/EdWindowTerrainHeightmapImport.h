@@ -41,6 +41,7 @@ class cEdWindowTerrainHeightmapImport : public iEdPopUp {
   cEdInputFile* GetRawFileInput() const { return mpRawFile; }
   cEdInputTexture* GetPackedFileInput() const { return mpPackedFile; }
   cWidgetImage* GetPreviewImage() const { return mpPreview; }
+  const iTexture* GetPreviewTexture() const { return mpPreviewTexture; }
   cWidgetButton* GetImportButton() const { return mpImport; }
 
  private:

@@ -23,6 +23,8 @@
 #include "editor/terrain/EdWindowTerrainHeightmapGenerate.h"
 #include "editor/terrain/EdWindowTerrainHeightmapImport.h"
 #include "editor/map/VykeMap.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Texture.h"
 #include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiSkin.h"
 #include "engine/gui/WidgetButton.h"
@@ -255,6 +257,39 @@ TEST_F(EdWindowTerrainHeightmapTest, ImportShowsItsGroupsAndSizes) {
   const cColor kButton = SkinColor(eGuiSkinGfx_ButtonUpBackground);
   EXPECT_TRUE(Near(Pixel(vPreview.x + 6, vPreview.y + 250 + 5 + 12), kButton, 3.0f / 255));
   EXPECT_FALSE(Near(Pixel(vPreview.x + 6, vPreview.y + 252), kButton, 3.0f / 255));
+}
+
+// Each load shows the map through a new 2D texture "Imported heightmap preview", the one before it
+// destroyed; the pop-up is destroyed when it closes; "Size" sits right of the raw "File".
+TEST_F(EdWindowTerrainHeightmapTest, EachLoadMakesANewNamedPreviewTextureAndTheWindowGoesOnClose) {
+  WriteImage("half.png", 64, 64, [](int, int, unsigned char* p) { p[0] = 128, p[1] = 0, p[2] = 0; });
+  IndexFiles();
+  cEdWindowTerrainHeightmapImport* pWindow = OpenImport();
+  EXPECT_TRUE(pWindow->GetDestroyOnClose());
+  const iTexture* pEmpty = pWindow->GetPreviewTexture();
+  ASSERT_NE(pEmpty, nullptr);
+  EXPECT_EQ(pEmpty->GetName(), "Imported heightmap preview");
+  const int lTextures = static_cast<int>(mpEngine->GetGraphics()->GetTextureNum());
+  pWindow->GetPackedFileInput()->SetValueString(u"half.png", true);
+  const iTexture* pShown = pWindow->GetPreviewTexture();
+  ASSERT_NE(pShown, nullptr);
+  EXPECT_EQ(pShown->GetName(), "Imported heightmap preview");
+  EXPECT_EQ(pShown->GetType(), eTextureType_2D);
+  EXPECT_EQ(pShown->GetWidth(), 64);
+  ASSERT_NE(pWindow->GetPreviewImage()->GetImage(), nullptr);
+  EXPECT_EQ(pWindow->GetPreviewImage()->GetImage()->GetTexture(0), pShown);
+  EXPECT_EQ(static_cast<int>(mpEngine->GetGraphics()->GetTextureNum()), lTextures);
+
+  iWidget* pFile = pWindow->GetRawFileInput()->GetHandle();
+  iWidget* pSize = pWindow->GetSizeInput()->GetHandle();
+  EXPECT_GE(pSize->GetLocalPosition().x, pFile->GetLocalPosition().x + pFile->GetSize().x);
+  EXPECT_EQ(pSize->GetLocalPosition().y, pFile->GetLocalPosition().y);
+
+  pWindow->SetActive(false);
+  for (int i = 0; i < 3; ++i) Pass();
+  const auto& lstPopUps = mpEditor->GetWindowHandler()->GetPopUps();
+  EXPECT_EQ(std::find(lstPopUps.begin(), lstPopUps.end(), pWindow), lstPopUps.end());
+  EXPECT_EQ(static_cast<int>(mpEngine->GetGraphics()->GetTextureNum()), lTextures - 1);
 }
 
 TEST_F(EdWindowTerrainHeightmapTest, ARawFileWritesOnlyItsCornerClampedAndUndoRestoresIt) {

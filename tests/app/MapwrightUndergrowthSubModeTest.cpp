@@ -24,7 +24,10 @@
 #include "editor/terrain/EdWindowTerrain.h"
 #include "editor/world/EdSelection.h"
 #include "editor/world/EdTimeStamp.h"
+#include "editor/framework/EdWindowHandler.h"
+#include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetDummy.h"
+#include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetTab.h"
 #include "engine/gui/WidgetTabFrame.h"
 #include "tests/app/CreatorModeFixture.h"
@@ -403,6 +406,39 @@ TEST_F(MapwrightUndergrowthSubModeTest, TheCreationPaneStacksItsRowsAndItsEditsA
   ASSERT_EQ(Steps(), lSteps + 1);
   ASSERT_EQ(Areas().size(), 1u);
   EXPECT_EQ(Areas()[0]->GetBlendType(), 1);
+}
+
+// The pane's button, clicked, opens the undergrowth material editor; a second click while it is
+// open opens no other. "Fade" shows the terrain's start and end under their captions.
+TEST_F(MapwrightUndergrowthSubModeTest, TheMaterialEditorButtonOpensOneEditorAndFadeShowsBothEnds) {
+  for (int i = 0; i < 2; ++i) Frame({});
+  auto Editors = [&] {
+    cEdWindowHandler* pHandler = mpEditor->GetWindowHandler();
+    int lCount = 0;
+    for (const auto* plst : {&pHandler->GetLiveWindows(), &pHandler->GetPendingWindows()})
+      for (iEdWindow* pWindow : *plst)
+        if (pWindow->GetName() == u"Viewport: Undergrowth Material editor" && !pHandler->IsQueuedForDestruction(pWindow))
+          ++lCount;
+    return lCount;
+  };
+  ASSERT_EQ(Editors(), 0);
+  cWidgetButton* pButton = mpPane->GetMaterialEditorButton();
+  ASSERT_NE(pButton, nullptr);
+  for (int lClick = 1; lClick <= 2; ++lClick) {
+    ClickWidget(pButton);
+    for (int i = 0; i < 3; ++i) Frame({});
+    EXPECT_EQ(Editors(), 1) << "click " << lClick;
+  }
+
+  cEdInputVec2* pFade = mpPane->GetFadeInput();
+  ASSERT_EQ(pFade->GetCaptionNum(), 2);
+  EXPECT_EQ(pFade->GetCaption(0)->GetText(), u"Start");
+  EXPECT_EQ(pFade->GetCaption(1)->GetText(), u"End");
+  cEdTerrain* pTerrain = mpMap->GetTerrain();
+  pTerrain->SetUndergrowthFadeStart(7);
+  pTerrain->SetUndergrowthFadeEnd(19);
+  mpPane->OnRefresh();
+  EXPECT_EQ(pFade->GetValue(), cVector2f(7, 19));
 }
 
 TEST_F(MapwrightUndergrowthSubModeTest, TheAreaPaneShowsItsKindsRowsAndEachEditIsOneStep) {

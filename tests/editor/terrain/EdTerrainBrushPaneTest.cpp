@@ -383,5 +383,75 @@ TEST_F(EdTerrainBrushPaneTest, ColourAndNoiseReachTheBrushAndTheRowsSitWhereThey
   EXPECT_FLOAT_EQ(pTexture->GetAnisotropyDegree(), 4);
 }
 
+// Each slider holds a typed value to its own two ends, and the pane and its preview bitmap have
+// their fixed name and size.
+TEST_F(EdTerrainBrushPaneTest, EachInputHoldsATypedValueToItsOwnEnds) {
+  auto* pRaise = static_cast<iEdHeightMapBrush*>(Brush(0, 0));
+  auto* pPane = Pane<cEdHeightMapRaiseBrushPane>(pRaise);
+  ASSERT_NE(pPane, nullptr);
+  EXPECT_EQ(pPane->GetName(), u"Brush pane");
+  ASSERT_NE(pPane->GetPreviewBitmap(), nullptr);
+  EXPECT_EQ(pPane->GetPreviewBitmap()->GetSize(), cVector3l(128, 32, 1));
+  const struct {
+    const char* sWhat;
+    cEdInputNumber* pInput;
+    float fTyped;
+    float fHeld;
+    float (*fBrush)(iEdHeightMapBrush*);
+  } vCases[] = {
+      {"falloff low", pPane->GetFalloffInput(), 0.001f, 0.01f, [](iEdHeightMapBrush* b) { return b->GetFalloffExponent(); }},
+      {"falloff high", pPane->GetFalloffInput(), 9, 5, [](iEdHeightMapBrush* b) { return b->GetFalloffExponent(); }},
+      {"hardness low", pPane->GetHardnessInput(), 0.01f, 0.1f, [](iEdHeightMapBrush* b) { return b->mfHardness; }},
+      {"frequency low", pPane->GetFrequencyInput(), 0.001f, 0.01f,
+       [](iEdHeightMapBrush* b) { return b->mNoiseParams.mfStartFrequency; }},
+      {"frequency high", pPane->GetFrequencyInput(), 80, 50,
+       [](iEdHeightMapBrush* b) { return b->mNoiseParams.mfStartFrequency; }},
+      {"octaves low", pPane->GetOctavesInput(), -2, 0,
+       [](iEdHeightMapBrush* b) { return static_cast<float>(b->mNoiseParams.mlNumOfOctaves); }},
+      {"inner radius high", pPane->GetInnerRadiusInput(), 30, 20, [](iEdHeightMapBrush* b) { return b->GetInnerRadius(); }},
+  };
+  for (const auto& c : vCases) {
+    ASSERT_NE(c.pInput, nullptr) << c.sWhat;
+    Enter(c.pInput, c.fTyped);
+    EXPECT_FLOAT_EQ(c.pInput->GetValue(), c.fHeld) << c.sWhat;
+    EXPECT_FLOAT_EQ(c.fBrush(pRaise), c.fHeld) << c.sWhat;
+  }
+}
+
+// The sliders have 100 positions per unit of their range: of its logarithm where the scale is
+// logarithmic, so a slider's middle position is the range's geometric mean, else the plain mean.
+TEST_F(EdTerrainBrushPaneTest, TheSlidersScalesAndStepsFollowTheirRanges) {
+  mpEditor->mpMap->GetTerrain()->SetMaxHeight(100);
+  auto* pRaise = static_cast<iEdHeightMapBrush*>(Brush(0, 0));
+  auto* pPane = Pane<cEdHeightMapRaiseBrushPane>(pRaise);
+  ASSERT_NE(pPane, nullptr);
+  Enter(pPane->GetInnerRadiusInput(), 0.1f);  // the outer radius's range is the whole 0.1 … 20
+  const struct {
+    const char* sWhat;
+    cEdInputNumber* pInput;
+    float fMin, fMax;
+    bool bLog;
+  } vCases[] = {
+      {"inner radius", pPane->GetInnerRadiusInput(), 0.1f, 20, true},
+      {"outer radius", pPane->GetOuterRadiusInput(), 0.1f, 20, true},
+      {"falloff", pPane->GetFalloffInput(), 0.01f, 5, true},
+      {"hardness", pPane->GetHardnessInput(), 0.1f, 1, true},
+      {"frequency", pPane->GetFrequencyInput(), 0.01f, 50, true},
+      {"height", pPane->GetHeightInput(), -100, 100, false},
+  };
+  for (const auto& c : vCases) {
+    cWidgetSlider* pSlider = c.pInput->GetSlider();
+    ASSERT_NE(pSlider, nullptr) << c.sWhat;
+    const double fSpan = c.bLog ? std::log(double(c.fMax)) - std::log(double(c.fMin)) : double(c.fMax) - c.fMin;
+    const int lPositions = static_cast<int>(100 * fSpan);
+    EXPECT_NEAR(pSlider->GetMaxValue(), lPositions, 1) << c.sWhat;
+    pSlider->SetValue(pSlider->GetMaxValue() / 2, false);
+    const double fMid = c.bLog ? std::sqrt(double(c.fMin) * c.fMax) : (double(c.fMin) + c.fMax) / 2;
+    EXPECT_NEAR(c.pInput->GetSliderValue(), fMid, 0.02 * std::abs(fMid) + 0.2) << c.sWhat;
+  }
+  // "Num Octaves" is a plain number box stepping by 1.
+  EXPECT_EQ(pPane->GetOctavesInput()->GetSlider(), nullptr);
+}
+
 }  // namespace
 }  // namespace vyke

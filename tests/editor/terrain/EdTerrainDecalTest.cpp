@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -30,6 +32,7 @@
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
 #include "engine/graphics/Material.h"
+#include "engine/gui/WidgetLabel.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderDDS.h"
 #include "engine/resources/Resources.h"
@@ -504,6 +507,58 @@ TEST_F(EdTerrainDecalTest, TheCreationPaneResetsEverySettingAndKeepsSizesPositiv
   EXPECT_EQ(pPane->GetSubDivInput()->GetNumValues(), 1);
   EXPECT_EQ(pPane->GetSubDivInput()->GetSelectedUserValue(), -1);
   EXPECT_EQ(pPane->GetSubDiv(), 0);
+}
+
+// The creation pane stacks its rows from the top, 5 or 10 apart, "Uniform size" 10 right of
+// "Random size"; the ranges' boxes are captioned, and materials are picked from the decal folder.
+TEST_F(EdTerrainDecalTest, TheCreationPaneStacksItsRowsWithTheirCaptions) {
+  // The picker opens in the decal folder itself, not in its parent.
+  const std::filesystem::path folder = std::filesystem::path(mpEditor->GetWorkingDir()) / "textures/terrain/decals";
+  const bool bMade = std::filesystem::create_directories(folder);
+  cTerrainEditSubModeDecals* pMode = MakeDecalMode();
+  ASSERT_NE(pMode, nullptr);
+  cTerrainDecalEditSubModeCreatePane* pPane = pMode->GetPane();
+  ASSERT_NE(pPane, nullptr);
+  const struct {
+    const iEdInput* mpInput;
+    float mfGapAfter;
+  } vRows[] = {{pPane->GetMaterialInput(), 10},      {pPane->GetMinSizeInput(), 5},
+               {pPane->GetMaxSizeInput(), 5},        {pPane->GetRandomSizeInput(), 10},
+               {pPane->GetAngleInput(), 5},          {pPane->GetRandomAngleInput(), 10},
+               {pPane->GetSubDivInput(), 10},        {pPane->GetUseDetailAmountInput(), 5},
+               {pPane->GetDetailAmountInput(), 10},  {pPane->GetUseHeightMapScaleInput(), 5},
+               {pPane->GetHeightMapScaleInput(), 0}};
+  float fY = 0;
+  for (const auto& row : vRows) {
+    ASSERT_NE(row.mpInput, nullptr);
+    EXPECT_FLOAT_EQ(row.mpInput->GetHandle()->GetLocalPosition().y, fY) << fY;
+    EXPECT_FLOAT_EQ(row.mpInput->GetHandle()->GetLocalPosition().x, 0) << fY;
+    fY += row.mpInput->GetHandle()->GetSize().y + row.mfGapAfter;
+  }
+  const iWidget* pRandom = pPane->GetRandomSizeInput()->GetHandle();
+  const iWidget* pUniform = pPane->GetUniformSizeInput()->GetHandle();
+  EXPECT_EQ(pUniform->GetLocalPosition().y, pRandom->GetLocalPosition().y);
+  EXPECT_FLOAT_EQ(pUniform->GetLocalPosition().x, pRandom->GetLocalPosition().x + pRandom->GetSize().x + 10);
+
+  const struct {
+    const cEdInputNumberArray* mpInput;
+    std::vector<tWString> mvCaptions;
+  } vCaptions[] = {{pPane->GetMinSizeInput(), {u"X", u"Y"}},
+                   {pPane->GetMaxSizeInput(), {u"X", u"Y"}},
+                   {pPane->GetAngleInput(), {u"Min", u"Max"}},
+                   {pPane->GetDetailAmountInput(), {}}};
+  for (const auto& c : vCaptions) {
+    ASSERT_EQ(c.mpInput->GetCaptionNum(), static_cast<int>(c.mvCaptions.size()));
+    for (size_t i = 0; i < c.mvCaptions.size(); ++i)
+      EXPECT_EQ(c.mpInput->GetCaption(static_cast<int>(i))->GetText(), c.mvCaptions[i]);
+  }
+  EXPECT_EQ(pPane->GetDetailAmountInput()->GetBoxNum(), 3);
+  EXPECT_EQ(pPane->GetMaterialInput()->GetStartFolder(), mpEditor->GetWorkingDir() + u"textures/terrain/decals/");
+  std::error_code error;
+  // Only the folders this test made, and only while empty.
+  if (bMade)
+    for (const std::filesystem::path& made : {folder, folder.parent_path(), folder.parent_path().parent_path()})
+      std::filesystem::remove(made, error);
 }
 
 TEST_F(EdTerrainDecalTest, TheDecalSubModePlacesOneDecalPerClickAndRedoKeepsTheDropPosition) {
