@@ -1082,7 +1082,9 @@ TEST_F(MaterialManagerTest, WaterFileLoadsWithItsVariablesAndAReloadFollowsTheNe
                 R"(<SpecificVariables><Var Name="HasReflection" Value="false" />)"
                 R"(<Var Name="LargeSurface" Value="true" /></SpecificVariables>)");
   EXPECT_TRUE(mpManager->ReloadMaterial(pMat, true));
-  ASSERT_EQ(pMat->GetVars(), pVars);
+  // The reload reads the file into the same material; its variables are made afresh.
+  pVars = dynamic_cast<cMaterialType_Water_Vars*>(pMat->GetVars());
+  ASSERT_NE(pVars, nullptr);
   EXPECT_FALSE(pVars->mbHasVertexWaves);
   EXPECT_FALSE(pVars->mbHasReflection);
   EXPECT_TRUE(pMat->mbLargeSurface);
