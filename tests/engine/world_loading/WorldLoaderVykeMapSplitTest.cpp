@@ -1703,6 +1703,74 @@ TEST_F(WorldLoaderVykeMapSplitTest, ThePreloadCacheNamesWhereEachMaterialWasFirs
   EXPECT_TRUE(std::filesystem::exists(sPreload));
 }
 
+TEST_F(WorldLoaderVykeMapSplitTest, ThePreloadCacheListsEachMaterialOnceInPathOrder) {
+  WriteMain();
+  // Written in the reverse of path order; the still rock twice, the sway rock also as a detail mesh.
+  WriteObjects("StaticObject", R"(<StaticObject Name="w" MeshFilename="windswayrock.msh" WorldPos="6 0 0" />
+      <StaticObject Name="s" MeshFilename="swayrock.msh" WorldPos="4 0 0" />
+      <StaticObject Name="t" MeshFilename="stillrock.msh" WorldPos="2 0 0" />
+      <StaticObject Name="u" MeshFilename="stillrock.msh" WorldPos="8 0 0" />)");
+  WriteTrack("DetailMeshes", R"(<DetailMeshes><Objects><DetailMesh File="swayrock.msh" NumOfInstances="1">
+      <DetailMeshEntityPositions>9 9 9</DetailMeshEntityPositions><DetailMeshEntityRotations>1 0 0 0</DetailMeshEntityRotations>
+      <DetailMeshEntityRadii>1</DetailMeshEntityRadii><DetailMeshEntityColors>1 1 1</DetailMeshEntityColors>
+    </DetailMesh></Objects></DetailMeshes>)");
+  ForgetCache();
+  ASSERT_NE(Load(), nullptr);
+  std::unique_ptr<iXmlDocument> pDoc(gpEngine->GetResources()->CreateXmlDocument(""));
+  ASSERT_TRUE(pDoc->CreateFromFile(mFolder.Path("maps/map.preload_cache")));
+  EXPECT_EQ(pDoc->GetValue(), "PreloadCache");
+  cXmlElement* pMaterials = pDoc->GetFirstElement("Materials");
+  ASSERT_NE(pMaterials, nullptr);
+  std::vector<tString> vPaths;
+  std::map<tString, tString> mapPositions;
+  for (cXmlNodeListIterator it = pMaterials->GetChildIterator(); it.HasNext();) {
+    cXmlElement* pMaterial = it.Next()->ToElement();
+    ASSERT_NE(pMaterial, nullptr);
+    EXPECT_EQ(pMaterial->GetValue(), "Material");
+    vPaths.push_back(pMaterial->GetAttributeString("Path", ""));
+    mapPositions[cString::GetFileName(vPaths.back())] = pMaterial->GetAttributeString("DebugPos", "");
+  }
+  // One element per file, in byte-wise order of the whole path.
+  std::vector<tString> vNames;
+  for (const tString& sPath : vPaths) vNames.push_back(cString::GetFileName(sPath));
+  EXPECT_EQ(vNames, (std::vector<tString>{"still.mat", "sway.mat", "windsway.mat"}));
+  EXPECT_TRUE(std::is_sorted(vPaths.begin(), vPaths.end()));
+  for (const tString& sPath : vPaths) {
+    EXPECT_EQ(sPath, cString::ToLowerCase(sPath));
+    EXPECT_EQ(sPath.find('\\'), tString::npos) << sPath;
+  }
+  auto centre = [](const tString& asPosition) {
+    cVector3f vPos(-1000, -1000, -1000);
+    EXPECT_EQ(std::sscanf(asPosition.c_str(), "%f : %f : %f", &vPos.x, &vPos.y, &vPos.z), 3) << asPosition;
+    return vPos;
+  };
+  // Met on a rock before the detail meshes, the sway rock's material keeps the rock's centre.
+  const cVector3f vSway = centre(mapPositions["sway.mat"]);
+  EXPECT_NEAR(vSway.x, 4.5f, 1e-3);
+  EXPECT_NEAR(vSway.y, 0.5f, 1e-3);
+  EXPECT_NEAR(vSway.z, 0, 1e-3);
+  // The still rock's is the centre of one of its two rocks, not a mix.
+  const cVector3f vStill = centre(mapPositions["still.mat"]);
+  EXPECT_TRUE(std::abs(vStill.x - 2.5f) < 1e-3 || std::abs(vStill.x - 8.5f) < 1e-3) << mapPositions["still.mat"];
+  EXPECT_NEAR(vStill.y, 0.5f, 1e-3);
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, APreloadCacheThatCannotBeSavedLeavesTheLoadWhole) {
+  WriteMain();
+  WriteObjects("StaticObject", R"(<StaticObject Name="t" MeshFilename="stillrock.msh" WorldPos="2 0 0" />)");
+  ForgetCache();
+  // A folder where the file should go: the save fails.
+  const std::filesystem::path preload(cString::To8Char(mFolder.Path("maps/map.preload_cache")));
+  std::filesystem::remove_all(preload);
+  std::filesystem::create_directories(preload / "held");
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_FALSE(pWorld->GetStaticMeshEntities().empty());
+  EXPECT_TRUE(cSystem::FileExists(mFolder.Path("maps/map.map_cache")));
+  EXPECT_TRUE(std::filesystem::is_directory(preload / "held"));
+  std::filesystem::remove_all(preload);
+}
+
 TEST_F(WorldLoaderVykeMapSplitTest, StaticObjectNamesResolveOnlyInsideTheResourceFolders) {
   WriteMain();
   mFolder.Write("private/secret.msh", test::TriangleMeshBytes({"body"}));
