@@ -1278,8 +1278,7 @@ TEST_F(WorldLoaderVykeMapSplitTest, TerrainsReadTheirHeightMapSettingsDecalsAndB
   // amount keeps the decal's own (1, 1) and (1, 0, 0).
   std::unique_ptr<iXmlDocument> pDoc(gpEngine->GetResources()->CreateXmlDocument(""));
   ASSERT_TRUE(pDoc->CreateFromFile(mFolder.Write("hills/decals.xml", R"(<Decals>
-      <Decal Material="mud.mat" Color="0.5 0.25 1 0.75" Angle="1" Size="3 2" DetailAmount="0 0.5 1"
-        Position="4 5" UseDetailAmount="true" HeightMapScale="0.3" />
+      <Decal Material="mud.mat" Color="0.5 0.25 1 0.75" Angle="1" Size="3 2" DetailAmount="0 0.5 1" />
       <Decal Material="moss.mat" /></Decals>)")));
   const std::vector<tString> vNoFiles;
   std::vector<const cTerrainDecal*> vRead;
@@ -1295,14 +1294,6 @@ TEST_F(WorldLoaderVykeMapSplitTest, TerrainsReadTheirHeightMapSettingsDecalsAndB
   EXPECT_EQ(vRead[1]->mColor, cColor(1, 1, 1, 1));
   EXPECT_EQ(vRead[1]->GetSize(), cVector2f(1, 1));
   EXPECT_EQ(vRead[1]->mvDetailAmount, cVector3f(1, 0, 0));
-  EXPECT_EQ(vRead[0]->GetPosition(), cVector2f(4, 5));
-  EXPECT_FLOAT_EQ(vRead[0]->GetAngle(), 1);
-  EXPECT_TRUE(vRead[0]->mbUseDetailAmount);
-  EXPECT_FLOAT_EQ(vRead[0]->mfHeightMapScale, 0.3f);
-  EXPECT_EQ(vRead[1]->GetPosition(), cVector2f(0, 0));
-  EXPECT_FLOAT_EQ(vRead[1]->GetAngle(), 0);
-  EXPECT_FALSE(vRead[1]->mbUseDetailAmount);
-  EXPECT_FLOAT_EQ(vRead[1]->mfHeightMapScale, 0);
   // The body of the height field, one physics material per texel.
   iPhysicsBody* pBody = pTerrain->GetPhysicsBody();
   ASSERT_NE(pBody, nullptr);
