@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/gl/SDLTexture.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Texture.h"
 #include "engine/physics/PhysicsBody.h"
@@ -1335,8 +1336,12 @@ TEST_F(WorldLoaderVykeMapSplitTest, TerrainPropertiesGiveItsMaterialsTexturesAnd
       </Layer><Layer><Channel File="still.mat" /></Layer></BlendLayers>
   </Terrain></Terrain>)");
   gpEngine->GetResources()->AddResourceDir(mFolder.Path("terra"), false);
+  // The textures keep the creation flag only in the colour-space mode that uses it.
+  const int lOldColorSpace = cSDLTexture::GetColorSpaceMode();
+  cSDLTexture::SetColorSpaceMode(3);
   test::cLogCapture log;
   cWorld* pWorld = mpLoader->LoadMap(sMain, 0, nullptr);
+  cSDLTexture::SetColorSpaceMode(lOldColorSpace);
   ASSERT_NE(pWorld, nullptr);
   mvWorlds.push_back(pWorld);
   ASSERT_TRUE(pWorld->GetTerrainActive());
@@ -1362,18 +1367,23 @@ TEST_F(WorldLoaderVykeMapSplitTest, TerrainPropertiesGiveItsMaterialsTexturesAnd
   EXPECT_FLOAT_EQ(pTerrain->GetDetailTextureScale(1), 2);
   EXPECT_EQ(pTerrain->GetDetailTexture(2), nullptr);
   EXPECT_FLOAT_EQ(pTerrain->GetDetailTextureScale(2), 1);
-  // Which textures have mipmaps.
+  // Which textures have mipmaps, and which are made with the creation flag (the colour images;
+  // not the normal map nor the layers' blend maps).
+  ASSERT_GE(pTerrain->GetBlendLayerNum(), 1);
   const struct {
     const char* msWhat;
     iTexture* mpTexture;
     bool mbMipMaps;
-  } kTextures[] = {{"detail", pTerrain->GetDetailTexture(1), true},
-                   {"cliff", pTerrain->GetCliffTextureDiffuse(), true},
-                   {"cliff normal map", pTerrain->GetCliffTextureNMap(), true},
-                   {"colour blend", pTerrain->mpColorBlendTexture, false}};
+    bool mbFlag;
+  } kTextures[] = {{"detail", pTerrain->GetDetailTexture(1), true, true},
+                   {"cliff", pTerrain->GetCliffTextureDiffuse(), true, true},
+                   {"cliff normal map", pTerrain->GetCliffTextureNMap(), true, false},
+                   {"colour blend", pTerrain->mpColorBlendTexture, false, true},
+                   {"blend map", pTerrain->GetBlendLayer(0)->mpWeightTexture, false, false}};
   for (const auto& t : kTextures) {
     ASSERT_NE(t.mpTexture, nullptr) << t.msWhat;
     EXPECT_EQ(t.mpTexture->GetUseMipMaps(), t.mbMipMaps) << t.msWhat;
+    EXPECT_EQ(t.mpTexture->GetCreationFlag(), t.mbFlag) << t.msWhat;
   }
   EXPECT_FLOAT_EQ(pTerrain->mfCliffTextureSize, 3);
   EXPECT_FLOAT_EQ(pTerrain->mfCliffFadeAngleMul, 1);
