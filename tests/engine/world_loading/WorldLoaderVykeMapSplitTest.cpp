@@ -1311,10 +1311,16 @@ TEST_F(WorldLoaderVykeMapSplitTest, TerrainsReadTheirHeightMapSettingsDecalsAndB
   // Without any height map image the world has no active terrain.
   const tWString sBare = mFolder.Write("hills/bare.vkm", "<VykeMap />");
   mFolder.Write("hills/bare.vkm_Terrain", R"(<Terrain><Terrain Active="true" GeometryPatchSize="4" TexturePatchSize="4" /></Terrain>)");
+  test::cLogCapture bareLog;
   pWorld = mpLoader->LoadMap(sBare, 0, nullptr);
   ASSERT_NE(pWorld, nullptr);
   mvWorlds.push_back(pWorld);
   EXPECT_FALSE(pWorld->GetTerrainActive());
+  // The height map's loader names the file; the map loader adds nothing of its own.
+  EXPECT_EQ(bareLog.CountContaining("ERROR: Could not find height map packed rgb file '"), 1);
+  EXPECT_EQ(bareLog.CountContaining("bare.vkm_Terrain_heightmap.png'"), 1);
+  EXPECT_EQ(bareLog.CountContaining("ERROR"), 1);
+  EXPECT_EQ(bareLog.CountContaining("WARNING"), 0);
 }
 
 // The terrain's materials, textures and layers, each with the values its attributes give and the
