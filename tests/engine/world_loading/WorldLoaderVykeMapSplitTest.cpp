@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/backends/gl/SDLTexture.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Texture.h"
 #include "engine/physics/PhysicsBody.h"
@@ -1271,6 +1272,22 @@ TEST_F(WorldLoaderVykeMapSplitTest, TerrainsReadTheirHeightMapSettingsDecalsAndB
   EXPECT_FLOAT_EQ(pTerrain->GetMaxHeight(), 20);
   EXPECT_FLOAT_EQ(pTerrain->GetUnitSize(), 2);
   EXPECT_EQ(log.CountContaining("  Terrain: "), 1);
+  // Every patch of 4 x 4 texels has the bounds of its texels, all 0.5 + 1/512.
+  ASSERT_EQ(pTerrain->GetPatchHeightBounds().size(), 4u);
+  for (const cVector2f& vBound : pTerrain->GetPatchHeightBounds()) {
+    EXPECT_NEAR(vBound.x, 0.5f + 1.0f / 512, 1e-6);
+    EXPECT_NEAR(vBound.y, 0.5f + 1.0f / 512, 1e-6);
+  }
+  // A height map given by the caller is stored as it is, no file read.
+  cHeightMap* pGiven = gpEngine->GetGraphics()->LoadHeightMapPackedRGB(
+      cString::To8Char(mFolder.Path("hills/hills.vkm_Terrain_heightmap.png")));
+  ASSERT_NE(pGiven, nullptr);
+  cXmlElement terrainElement("Terrain", nullptr);
+  const size_t lLinesBefore = log.Lines().size();
+  EXPECT_TRUE(mpLoader->LoadTerrainHeightMap(pWorld, &terrainElement, "nowhere/none", pGiven));
+  EXPECT_EQ(log.Lines().size(), lLinesBefore);
+  EXPECT_EQ(pTerrain->mpHeightMap, pGiven);
+  EXPECT_TRUE(pWorld->GetTerrainActive());
 
   // Two decals have a material; the third's index is past the table, the last names none.
   ASSERT_EQ(pTerrain->GetDecalNum(), 2);
@@ -1321,6 +1338,9 @@ TEST_F(WorldLoaderVykeMapSplitTest, TerrainsReadTheirHeightMapSettingsDecalsAndB
   EXPECT_EQ(bareLog.CountContaining("bare.vkm_Terrain_heightmap.png'"), 1);
   EXPECT_EQ(bareLog.CountContaining("ERROR"), 1);
   EXPECT_EQ(bareLog.CountContaining("WARNING"), 0);
+  // Without an active terrain nothing is read or stored.
+  EXPECT_FALSE(mpLoader->LoadTerrainHeightMap(pWorld, &terrainElement, "hills/hills.vkm_Terrain", nullptr));
+  EXPECT_FALSE(pWorld->GetTerrainActive());
 }
 
 // The terrain's materials, textures and layers, each with the values its attributes give and the
