@@ -65,6 +65,7 @@
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MshTestFiles.h"
+#include "tests/support/SolidDdsFile.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestVertexBuffer.h"
 
@@ -1493,6 +1494,34 @@ TEST(WorldLoaderVykeMapSplitTerrain, TheActiveFlagIsKeptAsReadWhenTheWorldRefuse
     }
     EXPECT_EQ(log.Lines(), c.msError ? std::vector<std::string>{c.msError} : std::vector<std::string>{});
   }
+}
+
+// With both images beside the map the ".dds" ones are read: height map, colour blend and layer map.
+TEST_F(WorldLoaderVykeMapSplitTest, TerrainImagesPreferTheDdsFile) {
+  const tWString sMain = mFolder.Write("dual/dual.vkm", "<VykeMap />");
+  for (const char* sImage : {"heightmap", "diffusecolorblend", "blendlayer_2"}) {
+    WriteHeightMapImage(mFolder.Path(std::string("dual/dual.vkm_Terrain_") + sImage + ".png"));
+    // Red 64 packs the height 64 / 256.
+    ASSERT_TRUE(test::SaveSolidDds(mFolder.Path(std::string("dual/dual.vkm_Terrain_") + sImage + ".dds"), 64, 0, 0));
+  }
+  mFolder.Write("dual/dual.vkm_Terrain", R"(<Terrain><Terrain Active="true" GeometryPatchSize="4" TexturePatchSize="4"
+      DiffuseColorBlendActive="true"><BlendLayers><Layer ID="2"><Material File="still.mat" /></Layer></BlendLayers>
+  </Terrain></Terrain>)");
+  gpEngine->GetResources()->AddResourceDir(mFolder.Path("dual"), false);
+  cWorld* pWorld = mpLoader->LoadMap(sMain, 0, nullptr);
+  ASSERT_NE(pWorld, nullptr);
+  mvWorlds.push_back(pWorld);
+  ASSERT_TRUE(pWorld->GetTerrainActive());
+  cTerrain* pTerrain = pWorld->GetTerrain();
+  ASSERT_NE(pTerrain->mpHeightMap, nullptr);
+  EXPECT_EQ(pTerrain->mpHeightMap->GetSize(), cVector2l(4, 4));
+  EXPECT_NEAR(pTerrain->mpHeightMap->GetValue(1, 2), 0.25f, 1e-6);
+  ASSERT_NE(pTerrain->mpColorBlendTexture, nullptr);
+  EXPECT_EQ(cString::GetFileNameW(pTerrain->mpColorBlendTexture->GetFullPath()), u"dual.vkm_Terrain_diffusecolorblend.dds");
+  ASSERT_EQ(pTerrain->GetBlendLayerNum(), 1);
+  ASSERT_NE(pTerrain->GetBlendLayer(0)->mpWeightTexture, nullptr);
+  EXPECT_EQ(cString::GetFileNameW(pTerrain->GetBlendLayer(0)->mpWeightTexture->GetFullPath()),
+            u"dual.vkm_Terrain_blendlayer_2.dds");
 }
 
 TEST_F(WorldLoaderVykeMapSplitTest, TerrainUndergrowthValuesTakeTheirDefaultsOneByOne) {
