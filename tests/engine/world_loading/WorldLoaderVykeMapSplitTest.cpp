@@ -30,6 +30,8 @@
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/MeshWriterMSH.h"
 #include "engine/graphics/Renderable.h"
+#include "engine/graphics/RenderableContainer_BoxTree.h"
+#include "engine/graphics/RenderableContainer_CustomArea.h"
 #include "engine/graphics/RenderableContainer_HashTree.h"
 #include "engine/graphics/RenderableContainer_Manager.h"
 #include "engine/graphics/Material.h"
@@ -2013,6 +2015,73 @@ TEST_F(WorldLoaderVykeMapSplitTest, BadDecalsAndPlanesAreSkippedAndPlanesCollide
   for (cMeshEntity* pEntity : pWorld->GetStaticMeshEntities()) lIndices += PieceIndexNum(pEntity);
   EXPECT_EQ(lIndices, 12);
   EXPECT_EQ(BodyIndexCounts(mpLoader), std::vector<int>{6});
+}
+
+// A plane's own values, each given and each left out, and the combine info of its part.
+TEST_F(WorldLoaderVykeMapSplitTest, APlaneTakesItsAttributesAndCombineInfo) {
+  WriteMain();
+  ASSERT_NE(Load(), nullptr);
+  std::unique_ptr<iXmlDocument> pDoc(gpEngine->GetResources()->CreateXmlDocument(""));
+  ASSERT_TRUE(pDoc->CreateFromFile(mFolder.Write("maps/planes.xml", R"(<Planes>
+      <Plane Name="set" Material="still.mat" CastShadows="false" Collides="false" IsOccluder="false"
+        DiffuseColorMul="0.5 0.25 0.75 1" ID="7" WorldPos="1 2 3" Scale="2 1 1" Rotation="0 1.5707963 0"
+        StartCorner="0 0 0" EndCorner="1 0 1" Corner1UV="0 0" Corner2UV="1 0" Corner3UV="1 1" Corner4UV="0 1" />
+      <Plane Name="bare" StartCorner="0 0 0" EndCorner="1 0 1" /></Planes>)")));
+  cRenderableContainer_BoxTree boxTree(false);
+  cRenderableContainer_CustomArea areas;
+  std::vector<cMeshEntity*> vEntities;
+  for (cXmlNodeListIterator it = pDoc->GetChildIterator(); it.HasNext();)
+    mpLoader->LoadPrimitive(it.Next()->ToElement(), vEntities, &boxTree, &areas);
+  ASSERT_EQ(vEntities.size(), 2u);
+
+  const struct {
+    const char* msName;
+    bool mbShadows, mbCollides, mbOccluder;
+    cColor mColorMul;
+    uint32_t mlID;
+    cVector3f mvPos;
+    float mfXLength;  // the length the local x axis gets: the scale's x
+    const char* msMaterial;
+  } kCases[] = {{"set", false, false, false, cColor(0.5f, 0.25f, 0.75f, 1), 7, cVector3f(1, 2, 3), 2, "still.mat"},
+                {"bare", true, true, true, cColor(1, 1, 1, 1), static_cast<uint32_t>(-1), cVector3f(0, 0, 0), 1, ""}};
+  for (size_t i = 0; i < 2; ++i) {
+    const auto& c = kCases[i];
+    SCOPED_TRACE(c.msName);
+    cMeshEntity* pEntity = vEntities[i];
+    EXPECT_EQ(pEntity->GetName(), c.msName);
+    EXPECT_EQ(pEntity->GetDiffuseColorMul(), c.mColorMul);
+    EXPECT_EQ(pEntity->GetID().mlCheck, c.mlID);
+    EXPECT_EQ(pEntity->GetMesh()->GetSubMesh(0)->GetMaterialName(), c.msMaterial);
+    const cMatrixf& mtx = pEntity->GetWorldMatrix();
+    EXPECT_NEAR(cMath::Vector3Dist(mtx.GetTranslation(), c.mvPos), 0, 1e-4);
+    // Turned a quarter about y, the local x axis lies along z.
+    const cVector3f vX = cMath::MatrixMul(mtx, cVector3f(1, 0, 0)) - mtx.GetTranslation();
+    EXPECT_NEAR(vX.Length(), c.mfXLength, 1e-4);
+    if (i == 0) {
+      EXPECT_NEAR(vX.x, 0, 1e-4);
+    }
+    ASSERT_GE(pEntity->GetSubMeshEntityNum(), 1);
+    for (int j = 0; j < pEntity->GetSubMeshEntityNum(); ++j) {
+      cSubMeshEntity* pSub = pEntity->GetSubMeshEntity(j);
+      EXPECT_EQ(pSub->IsOccluder(), c.mbOccluder);
+      EXPECT_EQ(pSub->GetRenderFlagBit(eRenderableFlag_ShadowCaster), c.mbShadows);
+      const cStaticCombineInfo* pInfo = mpLoader->GetCombineInfo(pSub);
+      ASSERT_NE(pInfo, nullptr);
+      EXPECT_EQ(pInfo->mvScale, cVector3f(1, 1, 1));
+      EXPECT_EQ(pInfo->mbCollideNonCharacter, c.mbCollides);
+      EXPECT_EQ(pInfo->mbCollideCharacter, c.mbCollides);
+      EXPECT_TRUE(pInfo->mbRenderMesh);
+    }
+  }
+  for (cMeshEntity* pEntity : vEntities) {
+    for (int j = 0; j < pEntity->GetSubMeshEntityNum(); ++j) {
+      boxTree.Remove(pEntity->GetSubMeshEntity(j));
+      areas.Remove(pEntity->GetSubMeshEntity(j));
+    }
+    delete pEntity;
+  }
+  // The next load forgets the infos of these parts.
+  ASSERT_NE(Load(), nullptr);
 }
 
 TEST_F(WorldLoaderVykeMapSplitTest, BatchesCombineTheirObjectsAmongThemselves) {
