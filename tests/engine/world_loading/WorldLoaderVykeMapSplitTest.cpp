@@ -2084,6 +2084,75 @@ TEST_F(WorldLoaderVykeMapSplitTest, APlaneTakesItsAttributesAndCombineInfo) {
   ASSERT_NE(Load(), nullptr);
 }
 
+// A decal's material from the file index or its own attribute, its colour in its vertices, its
+// number, and the combine info of its parts; one without its mesh element is skipped unsaid.
+TEST_F(WorldLoaderVykeMapSplitTest, ADecalTakesItsAttributesAndCombineInfo) {
+  WriteMain();
+  ASSERT_NE(Load(), nullptr);
+  const std::string sMesh = R"(<DecalMesh NumVerts="3" NumInds="3"><Positions Array="0 0 0 1  1 0 0 1  0 0 1 1" />
+      <Indices Array="0 1 2" /></DecalMesh>)";
+  std::unique_ptr<iXmlDocument> pDoc(gpEngine->GetResources()->CreateXmlDocument(""));
+  ASSERT_TRUE(pDoc->CreateFromFile(mFolder.Write(
+      "maps/decals.xml", "<Decals><Decal Name=\"indexed\" MaterialIndex=\"1\" Material=\"other.mat\" "
+                         "Color=\"0.5 0.25 1 0.75\" ID=\"9\">" + sMesh + "</Decal>"
+                         "<Decal Name=\"named\" Material=\"stain.mat\">" + sMesh + "</Decal>"
+                         "<Decal Name=\"hollow\" Material=\"stain.mat\" /></Decals>")));
+  const std::vector<tString> vFiles = {"first.mat", "still.mat"};
+  cRenderableContainer_BoxTree boxTree(false);
+  cRenderableContainer_CustomArea areas;
+  std::vector<cMeshEntity*> vEntities;
+  test::cLogCapture log;
+  for (cXmlNodeListIterator it = pDoc->GetChildIterator(); it.HasNext();)
+    mpLoader->LoadDecal(it.Next()->ToElement(), vFiles, vEntities, &boxTree, &areas);
+  ASSERT_EQ(vEntities.size(), 2u);
+  EXPECT_EQ(log.CountContaining("hollow"), 0);
+
+  const struct {
+    const char* msName;
+    const char* msMaterial;
+    cColor mColor;
+    uint32_t mlID;
+  } kCases[] = {{"indexed", "still.mat", cColor(0.5f, 0.25f, 1, 0.75f), 9},
+                {"named", "stain.mat", cColor(1, 1, 1, 1), static_cast<uint32_t>(-1)}};
+  for (size_t i = 0; i < 2; ++i) {
+    const auto& c = kCases[i];
+    SCOPED_TRACE(c.msName);
+    cMeshEntity* pEntity = vEntities[i];
+    EXPECT_EQ(pEntity->GetName(), c.msName);
+    EXPECT_EQ(pEntity->GetID().mlCheck, c.mlID);
+    cSubMesh* pSubMesh = pEntity->GetMesh()->GetSubMesh(0);
+    EXPECT_EQ(cString::GetFileName(pSubMesh->GetMaterialName()), c.msMaterial);
+    pSubMesh->GetVertexBuffer()->EnsureCpuData();
+    const float* pColors = pSubMesh->GetVertexBuffer()->GetFloatArray(eVertexBufferElement_Color0);
+    ASSERT_NE(pColors, nullptr);
+    for (int v = 0; v < 3; ++v) {
+      EXPECT_FLOAT_EQ(pColors[v * 4 + 0], c.mColor.r) << v;
+      EXPECT_FLOAT_EQ(pColors[v * 4 + 1], c.mColor.g) << v;
+      EXPECT_FLOAT_EQ(pColors[v * 4 + 2], c.mColor.b) << v;
+      EXPECT_FLOAT_EQ(pColors[v * 4 + 3], c.mColor.a) << v;
+    }
+    for (int j = 0; j < pEntity->GetSubMeshEntityNum(); ++j) {
+      cSubMeshEntity* pSub = pEntity->GetSubMeshEntity(j);
+      EXPECT_FALSE(pSub->IsOccluder());
+      EXPECT_EQ(pSub->mlDecalOrder, 0);
+      const cStaticCombineInfo* pInfo = mpLoader->GetCombineInfo(pSub);
+      ASSERT_NE(pInfo, nullptr);
+      EXPECT_EQ(pInfo->mvScale, cVector3f(1, 1, 1));
+      EXPECT_FALSE(pInfo->mbCollideNonCharacter);
+      EXPECT_FALSE(pInfo->mbCollideCharacter);
+      EXPECT_TRUE(pInfo->mbRenderMesh);
+    }
+  }
+  for (cMeshEntity* pEntity : vEntities) {
+    for (int j = 0; j < pEntity->GetSubMeshEntityNum(); ++j) {
+      boxTree.Remove(pEntity->GetSubMeshEntity(j));
+      areas.Remove(pEntity->GetSubMeshEntity(j));
+    }
+    delete pEntity;
+  }
+  ASSERT_NE(Load(), nullptr);
+}
+
 TEST_F(WorldLoaderVykeMapSplitTest, BatchesCombineTheirObjectsAmongThemselves) {
   WriteMain();
   // 1 and 3 lie far apart, where no container node holds both; 2 stays out of the batch. c's
