@@ -2080,8 +2080,10 @@ TEST_F(WorldLoaderVykeMapSplitTest, APlaneTakesItsAttributesAndCombineInfo) {
     }
     delete pEntity;
   }
-  // The next load forgets the infos of these parts.
+  // The next load's static pass forgets the infos of these parts.
+  ForgetCache();
   ASSERT_NE(Load(), nullptr);
+  EXPECT_FALSE(mpLoader->IsBodiesFromCache());
 }
 
 // A decal's material from the file index or its own attribute, its colour in its vertices, its
@@ -2150,7 +2152,9 @@ TEST_F(WorldLoaderVykeMapSplitTest, ADecalTakesItsAttributesAndCombineInfo) {
     }
     delete pEntity;
   }
+  ForgetCache();
   ASSERT_NE(Load(), nullptr);
+  EXPECT_FALSE(mpLoader->IsBodiesFromCache());
 }
 
 TEST_F(WorldLoaderVykeMapSplitTest, BatchesCombineTheirObjectsAmongThemselves) {
