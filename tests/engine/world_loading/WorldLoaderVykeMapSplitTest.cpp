@@ -2052,6 +2052,10 @@ TEST_F(WorldLoaderVykeMapSplitTest, APlaneTakesItsAttributesAndCombineInfo) {
     EXPECT_EQ(pEntity->GetDiffuseColorMul(), c.mColorMul);
     EXPECT_EQ(pEntity->GetID().mlCheck, c.mlID);
     EXPECT_EQ(pEntity->GetMesh()->GetSubMesh(0)->GetMaterialName(), c.msMaterial);
+    if (i == 0) {
+      ASSERT_NE(pEntity->GetMesh()->GetSubMesh(0)->GetMaterial(), nullptr);
+      EXPECT_EQ(cString::GetFileName(pEntity->GetMesh()->GetSubMesh(0)->GetMaterial()->GetName()), "still.mat");
+    }
     const cMatrixf& mtx = pEntity->GetWorldMatrix();
     EXPECT_NEAR(cMath::Vector3Dist(mtx.GetTranslation(), c.mvPos), 0, 1e-4);
     // Turned a quarter about y, the local x axis lies along z.
@@ -2080,6 +2084,23 @@ TEST_F(WorldLoaderVykeMapSplitTest, APlaneTakesItsAttributesAndCombineInfo) {
     }
     delete pEntity;
   }
+  vEntities.clear();
+
+  // A fast load builds the plane with the mesh manager's override material (none here); its part
+  // still records the material it names.
+  ForgetCache();
+  ASSERT_NE(Load(0x20), nullptr);
+  mpLoader->LoadPrimitive(pDoc->GetFirstElement("Plane"), vEntities, &boxTree, &areas);
+  ASSERT_EQ(vEntities.size(), 1u);
+  EXPECT_EQ(gpEngine->GetResources()->GetMeshManager()->GetMaterialOverrideFile(), "");
+  EXPECT_EQ(vEntities[0]->GetMesh()->GetSubMesh(0)->GetMaterial(), nullptr);
+  EXPECT_EQ(vEntities[0]->GetMesh()->GetSubMesh(0)->GetMaterialName(), "still.mat");
+  for (int j = 0; j < vEntities[0]->GetSubMeshEntityNum(); ++j) {
+    boxTree.Remove(vEntities[0]->GetSubMeshEntity(j));
+    areas.Remove(vEntities[0]->GetSubMeshEntity(j));
+  }
+  delete vEntities[0];
+
   // The next load's static pass forgets the infos of these parts.
   ForgetCache();
   ASSERT_NE(Load(), nullptr);
