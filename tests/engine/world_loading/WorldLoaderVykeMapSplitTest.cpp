@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/gl/SDLTexture.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Texture.h"
 #include "engine/physics/PhysicsBody.h"
@@ -28,6 +30,8 @@
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/MeshWriterMSH.h"
 #include "engine/graphics/Renderable.h"
+#include "engine/graphics/RenderableContainer_BoxTree.h"
+#include "engine/graphics/RenderableContainer_CustomArea.h"
 #include "engine/graphics/RenderableContainer_HashTree.h"
 #include "engine/graphics/RenderableContainer_Manager.h"
 #include "engine/graphics/Material.h"
@@ -63,6 +67,7 @@
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MshTestFiles.h"
+#include "tests/support/SolidDdsFile.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestVertexBuffer.h"
 
@@ -1270,6 +1275,22 @@ TEST_F(WorldLoaderVykeMapSplitTest, TerrainsReadTheirHeightMapSettingsDecalsAndB
   EXPECT_FLOAT_EQ(pTerrain->GetMaxHeight(), 20);
   EXPECT_FLOAT_EQ(pTerrain->GetUnitSize(), 2);
   EXPECT_EQ(log.CountContaining("  Terrain: "), 1);
+  // Every patch of 4 x 4 texels has the bounds of its texels, all 0.5 + 1/512.
+  ASSERT_EQ(pTerrain->GetPatchHeightBounds().size(), 4u);
+  for (const cVector2f& vBound : pTerrain->GetPatchHeightBounds()) {
+    EXPECT_NEAR(vBound.x, 0.5f + 1.0f / 512, 1e-6);
+    EXPECT_NEAR(vBound.y, 0.5f + 1.0f / 512, 1e-6);
+  }
+  // A height map given by the caller is stored as it is, no file read.
+  cHeightMap* pGiven = gpEngine->GetGraphics()->LoadHeightMapPackedRGB(
+      cString::To8Char(mFolder.Path("hills/hills.vkm_Terrain_heightmap.png")));
+  ASSERT_NE(pGiven, nullptr);
+  cXmlElement terrainElement("Terrain", nullptr);
+  const size_t lLinesBefore = log.Lines().size();
+  EXPECT_TRUE(mpLoader->LoadTerrainHeightMap(pWorld, &terrainElement, "nowhere/none", pGiven));
+  EXPECT_EQ(log.Lines().size(), lLinesBefore);
+  EXPECT_EQ(pTerrain->mpHeightMap, pGiven);
+  EXPECT_TRUE(pWorld->GetTerrainActive());
 
   // Two decals have a material; the third's index is past the table, the last names none.
   ASSERT_EQ(pTerrain->GetDecalNum(), 2);
@@ -1310,9 +1331,18 @@ TEST_F(WorldLoaderVykeMapSplitTest, TerrainsReadTheirHeightMapSettingsDecalsAndB
   // Without any height map image the world has no active terrain.
   const tWString sBare = mFolder.Write("hills/bare.vkm", "<VykeMap />");
   mFolder.Write("hills/bare.vkm_Terrain", R"(<Terrain><Terrain Active="true" GeometryPatchSize="4" TexturePatchSize="4" /></Terrain>)");
+  test::cLogCapture bareLog;
   pWorld = mpLoader->LoadMap(sBare, 0, nullptr);
   ASSERT_NE(pWorld, nullptr);
   mvWorlds.push_back(pWorld);
+  EXPECT_FALSE(pWorld->GetTerrainActive());
+  // The height map's loader names the file; the map loader adds nothing of its own.
+  EXPECT_EQ(bareLog.CountContaining("ERROR: Could not find height map packed rgb file '"), 1);
+  EXPECT_EQ(bareLog.CountContaining("bare.vkm_Terrain_heightmap.png'"), 1);
+  EXPECT_EQ(bareLog.CountContaining("ERROR"), 1);
+  EXPECT_EQ(bareLog.CountContaining("WARNING"), 0);
+  // Without an active terrain nothing is read or stored.
+  EXPECT_FALSE(mpLoader->LoadTerrainHeightMap(pWorld, &terrainElement, "hills/hills.vkm_Terrain", nullptr));
   EXPECT_FALSE(pWorld->GetTerrainActive());
 }
 
@@ -1335,8 +1365,12 @@ TEST_F(WorldLoaderVykeMapSplitTest, TerrainPropertiesGiveItsMaterialsTexturesAnd
       </Layer><Layer><Channel File="still.mat" /></Layer></BlendLayers>
   </Terrain></Terrain>)");
   gpEngine->GetResources()->AddResourceDir(mFolder.Path("terra"), false);
+  // The textures keep the creation flag only in the colour-space mode that uses it.
+  const int lOldColorSpace = cSDLTexture::GetColorSpaceMode();
+  cSDLTexture::SetColorSpaceMode(3);
   test::cLogCapture log;
   cWorld* pWorld = mpLoader->LoadMap(sMain, 0, nullptr);
+  cSDLTexture::SetColorSpaceMode(lOldColorSpace);
   ASSERT_NE(pWorld, nullptr);
   mvWorlds.push_back(pWorld);
   ASSERT_TRUE(pWorld->GetTerrainActive());
@@ -1362,18 +1396,23 @@ TEST_F(WorldLoaderVykeMapSplitTest, TerrainPropertiesGiveItsMaterialsTexturesAnd
   EXPECT_FLOAT_EQ(pTerrain->GetDetailTextureScale(1), 2);
   EXPECT_EQ(pTerrain->GetDetailTexture(2), nullptr);
   EXPECT_FLOAT_EQ(pTerrain->GetDetailTextureScale(2), 1);
-  // Which textures have mipmaps.
+  // Which textures have mipmaps, and which are made with the creation flag (the colour images;
+  // not the normal map nor the layers' blend maps).
+  ASSERT_GE(pTerrain->GetBlendLayerNum(), 1);
   const struct {
     const char* msWhat;
     iTexture* mpTexture;
     bool mbMipMaps;
-  } kTextures[] = {{"detail", pTerrain->GetDetailTexture(1), true},
-                   {"cliff", pTerrain->GetCliffTextureDiffuse(), true},
-                   {"cliff normal map", pTerrain->GetCliffTextureNMap(), true},
-                   {"colour blend", pTerrain->mpColorBlendTexture, false}};
+    bool mbFlag;
+  } kTextures[] = {{"detail", pTerrain->GetDetailTexture(1), true, true},
+                   {"cliff", pTerrain->GetCliffTextureDiffuse(), true, true},
+                   {"cliff normal map", pTerrain->GetCliffTextureNMap(), true, false},
+                   {"colour blend", pTerrain->mpColorBlendTexture, false, true},
+                   {"blend map", pTerrain->GetBlendLayer(0)->mpWeightTexture, false, false}};
   for (const auto& t : kTextures) {
     ASSERT_NE(t.mpTexture, nullptr) << t.msWhat;
     EXPECT_EQ(t.mpTexture->GetUseMipMaps(), t.mbMipMaps) << t.msWhat;
+    EXPECT_EQ(t.mpTexture->GetCreationFlag(), t.mbFlag) << t.msWhat;
   }
   EXPECT_FLOAT_EQ(pTerrain->mfCliffTextureSize, 3);
   EXPECT_FLOAT_EQ(pTerrain->mfCliffFadeAngleMul, 1);
@@ -1457,6 +1496,34 @@ TEST(WorldLoaderVykeMapSplitTerrain, TheActiveFlagIsKeptAsReadWhenTheWorldRefuse
     }
     EXPECT_EQ(log.Lines(), c.msError ? std::vector<std::string>{c.msError} : std::vector<std::string>{});
   }
+}
+
+// With both images beside the map the ".dds" ones are read: height map, colour blend and layer map.
+TEST_F(WorldLoaderVykeMapSplitTest, TerrainImagesPreferTheDdsFile) {
+  const tWString sMain = mFolder.Write("dual/dual.vkm", "<VykeMap />");
+  for (const char* sImage : {"heightmap", "diffusecolorblend", "blendlayer_2"}) {
+    WriteHeightMapImage(mFolder.Path(std::string("dual/dual.vkm_Terrain_") + sImage + ".png"));
+    // Red 64 packs the height 64 / 256.
+    ASSERT_TRUE(test::SaveSolidDds(mFolder.Path(std::string("dual/dual.vkm_Terrain_") + sImage + ".dds"), 64, 0, 0));
+  }
+  mFolder.Write("dual/dual.vkm_Terrain", R"(<Terrain><Terrain Active="true" GeometryPatchSize="4" TexturePatchSize="4"
+      DiffuseColorBlendActive="true"><BlendLayers><Layer ID="2"><Material File="still.mat" /></Layer></BlendLayers>
+  </Terrain></Terrain>)");
+  gpEngine->GetResources()->AddResourceDir(mFolder.Path("dual"), false);
+  cWorld* pWorld = mpLoader->LoadMap(sMain, 0, nullptr);
+  ASSERT_NE(pWorld, nullptr);
+  mvWorlds.push_back(pWorld);
+  ASSERT_TRUE(pWorld->GetTerrainActive());
+  cTerrain* pTerrain = pWorld->GetTerrain();
+  ASSERT_NE(pTerrain->mpHeightMap, nullptr);
+  EXPECT_EQ(pTerrain->mpHeightMap->GetSize(), cVector2l(4, 4));
+  EXPECT_NEAR(pTerrain->mpHeightMap->GetValue(1, 2), 0.25f, 1e-6);
+  ASSERT_NE(pTerrain->mpColorBlendTexture, nullptr);
+  EXPECT_EQ(cString::GetFileNameW(pTerrain->mpColorBlendTexture->GetFullPath()), u"dual.vkm_Terrain_diffusecolorblend.dds");
+  ASSERT_EQ(pTerrain->GetBlendLayerNum(), 1);
+  ASSERT_NE(pTerrain->GetBlendLayer(0)->mpWeightTexture, nullptr);
+  EXPECT_EQ(cString::GetFileNameW(pTerrain->GetBlendLayer(0)->mpWeightTexture->GetFullPath()),
+            u"dual.vkm_Terrain_blendlayer_2.dds");
 }
 
 TEST_F(WorldLoaderVykeMapSplitTest, TerrainUndergrowthValuesTakeTheirDefaultsOneByOne) {
@@ -1703,6 +1770,74 @@ TEST_F(WorldLoaderVykeMapSplitTest, ThePreloadCacheNamesWhereEachMaterialWasFirs
   EXPECT_TRUE(std::filesystem::exists(sPreload));
 }
 
+TEST_F(WorldLoaderVykeMapSplitTest, ThePreloadCacheListsEachMaterialOnceInPathOrder) {
+  WriteMain();
+  // Written in the reverse of path order; the still rock twice, the sway rock also as a detail mesh.
+  WriteObjects("StaticObject", R"(<StaticObject Name="w" MeshFilename="windswayrock.msh" WorldPos="6 0 0" />
+      <StaticObject Name="s" MeshFilename="swayrock.msh" WorldPos="4 0 0" />
+      <StaticObject Name="t" MeshFilename="stillrock.msh" WorldPos="2 0 0" />
+      <StaticObject Name="u" MeshFilename="stillrock.msh" WorldPos="8 0 0" />)");
+  WriteTrack("DetailMeshes", R"(<DetailMeshes><Objects><DetailMesh File="swayrock.msh" NumOfInstances="1">
+      <DetailMeshEntityPositions>9 9 9</DetailMeshEntityPositions><DetailMeshEntityRotations>1 0 0 0</DetailMeshEntityRotations>
+      <DetailMeshEntityRadii>1</DetailMeshEntityRadii><DetailMeshEntityColors>1 1 1</DetailMeshEntityColors>
+    </DetailMesh></Objects></DetailMeshes>)");
+  ForgetCache();
+  ASSERT_NE(Load(), nullptr);
+  std::unique_ptr<iXmlDocument> pDoc(gpEngine->GetResources()->CreateXmlDocument(""));
+  ASSERT_TRUE(pDoc->CreateFromFile(mFolder.Path("maps/map.preload_cache")));
+  EXPECT_EQ(pDoc->GetValue(), "PreloadCache");
+  cXmlElement* pMaterials = pDoc->GetFirstElement("Materials");
+  ASSERT_NE(pMaterials, nullptr);
+  std::vector<tString> vPaths;
+  std::map<tString, tString> mapPositions;
+  for (cXmlNodeListIterator it = pMaterials->GetChildIterator(); it.HasNext();) {
+    cXmlElement* pMaterial = it.Next()->ToElement();
+    ASSERT_NE(pMaterial, nullptr);
+    EXPECT_EQ(pMaterial->GetValue(), "Material");
+    vPaths.push_back(pMaterial->GetAttributeString("Path", ""));
+    mapPositions[cString::GetFileName(vPaths.back())] = pMaterial->GetAttributeString("DebugPos", "");
+  }
+  // One element per file, in byte-wise order of the whole path.
+  std::vector<tString> vNames;
+  for (const tString& sPath : vPaths) vNames.push_back(cString::GetFileName(sPath));
+  EXPECT_EQ(vNames, (std::vector<tString>{"still.mat", "sway.mat", "windsway.mat"}));
+  EXPECT_TRUE(std::is_sorted(vPaths.begin(), vPaths.end()));
+  for (const tString& sPath : vPaths) {
+    EXPECT_EQ(sPath, cString::ToLowerCase(sPath));
+    EXPECT_EQ(sPath.find('\\'), tString::npos) << sPath;
+  }
+  auto centre = [](const tString& asPosition) {
+    cVector3f vPos(-1000, -1000, -1000);
+    EXPECT_EQ(std::sscanf(asPosition.c_str(), "%f : %f : %f", &vPos.x, &vPos.y, &vPos.z), 3) << asPosition;
+    return vPos;
+  };
+  // Met on a rock before the detail meshes, the sway rock's material keeps the rock's centre.
+  const cVector3f vSway = centre(mapPositions["sway.mat"]);
+  EXPECT_NEAR(vSway.x, 4.5f, 1e-3);
+  EXPECT_NEAR(vSway.y, 0.5f, 1e-3);
+  EXPECT_NEAR(vSway.z, 0, 1e-3);
+  // The still rock's is the centre of one of its two rocks, not a mix.
+  const cVector3f vStill = centre(mapPositions["still.mat"]);
+  EXPECT_TRUE(std::abs(vStill.x - 2.5f) < 1e-3 || std::abs(vStill.x - 8.5f) < 1e-3) << mapPositions["still.mat"];
+  EXPECT_NEAR(vStill.y, 0.5f, 1e-3);
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, APreloadCacheThatCannotBeSavedLeavesTheLoadWhole) {
+  WriteMain();
+  WriteObjects("StaticObject", R"(<StaticObject Name="t" MeshFilename="stillrock.msh" WorldPos="2 0 0" />)");
+  ForgetCache();
+  // A folder where the file should go: the save fails.
+  const std::filesystem::path preload(cString::To8Char(mFolder.Path("maps/map.preload_cache")));
+  std::filesystem::remove_all(preload);
+  std::filesystem::create_directories(preload / "held");
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_FALSE(pWorld->GetStaticMeshEntities().empty());
+  EXPECT_TRUE(cSystem::FileExists(mFolder.Path("maps/map.map_cache")));
+  EXPECT_TRUE(std::filesystem::is_directory(preload / "held"));
+  std::filesystem::remove_all(preload);
+}
+
 TEST_F(WorldLoaderVykeMapSplitTest, StaticObjectNamesResolveOnlyInsideTheResourceFolders) {
   WriteMain();
   mFolder.Write("private/secret.msh", test::TriangleMeshBytes({"body"}));
@@ -1880,6 +2015,167 @@ TEST_F(WorldLoaderVykeMapSplitTest, BadDecalsAndPlanesAreSkippedAndPlanesCollide
   for (cMeshEntity* pEntity : pWorld->GetStaticMeshEntities()) lIndices += PieceIndexNum(pEntity);
   EXPECT_EQ(lIndices, 12);
   EXPECT_EQ(BodyIndexCounts(mpLoader), std::vector<int>{6});
+}
+
+// A plane's own values, each given and each left out, and the combine info of its part.
+TEST_F(WorldLoaderVykeMapSplitTest, APlaneTakesItsAttributesAndCombineInfo) {
+  WriteMain();
+  ASSERT_NE(Load(), nullptr);
+  std::unique_ptr<iXmlDocument> pDoc(gpEngine->GetResources()->CreateXmlDocument(""));
+  ASSERT_TRUE(pDoc->CreateFromFile(mFolder.Write("maps/planes.xml", R"(<Planes>
+      <Plane Name="set" Material="still.mat" CastShadows="false" Collides="false" IsOccluder="false"
+        DiffuseColorMul="0.5 0.25 0.75 1" ID="7" WorldPos="1 2 3" Scale="2 1 1" Rotation="0 1.5707963 0"
+        StartCorner="0 0 0" EndCorner="1 0 1" Corner1UV="0 0" Corner2UV="1 0" Corner3UV="1 1" Corner4UV="0 1" />
+      <Plane Name="bare" StartCorner="0 0 0" EndCorner="1 0 1" /></Planes>)")));
+  cRenderableContainer_BoxTree boxTree(false);
+  cRenderableContainer_CustomArea areas;
+  std::vector<cMeshEntity*> vEntities;
+  for (cXmlNodeListIterator it = pDoc->GetChildIterator(); it.HasNext();)
+    mpLoader->LoadPrimitive(it.Next()->ToElement(), vEntities, &boxTree, &areas);
+  ASSERT_EQ(vEntities.size(), 2u);
+
+  const struct {
+    const char* msName;
+    bool mbShadows, mbCollides, mbOccluder;
+    cColor mColorMul;
+    uint32_t mlID;
+    cVector3f mvPos;
+    float mfXLength;  // the length the local x axis gets: the scale's x
+    const char* msMaterial;
+  } kCases[] = {{"set", false, false, false, cColor(0.5f, 0.25f, 0.75f, 1), 7, cVector3f(1, 2, 3), 2, "still.mat"},
+                {"bare", true, true, true, cColor(1, 1, 1, 1), static_cast<uint32_t>(-1), cVector3f(0, 0, 0), 1, ""}};
+  for (size_t i = 0; i < 2; ++i) {
+    const auto& c = kCases[i];
+    SCOPED_TRACE(c.msName);
+    cMeshEntity* pEntity = vEntities[i];
+    EXPECT_EQ(pEntity->GetName(), c.msName);
+    EXPECT_EQ(pEntity->GetDiffuseColorMul(), c.mColorMul);
+    EXPECT_EQ(pEntity->GetID().mlCheck, c.mlID);
+    EXPECT_EQ(pEntity->GetMesh()->GetSubMesh(0)->GetMaterialName(), c.msMaterial);
+    if (i == 0) {
+      ASSERT_NE(pEntity->GetMesh()->GetSubMesh(0)->GetMaterial(), nullptr);
+      EXPECT_EQ(cString::GetFileName(pEntity->GetMesh()->GetSubMesh(0)->GetMaterial()->GetName()), "still.mat");
+    }
+    const cMatrixf& mtx = pEntity->GetWorldMatrix();
+    EXPECT_NEAR(cMath::Vector3Dist(mtx.GetTranslation(), c.mvPos), 0, 1e-4);
+    // Turned a quarter about y, the local x axis lies along z.
+    const cVector3f vX = cMath::MatrixMul(mtx, cVector3f(1, 0, 0)) - mtx.GetTranslation();
+    EXPECT_NEAR(vX.Length(), c.mfXLength, 1e-4);
+    if (i == 0) {
+      EXPECT_NEAR(vX.x, 0, 1e-4);
+    }
+    ASSERT_GE(pEntity->GetSubMeshEntityNum(), 1);
+    for (int j = 0; j < pEntity->GetSubMeshEntityNum(); ++j) {
+      cSubMeshEntity* pSub = pEntity->GetSubMeshEntity(j);
+      EXPECT_EQ(pSub->IsOccluder(), c.mbOccluder);
+      EXPECT_EQ(pSub->GetRenderFlagBit(eRenderableFlag_ShadowCaster), c.mbShadows);
+      const cStaticCombineInfo* pInfo = mpLoader->GetCombineInfo(pSub);
+      ASSERT_NE(pInfo, nullptr);
+      EXPECT_EQ(pInfo->mvScale, cVector3f(1, 1, 1));
+      EXPECT_EQ(pInfo->mbCollideNonCharacter, c.mbCollides);
+      EXPECT_EQ(pInfo->mbCollideCharacter, c.mbCollides);
+      EXPECT_TRUE(pInfo->mbRenderMesh);
+    }
+  }
+  for (cMeshEntity* pEntity : vEntities) {
+    for (int j = 0; j < pEntity->GetSubMeshEntityNum(); ++j) {
+      boxTree.Remove(pEntity->GetSubMeshEntity(j));
+      areas.Remove(pEntity->GetSubMeshEntity(j));
+    }
+    delete pEntity;
+  }
+  vEntities.clear();
+
+  // A fast load builds the plane with the mesh manager's override material (none here); its part
+  // still records the material it names.
+  ForgetCache();
+  ASSERT_NE(Load(0x20), nullptr);
+  mpLoader->LoadPrimitive(pDoc->GetFirstElement("Plane"), vEntities, &boxTree, &areas);
+  ASSERT_EQ(vEntities.size(), 1u);
+  EXPECT_EQ(gpEngine->GetResources()->GetMeshManager()->GetMaterialOverrideFile(), "");
+  EXPECT_EQ(vEntities[0]->GetMesh()->GetSubMesh(0)->GetMaterial(), nullptr);
+  EXPECT_EQ(vEntities[0]->GetMesh()->GetSubMesh(0)->GetMaterialName(), "still.mat");
+  for (int j = 0; j < vEntities[0]->GetSubMeshEntityNum(); ++j) {
+    boxTree.Remove(vEntities[0]->GetSubMeshEntity(j));
+    areas.Remove(vEntities[0]->GetSubMeshEntity(j));
+  }
+  delete vEntities[0];
+
+  // The next load's static pass forgets the infos of these parts.
+  ForgetCache();
+  ASSERT_NE(Load(), nullptr);
+  EXPECT_FALSE(mpLoader->IsBodiesFromCache());
+}
+
+// A decal's material from the file index or its own attribute, its colour in its vertices, its
+// number, and the combine info of its parts; one without its mesh element is skipped unsaid.
+TEST_F(WorldLoaderVykeMapSplitTest, ADecalTakesItsAttributesAndCombineInfo) {
+  WriteMain();
+  ASSERT_NE(Load(), nullptr);
+  const std::string sMesh = R"(<DecalMesh NumVerts="3" NumInds="3"><Positions Array="0 0 0 1  1 0 0 1  0 0 1 1" />
+      <Indices Array="0 1 2" /></DecalMesh>)";
+  std::unique_ptr<iXmlDocument> pDoc(gpEngine->GetResources()->CreateXmlDocument(""));
+  ASSERT_TRUE(pDoc->CreateFromFile(mFolder.Write(
+      "maps/decals.xml", "<Decals><Decal Name=\"indexed\" MaterialIndex=\"1\" Material=\"other.mat\" "
+                         "Color=\"0.5 0.25 1 0.75\" ID=\"9\">" + sMesh + "</Decal>"
+                         "<Decal Name=\"named\" Material=\"stain.mat\">" + sMesh + "</Decal>"
+                         "<Decal Name=\"hollow\" Material=\"stain.mat\" /></Decals>")));
+  const std::vector<tString> vFiles = {"first.mat", "still.mat"};
+  cRenderableContainer_BoxTree boxTree(false);
+  cRenderableContainer_CustomArea areas;
+  std::vector<cMeshEntity*> vEntities;
+  test::cLogCapture log;
+  for (cXmlNodeListIterator it = pDoc->GetChildIterator(); it.HasNext();)
+    mpLoader->LoadDecal(it.Next()->ToElement(), vFiles, vEntities, &boxTree, &areas);
+  ASSERT_EQ(vEntities.size(), 2u);
+  EXPECT_EQ(log.CountContaining("hollow"), 0);
+
+  const struct {
+    const char* msName;
+    const char* msMaterial;
+    cColor mColor;
+    uint32_t mlID;
+  } kCases[] = {{"indexed", "still.mat", cColor(0.5f, 0.25f, 1, 0.75f), 9},
+                {"named", "stain.mat", cColor(1, 1, 1, 1), static_cast<uint32_t>(-1)}};
+  for (size_t i = 0; i < 2; ++i) {
+    const auto& c = kCases[i];
+    SCOPED_TRACE(c.msName);
+    cMeshEntity* pEntity = vEntities[i];
+    EXPECT_EQ(pEntity->GetName(), c.msName);
+    EXPECT_EQ(pEntity->GetID().mlCheck, c.mlID);
+    cSubMesh* pSubMesh = pEntity->GetMesh()->GetSubMesh(0);
+    EXPECT_EQ(cString::GetFileName(pSubMesh->GetMaterialName()), c.msMaterial);
+    pSubMesh->GetVertexBuffer()->EnsureCpuData();
+    const float* pColors = pSubMesh->GetVertexBuffer()->GetFloatArray(eVertexBufferElement_Color0);
+    ASSERT_NE(pColors, nullptr);
+    for (int v = 0; v < 3; ++v) {
+      EXPECT_FLOAT_EQ(pColors[v * 4 + 0], c.mColor.r) << v;
+      EXPECT_FLOAT_EQ(pColors[v * 4 + 1], c.mColor.g) << v;
+      EXPECT_FLOAT_EQ(pColors[v * 4 + 2], c.mColor.b) << v;
+      EXPECT_FLOAT_EQ(pColors[v * 4 + 3], c.mColor.a) << v;
+    }
+    for (int j = 0; j < pEntity->GetSubMeshEntityNum(); ++j) {
+      cSubMeshEntity* pSub = pEntity->GetSubMeshEntity(j);
+      EXPECT_FALSE(pSub->IsOccluder());
+      EXPECT_EQ(pSub->mlDecalOrder, 0);
+      const cStaticCombineInfo* pInfo = mpLoader->GetCombineInfo(pSub);
+      ASSERT_NE(pInfo, nullptr);
+      EXPECT_EQ(pInfo->mvScale, cVector3f(1, 1, 1));
+      EXPECT_FALSE(pInfo->mbCollideNonCharacter);
+      EXPECT_FALSE(pInfo->mbCollideCharacter);
+      EXPECT_TRUE(pInfo->mbRenderMesh);
+    }
+  }
+  for (cMeshEntity* pEntity : vEntities) {
+    for (int j = 0; j < pEntity->GetSubMeshEntityNum(); ++j) {
+      boxTree.Remove(pEntity->GetSubMeshEntity(j));
+      areas.Remove(pEntity->GetSubMeshEntity(j));
+    }
+    delete pEntity;
+  }
+  ForgetCache();
+  ASSERT_NE(Load(), nullptr);
+  EXPECT_FALSE(mpLoader->IsBodiesFromCache());
 }
 
 TEST_F(WorldLoaderVykeMapSplitTest, BatchesCombineTheirObjectsAmongThemselves) {
