@@ -9,6 +9,7 @@
 #include "engine/graphics/MaterialEnums.h"
 #include "engine/graphics/PixelFormat.h"
 #include "engine/graphics/Renderable.h"
+#include "engine/graphics/RendererCallback.h"
 #include "engine/gui/GuiSkinTypes.h"
 #include "engine/gui/GuiTypes.h"
 #include "engine/gui/ImGuiTypes.h"
@@ -16,9 +17,12 @@
 #include "engine/physics/CollideShapeType.h"
 #include "engine/scene/AINodeContainer.h"
 #include "engine/scene/Entity3D.h"
+#include "engine/scene/Light.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
 #include "engine/script/Event.h"
 #include "engine/script/ScriptApiRegistry.h"
+#include "engine/sound/SoundEntity.h"
 #include "engine/sound/SoundEntry.h"
 #include "engine/sound/SoundTypes.h"
 #include "engine/system/Frustum.h"
@@ -177,8 +181,17 @@ TEST_F(ScriptApiEnumsTest, ScriptExpressionsMatchTheEngineConstants) {
        eClearFrameBufferFlag_Color | eClearFrameBufferFlag_Depth | eClearFrameBufferFlag_Stencil, 7},
       {"eMaterialBlendMode_ModulateSource", eMaterialBlendMode_ModulateSource, 8},
       {"eCollideShapeType_HeightMap", eCollideShapeType_HeightMap, 9},
+      {"eCollideShapeType_LastEnum", eCollideShapeType_LastEnum, 10},
       {"eEntityType_LightSpot", eEntityType_LightSpot, 14},
+      {"eEntityType_LightPoint", eEntityType_LightPoint, 15},
       {"eEntityType_SoundEntity", eEntityType_SoundEntity, 23},
+      {"eEntityType_LastEnum", eEntityType_LastEnum, 24},
+      {"eLightType_Directional", eLightType_Directional, 3},
+      {"eSoundEntityDataType_SoundEvent", eSoundEntityDataType_SoundEvent, 2},
+      {"eObjectVariabilityFlag_Static | eObjectVariabilityFlag_Dynamic",
+       eObjectVariabilityFlag_Static | eObjectVariabilityFlag_Dynamic, 3},
+      {"eObjectVariabilityFlag_All", eObjectVariabilityFlag_All, 3},
+      {"eRendererMessage_LastEnum", eRendererMessage_LastEnum, 5},
       {"eSceneRenderFlag_World", eSceneRenderFlag_World, 1},
       {"eSceneRenderFlag_Gui", eSceneRenderFlag_Gui, 2},
       {"eSceneRenderFlag_PostEffects", eSceneRenderFlag_PostEffects, 4},
@@ -236,6 +249,10 @@ TEST_F(ScriptApiEnumsTest, EnumsWithoutNamesForSomeNumbersHaveExactlyTheListedNa
       {"eXmlNodeType", {0, 2}},
       {"eMsgBoxType", {0, 1, 2, 3}},
       {"eAIFreePathFlag", {1, 2, 4}},
+      {"eSceneRenderFlag", {1, 2, 4, -1}},
+      {"eRendererMessage", {0, 1, 2, 5}},
+      {"eIDSpace", {0, 1, 2, 3, 256}},
+      {"eSoundEntityDataType", {0, 1, 2}},
       // Red-only 16-bit, 32-bit unsigned and depth-stencil stay engine-only.
       {"ePixelFormat", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 22, 23, 24, 25, 26, 27,
                         28, 31}},
