@@ -9,6 +9,7 @@
 #include "engine/graphics/MaterialEnums.h"
 #include "engine/graphics/PixelFormat.h"
 #include "engine/graphics/Renderable.h"
+#include "engine/graphics/RendererCallback.h"
 #include "engine/gui/GuiSkinTypes.h"
 #include "engine/gui/GuiTypes.h"
 #include "engine/gui/ImGuiTypes.h"
@@ -16,11 +17,15 @@
 #include "engine/physics/CollideShapeType.h"
 #include "engine/scene/AINodeContainer.h"
 #include "engine/scene/Entity3D.h"
+#include "engine/scene/Light.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
 #include "engine/script/Event.h"
 #include "engine/script/ScriptApiRegistry.h"
+#include "engine/sound/SoundEntity.h"
 #include "engine/sound/SoundEntry.h"
 #include "engine/sound/SoundTypes.h"
+#include "engine/system/FractalNoiseParams.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/IDManager.h"
 #include "engine/system/LowLevelSystem.h"
@@ -177,8 +182,17 @@ TEST_F(ScriptApiEnumsTest, ScriptExpressionsMatchTheEngineConstants) {
        eClearFrameBufferFlag_Color | eClearFrameBufferFlag_Depth | eClearFrameBufferFlag_Stencil, 7},
       {"eMaterialBlendMode_ModulateSource", eMaterialBlendMode_ModulateSource, 8},
       {"eCollideShapeType_HeightMap", eCollideShapeType_HeightMap, 9},
+      {"eCollideShapeType_LastEnum", eCollideShapeType_LastEnum, 10},
       {"eEntityType_LightSpot", eEntityType_LightSpot, 14},
+      {"eEntityType_LightPoint", eEntityType_LightPoint, 15},
       {"eEntityType_SoundEntity", eEntityType_SoundEntity, 23},
+      {"eEntityType_LastEnum", eEntityType_LastEnum, 24},
+      {"eLightType_Directional", eLightType_Directional, 3},
+      {"eSoundEntityDataType_SoundEvent", eSoundEntityDataType_SoundEvent, 2},
+      {"eObjectVariabilityFlag_Static | eObjectVariabilityFlag_Dynamic",
+       eObjectVariabilityFlag_Static | eObjectVariabilityFlag_Dynamic, 3},
+      {"eObjectVariabilityFlag_All", eObjectVariabilityFlag_All, 3},
+      {"eRendererMessage_LastEnum", eRendererMessage_LastEnum, 5},
       {"eSceneRenderFlag_World", eSceneRenderFlag_World, 1},
       {"eSceneRenderFlag_Gui", eSceneRenderFlag_Gui, 2},
       {"eSceneRenderFlag_PostEffects", eSceneRenderFlag_PostEffects, 4},
@@ -208,6 +222,35 @@ TEST_F(ScriptApiEnumsTest, ScriptExpressionsMatchTheEngineConstants) {
       {"eEventCompareType_InsideOrEqualInterval", eEventCompareType_InsideOrEqualInterval, 7},
       {"eAIFreePathFlag_SkipStatic | eAIFreePathFlag_SkipVolatile",
        eAIFreePathFlag_SkipStatic | eAIFreePathFlag_SkipVolatile, 5},
+      {"eGuiMessage_WindowClose", eGuiMessage_WindowClose, 40},
+      {"eUIArrow_RightDown", eUIArrow_RightDown, 6},
+      {"eUIArrow_Right | eUIArrow_Down", eUIArrow_Right | eUIArrow_Down, 6},
+      {"eGuiMouseButton_LastEnum", eGuiMouseButton_LastEnum, 512},
+      {"eGuiSkinAttribute_GroupHeaderOverUpperBorder", eGuiSkinAttribute_GroupHeaderOverUpperBorder, 33},
+      {"eGuiSkinAttribute_LastEnum", eGuiSkinAttribute_LastEnum, 34},
+      {"eGuiSkinGfx_LastEnum", eGuiSkinGfx_LastEnum, 121},
+      {"eWidgetType_User", eWidgetType_User, 19},
+      {"eWidgetType_LastEnum", eWidgetType_LastEnum, 20},
+      {"eImGuiAction_Confirm", eImGuiAction_Confirm, 2},
+      {"eImGuiAlign_BottomCenter", eImGuiAlign_BottomCenter, 8},
+      {"eImGuiLayout_X_Tabbed", eImGuiLayout_X_Tabbed, 2},
+      {"eImGuiLayout_Y", eImGuiLayout_Y, 3},
+      {"eImGuiStateVar_SelectedItemDefault", eImGuiStateVar_SelectedItemDefault, 7},
+      {"eImGuiGaugeOrientation_Vert", eImGuiGaugeOrientation_Vert, 1},
+      {"eSoundEntryType_All", static_cast<int>(eSoundEntryType_All), 2147483647},
+      {"eSoundReverbPreset_Underwater", eSoundReverbPreset_Underwater, 23},
+      {"eSoundReverbPreset_LastEnum", eSoundReverbPreset_LastEnum, 42},
+      {"eFlagBit_0", static_cast<int>(eFlagBit_0), 1},
+      {"eFlagBit_10", static_cast<int>(eFlagBit_10), 1024},
+      {"eFlagBit_None", static_cast<int>(eFlagBit_None), 0},
+      {"eSystemPath_Personal", eSystemPath_Personal, 1},
+      {"eMsgBoxType_Default", eMsgBoxType_Default, 3},
+      {"ePlatform_LastEnum", ePlatform_LastEnum, 4},
+      {"eWorldStreamPriority_Paused", eWorldStreamPriority_Paused, 0},
+      {"eEventCompareType_LastEnum", eEventCompareType_LastEnum, 8},
+      {"eEventOpType_Div", eEventOpType_Div, 3},
+      {"eEventFactValue_String", eEventFactValue_String, 2},
+      {"eNoiseType_Perlin", eNoiseType_Perlin, 2},
   };
   tString sCode;
   int i = 0;
@@ -236,6 +279,14 @@ TEST_F(ScriptApiEnumsTest, EnumsWithoutNamesForSomeNumbersHaveExactlyTheListedNa
       {"eXmlNodeType", {0, 2}},
       {"eMsgBoxType", {0, 1, 2, 3}},
       {"eAIFreePathFlag", {1, 2, 4}},
+      {"eSceneRenderFlag", {1, 2, 4, -1}},
+      {"eRendererMessage", {0, 1, 2, 5}},
+      {"eIDSpace", {0, 1, 2, 3, 256}},
+      {"eSoundEntityDataType", {0, 1, 2}},
+      {"eWidgetType", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 19, 20}},
+      {"eUIArrow", {1, 2, 4, 8, 9, 12, 3, 6, 0}},
+      {"eGuiMouseButton", {1, 2, 4, 8, 16, 32, 64, 128, 256, 512}},
+      {"ePlatform", {0, 1, 2, 4}},
       // Red-only 16-bit, 32-bit unsigned and depth-stencil stay engine-only.
       {"ePixelFormat", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 22, 23, 24, 25, 26, 27,
                         28, 31}},
@@ -251,11 +302,36 @@ TEST_F(ScriptApiEnumsTest, EnumsWithoutNamesForSomeNumbersHaveExactlyTheListedNa
     ASSERT_NE(pEntry, nullptr) << c.mpEnum;
     EXPECT_EQ(pEntry->mvValues, c.mvValues) << c.mpEnum;
   }
+  // The long runs with a hole or a registration order unlike their numbering, as runs [first, last].
+  const auto Runs = [](std::initializer_list<std::pair<int, int>> avRuns) {
+    std::vector<int> vValues;
+    for (const auto& run : avRuns)
+      for (int lValue = run.first; lValue <= run.second; ++lValue) vValues.push_back(lValue);
+    return vValues;
+  };
+  const std::pair<const char*, std::vector<int>> vRunCases[] = {
+      {"eGuiMessage", Runs({{0, 7}, {9, 9}, {11, 11}, {13, 41}})},
+      {"eGuiSkinGfx", Runs({{0, 48}, {55, 56}, {49, 54}, {57, 121}})},
+      {"eSoundReverbPreset", Runs({{0, 23}, {25, 42}})},
+  };
+  for (const auto& c : vRunCases) {
+    const cScriptEnumEntry* pEntry = FindScriptEnum(c.first);
+    ASSERT_NE(pEntry, nullptr) << c.first;
+    EXPECT_EQ(pEntry->mvValues, c.second) << c.first;
+  }
   // The script library sees the same: a name that isn't registered doesn't build.
   EXPECT_EQ(Build({{"gap.vks", "int f() { return eSystemPath_LastEnum + eProjectionType_LastEnum; }"}}), nullptr);
   EXPECT_NE(gpScript->GetMessageBuffer().find("No matching symbol 'eProjectionType_LastEnum'"), tString::npos)
       << gpScript->GetMessageBuffer();
   gpScript->GetMessageBuffer().clear();
+  // Enumerations that end without _LastEnum or all-bits value give a script none.
+  for (const char* pName : {"eSoundEntityDataType_LastEnum", "eMsgBoxType_LastEnum", "eAIFreePathFlag_LastEnum",
+                            "eAIFreePathFlag_All"}) {
+    EXPECT_EQ(Build({{"missing.vks", tString("int f() { return ") + pName + "; }"}}), nullptr) << pName;
+    EXPECT_NE(gpScript->GetMessageBuffer().find(tString("No matching symbol '") + pName + "'"), tString::npos)
+        << gpScript->GetMessageBuffer();
+    gpScript->GetMessageBuffer().clear();
+  }
 }
 
 }  // namespace
