@@ -66,9 +66,21 @@ TEST(GuiMaterialStateTest, EachMaterialSetsItsBlendFactorsWithTheAddEquation) {
     EXPECT_EQ(device.mSrc, c.mSrc);
     EXPECT_EQ(device.mDest, c.mDest);
     EXPECT_EQ(device.mOp, eBlendOp_Add);
+    // Ending a batch leaves the state as it is and sets nothing.
     pMaterial->EndRendering();
     EXPECT_TRUE(device.mbActive);
+    EXPECT_EQ(device.mlCalls, 1);
   }
+}
+
+// A material made without a device draws nothing and does not crash.
+TEST(GuiMaterialStateTest, BeginAndEndWithoutADeviceDoNothing) {
+  for (int i = 0; i < eGuiMaterial_LastEnum; ++i) {
+    auto pMaterial = MakeMaterial(static_cast<eGuiMaterial>(i), nullptr);
+    pMaterial->BeginRendering();
+    pMaterial->EndRendering();
+  }
+  SUCCEED();
 }
 
 TEST(GuiMaterialStateTest, ConsecutiveAlphaAndFontBatchesEachSetTheSameState) {
@@ -128,14 +140,17 @@ TEST_F(GuiMaterialPixelTest, QuadsBlendOverTheFrameAsTheirFactorsGive) {
   struct tCase {
     eGuiMaterial mType;
     cColor mColor;
+    eBlendFunc mSrc, mDest;
   };
+  // The factors are written out here rather than read from the material, so a wrong factor in
+  // the code shows as a wrong pixel.
   const tCase vCases[] = {
-      {eGuiMaterial_Diffuse, cColor(0.2f, 0.4f, 0.6f, 0.5f)},
-      {eGuiMaterial_Alpha, cColor(1, 0, 0, 0.25f)},
-      {eGuiMaterial_FontNormal, cColor(0, 1, 0, 0.75f)},
-      {eGuiMaterial_Additive, cColor(0.25f, 0.125f, 0.5f, 1)},
-      {eGuiMaterial_Modulative, cColor(0.5f, 0.25f, 1, 1)},
-      {eGuiMaterial_PremulAlpha, cColor(0.2f, 0.1f, 0, 0.5f)},
+      {eGuiMaterial_Diffuse, cColor(0.2f, 0.4f, 0.6f, 0.5f), eBlendFunc_One, eBlendFunc_Zero},
+      {eGuiMaterial_Alpha, cColor(1, 0, 0, 0.25f), eBlendFunc_SrcAlpha, eBlendFunc_OneMinusSrcAlpha},
+      {eGuiMaterial_FontNormal, cColor(0, 1, 0, 0.75f), eBlendFunc_SrcAlpha, eBlendFunc_OneMinusSrcAlpha},
+      {eGuiMaterial_Additive, cColor(0.25f, 0.125f, 0.5f, 1), eBlendFunc_One, eBlendFunc_One},
+      {eGuiMaterial_Modulative, cColor(0.5f, 0.25f, 1, 1), eBlendFunc_DestColor, eBlendFunc_Zero},
+      {eGuiMaterial_PremulAlpha, cColor(0.2f, 0.1f, 0, 0.5f), eBlendFunc_One, eBlendFunc_OneMinusSrcAlpha},
   };
   int lX = 0;
   for (const tCase& c : vCases) {
@@ -150,8 +165,8 @@ TEST_F(GuiMaterialPixelTest, QuadsBlendOverTheFrameAsTheirFactorsGive) {
     const std::array<int, 3> vPixel = ReadPixel(lX + 10, 10);
     const float vSrc[3] = {c.mColor.r, c.mColor.g, c.mColor.b};
     for (int i = 0; i < 3; ++i) {
-      const float fExpected = vSrc[i] * Factor(pMaterial->GetSourceFactor(), c.mColor, kGrey, vSrc[i]) +
-                              kGrey * Factor(pMaterial->GetDestFactor(), c.mColor, kGrey, vSrc[i]);
+      const float fExpected = vSrc[i] * Factor(c.mSrc, c.mColor, kGrey, vSrc[i]) +
+                              kGrey * Factor(c.mDest, c.mColor, kGrey, vSrc[i]);
       EXPECT_NEAR(vPixel[i], std::fmin(fExpected, 1.0f) * 255, 3) << "channel " << i;
     }
     // Around the quad the frame stays grey.

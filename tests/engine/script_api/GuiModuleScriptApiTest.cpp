@@ -194,10 +194,17 @@ TEST_F(GuiModuleScriptApiTest, ScriptsReadTheNameOfEachMaterialByItsValue) {
       r += " " + TestMaterial(eGuiMaterial_PremulAlpha).GetName();
       return r + " " + (TestMaterial(eGuiMaterial_LastEnum) is null);
     }
+    tString Numbers() {
+      return "" + int(eGuiMaterial_Diffuse) + int(eGuiMaterial_Alpha) + int(eGuiMaterial_FontNormal) +
+             int(eGuiMaterial_Additive) + int(eGuiMaterial_Modulative) + int(eGuiMaterial_PremulAlpha) + " " +
+             int(eGuiMaterial_LastEnum);
+    }
   )");
   ASSERT_NE(pModule, nullptr);
   EXPECT_EQ(mpEngine->Call<tString>(pModule, "tString Names()"),
             "Diffuse Alpha FontNormal Additive Modulative PremulAlpha true");
+  // Skins and saved scripts name materials by these fixed numbers.
+  EXPECT_EQ(mpEngine->Call<tString>(pModule, "tString Numbers()"), "012345 6");
 }
 
 // A script's images come from the GUI's image manager on any page: one file is one image with a
