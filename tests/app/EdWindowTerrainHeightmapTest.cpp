@@ -236,11 +236,21 @@ TEST_F(EdWindowTerrainHeightmapTest, ImportShowsItsGroupsAndSizes) {
   EXPECT_EQ(pWindow->GetBGWidget()->GetSize(), cVector2f(470, 380));
   EXPECT_EQ(pWindow->GetTypeInput()->GetValueString(0), u"Packed RGB");
   EXPECT_EQ(pWindow->GetTypeInput()->GetValueString(1), u"Raw data");
+  // Only the selected type's group is shown and takes input; both sit 20 right of "Import Type", level with it.
+  iWidget* pTypeHandle = pWindow->GetTypeInput()->GetHandle();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(pWindow->GetGroup(i)->GetLocalPosition().x, pTypeHandle->GetLocalPosition().x + pTypeHandle->GetSize().x + 20);
+    EXPECT_EQ(pWindow->GetGroup(i)->GetLocalPosition().y, pTypeHandle->GetLocalPosition().y);
+  }
   EXPECT_TRUE(pWindow->GetGroup(0)->IsVisible());
+  EXPECT_TRUE(pWindow->GetGroup(0)->IsEnabled());
   EXPECT_FALSE(pWindow->GetGroup(1)->IsVisible());
+  EXPECT_FALSE(pWindow->GetGroup(1)->IsEnabled());
   pWindow->GetTypeInput()->SetValue(1, true);
   EXPECT_FALSE(pWindow->GetGroup(0)->IsVisible());
+  EXPECT_FALSE(pWindow->GetGroup(0)->IsEnabled());
   EXPECT_TRUE(pWindow->GetGroup(1)->IsVisible());
+  EXPECT_TRUE(pWindow->GetGroup(1)->IsEnabled());
   EXPECT_EQ(pWindow->GetSizeInput()->GetSelectedUserValue(), 8);
   EXPECT_EQ(pWindow->GetSizeInput()->GetValueUserValue(pWindow->GetSizeInput()->GetNumValues() - 1), 4096);
   // A non-modal pop-up; the raw input picks "Raw file"s ending in .raw, the packed one 2D textures.
