@@ -267,6 +267,10 @@ TEST_F(EdWindowTerrainHeightmapTest, ImportShowsItsGroupsAndSizes) {
   const cColor kButton = SkinColor(eGuiSkinGfx_ButtonUpBackground);
   EXPECT_TRUE(Near(Pixel(vPreview.x + 6, vPreview.y + 250 + 5 + 12), kButton, 3.0f / 255));
   EXPECT_FALSE(Near(Pixel(vPreview.x + 6, vPreview.y + 252), kButton, 3.0f / 255));
+  // The button is 250 wide and 25 high.
+  EXPECT_TRUE(Near(Pixel(vPreview.x + 244, vPreview.y + 255 + 20), kButton, 3.0f / 255));
+  EXPECT_FALSE(Near(Pixel(vPreview.x + 256, vPreview.y + 255 + 12), kButton, 3.0f / 255));
+  EXPECT_FALSE(Near(Pixel(vPreview.x + 125, vPreview.y + 255 + 28), kButton, 3.0f / 255));
 }
 
 // Each load shows the map through a new 2D texture "Imported heightmap preview", the one before it
