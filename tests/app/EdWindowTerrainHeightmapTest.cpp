@@ -293,6 +293,18 @@ TEST_F(EdWindowTerrainHeightmapTest, EachLoadMakesANewNamedPreviewTextureAndTheW
   ASSERT_NE(pWindow->GetPreviewImage()->GetImage(), nullptr);
   EXPECT_EQ(pWindow->GetPreviewImage()->GetImage()->GetTexture(0), pShown);
   EXPECT_EQ(static_cast<int>(mpEngine->GetGraphics()->GetTextureNum()), lTextures);
+  // Each load replaces the imported map: the graphics module holds one, and none once the window goes.
+  cGraphics* pGraphics = mpEngine->GetGraphics();
+  const size_t lMaps = pGraphics->GetHeightMapNum();
+  ASSERT_GE(lMaps, 1u);
+  pWindow->GetPackedFileInput()->SetValueString(u"half.png", true);
+  EXPECT_EQ(pGraphics->GetHeightMapNum(), lMaps);
+  pWindow->GetTypeInput()->SetValue(1, true);
+  pWindow->GetRawFileInput()->SetValueString(u"nowhere.raw", true);
+  EXPECT_EQ(pGraphics->GetHeightMapNum(), lMaps - 1);
+  pWindow->GetTypeInput()->SetValue(0, true);
+  pWindow->GetPackedFileInput()->SetValueString(u"half.png", true);
+  EXPECT_EQ(pGraphics->GetHeightMapNum(), lMaps);
 
   iWidget* pFile = pWindow->GetRawFileInput()->GetHandle();
   iWidget* pSize = pWindow->GetSizeInput()->GetHandle();
@@ -304,6 +316,7 @@ TEST_F(EdWindowTerrainHeightmapTest, EachLoadMakesANewNamedPreviewTextureAndTheW
   const auto& lstPopUps = mpEditor->GetWindowHandler()->GetPopUps();
   EXPECT_EQ(std::find(lstPopUps.begin(), lstPopUps.end(), pWindow), lstPopUps.end());
   EXPECT_EQ(static_cast<int>(mpEngine->GetGraphics()->GetTextureNum()), lTextures - 1);
+  EXPECT_EQ(pGraphics->GetHeightMapNum(), lMaps - 1);
 }
 
 TEST_F(EdWindowTerrainHeightmapTest, ARawFileWritesOnlyItsCornerClampedAndUndoRestoresIt) {
