@@ -236,11 +236,21 @@ TEST_F(EdWindowTerrainHeightmapTest, ImportShowsItsGroupsAndSizes) {
   EXPECT_EQ(pWindow->GetBGWidget()->GetSize(), cVector2f(470, 380));
   EXPECT_EQ(pWindow->GetTypeInput()->GetValueString(0), u"Packed RGB");
   EXPECT_EQ(pWindow->GetTypeInput()->GetValueString(1), u"Raw data");
+  // Only the selected type's group is shown and takes input; both sit 20 right of "Import Type", level with it.
+  iWidget* pTypeHandle = pWindow->GetTypeInput()->GetHandle();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(pWindow->GetGroup(i)->GetLocalPosition().x, pTypeHandle->GetLocalPosition().x + pTypeHandle->GetSize().x + 20);
+    EXPECT_EQ(pWindow->GetGroup(i)->GetLocalPosition().y, pTypeHandle->GetLocalPosition().y);
+  }
   EXPECT_TRUE(pWindow->GetGroup(0)->IsVisible());
+  EXPECT_TRUE(pWindow->GetGroup(0)->IsEnabled());
   EXPECT_FALSE(pWindow->GetGroup(1)->IsVisible());
+  EXPECT_FALSE(pWindow->GetGroup(1)->IsEnabled());
   pWindow->GetTypeInput()->SetValue(1, true);
   EXPECT_FALSE(pWindow->GetGroup(0)->IsVisible());
+  EXPECT_FALSE(pWindow->GetGroup(0)->IsEnabled());
   EXPECT_TRUE(pWindow->GetGroup(1)->IsVisible());
+  EXPECT_TRUE(pWindow->GetGroup(1)->IsEnabled());
   EXPECT_EQ(pWindow->GetSizeInput()->GetSelectedUserValue(), 8);
   EXPECT_EQ(pWindow->GetSizeInput()->GetValueUserValue(pWindow->GetSizeInput()->GetNumValues() - 1), 4096);
   // A non-modal pop-up; the raw input picks "Raw file"s ending in .raw, the packed one 2D textures.
@@ -257,6 +267,10 @@ TEST_F(EdWindowTerrainHeightmapTest, ImportShowsItsGroupsAndSizes) {
   const cColor kButton = SkinColor(eGuiSkinGfx_ButtonUpBackground);
   EXPECT_TRUE(Near(Pixel(vPreview.x + 6, vPreview.y + 250 + 5 + 12), kButton, 3.0f / 255));
   EXPECT_FALSE(Near(Pixel(vPreview.x + 6, vPreview.y + 252), kButton, 3.0f / 255));
+  // The button is 250 wide and 25 high.
+  EXPECT_TRUE(Near(Pixel(vPreview.x + 244, vPreview.y + 255 + 20), kButton, 3.0f / 255));
+  EXPECT_FALSE(Near(Pixel(vPreview.x + 256, vPreview.y + 255 + 12), kButton, 3.0f / 255));
+  EXPECT_FALSE(Near(Pixel(vPreview.x + 125, vPreview.y + 255 + 28), kButton, 3.0f / 255));
 }
 
 // Each load shows the map through a new 2D texture "Imported heightmap preview", the one before it
@@ -279,6 +293,18 @@ TEST_F(EdWindowTerrainHeightmapTest, EachLoadMakesANewNamedPreviewTextureAndTheW
   ASSERT_NE(pWindow->GetPreviewImage()->GetImage(), nullptr);
   EXPECT_EQ(pWindow->GetPreviewImage()->GetImage()->GetTexture(0), pShown);
   EXPECT_EQ(static_cast<int>(mpEngine->GetGraphics()->GetTextureNum()), lTextures);
+  // Each load replaces the imported map: the graphics module holds one, and none once the window goes.
+  cGraphics* pGraphics = mpEngine->GetGraphics();
+  const size_t lMaps = pGraphics->GetHeightMapNum();
+  ASSERT_GE(lMaps, 1u);
+  pWindow->GetPackedFileInput()->SetValueString(u"half.png", true);
+  EXPECT_EQ(pGraphics->GetHeightMapNum(), lMaps);
+  pWindow->GetTypeInput()->SetValue(1, true);
+  pWindow->GetRawFileInput()->SetValueString(u"nowhere.raw", true);
+  EXPECT_EQ(pGraphics->GetHeightMapNum(), lMaps - 1);
+  pWindow->GetTypeInput()->SetValue(0, true);
+  pWindow->GetPackedFileInput()->SetValueString(u"half.png", true);
+  EXPECT_EQ(pGraphics->GetHeightMapNum(), lMaps);
 
   iWidget* pFile = pWindow->GetRawFileInput()->GetHandle();
   iWidget* pSize = pWindow->GetSizeInput()->GetHandle();
@@ -290,6 +316,7 @@ TEST_F(EdWindowTerrainHeightmapTest, EachLoadMakesANewNamedPreviewTextureAndTheW
   const auto& lstPopUps = mpEditor->GetWindowHandler()->GetPopUps();
   EXPECT_EQ(std::find(lstPopUps.begin(), lstPopUps.end(), pWindow), lstPopUps.end());
   EXPECT_EQ(static_cast<int>(mpEngine->GetGraphics()->GetTextureNum()), lTextures - 1);
+  EXPECT_EQ(pGraphics->GetHeightMapNum(), lMaps - 1);
 }
 
 TEST_F(EdWindowTerrainHeightmapTest, ARawFileWritesOnlyItsCornerClampedAndUndoRestoresIt) {

@@ -182,6 +182,11 @@ TEST(HeightMap, RawFileIsReadInFileOrderAndMustFillTheSize) {
     EXPECT_EQ(map.GetValue(1, 1), 4.0f);
     EXPECT_EQ(map.GetFilePath(), sSix);
   }
+  // A file that cannot be read is named in the log line whole.
+  test::cLogCapture log;
+  const tWString sMissing = folder.Path("missing.raw");
+  EXPECT_FALSE(map.LoadFromRawFile(sMissing, cVector2l(1, 1)));
+  EXPECT_EQ(log.Count("ERROR: Could not load height map raw file '" + cString::To8Char(sMissing) + "'\n"), 1);
 }
 
 TEST(HeightMap, SizesWithANonPositiveSideLeaveTheMapEmpty) {
