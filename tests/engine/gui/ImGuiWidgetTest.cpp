@@ -2353,6 +2353,7 @@ TEST_F(ImGuiWidgetTest, SliderDrawsItsFocusKnobAndKnobOverlaysByState) {
   data.mGfxButtonInFocus.SetFile("pics/b42.tga");
   data.mbUseButtonTriggeredGfx = true;
   data.mGfxButtonTriggered.SetFile("pics/c46.tga");
+  data.mColorBase = cColor(0.5f, 1, 1, 1);
   cGuiGfxElement* pFocus = mpImGui->GetGfxElement(data.mGfxBaseInFocus);
   cGuiGfxElement* pHover = mpImGui->GetGfxElement(data.mGfxButtonInFocus);
   cGuiGfxElement* pPressed = mpImGui->GetGfxElement(data.mGfxButtonTriggered);
@@ -2383,10 +2384,19 @@ TEST_F(ImGuiWidgetTest, SliderDrawsItsFocusKnobAndKnobOverlaysByState) {
     std::map<float, const cImGuiGfxObject*> mapByZ;
     for (const cImGuiGfxObject& o : mpImGui->GetGfxObjects()) mapByZ[std::round(o.mvPos.z * 100) / 100] = &o;
     ASSERT_EQ(mapByZ.size(), 2u + (c.mbFocused ? 1u : 0u) + (c.mpOverKnob ? 1u : 0u)) << c.mpWhat;
+    // The background and the knob both take the base colour times the multiplier:
+    // (0.5, 1, 1, 1) x (1, 0, 1, 0.5) = (0.5, 0, 1, 0.5).
+    ASSERT_EQ(mapByZ.count(1), 1u);
     ASSERT_EQ(mapByZ.count(2), 1u);
+    for (float z : {1.0f, 2.0f}) {
+      const cColor& col = mapByZ[z]->mColor;
+      EXPECT_FLOAT_EQ(col.r, 0.5f) << c.mpWhat << " at z " << z;
+      EXPECT_FLOAT_EQ(col.g, 0) << c.mpWhat << " at z " << z;
+      EXPECT_FLOAT_EQ(col.b, 1) << c.mpWhat << " at z " << z;
+      EXPECT_FLOAT_EQ(col.a, 0.5f) << c.mpWhat << " at z " << z;
+    }
     EXPECT_FLOAT_EQ(mapByZ[2]->mvPos.x, 45) << c.mpWhat;
     ExpectVec(mapByZ[2]->mvSize, 10, 10, "knob");
-    EXPECT_FLOAT_EQ(mapByZ[2]->mColor.g, 0) << c.mpWhat;
     if (c.mbFocused) {
       ASSERT_EQ(mapByZ.count(1.1f), 1u) << c.mpWhat;
       EXPECT_EQ(mapByZ[1.1f]->mpElement, pFocus) << c.mpWhat;
