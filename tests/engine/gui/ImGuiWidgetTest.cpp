@@ -2748,6 +2748,32 @@ TEST_F(ImGuiWidgetTest, SliderIgnoresConfirmAndAKnobWithoutPictureOrSizeHasNoLen
   mpImGui->End();
 }
 
+// A dragged value half-way between two steps goes to the step above it, below zero too: on a
+// 100 long track without a knob, x 75 of -10..0 is -2.5 and gives -2, x 25 is -7.5 and gives -7,
+// and x 25 of 0..10 is 2.5 and gives 3.
+TEST_F(ImGuiWidgetTest, DraggedSliderHalfWayBetweenStepsGoesUp) {
+  cImGuiSliderData data;
+  data.mbUseButtonGfx = false;
+  struct tCase {
+    float mfMin, mfMax, mfMouseX, mfExpected;
+  };
+  const tCase vCases[] = {{-10, 0, 75, -2}, {-10, 0, 25, -7}, {0, 10, 25, 3}};
+  for (const tCase& c : vCases) {
+    mpImGui->ClearStates();
+    MouseAt(c.mfMouseX, 5);
+    Action(eImGuiAction_MouseLeft, true, true);
+    mpImGui->Begin(kStep);
+    EXPECT_FLOAT_EQ(
+        mpImGui->DoSliderHorizontal("half", c.mfMin, c.mfMin, c.mfMax, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10)),
+        c.mfExpected)
+        << c.mfMin << " at " << c.mfMouseX;
+    mpImGui->End();
+    Action(eImGuiAction_MouseLeft, false, false);
+    mpImGui->Begin(kStep);
+    mpImGui->End();
+  }
+}
+
 // A vertical slider is dragged from its top, which is its maximum: the knob's centre follows the
 // mouse unsnapped while the value snaps to the step. Out of focus it takes no step actions.
 TEST_F(ImGuiWidgetTest, DraggedVerticalSliderRunsFromItsMaximumAtTheTop) {
