@@ -2353,6 +2353,7 @@ TEST_F(ImGuiWidgetTest, SliderDrawsItsFocusKnobAndKnobOverlaysByState) {
   data.mGfxButtonInFocus.SetFile("pics/b42.tga");
   data.mbUseButtonTriggeredGfx = true;
   data.mGfxButtonTriggered.SetFile("pics/c46.tga");
+  data.mColorBase = cColor(0.5f, 1, 1, 1);
   cGuiGfxElement* pFocus = mpImGui->GetGfxElement(data.mGfxBaseInFocus);
   cGuiGfxElement* pHover = mpImGui->GetGfxElement(data.mGfxButtonInFocus);
   cGuiGfxElement* pPressed = mpImGui->GetGfxElement(data.mGfxButtonTriggered);
@@ -2383,10 +2384,19 @@ TEST_F(ImGuiWidgetTest, SliderDrawsItsFocusKnobAndKnobOverlaysByState) {
     std::map<float, const cImGuiGfxObject*> mapByZ;
     for (const cImGuiGfxObject& o : mpImGui->GetGfxObjects()) mapByZ[std::round(o.mvPos.z * 100) / 100] = &o;
     ASSERT_EQ(mapByZ.size(), 2u + (c.mbFocused ? 1u : 0u) + (c.mpOverKnob ? 1u : 0u)) << c.mpWhat;
+    // The background and the knob both take the base colour times the multiplier:
+    // (0.5, 1, 1, 1) x (1, 0, 1, 0.5) = (0.5, 0, 1, 0.5).
+    ASSERT_EQ(mapByZ.count(1), 1u);
     ASSERT_EQ(mapByZ.count(2), 1u);
+    for (float z : {1.0f, 2.0f}) {
+      const cColor& col = mapByZ[z]->mColor;
+      EXPECT_FLOAT_EQ(col.r, 0.5f) << c.mpWhat << " at z " << z;
+      EXPECT_FLOAT_EQ(col.g, 0) << c.mpWhat << " at z " << z;
+      EXPECT_FLOAT_EQ(col.b, 1) << c.mpWhat << " at z " << z;
+      EXPECT_FLOAT_EQ(col.a, 0.5f) << c.mpWhat << " at z " << z;
+    }
     EXPECT_FLOAT_EQ(mapByZ[2]->mvPos.x, 45) << c.mpWhat;
     ExpectVec(mapByZ[2]->mvSize, 10, 10, "knob");
-    EXPECT_FLOAT_EQ(mapByZ[2]->mColor.g, 0) << c.mpWhat;
     if (c.mbFocused) {
       ASSERT_EQ(mapByZ.count(1.1f), 1u) << c.mpWhat;
       EXPECT_EQ(mapByZ[1.1f]->mpElement, pFocus) << c.mpWhat;
@@ -2736,6 +2746,32 @@ TEST_F(ImGuiWidgetTest, SliderIgnoresConfirmAndAKnobWithoutPictureOrSizeHasNoLen
   EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 30);
   ExpectVec(LastGfx().mvSize, 0, 10, "knob");
   mpImGui->End();
+}
+
+// A dragged value half-way between two steps goes to the step above it, below zero too: on a
+// 100 long track without a knob, x 75 of -10..0 is -2.5 and gives -2, x 25 is -7.5 and gives -7,
+// and x 25 of 0..10 is 2.5 and gives 3.
+TEST_F(ImGuiWidgetTest, DraggedSliderHalfWayBetweenStepsGoesUp) {
+  cImGuiSliderData data;
+  data.mbUseButtonGfx = false;
+  struct tCase {
+    float mfMin, mfMax, mfMouseX, mfExpected;
+  };
+  const tCase vCases[] = {{-10, 0, 75, -2}, {-10, 0, 25, -7}, {0, 10, 25, 3}};
+  for (const tCase& c : vCases) {
+    mpImGui->ClearStates();
+    MouseAt(c.mfMouseX, 5);
+    Action(eImGuiAction_MouseLeft, true, true);
+    mpImGui->Begin(kStep);
+    EXPECT_FLOAT_EQ(
+        mpImGui->DoSliderHorizontal("half", c.mfMin, c.mfMin, c.mfMax, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10)),
+        c.mfExpected)
+        << c.mfMin << " at " << c.mfMouseX;
+    mpImGui->End();
+    Action(eImGuiAction_MouseLeft, false, false);
+    mpImGui->Begin(kStep);
+    mpImGui->End();
+  }
 }
 
 // A vertical slider is dragged from its top, which is its maximum: the knob's centre follows the
