@@ -203,6 +203,11 @@ class cMapDevice : public cRecordingLowLevelGraphics {
   }
   void SetBlendActive(bool abX) override { mvEvents.push_back(abX ? "blend on" : "blend off"); }
   void SetDepthTestActive(bool abX) override { mvEvents.push_back(abX ? "depth on" : "depth off"); }
+  void SetIdentityMatrix(eMatrix aType) override {
+    mvEvents.push_back(aType == eMatrix_ModelView ? "identity model-view"
+                       : aType == eMatrix_Texture ? "identity texture"
+                                                  : "identity other");
+  }
   void SetOrthoProjection(const cVector2f& avSize, float afMin, float afMax) override {
     mvEvents.push_back("ortho " + std::to_string(int(avSize.x)) + "x" + std::to_string(int(avSize.y)) + " " +
                        std::to_string(int(afMin)) + " " + std::to_string(int(afMax)));
@@ -284,7 +289,7 @@ TEST(TerrainPhysicsMapTest, EachLayerIsDrawnIntoTheRunsOwnTarget) {
   EXPECT_EQ(rec.mlAttachMip, 0);
   EXPECT_EQ(device.mlUnbound, 16);
   EXPECT_EQ(device.mvEvents,
-            (std::vector<tString>{"blend off", "depth off", "ortho 3x2 -100 100", "bind TerrainPhysicsGen 0,0 3x2",
+            (std::vector<tString>{"blend off", "depth off", "identity model-view", "identity texture", "ortho 3x2 -100 100", "bind TerrainPhysicsGen 0,0 3x2",
                                   "texture 0 weights0", "quad", "read 0,0 3x2", "texture 0 weights1", "quad",
                                   "read 0,0 3x2", "bind screen"}));
   EXPECT_EQ(rec.mlFrameBuffersDestroyed, 1);
