@@ -94,6 +94,8 @@ void cTerrain::GeneratePhysicsMaterialMap(unsigned char* apMap, const cVector2l&
     for (const char* sDefine : {"UseUv", "UseColor", "UseDiffuse"}) defines.Add(sDefine);
     iGpuProgram* pProgram =
         mpGraphics->CreateGpuProgramFromShaders("TerrainPhysicsGen", "cache_terrain_vtx.vksl", "base_frag.vksl", &defines);
+    // What was bound before is bound again: the screen when a map loads, a caller's own target
+    // otherwise.
     iFrameBuffer* pPrevious = pLowLevel->GetCurrentFrameBuffer();
     pLowLevel->SetBlendActive(false);
     pLowLevel->SetDepthTestActive(false);

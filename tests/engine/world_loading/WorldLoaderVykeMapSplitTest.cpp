@@ -1254,8 +1254,12 @@ TEST_F(WorldLoaderVykeMapSplitTest, TerrainsReadTheirHeightMapSettingsDecalsAndB
   // Its images are named after the terrain track and found through the resource folders.
   const tWString sMain = mFolder.Write("hills/hills.vkm", "<VykeMap />");
   WriteHeightMapImage(mFolder.Path("hills/hills.vkm_Terrain_heightmap.png"));
+  // The base material names a surface of the physics module: the body's map holds it everywhere.
+  gpEngine->GetPhysics()->CreateSurfaceData("HillGrass");
+  mFolder.Write("hills/hillgrass.mat",
+                R"(<Material><Main Type="SolidDiffuse" PhysicsMaterial="HillGrass" /><TextureUnits /></Material>)");
   mFolder.Write("hills/hills.vkm_Terrain", R"(<Terrain><Terrain Active="true" GeometryPatchSize="4" TexturePatchSize="4"
-      MaxHeight="20" UnitSize="2">
+      MaxHeight="20" UnitSize="2" BaseMaterialFile="hillgrass.mat">
     <FileIndex_TerrainDecals NumOfFiles="1"><File Id="0" Path="mud.mat" /></FileIndex_TerrainDecals>
     <Decals><Decal FileIndex="0" Position="3 4" Size="2 2" Color="0.5 0.25 1 0.75" />
       <Decal Material="moss.mat" Position="1 1" /><Decal FileIndex="3" /><Decal /></Decals>
@@ -1325,6 +1329,11 @@ TEST_F(WorldLoaderVykeMapSplitTest, TerrainsReadTheirHeightMapSettingsDecalsAndB
   EXPECT_EQ(pShape->mKind, cRecordedShape::eKind_HeightMap);
   EXPECT_EQ(pShape->mvHeightMapSize, cVector2l(8, 8));
   EXPECT_EQ(pShape->mvMaterials.size(), 64u);
+  ASSERT_NE(pTerrain->mpBaseMaterial, nullptr);
+  iPhysicsMaterial* pGrass = pWorld->GetPhysicsWorld()->GetMaterialFromName("HillGrass");
+  ASSERT_NE(pGrass, nullptr);
+  ASSERT_NE(pGrass->GetId() & 0xFF, 0);
+  EXPECT_EQ(pShape->mvMaterials, std::vector<unsigned char>(64, static_cast<unsigned char>(pGrass->GetId() & 0xFF)));
   EXPECT_FLOAT_EQ(pShape->mvSize.x, 2);
   EXPECT_FLOAT_EQ(pShape->mvSize.y, 20);
 
