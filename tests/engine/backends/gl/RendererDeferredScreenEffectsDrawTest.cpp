@@ -843,31 +843,30 @@ TEST_F(ScreenEffectsDrawTest, SSAOProgramsGetTheValuesTheirShadersLeaveUnread) {
   cRendererDeferred::mbSSAOLoaded = false;
 }
 
-// The SSAO buffers follow the render size: a window of 200 x 150 at divisor 1 gives buffers of
-// 200 x 150 and depth mips of 256 x 128 (log2 200 = 7.6, log2 150 = 7.2) with
-// floor(log2 256) - 4 = 4 levels, each with its down-sampling buffer; back at 160 x 120 the mips
-// are 128 x 128 with 3 levels again.
+// A program that records, each time it is bound, the drawing state the pass left for it: depth
+// test, blending, depth writes, the colour mask and the projection the renderer draws with.
+struct cStateProgram : cRecordingProgram {
+  using cRecordingProgram::cRecordingProgram;
+  void Bind() override {
+    cRecordingProgram::Bind();
+    mbDepthTest = glIsEnabled(GL_DEPTH_TEST);
+    mbBlend = glIsEnabled(GL_BLEND);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mbDepthWrite);
+    glGetBooleanv(GL_COLOR_WRITEMASK, mvColorMask);
+    m_mtxProjection = mpRenderer->GetProjectionMatrixForRender();
+    ++mlBinds;
+  }
+  cOpenDeferred* mpRenderer = nullptr;
+  int mlBinds = 0;
+  GLboolean mbDepthTest = GL_TRUE, mbBlend = GL_TRUE, mbDepthWrite = GL_TRUE;
+  GLboolean mvColorMask[4] = {GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE};
+  cMatrixf m_mtxProjection;
+};
+
 // The occlusion is drawn as a plain full-screen pass: all four channels written, no blending, no
 // depth test or write, and a 1 x 1 orthographic projection with y downwards (the state the
 // G-buffer left is not kept).
 TEST_F(ScreenEffectsDrawTest, SSAODrawsWithThePlainFullScreenState) {
-  struct cStateProgram : cRecordingProgram {
-    using cRecordingProgram::cRecordingProgram;
-    void Bind() override {
-      cRecordingProgram::Bind();
-      mbDepthTest = glIsEnabled(GL_DEPTH_TEST);
-      mbBlend = glIsEnabled(GL_BLEND);
-      glGetBooleanv(GL_DEPTH_WRITEMASK, &mbDepthWrite);
-      glGetBooleanv(GL_COLOR_WRITEMASK, mvColorMask);
-      m_mtxProjection = mpRenderer->GetProjectionMatrixForRender();
-      ++mlBinds;
-    }
-    cOpenDeferred* mpRenderer = nullptr;
-    int mlBinds = 0;
-    GLboolean mbDepthTest = GL_TRUE, mbBlend = GL_TRUE, mbDepthWrite = GL_TRUE;
-    GLboolean mvColorMask[4] = {GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE};
-    cMatrixf m_mtxProjection;
-  };
   cRendererDeferred::mbSSAOLoaded = true;
   {
     std::unique_ptr<cStateProgram> pRender;
@@ -911,6 +910,10 @@ TEST_F(ScreenEffectsDrawTest, SSAODrawsWithThePlainFullScreenState) {
   cRendererDeferred::mbSSAOLoaded = false;
 }
 
+// The SSAO buffers follow the render size: a window of 200 x 150 at divisor 1 gives buffers of
+// 200 x 150 and depth mips of 256 x 128 (log2 200 = 7.6, log2 150 = 7.2) with
+// floor(log2 256) - 4 = 4 levels, each with its down-sampling buffer; back at 160 x 120 the mips
+// are 128 x 128 with 3 levels again.
 TEST_F(ScreenEffectsDrawTest, SSAOBuffersFollowTheRenderSize) {
   cRendererDeferred::mbSSAOLoaded = true;
   {
@@ -1379,23 +1382,6 @@ TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldMapsPixelsOntoTheFarPlaneAndBlursAc
 // four channels written, no blending, no depth test or write, and a 1 x 1 orthographic projection
 // with y downwards and z from -100 to 100.
 TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldAndLocalReflectionDrawWithThePlainFullScreenState) {
-  struct cStateProgram : cRecordingProgram {
-    using cRecordingProgram::cRecordingProgram;
-    void Bind() override {
-      cRecordingProgram::Bind();
-      mbDepthTest = glIsEnabled(GL_DEPTH_TEST);
-      mbBlend = glIsEnabled(GL_BLEND);
-      glGetBooleanv(GL_DEPTH_WRITEMASK, &mbDepthWrite);
-      glGetBooleanv(GL_COLOR_WRITEMASK, mvColorMask);
-      m_mtxProjection = mpRenderer->GetProjectionMatrixForRender();
-      ++mlBinds;
-    }
-    cOpenDeferred* mpRenderer = nullptr;
-    int mlBinds = 0;
-    GLboolean mbDepthTest = GL_TRUE, mbBlend = GL_TRUE, mbDepthWrite = GL_TRUE;
-    GLboolean mvColorMask[4] = {GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE};
-    cMatrixf m_mtxProjection;
-  };
   cRendererDeferred::mbLocalReflectionLoaded = true;
   {
     std::unique_ptr<cStateProgram> pFocus, pTrace;
