@@ -3576,6 +3576,47 @@ TEST_F(ImGuiWidgetTest, TextColourMultiplierTintsTheTextOfButtonsCheckBoxesAndMu
   }
 }
 
+// A button's background and a check box's background, box and mark are the base colour times the
+// colour multiplier, every component: base (0.5, 1, 0.25, 1) under (0.2, 0.4, 0.8, 0.5) is
+// (0.1, 0.4, 0.2, 0.5).
+TEST_F(ImGuiWidgetTest, ButtonsAndCheckBoxesTakeTheirBaseColourTimesTheColourMultiplier) {
+  mpImGui->SetShowMouse(false);
+  const cColor kBase(0.5f, 1, 0.25f, 1), kExpected(0.1f, 0.4f, 0.2f, 0.5f);
+  cImGuiButtonData button;
+  button.mColorBase = kBase;
+  cImGuiCheckBoxData check;
+  check.mbUseBackgroundGfx = true;
+  check.mColorBase = kBase;
+  struct tCase {
+    const char* mpWidget;
+    std::function<void(cImGui*)> mDo;
+    size_t mlPictures;  // every picture drawn takes the colour
+  };
+  const tCase vWidgets[] = {
+      {"button", [&](cImGui* p) { p->DoButton("b", u"", button, cVector3f(10, 10, 0), cVector2f(60, 20)); }, 1},
+      {"repeat button",
+       [&](cImGui* p) { p->DoRepeatButton("r", u"", button, cVector3f(10, 10, 0), cVector2f(60, 20)); }, 1},
+      {"toggle button",
+       [&](cImGui* p) { p->DoToggleButton("t", u"", false, button, cVector3f(10, 10, 0), cVector2f(60, 20)); }, 1},
+      // Background, box and check mark.
+      {"check box", [&](cImGui* p) { p->DoCheckBox("c", u"", true, check, cVector3f(10, 10, 0), cVector2f(60, 20)); },
+       3},
+  };
+  for (const tCase& c : vWidgets) {
+    mpImGui->Begin(kStep);
+    mpImGui->SetModColorMul(cColor(0.2f, 0.4f, 0.8f, 0.5f));
+    c.mDo(mpImGui);
+    ASSERT_EQ(GfxNum(), c.mlPictures) << c.mpWidget;
+    for (const cImGuiGfxObject& o : mpImGui->GetGfxObjects()) {
+      EXPECT_NEAR(o.mColor.r, kExpected.r, 1e-5f) << c.mpWidget;
+      EXPECT_NEAR(o.mColor.g, kExpected.g, 1e-5f) << c.mpWidget;
+      EXPECT_NEAR(o.mColor.b, kExpected.b, 1e-5f) << c.mpWidget;
+      EXPECT_NEAR(o.mColor.a, kExpected.a, 1e-5f) << c.mpWidget;
+    }
+    mpImGui->End();
+  }
+}
+
 TEST_F(ImGuiWidgetTest, GaugeFillsItsShareOfThePaddedArea) {
   cImGuiGaugeData data;
   data.mbUseFrame = false;
