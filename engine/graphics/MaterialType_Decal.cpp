@@ -125,6 +125,7 @@ void cMaterialType_Decal::SetupMaterialSpecificData(eMaterialRenderMode, iGpuBuf
   // The blend mode as set, not as last compiled: a change shows before the next compile.
   const cColor neutral = GetNeutralColor(apMaterial->GetBlendMode());
   WriteEntry(&p->mvUniformBlock[4], neutral.r, neutral.g, neutral.b, neutral.a);
+  // A larger size asked for would read past the block and overwrite what follows it in the buffer.
   if (apBuffer)
     apBuffer->WriteToStaging(p->mvUniformBlock, alOffset, std::min(alSize, cMaterialType_Decal_Vars::kUniformBlockSize));
 }

@@ -378,7 +378,9 @@ void cMaterialType_Water::CompileMaterialSpecifics(cMaterial* apMaterial) {
   b[5] = p->mfFrenselPow;
   b[8] = -p->mfReflectionFadeStart;
   b[9] = p->mfReflectionFadeStart - p->mfReflectionFadeEnd;
-  b[10] = 1.0f / p->mfFadeWhenShallowMul;
+  // A multiplier of 0 turns the shallow fade off, and its word is never read: it goes out as 0
+  // rather than as an infinity.
+  b[10] = p->mfFadeWhenShallowMul != 0 ? 1.0f / p->mfFadeWhenShallowMul : 0.0f;
   b[11] = p->mfFadeWhenShallowPow;
   b[17] = p->mfVertexWaveAmplitude;
   b[18] = p->mfVertexWaveFreq;

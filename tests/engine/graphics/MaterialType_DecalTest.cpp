@@ -12,6 +12,7 @@
 #include "engine/graphics/Material.h"
 #include "engine/graphics/ProgramComboFlagTables.h"
 #include "engine/graphics/ProgramComboManager.h"
+#include "engine/graphics/RenderList.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/resources/Resources.h"
@@ -50,6 +51,29 @@ TEST(DecalVarsTest, ANewObjectHoldsTheStartValues) {
   EXPECT_EQ(v.mvDetailUvMul, cVector2f(0, 0));
   for (float f : {v.mfHeightMapBias, v.mfDetailFadeStart, v.mfDetailFadeEnd, v.mfDetailWeight}) EXPECT_EQ(f, 0.0f);
   for (int i = 0; i < 12; ++i) EXPECT_EQ(v.mvUniformBlock[i], i == 7 ? 1.0f : 0.0f) << i;
+}
+
+// A decal is filed by the view depth of its volume's centre, where another translucent object
+// takes the point at which the view ray enters its volume.
+TEST_F(DecalTest, TheRenderListMeasuresADecalAtItsCentre) {
+  struct cGlass : iMaterialType {
+    cGlass() : iMaterialType(nullptr, nullptr) { mbIsTranslucent = true; }
+  } glass;
+  ASSERT_TRUE(mType.IsDecal());
+  ASSERT_FALSE(glass.IsDecal());
+  cFrustum frustum;
+  const float fFov = cMath::ToRad(90);
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, fFov, 1, false), cMatrixf_Identity, 100,
+                               0.1f, fFov, 1, cVector3f(0, 0, 0));
+  auto pDecal = Make();
+  cMaterial plain("glass.mat", u"", nullptr, nullptr, &glass);
+  // A box 2 deep whose centre lies 10 ahead: the centre at -10, the near face at -9.
+  for (const auto& [pMaterial, fDepth] : {std::pair<cMaterial*, float>{pDecal.get(), -10}, {&plain, -9}}) {
+    test::cTestRenderable object("stain", pMaterial);
+    object.mBV.SetLocalMinMax(cVector3f(-1, -1, -1), cVector3f(1, 1, 1));
+    object.SetPosition(cVector3f(0, 0, -10));
+    EXPECT_NEAR(cRenderList::GetObjectViewDepth(&object, &frustum), fDepth, 1e-4f) << pMaterial->GetName();
+  }
 }
 
 TEST_F(DecalTest, DiffuseOnlyDecalHasTheBareVariantAndFiveEntryRecords) {
@@ -404,6 +428,31 @@ TEST_F(DecalTest, FresnelAndDetailWeightReachNoBlockWord) {
   // Start 5, end 10, (4, 4), the neutral colour, then the height scale and bias.
   const float vExpected[12] = {5, 5, 4, 4, 1, 1, 1, 1, 0.4f, 0, 0, 0};
   for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(buffer.Float(i * 4), vExpected[i]) << "byte " << i * 4;
+}
+
+// The block goes to the buffer at the offset asked for and cut to the size asked for; a larger
+// size still writes only its 48 bytes, leaving what follows them in the buffer alone.
+TEST_F(DecalTest, MaterialBlockGoesToTheBufferAtItsOffsetAndSize) {
+  auto pMat = Make();
+  pMat->SetBlendMode(eMaterialBlendMode_MulX2);
+  pMat->Compile();
+  // Fade start 5 and length 5, the detail scale (4, 4), the neutral colour of MulX2, the height
+  // scale and bias, and two words never written.
+  const float vBlock[12] = {5, 5, 4, 4, 0.5f, 0.5f, 0.5f, 1, 0.1f, 0, 0, 0};
+  const struct {
+    int mlOffset, mlSize, mlWritten;
+  } vCases[] = {{32, 24, 24}, {32, 48, 48}, {16, 96, 48}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.mlSize);
+    test::cRecordingBuffer buffer;
+    std::fill(buffer.mvBytes.begin(), buffer.mvBytes.end(), 0xAB);
+    mType.SetupMaterialSpecificData(eMaterialRenderMode_Diffuse, &buffer, c.mlOffset, c.mlSize, pMat.get(), nullptr,
+                                    0);
+    EXPECT_EQ(buffer.mlLastSize, c.mlWritten);
+    for (int i = 0; i < c.mlWritten / 4; ++i) EXPECT_FLOAT_EQ(buffer.Float(c.mlOffset + 4 * i), vBlock[i]) << i;
+    EXPECT_EQ(buffer.mvBytes[c.mlOffset - 1], 0xAB);
+    EXPECT_EQ(buffer.mvBytes[c.mlOffset + c.mlWritten], 0xAB);
+  }
 }
 
 // What a material reads is what it writes back: all eight values come through a save and a second

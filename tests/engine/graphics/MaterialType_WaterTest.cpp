@@ -265,6 +265,30 @@ TEST_F(WaterTest, MaterialBlockHoldsCompileAndSendingWords) {
   }
 }
 
+// The shallow fade's word is one over the multiplier; a multiplier of 0 turns the fade off and
+// sends 0 there, never an infinity.
+TEST_F(WaterTest, AShallowFadeMultiplierOfZeroSendsNoInfinity) {
+  const struct {
+    float mfMul;
+    float mfWord;
+    bool mbFade;
+  } vCases[] = {{0.5f, 2, true}, {0, 0, false}, {-0.25f, -4, false}};
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(64, 64), 1);
+  for (const auto& c : vCases) {
+    cResourceVarsObject vars;
+    vars.AddVarFloat("FadeWhenShallowMul", c.mfMul);
+    auto pMat = Make(vars);
+    pMat->Compile();
+    test::cRecordingBuffer buffer;
+    mType.SetupMaterialSpecificData(eMaterialRenderMode_Diffuse, &buffer, 0, 80, pMat.get(), &mRenderer, 0);
+    EXPECT_TRUE(std::isfinite(buffer.Float(40))) << c.mfMul;
+    EXPECT_FLOAT_EQ(buffer.Float(40), c.mfWord) << c.mfMul;
+    EXPECT_FLOAT_EQ(buffer.Float(44), 1) << c.mfMul;
+    EXPECT_EQ((pMat->GetVariantFlags(eMaterialRenderMode_Diffuse) & T::kW_UseFadeWhenShallow) != 0, c.mbFade)
+        << c.mfMul;
+  }
+}
+
 // A file that sets nothing reads every value as its file default, and the block sent for it
 // holds each word worked out from those: at running time 2 on a target 100 wide.
 TEST_F(WaterTest, AnEmptyFilesBlockHoldsEveryWordFromTheFileDefaults) {
@@ -556,6 +580,26 @@ TEST_F(WaterTest, WithoutWorldFogASubMeshTakesTheFogOfTheFogAreaItLiesIn) {
     EXPECT_FLOAT_EQ(vRecord[22], 0.5f) << c.msWhat;
     EXPECT_FLOAT_EQ(vRecord[23], 0.75f) << c.msWhat;
   }
+
+  // With the world's fog on, a sub-mesh inside the area takes the world's fog, not the area's.
+  pArea->SetActive(true);
+  mWorld.SetFogActive(true);
+  mWorld.SetFogStart(3);
+  mWorld.SetFogEnd(10);
+  mWorld.SetFogFalloffExp(1.5f);
+  mWorld.SetFogColor(cColor(0.5f, 0.5f, 0.5f, 1));
+  mWorld.SetFogBrightness(1);
+  test::cTestRenderable inside("lake", pMat.get(), eRenderableType_SubMesh);
+  inside.SetPosition(cVector3f(10, 0, 0));
+  const uint32_t lFlags = mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &inside, &mRenderer);
+  EXPECT_EQ(lFlags, uint32_t(T::kW_UseFog));
+  test::cFlagProgram program(lFlags | pMat->GetVariantFlags(eMaterialRenderMode_Diffuse));
+  float vRecord[4 * 6] = {};
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord, &inside, pMat.get(), &program, 6,
+                                           &mRenderer, false));
+  const float vWorld[7] = {1.5f, 3, 7, 0.25f, 0.25f, 0.25f, 1};
+  for (int i = 0; i < 7; ++i) EXPECT_FLOAT_EQ(vRecord[17 + i], vWorld[i]) << 17 + i;
+  mWorld.SetFogActive(false);
 }
 
 TEST_F(WaterTest, SavedVariablesComeBackWithThoseTheMaterialHolds) {
@@ -700,7 +744,14 @@ TEST_F(WaterTest, DepthRecordsAndTheFramesObjectFlags) {
   mWorld.SetDepthOfFieldActive(true);
   EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, &mRenderer),
             uint32_t(T::kW_UseReflection | T::kW_UseDepthOfField));
-  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Z, &object, &mRenderer), 0u);
+  // Only the surface pass has object variants, with fog, reflection and depth of field all on.
+  mWorld.SetFogActive(true);
+  mWorld.SetSecondaryFogActive(true);
+  for (int lMode : {0, 1, 3, 4})
+    EXPECT_EQ(mType.GetObjectVariantFlags(static_cast<eMaterialRenderMode>(lMode), &object, &mRenderer), 0u)
+        << lMode;
+  mWorld.SetFogActive(false);
+  mWorld.SetSecondaryFogActive(false);
   mSettings.mbRenderWorldReflection = false;
   EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, &mRenderer),
             uint32_t(T::kW_UseDepthOfField));

@@ -102,5 +102,43 @@ TEST(EntityLoaderNamesTest, EveryNameOfTheTablesGivesItsValue) {
     EXPECT_EQ(log.LabelsContaining(sPart), std::vector<int>{0xA0}) << sPart;
 }
 
+// The values the names stand for, as numbers: files and the engine's tables keep them so.
+TEST(EntityLoaderNamesTest, NamesGiveTheirEnumerationsNumbers) {
+  test::cLogCapture log;
+  const std::pair<const char*, int> vShapes[] = {
+      {"box", 1}, {"cylinder", 3}, {"sphere", 2}, {"capsule", 4}, {"cone", 0}};
+  for (const auto& [sName, lValue] : vShapes)
+    EXPECT_EQ(static_cast<int>(cLoader::ToCollideShapeType(sName)), lValue) << sName;
+  const std::pair<const char*, int> vJoints[] = {{"jointhinge", 1}, {"jointball", 0}, {"jointslider", 2}, {"rope", 0}};
+  for (const auto& [sName, lValue] : vJoints) EXPECT_EQ(static_cast<int>(cLoader::ToJointType(sName)), lValue) << sName;
+  const std::pair<const char*, int> vProcs[] = {{"translate", 0}, {"scale", 2}, {"rotate", 1}, {"spin", 0}};
+  for (const auto& [sName, lValue] : vProcs)
+    EXPECT_EQ(static_cast<int>(cLoader::ToProcAnimType(sName)), lValue) << sName;
+  EXPECT_EQ(static_cast<int>(cLoader::ToAnimationEventType("stoploopsound")), 5);
+  EXPECT_EQ(static_cast<int>(cLoader::ToAnimationEventType("jump")), 6);
+  EXPECT_EQ(static_cast<int>(cLoader::ToEasing("elasticinout")), 27);
+  EXPECT_EQ(static_cast<int>(cLoader::ToEasing("bounceinout")), 30);
+  EXPECT_EQ(static_cast<int>(cLoader::ToEasing("nothing")), 0);
+}
+
+// Unknown names in capitals are quoted as written, not lowered, in each of the five messages.
+TEST(EntityLoaderNamesTest, MessagesQuoteTheTextAsWritten) {
+  test::cLogCapture log;
+  EXPECT_EQ(cLoader::ToCollideShapeType("Cone"), eCollideShapeType_Null);
+  EXPECT_EQ(cLoader::ToJointType("JOINTROPE"), ePhysicsJointType_Ball);
+  EXPECT_EQ(cLoader::ToAnimationEventType("Jump Now"), eAnimationEventType_LastEnum);
+  EXPECT_EQ(cLoader::ToProcAnimType("SPIN"), eProcAnimType_Translate);
+  EXPECT_EQ(cLoader::ToAxisFlags("W"), 0u);
+  EXPECT_EQ(cLoader::ToProcAnimType("rotate "), eProcAnimType_Translate);
+  const char* vLines[] = {"ERROR: CollideShape 'Cone' does not exist!\n",
+                          "ERROR: Joint type 'JOINTROPE' does not exist!\n",
+                          "ERROR: No animation event named 'Jump Now'\n",
+                          "ERROR: No proc animation type named 'SPIN'\n",
+                          "ERROR: Proc animation axis 'W' contains no axes!\n",
+                          "ERROR: No proc animation type named 'rotate '\n"};
+  for (const char* sLine : vLines) EXPECT_EQ(log.Count(sLine), 1) << sLine;
+  EXPECT_EQ(log.Lines().size(), std::size(vLines));
+}
+
 }  // namespace
 }  // namespace vyke

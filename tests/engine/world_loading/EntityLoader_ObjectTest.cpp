@@ -295,6 +295,7 @@ TEST_F(EntityLoader_ObjectTest, ASkinnedColladaEntityGetsItsAnimationsSocketsAnd
       <Animation File="/bend.dae" Name="Bend" Speed="2" Layer="Upper">
         <Event Time="0.5" Type="Message" Value="3" Name="half" />
         <Event Time="0.75" Type="PlaySound" Value="creak.snt" DestSocket="hand" />
+        <Event Time="0.9" Type="Jump" Value="leap" />
         <Transition Anim="Bend" MinTime="0.2" />
         <Transition Anim="Missing" />
         <Transition Anim="Bend" PrevAnim="Gone" />
@@ -325,11 +326,16 @@ TEST_F(EntityLoader_ObjectTest, ASkinnedColladaEntityGetsItsAnimationsSocketsAnd
   EXPECT_EQ(pEntity->GetAnimationStateFromName("Stolen"), nullptr);
   EXPECT_EQ(log.CountContaining("File '../../secret/bend.dae' of entity 'strip.ent' is outside"), 1);
   // A message event keeps its value as a number, others as text.
-  ASSERT_EQ(pBend->GetEventNum(), 2);
+  ASSERT_EQ(pBend->GetEventNum(), 3);
   EXPECT_EQ(pBend->GetEvent(0)->mType, eAnimationEventType_Message);
   EXPECT_EQ(pBend->GetEvent(0)->mlValue, 3);
   EXPECT_EQ(pBend->GetEvent(1)->msValue, "creak.snt");
   EXPECT_EQ(pBend->GetEvent(1)->msDestSocket, "hand");
+  // An event of an unknown type is still kept, with the type past the last one and its value.
+  EXPECT_EQ(pBend->GetEvent(2)->mType, eAnimationEventType_LastEnum);
+  EXPECT_FLOAT_EQ(pBend->GetEvent(2)->mfTime, 0.9f);
+  EXPECT_EQ(pBend->GetEvent(2)->msValue, "leap");
+  EXPECT_EQ(log.Count("ERROR: No animation event named 'Jump'\n"), 1);
   // Only the transition whose animations exist stays, without a previous one.
   ASSERT_EQ(pBend->GetTransitionNum(), 1);
   EXPECT_EQ(pBend->GetTransition(0).mlPrevAnimIdx, -1);
