@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <IL/il.h>
 
@@ -7,12 +8,104 @@
 #include <vector>
 
 #include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderDevilFileIo.h"
 #include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/system/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 // Its own executable: the library is set up once per process, and this test must see the first time.
+
+namespace vyke {
+namespace {
+
+// The set-up's calls into the library, as they are made, with the number of log lines written
+// before each. The functions below stand in front of the library's own and pass every call on.
+struct tSetUpCalls {
+  std::vector<std::string> mvCalls;
+  std::vector<size_t> mvLinesBefore;
+  fOpenRProc mpOpenRead = nullptr;
+  fCloseRProc mpCloseRead = nullptr;
+  fEofProc mpEof = nullptr;
+  fGetcProc mpGetChar = nullptr;
+  fReadProc mpRead = nullptr;
+  fSeekRProc mpSeekRead = nullptr;
+  fTellRProc mpTellRead = nullptr;
+  fOpenWProc mpOpenWrite = nullptr;
+  fCloseWProc mpCloseWrite = nullptr;
+  fPutcProc mpPutChar = nullptr;
+  fSeekWProc mpSeekWrite = nullptr;
+  fTellWProc mpTellWrite = nullptr;
+  fWriteProc mpWrite = nullptr;
+};
+tSetUpCalls gCalls;
+test::cLogCapture* gpLog = nullptr;
+// The library's own start-up sets its default callbacks through the same functions: those calls
+// are its own, not the set-up's.
+bool gbInsideInit = false;
+
+void Record(const std::string& asCall) {
+  if (gbInsideInit) return;
+  gCalls.mvCalls.push_back(asCall);
+  gCalls.mvLinesBefore.push_back(gpLog ? gpLog->Lines().size() : 0);
+}
+
+template <typename tFunc>
+tFunc Library(const char* asName) {
+  return reinterpret_cast<tFunc>(dlsym(RTLD_NEXT, asName));
+}
+
+}  // namespace
+}  // namespace vyke
+
+extern "C" {
+
+void ILAPIENTRY ilInit() {
+  vyke::Record("ilInit");
+  vyke::gbInsideInit = true;
+  vyke::Library<void (*)()>("ilInit")();
+  vyke::gbInsideInit = false;
+}
+
+void ILAPIENTRY ilSetRead(fOpenRProc aOpen, fCloseRProc aClose, fEofProc aEof, fGetcProc aGetc, fReadProc aRead,
+                          fSeekRProc aSeek, fTellRProc aTell) {
+  vyke::Library<decltype(&ilSetRead)>("ilSetRead")(aOpen, aClose, aEof, aGetc, aRead, aSeek, aTell);
+  if (vyke::gbInsideInit) return;
+  vyke::Record("ilSetRead");
+  vyke::gCalls.mpOpenRead = aOpen;
+  vyke::gCalls.mpCloseRead = aClose;
+  vyke::gCalls.mpEof = aEof;
+  vyke::gCalls.mpGetChar = aGetc;
+  vyke::gCalls.mpRead = aRead;
+  vyke::gCalls.mpSeekRead = aSeek;
+  vyke::gCalls.mpTellRead = aTell;
+}
+
+void ILAPIENTRY ilSetWrite(fOpenWProc aOpen, fCloseWProc aClose, fPutcProc aPutc, fSeekWProc aSeek, fTellWProc aTell,
+                           fWriteProc aWrite) {
+  vyke::Library<decltype(&ilSetWrite)>("ilSetWrite")(aOpen, aClose, aPutc, aSeek, aTell, aWrite);
+  if (vyke::gbInsideInit) return;
+  vyke::Record("ilSetWrite");
+  vyke::gCalls.mpOpenWrite = aOpen;
+  vyke::gCalls.mpCloseWrite = aClose;
+  vyke::gCalls.mpPutChar = aPutc;
+  vyke::gCalls.mpSeekWrite = aSeek;
+  vyke::gCalls.mpTellWrite = aTell;
+  vyke::gCalls.mpWrite = aWrite;
+}
+
+ILboolean ILAPIENTRY ilEnable(ILenum aMode) {
+  vyke::Record(aMode == IL_ORIGIN_SET ? "ilEnable origin set" : "ilEnable " + std::to_string(aMode));
+  return vyke::Library<decltype(&ilEnable)>("ilEnable")(aMode);
+}
+
+void ILAPIENTRY ilSetInteger(ILenum aMode, ILint aParam) {
+  vyke::Record(aMode == IL_ORIGIN_MODE && aParam == IL_ORIGIN_UPPER_LEFT ? "ilSetInteger origin upper left"
+                                                                           : "ilSetInteger " + std::to_string(aMode));
+  vyke::Library<decltype(&ilSetInteger)>("ilSetInteger")(aMode, aParam);
+}
+
+}  // extern "C"
 
 namespace vyke {
 namespace {
@@ -32,7 +125,9 @@ TEST(BitmapLoaderDevilInitTest, TheFirstUseLogsTheLibraryOnceAndWarnsAboutAnUnex
   for (int i = 0; i < bitmap.GetData(0, 0)->mlSize; ++i) bitmap.GetData(0, 0)->mpData[i] = static_cast<unsigned char>(i);
 
   test::cLogCapture log;
+  gpLog = &log;
   ASSERT_TRUE(loader.SaveBitmap(&bitmap, folder.Path("a.png"), 0));
+  gpLog = nullptr;
   const std::vector<std::string> vLines = log.Lines();
   ASSERT_GE(vLines.size(), 4u);
   EXPECT_EQ(vLines[0], " Initializing DevIL\n");
@@ -52,12 +147,36 @@ TEST(BitmapLoaderDevilInitTest, TheFirstUseLogsTheLibraryOnceAndWarnsAboutAnUnex
   }
   EXPECT_EQ(vLines, vExpected);
 
+  // The library is set up after the first line, its file callbacks are handed over (writing, then
+  // reading) once every version line is out, and then every image is made to start at its top row.
+  EXPECT_EQ(gCalls.mvCalls, (std::vector<std::string>{"ilInit", "ilSetWrite", "ilSetRead", "ilEnable origin set",
+                                                      "ilSetInteger origin upper left"}));
+  EXPECT_EQ(gCalls.mvLinesBefore, (std::vector<size_t>{1, vExpected.size(), vExpected.size(), vExpected.size(),
+                                                       vExpected.size()}));
+  // The callbacks are the stdio ones, each in its place.
+  EXPECT_EQ(gCalls.mpOpenWrite, &cDevilFileIo::OpenWrite);
+  EXPECT_EQ(gCalls.mpCloseWrite, &cDevilFileIo::Close);
+  EXPECT_EQ(gCalls.mpPutChar, &cDevilFileIo::PutChar);
+  EXPECT_EQ(gCalls.mpSeekWrite, &cDevilFileIo::Seek);
+  EXPECT_EQ(gCalls.mpTellWrite, &cDevilFileIo::Tell);
+  EXPECT_EQ(gCalls.mpWrite, &cDevilFileIo::Write);
+  EXPECT_EQ(gCalls.mpOpenRead, &cDevilFileIo::OpenRead);
+  EXPECT_EQ(gCalls.mpCloseRead, &cDevilFileIo::Close);
+  EXPECT_EQ(gCalls.mpEof, &cDevilFileIo::IsEof);
+  EXPECT_EQ(gCalls.mpGetChar, &cDevilFileIo::GetChar);
+  EXPECT_EQ(gCalls.mpRead, &cDevilFileIo::Read);
+  EXPECT_EQ(gCalls.mpSeekRead, &cDevilFileIo::Seek);
+  EXPECT_EQ(gCalls.mpTellRead, &cDevilFileIo::Tell);
+  gCalls.mvCalls.clear();
+
   log.Clear();
   std::unique_ptr<cBitmap> pLoaded(loader.LoadBitmap(folder.Path("a.png"), 0, 0));
   ASSERT_NE(pLoaded, nullptr);
   EXPECT_EQ(pLoaded->GetSize(), cVector3l(2, 2, 1));
   ASSERT_TRUE(loader.SaveBitmap(&bitmap, folder.Path("b.png"), 0));
   EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+  // Set up once: later loads and saves make none of those calls again.
+  EXPECT_TRUE(gCalls.mvCalls.empty()) << gCalls.mvCalls.front();
 }
 
 // Extensions are matched without regard to case; the library knows more of them than the
