@@ -1180,6 +1180,7 @@ TEST_F(ColladaDocumentTest, GeometryNamesReservedNamesAndPrimitiveElementsFollow
   ASSERT_TRUE(Parse(DaeDocument(
       DaeAsset(), "<library_geometries>" + Tri("Rock-lib-mesh") + Tri("-abc") + Named("r1", "_ref_door") +
                       Named("r2", "_bb") + Named("r3", "_ps_fire") + Named("r4", "_sound1") +
+                      Named("dashed", "Door-frame") + Tri("_sound-mesh") +
                       Tri("twice", sTwoTriangles) + Tri("mixed", sTrianglesAndPolylist) + sNoNormal + sLines +
                       "</library_geometries>")));
   std::map<tString, const cColladaGeometry*> mapById;
@@ -1190,7 +1191,14 @@ TEST_F(ColladaDocumentTest, GeometryNamesReservedNamesAndPrimitiveElementsFollow
   ExpectVec(mapById["Rock-lib-mesh"]->mvVertexVec[0].tex, 0.25f, 0.25f, 0);
   ASSERT_EQ(mapById.count("-abc"), 1u);
   EXPECT_EQ(mapById["-abc"]->msName, "-abc");
-  for (const char* sId : {"r1", "r2", "r3", "r4"}) {
+  // Only a name taken from the id is cut; a name of its own keeps its '-'.
+  ASSERT_EQ(mapById.count("dashed"), 1u);
+  EXPECT_EQ(mapById["dashed"]->msName, "Door-frame");
+  EXPECT_EQ(mapById["dashed"]->mvVertexVec.size(), 3u);
+  // A name cut from the id is reserved as a name of its own would be.
+  ASSERT_EQ(mapById.count("_sound-mesh"), 1u);
+  EXPECT_EQ(mapById["_sound-mesh"]->msName, "_sound");
+  for (const char* sId : {"r1", "r2", "r3", "r4", "_sound-mesh"}) {
     SCOPED_TRACE(sId);
     ASSERT_EQ(mapById.count(sId), 1u);
     EXPECT_TRUE(mapById[sId]->mvVertexVec.empty());
