@@ -108,6 +108,25 @@ TEST_F(PrepParserTest, Variables_AreLookedUpInEnvironmentThenCallerThenSource) {
   EXPECT_EQ(Run("$a"), "env");
 }
 
+// A condition counts a name as defined wherever the lookup finds it: in the environment, among
+// the caller's variables or among the source's own defines met before it.
+TEST_F(PrepParserTest, Conditions_SeeTheEnvironmentTheCallerAndTheSourcesDefines) {
+  mParser.GetEnvironmentVars()->Add("envOnly", "");
+  const cCase vCases[] = {
+      {"@ifdef envOnly\nE\n@endif\n", "E\n"},
+      {"@ifdef b\nC\n@endif\n", "C\n"},
+      {"@define own 1\n@ifdef own\nD\n@endif\n", "D\n"},
+      {"@ifdef own\nD\n@endif\nN", "N"},
+      {"@ifdef envOnly && b && own\nD\n@endif\nN", "N"},
+      {"@define own x\n@ifdef envOnly && b && own\nALL\n@endif\n", "ALL\n"},
+  };
+  for (const cCase& c : vCases) {
+    test::cLogCapture capture;
+    EXPECT_EQ(Run(c.msIn), c.msOut) << c.msIn;
+    EXPECT_TRUE(capture.Lines().empty()) << c.msIn;
+  }
+}
+
 // A parse without caller's variables looks in the environment and the source's defines alone.
 TEST_F(PrepParserTest, Variables_WithoutCallersVariablesComeFromTheEnvironmentAndTheSource) {
   mParser.GetEnvironmentVars()->Add("env", "E");
