@@ -165,6 +165,9 @@ TEST_F(PrepParserTest, Errors_AreLoggedWithTheirRowAndFailOrCarryOnAsTheyShould)
       {"@ifdef && a\n", false, "ERROR: Parser failed: Invalid symbol type 2 at row 1!\n", 1},
       {"a\n@&& b\n", true, "ERROR: Parser failed: Unexpected operator on row 2!\n", 1},
       {"\r\n$zz", true, "WARNING: Parser warning: Variable 'zz' on row 3 was not found!\n", 1},
+      // The line break that ends a reference counts its row too, each byte of a CR LF pair.
+      {"$a\n$zz", true, "WARNING: Parser warning: Variable 'zz' on row 2 was not found!\n", 1},
+      {"$a\r\n$zz", true, "WARNING: Parser warning: Variable 'zz' on row 3 was not found!\n", 1},
       {"@ifdef a\n@include nothere.vksl\n@endif\n", true,
        "WARNING: Parser warning: Variable 'nothere.vksl' on row 2 was not found!\n", 1},
       {"@ifdef a\n@include nothere.vksl\n@endif\n", true,
