@@ -535,6 +535,49 @@ TEST(MeshCompile, CompilingAgainKeepsOnePairOfStreamsWithOrWithoutTheBoneData) {
   EXPECT_EQ(pVtx->mlCompileCalls, 4);
 }
 
+// A buffer that already has its bone streams is left as it is: compiled again with other weights
+// and bones, the sub-mesh's own arrays follow the new pairs while the buffer keeps the rows it got.
+TEST(SubMeshCompile, ABufferWithBoneStreamsKeepsTheirRowsWhenThePairsChange) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  cTestVertexBuffer* pVtx;
+  cSubMesh* pSub = AddSubMesh(mesh, "s", 1, &pVtx);
+  pSub->AddVertexBonePair(cVertexBonePair(0, 3, 1.0f));
+  pSub->Compile();
+  const std::vector<float> vIndices = {3, 0, 0, 0}, vWeights = {1, 0, 0, 0};
+  ASSERT_EQ(pVtx->mvElements[eVertexBufferElement_BoneIndices].mvFloats, vIndices);
+  ASSERT_EQ(pVtx->mvElements[eVertexBufferElement_BoneWeight].mvFloats, vWeights);
+
+  pSub->ResizeVertexBonePairs(0);
+  pSub->AddVertexBonePair(cVertexBonePair(0, 5, 0.25f));
+  pSub->AddVertexBonePair(cVertexBonePair(0, 6, 0.75f));
+  pSub->Compile();
+  ASSERT_NE(pSub->GetVertexWeights(), nullptr);
+  EXPECT_EQ(std::vector<float>(pSub->GetVertexWeights(), pSub->GetVertexWeights() + 4),
+            (std::vector<float>{0.25f, 0.75f, 0, 0}));
+  EXPECT_EQ(pSub->GetVertexBones()[0], 5);
+  EXPECT_EQ(pSub->GetVertexBones()[1], 6);
+  EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_BoneIndices].mvFloats, vIndices);
+  EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_BoneWeight].mvFloats, vWeights);
+}
+
+// The radius pass steps through the positions by the buffer's own component count: with four
+// floats per position (x, y, z, 1) vertex 2 is at (4, 0, 0), 4 from a bone at the origin; read
+// three floats at a time it would be (0, 1, 4).
+TEST(MeshCompile, BoneRadiiStepThroughThePositionsByTheirComponentCount) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  auto* pSkeleton = new cSkeleton();
+  pSkeleton->GetRootBone()->CreateChildBone("b", "");
+  mesh.SetSkeleton(pSkeleton);
+  auto* pVtx = new cTestVertexBuffer();
+  pVtx->SetFloats(eVertexBufferElement_Position, 4, {0, 0, 0, 1, 1, 0, 0, 1, 4, 0, 0, 1});
+  cSubMesh* pSub = mesh.CreateSubMesh("s");
+  pSub->SetVertexBuffer(pVtx);
+  pSub->AddVertexBonePair(cVertexBonePair(2, 0, 1.0f));
+  mesh.CompileBonesAndSubMeshes();
+  EXPECT_FLOAT_EQ(mesh.GetBoneBoundingRadius(0), 4.0f);
+  EXPECT_FLOAT_EQ(pSkeleton->GetBoneByIndex(0)->GetBoundingRadius(), 4.0f);
+}
+
 // Notes, when it is compiled, how many bone-index and bone-weight floats each buffer of the mesh
 // holds, so a test sees whether the streams were made before the buffers went up.
 class cStreamSeeingVertexBuffer : public cTestVertexBuffer {

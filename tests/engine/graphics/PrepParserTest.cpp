@@ -108,6 +108,25 @@ TEST_F(PrepParserTest, Variables_AreLookedUpInEnvironmentThenCallerThenSource) {
   EXPECT_EQ(Run("$a"), "env");
 }
 
+// A condition counts a name as defined wherever the lookup finds it: in the environment, among
+// the caller's variables or among the source's own defines met before it.
+TEST_F(PrepParserTest, Conditions_SeeTheEnvironmentTheCallerAndTheSourcesDefines) {
+  mParser.GetEnvironmentVars()->Add("envOnly", "");
+  const cCase vCases[] = {
+      {"@ifdef envOnly\nE\n@endif\n", "E\n"},
+      {"@ifdef b\nC\n@endif\n", "C\n"},
+      {"@define own 1\n@ifdef own\nD\n@endif\n", "D\n"},
+      {"@ifdef own\nD\n@endif\nN", "N"},
+      {"@ifdef envOnly && b && own\nD\n@endif\nN", "N"},
+      {"@define own x\n@ifdef envOnly && b && own\nALL\n@endif\n", "ALL\n"},
+  };
+  for (const cCase& c : vCases) {
+    test::cLogCapture capture;
+    EXPECT_EQ(Run(c.msIn), c.msOut) << c.msIn;
+    EXPECT_TRUE(capture.Lines().empty()) << c.msIn;
+  }
+}
+
 // A parse without caller's variables looks in the environment and the source's defines alone.
 TEST_F(PrepParserTest, Variables_WithoutCallersVariablesComeFromTheEnvironmentAndTheSource) {
   mParser.GetEnvironmentVars()->Add("env", "E");
@@ -146,6 +165,9 @@ TEST_F(PrepParserTest, Errors_AreLoggedWithTheirRowAndFailOrCarryOnAsTheyShould)
       {"@ifdef && a\n", false, "ERROR: Parser failed: Invalid symbol type 2 at row 1!\n", 1},
       {"a\n@&& b\n", true, "ERROR: Parser failed: Unexpected operator on row 2!\n", 1},
       {"\r\n$zz", true, "WARNING: Parser warning: Variable 'zz' on row 3 was not found!\n", 1},
+      // The line break that ends a reference counts its row too, each byte of a CR LF pair.
+      {"$a\n$zz", true, "WARNING: Parser warning: Variable 'zz' on row 2 was not found!\n", 1},
+      {"$a\r\n$zz", true, "WARNING: Parser warning: Variable 'zz' on row 3 was not found!\n", 1},
       {"@ifdef a\n@include nothere.vksl\n@endif\n", true,
        "WARNING: Parser warning: Variable 'nothere.vksl' on row 2 was not found!\n", 1},
       {"@ifdef a\n@include nothere.vksl\n@endif\n", true,

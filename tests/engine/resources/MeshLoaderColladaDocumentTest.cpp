@@ -489,6 +489,29 @@ TEST_F(ColladaDocumentTest, TheBufferReversesTheCornersOfEachTriangleInTurn) {
   EXPECT_EQ(std::vector<float>(pTan, pTan + 16), geom.mvTangents);
 }
 
+// The tangent array holds exactly the record's tangent floats, however many vertices there are:
+// a record welded from three vertices to two before its tangents are made again still carries
+// twelve, and they go in unchanged; a record without tangents gets an empty tangent array.
+TEST_F(ColladaDocumentTest, TheBuffersTangentArrayIsSizedByTheRecordsTangents) {
+  cColladaGeometry geom;
+  geom.mvVertexVec.resize(2);
+  geom.mvIndexVec = {0, 1, 1};
+  for (int i = 0; i < 12; ++i) geom.mvTangents.push_back(0.25f * static_cast<float>(i) - 1);
+  std::unique_ptr<iVertexBuffer> pBuffer(mLoader.CreateVertexBuffer(geom, eVertexBufferUsage_Static));
+  ASSERT_NE(pBuffer, nullptr);
+  const auto* pTest = static_cast<test::cTestVertexBuffer*>(pBuffer.get());
+  EXPECT_EQ(pTest->mvElements[eVertexBufferElement_Tangent].mvFloats, geom.mvTangents);
+  EXPECT_EQ(pTest->mvElements[eVertexBufferElement_Position].mvFloats.size(), 8u);
+  EXPECT_EQ(pTest->mvElements[eVertexBufferElement_Normal].mvFloats.size(), 6u);
+
+  geom.mvTangents.clear();
+  std::unique_ptr<iVertexBuffer> pBare(mLoader.CreateVertexBuffer(geom, eVertexBufferUsage_Static));
+  ASSERT_NE(pBare, nullptr);
+  EXPECT_EQ(pBare->GetElementNum(eVertexBufferElement_Tangent), 4);
+  EXPECT_TRUE(static_cast<test::cTestVertexBuffer*>(pBare.get())->mvElements[eVertexBufferElement_Tangent].mvFloats.empty());
+  EXPECT_EQ(pBare->GetVertexNum(), 2);
+}
+
 // A primitive element's material is a reference: a leading '#' is dropped, a bare id kept. Its
 // count is not read: the lists alone say how many triangles there are.
 TEST_F(ColladaDocumentTest, APrimitivesMaterialIsStoredWithoutItsHash) {
@@ -1157,6 +1180,7 @@ TEST_F(ColladaDocumentTest, GeometryNamesReservedNamesAndPrimitiveElementsFollow
   ASSERT_TRUE(Parse(DaeDocument(
       DaeAsset(), "<library_geometries>" + Tri("Rock-lib-mesh") + Tri("-abc") + Named("r1", "_ref_door") +
                       Named("r2", "_bb") + Named("r3", "_ps_fire") + Named("r4", "_sound1") +
+                      Named("dashed", "Door-frame") + Tri("_sound-mesh") +
                       Tri("twice", sTwoTriangles) + Tri("mixed", sTrianglesAndPolylist) + sNoNormal + sLines +
                       "</library_geometries>")));
   std::map<tString, const cColladaGeometry*> mapById;
@@ -1167,7 +1191,14 @@ TEST_F(ColladaDocumentTest, GeometryNamesReservedNamesAndPrimitiveElementsFollow
   ExpectVec(mapById["Rock-lib-mesh"]->mvVertexVec[0].tex, 0.25f, 0.25f, 0);
   ASSERT_EQ(mapById.count("-abc"), 1u);
   EXPECT_EQ(mapById["-abc"]->msName, "-abc");
-  for (const char* sId : {"r1", "r2", "r3", "r4"}) {
+  // Only a name taken from the id is cut; a name of its own keeps its '-'.
+  ASSERT_EQ(mapById.count("dashed"), 1u);
+  EXPECT_EQ(mapById["dashed"]->msName, "Door-frame");
+  EXPECT_EQ(mapById["dashed"]->mvVertexVec.size(), 3u);
+  // A name cut from the id is reserved as a name of its own would be.
+  ASSERT_EQ(mapById.count("_sound-mesh"), 1u);
+  EXPECT_EQ(mapById["_sound-mesh"]->msName, "_sound");
+  for (const char* sId : {"r1", "r2", "r3", "r4", "_sound-mesh"}) {
     SCOPED_TRACE(sId);
     ASSERT_EQ(mapById.count(sId), 1u);
     EXPECT_TRUE(mapById[sId]->mvVertexVec.empty());
@@ -2090,6 +2121,55 @@ TEST_F(ColladaDocumentTest, AVerticesInputNamingNoArrayIsPassedOver) {
   ASSERT_EQ(geom.mvVertexVec.size(), 3u);
   ExpectVec(geom.mvVertexVec[1].norm, 0, 1, 0);
   EXPECT_EQ(log.CountContaining("No normals"), 0);
+}
+
+// Texture coordinates named by "vertices" replace the primitive's own texture input and share the
+// position's offset; of two such arrays the later one wins. A normal input naming no array leaves
+// the geometry without normals: it keeps its record, gets no vertices, and the next one is read.
+TEST_F(ColladaDocumentTest, VerticesTexCoordsReplaceThePrimitivesAndANormalNamingNoArrayLeavesNoVertices) {
+  const std::string sGeom =
+      "<geometry id=\"uv\"><mesh>" + DaeSource("p", "0 0 0 1 0 0 0 1 0", 3, 3) + DaeSource("n", "0 1 0", 1, 3) +
+      DaeSource("t1", "0.9 0.9", 1, 2) + DaeSource("t2", "0.1 0.1 0.2 0.2 0.3 0.3", 3, 2) +
+      DaeSource("t3", "0.25 0 0.5 0.25 0.75 0.5", 3, 2) +
+      "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/><input semantic=\"TEXCOORD\" source=\"#t2\"/>"
+      "<input semantic=\"TEXCOORD\" source=\"#t3\"/></vertices><triangles>"
+      "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><input semantic=\"NORMAL\" source=\"#n\" offset=\"1\"/>"
+      "<input semantic=\"TEXCOORD\" source=\"#t1\" offset=\"2\"/><p>0 0 0 1 0 0 2 0 0</p></triangles></mesh></geometry>";
+  const std::string sBadNormal = DaeGeometry(
+      "badnorm", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1,
+      "<triangles><input semantic=\"VERTEX\" source=\"#badnorm-vtx\" offset=\"0\"/>"
+      "<input semantic=\"NORMAL\" source=\"#nowhere\" offset=\"1\"/>"
+      "<input semantic=\"TEXCOORD\" source=\"#badnorm-uv\" offset=\"2\"/><p>0 0 0 1 0 0 2 0 0</p></triangles>");
+  const std::string sAfter = DaeGeometry("after", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1,
+                                         DaeTriangles("after", "0 0 0 1 0 0 2 0 0"));
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + sGeom + sBadNormal + sAfter + "</library_geometries>")));
+  ASSERT_EQ(mSet->mvGeometries.size(), 3u);
+
+  const cColladaGeometry& uv = mSet->mvGeometries[0];
+  EXPECT_EQ(uv.mlTexArrayIdx, 4);
+  EXPECT_EQ(uv.mlTexOffset, 0);
+  ASSERT_EQ(uv.mvArrays.size(), 5u);
+  EXPECT_EQ(uv.mvArrays[2].msType, "");
+  EXPECT_FALSE(uv.mvArrays[2].mbIsInVertex);
+  for (size_t i : {3u, 4u}) {
+    EXPECT_EQ(uv.mvArrays[i].msType, "TEXCOORD") << i;
+    EXPECT_TRUE(uv.mvArrays[i].mbIsInVertex) << i;
+  }
+  // Corner i takes element i of t3, y turned: (0.25, 1), (0.5, 0.75), (0.75, 0.5).
+  const float vTex[3][2] = {{0.25f, 1}, {0.5f, 0.75f}, {0.75f, 0.5f}};
+  ASSERT_EQ(uv.mvVertexVec.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) ExpectVec(uv.mvVertexVec[i].tex, vTex[i][0], vTex[i][1], 0);
+
+  const cColladaGeometry& bad = mSet->mvGeometries[1];
+  EXPECT_EQ(bad.msId, "badnorm");
+  EXPECT_EQ(bad.mlNormArrayIdx, -1);
+  EXPECT_EQ(bad.mlNormOffset, 1);
+  EXPECT_TRUE(bad.mvVertexVec.empty());
+  EXPECT_TRUE(bad.mvIndexVec.empty());
+  EXPECT_EQ(log.Count("WARNING: No normals for geometry 'badnorm'\n"), 1);
+  EXPECT_EQ(log.CountContaining("No normals"), 1);
+  EXPECT_EQ(mSet->mvGeometries[2].mvIndexVec, (tUIntVec{0, 1, 2}));
 }
 
 // A geometry without id and name is read with both empty; "triangles" is taken before a
