@@ -1421,6 +1421,46 @@ TEST_F(MaterialManagerTest, UvAnimationsWithoutSpeedOrAmplitudeStandStill) {
 
 // A reload reads the file's UV animations in place of those read before: the same file scrolls
 // as fast as it did, and a file that names none any more stands still.
+// A swaying file read again without sway, of its own type or the other one, asks for per-object
+// variants and force fields no more, as a fresh load of the plain file does not.
+TEST_F(MaterialManagerTest, AReloadWithoutSwayStopsAskingForObjectVariantsAndForceFields) {
+  const std::string sSway = R"(<SpecificVariables><Var Name="SwayActive" Value="true" /></SpecificVariables>)";
+  const struct {
+    const char* msSwaying;
+    const char* msPlain;
+  } vCases[] = {
+      {"SolidDiffuse", "SolidDiffuse"},
+      {"Translucent", "SolidDiffuse"},
+      {"SolidDiffuse", "Translucent"},
+  };
+  WriteMaterial("plain_solid.mat", R"(Type="SolidDiffuse")", "");
+  WriteMaterial("plain_glass.mat", R"(Type="Translucent")", "");
+  for (int i = 0; i < 3; ++i)
+    WriteMaterial("reed" + std::to_string(i) + ".mat", std::string("Type=\"") + vCases[i].msSwaying + "\"", "",
+                  sSway);
+  Start();
+  for (int i = 0; i < 3; ++i) {
+    const auto& c = vCases[i];
+    SCOPED_TRACE(std::string(c.msSwaying) + " to " + c.msPlain);
+    const std::string sName = "reed" + std::to_string(i);
+    cMaterial* pMat = mpManager->CreateMaterial(sName);
+    ASSERT_NE(pMat, nullptr);
+    ASSERT_TRUE(pMat->mbUseObjectVariantFlags);
+    ASSERT_TRUE(pMat->mbAffectedByForceFields);
+
+    WriteMaterial(sName + ".mat", std::string("Type=\"") + c.msPlain + "\"", "");
+    ASSERT_TRUE(mpManager->ReloadMaterial(pMat, true));
+    cMaterial* pFresh = mpManager->CreateMaterial(std::string(c.msPlain) == "SolidDiffuse" ? "plain_solid" : "plain_glass");
+    ASSERT_NE(pFresh, nullptr);
+    EXPECT_FALSE(pFresh->mbUseObjectVariantFlags);
+    EXPECT_FALSE(pFresh->mbAffectedByForceFields);
+    EXPECT_FALSE(pMat->mbUseObjectVariantFlags);
+    EXPECT_FALSE(pMat->mbAffectedByForceFields);
+    mpManager->Destroy(pFresh);
+    mpManager->Destroy(pMat);
+  }
+}
+
 TEST_F(MaterialManagerTest, AReloadReadsTheUvAnimationsInPlaceOfTheEarlierOnes) {
   const std::string sScroll = R"(<UvAnimations><A Type="Translate" Axis="X" Speed="0.25" /></UvAnimations>)";
   WriteMaterial("scroll.mat", R"(Type="SolidDiffuse")", "", sScroll);
