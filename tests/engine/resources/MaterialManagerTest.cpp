@@ -1461,6 +1461,56 @@ TEST_F(MaterialManagerTest, AReloadWithoutSwayStopsAskingForObjectVariantsAndFor
   }
 }
 
+// A translucent file reloaded as a solid draws as a fresh solid does: nothing the translucent type
+// set (refraction, the environment map, the renderer's textures, light level, depth of field)
+// is left over.
+TEST_F(MaterialManagerTest, AReloadAsASolidKeepsNoneOfTheTranslucentSettings) {
+  const struct {
+    const char* msName;
+    const char* msMain;
+    const char* msUnits;
+    const char* msVars;
+  } vCases[] = {
+      {"refracting", R"(Type="Translucent")", "",
+       R"(<Var Name="Refraction" Value="true" /><Var Name="RefractionScale" Value="0.5" />)"
+       R"(<Var Name="AffectedByLightLevel" Value="true" /><Var Name="AffectedByDepthOfField" Value="false" />)"},
+      {"mirroring", R"(Type="Translucent")", R"(<CubeMap File="textures/sky.dds" Type="cube" />)",
+       R"(<Var Name="SoftParticleActive" Value="true" />)"},
+      {"halo", R"(Type="Translucent" DepthTest="false")", "", ""},
+  };
+  const std::string sSolid = R"(Type="SolidDiffuse")";
+  WriteMaterial("fresh_solid.mat", sSolid, R"(<CubeMap File="textures/sky.dds" Type="cube" />)");
+  for (const auto& c : vCases)
+    WriteMaterial(std::string(c.msName) + ".mat", c.msMain, c.msUnits,
+                  std::string("<SpecificVariables>") + c.msVars + "</SpecificVariables>");
+  Start();
+  cMaterial* pFresh = mpManager->CreateMaterial("fresh_solid");
+  ASSERT_NE(pFresh, nullptr);
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    cMaterial* pMat = mpManager->CreateMaterial(c.msName);
+    ASSERT_NE(pMat, nullptr);
+    // The translucent file took hold first.
+    ASSERT_TRUE(pMat->mbRefraction || pMat->mbUseEnvMap || pMat->mbUseRendererTextures);
+    ASSERT_TRUE(pMat->mbUseRendererTextures);
+
+    WriteMaterial(std::string(c.msName) + ".mat", sSolid, R"(<CubeMap File="textures/sky.dds" Type="cube" />)");
+    ASSERT_TRUE(mpManager->ReloadMaterial(pMat, true));
+    EXPECT_EQ(pMat->mbRefraction, pFresh->mbRefraction);
+    EXPECT_FALSE(pMat->mbRefraction);
+    EXPECT_EQ(pMat->mbUseEnvMap, pFresh->mbUseEnvMap);
+    EXPECT_EQ(pMat->mbUseRendererTextures, pFresh->mbUseRendererTextures);
+    EXPECT_FALSE(pMat->mbUseRendererTextures);
+    EXPECT_EQ(pMat->mbAffectedByLightLevel, pFresh->mbAffectedByLightLevel);
+    EXPECT_EQ(pMat->mbAffectedByDepthOfField, pFresh->mbAffectedByDepthOfField);
+    EXPECT_TRUE(pMat->mbAffectedByDepthOfField);
+    for (int lMode = 0; lMode < kMaterialRenderModeNum; ++lMode)
+      EXPECT_EQ(pMat->mlMaterialSpecificDataSize[lMode], pFresh->mlMaterialSpecificDataSize[lMode]) << lMode;
+    mpManager->Destroy(pMat);
+  }
+  mpManager->Destroy(pFresh);
+}
+
 TEST_F(MaterialManagerTest, AReloadReadsTheUvAnimationsInPlaceOfTheEarlierOnes) {
   const std::string sScroll = R"(<UvAnimations><A Type="Translate" Axis="X" Speed="0.25" /></UvAnimations>)";
   WriteMaterial("scroll.mat", R"(Type="SolidDiffuse")", "", sScroll);
