@@ -136,6 +136,8 @@ class cMaterial : public iResourceBase, public iScriptableBaseClass {
 
  private:
   void RebuildAnimBindings();
+  // The settings above as a new material holds them, before any type compiled it.
+  void ResetTypeSettings();
   float GetRendererTime() const;
   // Forgets, without giving back, the programs fetched before the type last reloaded its data:
   // the reload freed them. They are fetched again when next asked for.

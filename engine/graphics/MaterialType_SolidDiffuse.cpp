@@ -363,9 +363,11 @@ void cMaterialType_SolidDiffuse::CompileSolidMaterialSpecifics(cMaterial* apMate
       apMaterial->mbHasMaterialSpecificProgramVars[mode] = true;
       apMaterial->mbHasObjectSpecificProgramVars[mode] = true;
     }
-    apMaterial->mbUseObjectVariantFlags = true;
-    apMaterial->mbAffectedByForceFields = p->mbSwayForceFieldAffected;
   }
+  // Set on every compile: a material read again without sway stops asking for per-object
+  // variants and force fields.
+  apMaterial->mbUseObjectVariantFlags = p->mbSwayActive;
+  apMaterial->mbAffectedByForceFields = p->mbSwayActive && p->mbSwayForceFieldAffected;
   if (Has(apMaterial, eMaterialTexture_Liquid))
     apMaterial->mbHasObjectSpecificProgramVars[eMaterialRenderMode_Diffuse] = true;
   for (eMaterialRenderMode mode : kBlockModes)

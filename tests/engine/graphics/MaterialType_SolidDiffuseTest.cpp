@@ -185,6 +185,14 @@ TEST_F(SolidDiffuseTest, CompileSettingsFollowTheTexturesAnimationAndSway) {
     EXPECT_EQ(pMat->mbUseObjectVariantFlags, c.mlSway != 0) << c.msName;
     EXPECT_EQ(pMat->mbAffectedByForceFields, c.mlSway == 1) << c.msName;
     EXPECT_EQ(pMat->mbAlphaDissolveFilter, c.mlSway == 1) << c.msName;
+    // Read again as a plain file and compiled once more, as a reload does: no switch is left on.
+    cResourceVarsObject plain;
+    mType.LoadVariables(pMat.get(), &plain);
+    pMat->Compile();
+    EXPECT_FALSE(pMat->mbUseObjectVariantFlags) << c.msName;
+    EXPECT_FALSE(pMat->mbAffectedByForceFields) << c.msName;
+    EXPECT_FALSE(pMat->mbAlphaDissolveFilter) << c.msName;
+    EXPECT_EQ(pMat->mbHasObjectSpecificProgramVars[eMaterialRenderMode_Z], false) << c.msName;
   }
 }
 

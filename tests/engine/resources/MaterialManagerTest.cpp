@@ -1421,6 +1421,96 @@ TEST_F(MaterialManagerTest, UvAnimationsWithoutSpeedOrAmplitudeStandStill) {
 
 // A reload reads the file's UV animations in place of those read before: the same file scrolls
 // as fast as it did, and a file that names none any more stands still.
+// A swaying file read again without sway, of its own type or the other one, asks for per-object
+// variants and force fields no more, as a fresh load of the plain file does not.
+TEST_F(MaterialManagerTest, AReloadWithoutSwayStopsAskingForObjectVariantsAndForceFields) {
+  const std::string sSway = R"(<SpecificVariables><Var Name="SwayActive" Value="true" /></SpecificVariables>)";
+  const struct {
+    const char* msSwaying;
+    const char* msPlain;
+  } vCases[] = {
+      {"SolidDiffuse", "SolidDiffuse"},
+      {"Translucent", "SolidDiffuse"},
+      {"SolidDiffuse", "Translucent"},
+  };
+  WriteMaterial("plain_solid.mat", R"(Type="SolidDiffuse")", "");
+  WriteMaterial("plain_glass.mat", R"(Type="Translucent")", "");
+  for (int i = 0; i < 3; ++i)
+    WriteMaterial("reed" + std::to_string(i) + ".mat", std::string("Type=\"") + vCases[i].msSwaying + "\"", "",
+                  sSway);
+  Start();
+  for (int i = 0; i < 3; ++i) {
+    const auto& c = vCases[i];
+    SCOPED_TRACE(std::string(c.msSwaying) + " to " + c.msPlain);
+    const std::string sName = "reed" + std::to_string(i);
+    cMaterial* pMat = mpManager->CreateMaterial(sName);
+    ASSERT_NE(pMat, nullptr);
+    ASSERT_TRUE(pMat->mbUseObjectVariantFlags);
+    ASSERT_TRUE(pMat->mbAffectedByForceFields);
+
+    WriteMaterial(sName + ".mat", std::string("Type=\"") + c.msPlain + "\"", "");
+    ASSERT_TRUE(mpManager->ReloadMaterial(pMat, true));
+    cMaterial* pFresh = mpManager->CreateMaterial(std::string(c.msPlain) == "SolidDiffuse" ? "plain_solid" : "plain_glass");
+    ASSERT_NE(pFresh, nullptr);
+    EXPECT_FALSE(pFresh->mbUseObjectVariantFlags);
+    EXPECT_FALSE(pFresh->mbAffectedByForceFields);
+    EXPECT_FALSE(pMat->mbUseObjectVariantFlags);
+    EXPECT_FALSE(pMat->mbAffectedByForceFields);
+    mpManager->Destroy(pFresh);
+    mpManager->Destroy(pMat);
+  }
+}
+
+// A translucent file reloaded as a solid draws as a fresh solid does: nothing the translucent type
+// set (refraction, the environment map, the renderer's textures, light level, depth of field)
+// is left over.
+TEST_F(MaterialManagerTest, AReloadAsASolidKeepsNoneOfTheTranslucentSettings) {
+  const struct {
+    const char* msName;
+    const char* msMain;
+    const char* msUnits;
+    const char* msVars;
+  } vCases[] = {
+      {"refracting", R"(Type="Translucent")", "",
+       R"(<Var Name="Refraction" Value="true" /><Var Name="RefractionScale" Value="0.5" />)"
+       R"(<Var Name="AffectedByLightLevel" Value="true" /><Var Name="AffectedByDepthOfField" Value="false" />)"},
+      {"mirroring", R"(Type="Translucent")", R"(<CubeMap File="textures/sky.dds" Type="cube" />)",
+       R"(<Var Name="SoftParticleActive" Value="true" />)"},
+      {"halo", R"(Type="Translucent" DepthTest="false")", "", ""},
+  };
+  const std::string sSolid = R"(Type="SolidDiffuse")";
+  WriteMaterial("fresh_solid.mat", sSolid, R"(<CubeMap File="textures/sky.dds" Type="cube" />)");
+  for (const auto& c : vCases)
+    WriteMaterial(std::string(c.msName) + ".mat", c.msMain, c.msUnits,
+                  std::string("<SpecificVariables>") + c.msVars + "</SpecificVariables>");
+  Start();
+  cMaterial* pFresh = mpManager->CreateMaterial("fresh_solid");
+  ASSERT_NE(pFresh, nullptr);
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    cMaterial* pMat = mpManager->CreateMaterial(c.msName);
+    ASSERT_NE(pMat, nullptr);
+    // The translucent file took hold first.
+    ASSERT_TRUE(pMat->mbRefraction || pMat->mbUseEnvMap || pMat->mbUseRendererTextures);
+    ASSERT_TRUE(pMat->mbUseRendererTextures);
+
+    WriteMaterial(std::string(c.msName) + ".mat", sSolid, R"(<CubeMap File="textures/sky.dds" Type="cube" />)");
+    ASSERT_TRUE(mpManager->ReloadMaterial(pMat, true));
+    EXPECT_EQ(pMat->mbRefraction, pFresh->mbRefraction);
+    EXPECT_FALSE(pMat->mbRefraction);
+    EXPECT_EQ(pMat->mbUseEnvMap, pFresh->mbUseEnvMap);
+    EXPECT_EQ(pMat->mbUseRendererTextures, pFresh->mbUseRendererTextures);
+    EXPECT_FALSE(pMat->mbUseRendererTextures);
+    EXPECT_EQ(pMat->mbAffectedByLightLevel, pFresh->mbAffectedByLightLevel);
+    EXPECT_EQ(pMat->mbAffectedByDepthOfField, pFresh->mbAffectedByDepthOfField);
+    EXPECT_TRUE(pMat->mbAffectedByDepthOfField);
+    for (int lMode = 0; lMode < kMaterialRenderModeNum; ++lMode)
+      EXPECT_EQ(pMat->mlMaterialSpecificDataSize[lMode], pFresh->mlMaterialSpecificDataSize[lMode]) << lMode;
+    mpManager->Destroy(pMat);
+  }
+  mpManager->Destroy(pFresh);
+}
+
 TEST_F(MaterialManagerTest, AReloadReadsTheUvAnimationsInPlaceOfTheEarlierOnes) {
   const std::string sScroll = R"(<UvAnimations><A Type="Translate" Axis="X" Speed="0.25" /></UvAnimations>)";
   WriteMaterial("scroll.mat", R"(Type="SolidDiffuse")", "", sScroll);
