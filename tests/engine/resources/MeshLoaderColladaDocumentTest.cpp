@@ -1817,6 +1817,34 @@ TEST_F(ColladaDocumentTest, TheAxisConversionTurnsZUpVectorsOnly) {
   ExpectVec(mLoader.ConvertAxis(cVector3f(1, 2, 3)), 1, 2, 3);
 }
 
+// The settings of a document stay until the next document is read: a file that is not XML, or
+// that cannot be opened, is no read and leaves the last document's axis, unit and scaling mark.
+// An element whose first child is not text has no text: an up axis holding an element before
+// "Z_UP" leaves the document Y-up.
+TEST_F(ColladaDocumentTest, AFailedReadKeepsTheLastDocumentsSettingsAndTextIsOnlyAFirstTextChild) {
+  ASSERT_TRUE(Parse(DaeDocument("<asset><up_axis>Z_UP</up_axis><unit meter=\"0.01\"/><vyke2scaling/></asset>", "")));
+  const auto ExpectLastDocument = [&](const char* asLabel) {
+    SCOPED_TRACE(asLabel);
+    EXPECT_TRUE(mLoader.IsZUp());
+    EXPECT_FLOAT_EQ(mLoader.GetUnitScale(), 0.01f);
+    EXPECT_TRUE(mLoader.HasExtraScaling());
+    ExpectVec(mLoader.ConvertAxis(cVector3f(1, 2, 3)), -1, 3, 2);
+  };
+  ExpectLastDocument("read");
+  test::cLogCapture log;
+  EXPECT_FALSE(mLoader.ParseDocument(mFolder.Write("bad.dae", "<COLLADA><asset>"), nullptr, nullptr, nullptr, nullptr,
+                                     nullptr, nullptr, nullptr, nullptr));
+  ExpectLastDocument("not XML");
+  EXPECT_FALSE(mLoader.ParseDocument(mFolder.Path("missing.dae"), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     nullptr, nullptr));
+  ExpectLastDocument("missing");
+
+  ASSERT_TRUE(Parse(DaeDocument("<asset><up_axis><axis/>Z_UP</up_axis></asset>", "")));
+  EXPECT_FALSE(mLoader.IsZUp());
+  EXPECT_FLOAT_EQ(mLoader.GetUnitScale(), 1);
+  EXPECT_FALSE(mLoader.HasExtraScaling());
+}
+
 // The lines of a document without its asset and of a file that is not XML, word for word.
 TEST_F(ColladaDocumentTest, TheAssetAndXmlLinesAreErrorsNamingTheFile) {
   test::cLogCapture log;
