@@ -2014,6 +2014,45 @@ TEST_F(ColladaDocumentTest, InverseBindMatricesValueSourcesAndRebuiltNamesKeepTh
   }
 }
 
+// A bind shape matrix of more than sixteen numbers takes the first sixteen, row by row; a joint
+// and a weight input of one offset both read the pair's first integer; a source named by the
+// joints' JOINT input and by the WEIGHT input is read for its names alone.
+TEST_F(ColladaDocumentTest, LongBindShapesSharedOffsetsAndAJointSourceNamedAsWeightsFollowTheirRules) {
+  std::string sBind;
+  for (int i = 0; i < 20; ++i) sBind += std::to_string(i + 1) + " ";
+  const auto Skin = [&](const std::string& asId, const std::string& asWeightSource, const std::string& asV) {
+    return "<controller id=\"" + asId + "\"><skin source=\"#g\"><bind_shape_matrix>" + sBind +
+           "</bind_shape_matrix>"
+           "<source id=\"j\"><Name_array count=\"2\">a b</Name_array></source>"
+           "<source id=\"w\"><float_array count=\"2\">0.25 0.75</float_array></source>"
+           "<joints><input semantic=\"JOINT\" source=\"#j\"/></joints>"
+           "<vertex_weights><input semantic=\"JOINT\" offset=\"0\"/>"
+           "<input semantic=\"WEIGHT\" source=\"#" + asWeightSource + "\" offset=\"0\"/>"
+           "<vcount>2</vcount><v>" + asV + "</v></vertex_weights></skin></controller>";
+  };
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_controllers>" + Skin("shared", "w", "1 0 0 1") +
+                                                Skin("names", "j", "0 1") + "</library_controllers>")));
+  ASSERT_EQ(mSet->mvControllers.size(), 2u);
+  const cColladaController& shared = mSet->mvControllers[0];
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(shared.m_mtxBindShape.m[r][c], static_cast<float>(4 * r + c + 1)) << r << c;
+  EXPECT_EQ(shared.mvWeights, (tFloatVec{0.25f, 0.75f}));
+  EXPECT_EQ(log.CountContaining("are not 0 or 1"), 0);
+  ASSERT_EQ(shared.mvPairs.size(), 1u);
+  ASSERT_EQ(shared.mvPairs[0].size(), 2u);
+  // Pairs "1 0" and "0 1": each influence's joint and weight are its first integer.
+  EXPECT_EQ(shared.mvPairs[0][0].mlJoint, 1);
+  EXPECT_EQ(shared.mvPairs[0][0].mlWeight, 1);
+  EXPECT_EQ(shared.mvPairs[0][1].mlJoint, 0);
+  EXPECT_EQ(shared.mvPairs[0][1].mlWeight, 0);
+
+  const cColladaController& names = mSet->mvControllers[1];
+  EXPECT_EQ(names.mvJoints, (tStringVec{"a", "b"}));
+  EXPECT_TRUE(names.mvWeights.empty());
+  EXPECT_EQ(log.CountContaining("name array"), 0);
+}
+
 // Joint names are split at tabs, line ends and commas as well as blanks, runs of them giving no
 // empty name: the count then matches the words and each is a name, or it does not and the names
 // are rebuilt from the words with single blanks.
