@@ -711,6 +711,45 @@ TEST(MshFormat, UnknownElementFormatLogsAndReadsNoData) {
   EXPECT_FALSE(bOk);  // the unread data makes the rest of the file unreadable
 }
 
+// The header alone that the writer leaves for an element of a format the file cannot hold reads
+// back with the reader's two lines, as an element without data: the arrays before and after it,
+// the indices and the animation that follow are read as written.
+TEST(MshFormat, HeaderOnlyElementOfTheWriterReadsBackWithoutDataAndTheRestWhole) {
+  cMesh mesh("h", u"", nullptr, nullptr);
+  cSubMesh* pSub = mesh.CreateSubMesh("s");
+  auto* pVtx = new cTestVertexBuffer();
+  pVtx->SetFloats(eVertexBufferElement_Normal, 3, {0, 0, 1, 0, 1, 0});
+  pVtx->SetFloats(eVertexBufferElement_Position, 3, {1, 2, 3, 4, 5, 6});
+  pVtx->CreateElementArray(eVertexBufferElement_Color0, eVertexBufferElementFormat_LastEnum, 4, 9);
+  pVtx->SetFloats(eVertexBufferElement_TexCoord0, 2, {0.25f, 0.5f, 0.75f, 1});
+  pVtx->mvIndices = {1, 0, 1};
+  pSub->SetVertexBuffer(pVtx);
+  auto* pAnim = new cAnimation("a", u"", "a");
+  pAnim->SetLength(3);
+  mesh.AddAnimation(pAnim);
+  cBinaryBuffer buffer;
+  ASSERT_TRUE(cMeshWriterMSH::WriteMesh(&mesh, buffer));
+
+  test::cLogCapture log;
+  bool bOk = false, bBroken = true;
+  auto pRead = ReadBytes(Bytes(buffer), &bOk, &bBroken);
+  ASSERT_TRUE(bOk);
+  EXPECT_FALSE(bBroken);
+  EXPECT_EQ(log.Count("ERROR: Vertex buffer has incorrect format when getting vertexbuffer data during loading of MSH file!\n"),
+            1);
+  EXPECT_EQ(log.Count("ERROR: Vertex buffer has incorrect format when getting binary data during loading of MSH file!\n"), 1);
+  ASSERT_EQ(pRead->GetSubMeshNum(), 1);
+  auto* pReadVtx = static_cast<cTestVertexBuffer*>(pRead->GetSubMesh(0)->GetVertexBuffer());
+  EXPECT_EQ(pReadVtx->GetElementNum(eVertexBufferElement_Color0), 0);
+  EXPECT_EQ(pReadVtx->mvElements[eVertexBufferElement_Normal].mvFloats, (std::vector<float>{0, 0, 1, 0, 1, 0}));
+  EXPECT_EQ(pReadVtx->mvElements[eVertexBufferElement_Position].mvFloats, (std::vector<float>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(pReadVtx->mvElements[eVertexBufferElement_TexCoord0].mvFloats,
+            (std::vector<float>{0.25f, 0.5f, 0.75f, 1}));
+  EXPECT_EQ(pReadVtx->mvIndices, (std::vector<uint32_t>{1, 0, 1}));
+  ASSERT_EQ(pRead->GetAnimationNum(), 1);
+  EXPECT_EQ(pRead->GetAnimation(0)->GetLength(), 3.0f);
+}
+
 // A file made by hand with what this format's own writer never puts there: a bool byte of 2, a
 // second index set, keys out of time order and a rotation that is not of unit length.
 TEST(MshFormat, ForeignFileReadsBoolsAsSetAndOnlyTheFirstIndexSetAndSortsAndNormalisesKeys) {

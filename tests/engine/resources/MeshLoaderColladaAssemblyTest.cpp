@@ -479,6 +479,8 @@ TEST_F(MeshLoaderColladaAssemblyTest, TheNodeTreeTakesTheUnitMarksGeometryNodesA
     SCOPED_TRACE(vNodes[i].msName);
     EXPECT_EQ(pNode->GetName(), vNodes[i].msName);
     EXPECT_EQ(pNode->GetCustomFlags(), vNodes[i].mlFlags);
+    // Each node takes its children with it when it is deleted.
+    EXPECT_TRUE(pNode->GetAutoDeleteChildren());
     const cMatrixf& mtx = pNode->GetLocalMatrix();
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(mtx.GetTranslation()[c], vNodes[i].mvAt[c], 1e-5f);
     // The scale of Body is its sub-mesh's model scale, not the node's.
@@ -487,6 +489,9 @@ TEST_F(MeshLoaderColladaAssemblyTest, TheNodeTreeTakesTheUnitMarksGeometryNodesA
     }
   }
   EXPECT_EQ(pMesh->GetNode(1)->GetParent(), pMesh->GetNode(0));
+  // Body stands where its parent's matrix puts it: (1, 0, 0) + (0, 2, 0).
+  const cVector3f vBody = pMesh->GetNode(1)->GetWorldPosition();
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(vBody[c], cVector3f(1, 2, 0)[c], 1e-5f) << c;
   ASSERT_NE(pMesh->GetSubMeshName("Body"), nullptr);
   EXPECT_EQ(pMesh->GetSubMeshName("Body")->GetModelScale(), cVector3f(2, 2, 2));
   EXPECT_EQ(log.CountContaining("Cannot find submesh"), 1);

@@ -1848,6 +1848,34 @@ TEST_F(ColladaDocumentTest, TheAxisConversionTurnsZUpVectorsOnly) {
   ExpectVec(mLoader.ConvertAxis(cVector3f(1, 2, 3)), 1, 2, 3);
 }
 
+// The settings of a document stay until the next document is read: a file that is not XML, or
+// that cannot be opened, is no read and leaves the last document's axis, unit and scaling mark.
+// An element whose first child is not text has no text: an up axis holding an element before
+// "Z_UP" leaves the document Y-up.
+TEST_F(ColladaDocumentTest, AFailedReadKeepsTheLastDocumentsSettingsAndTextIsOnlyAFirstTextChild) {
+  ASSERT_TRUE(Parse(DaeDocument("<asset><up_axis>Z_UP</up_axis><unit meter=\"0.01\"/><vyke2scaling/></asset>", "")));
+  const auto ExpectLastDocument = [&](const char* asLabel) {
+    SCOPED_TRACE(asLabel);
+    EXPECT_TRUE(mLoader.IsZUp());
+    EXPECT_FLOAT_EQ(mLoader.GetUnitScale(), 0.01f);
+    EXPECT_TRUE(mLoader.HasExtraScaling());
+    ExpectVec(mLoader.ConvertAxis(cVector3f(1, 2, 3)), -1, 3, 2);
+  };
+  ExpectLastDocument("read");
+  test::cLogCapture log;
+  EXPECT_FALSE(mLoader.ParseDocument(mFolder.Write("bad.dae", "<COLLADA><asset>"), nullptr, nullptr, nullptr, nullptr,
+                                     nullptr, nullptr, nullptr, nullptr));
+  ExpectLastDocument("not XML");
+  EXPECT_FALSE(mLoader.ParseDocument(mFolder.Path("missing.dae"), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     nullptr, nullptr));
+  ExpectLastDocument("missing");
+
+  ASSERT_TRUE(Parse(DaeDocument("<asset><up_axis><axis/>Z_UP</up_axis></asset>", "")));
+  EXPECT_FALSE(mLoader.IsZUp());
+  EXPECT_FLOAT_EQ(mLoader.GetUnitScale(), 1);
+  EXPECT_FALSE(mLoader.HasExtraScaling());
+}
+
 // The lines of a document without its asset and of a file that is not XML, word for word.
 TEST_F(ColladaDocumentTest, TheAssetAndXmlLinesAreErrorsNamingTheFile) {
   test::cLogCapture log;
@@ -2015,6 +2043,45 @@ TEST_F(ColladaDocumentTest, InverseBindMatricesValueSourcesAndRebuiltNamesKeepTh
     ASSERT_EQ(mSet->mvControllers.size(), 1u);
     EXPECT_EQ(mSet->mvControllers[0].mvWeights, (tFloatVec{0.25f, 0.5f, 0.75f}));
   }
+}
+
+// A bind shape matrix of more than sixteen numbers takes the first sixteen, row by row; a joint
+// and a weight input of one offset both read the pair's first integer; a source named by the
+// joints' JOINT input and by the WEIGHT input is read for its names alone.
+TEST_F(ColladaDocumentTest, LongBindShapesSharedOffsetsAndAJointSourceNamedAsWeightsFollowTheirRules) {
+  std::string sBind;
+  for (int i = 0; i < 20; ++i) sBind += std::to_string(i + 1) + " ";
+  const auto Skin = [&](const std::string& asId, const std::string& asWeightSource, const std::string& asV) {
+    return "<controller id=\"" + asId + "\"><skin source=\"#g\"><bind_shape_matrix>" + sBind +
+           "</bind_shape_matrix>"
+           "<source id=\"j\"><Name_array count=\"2\">a b</Name_array></source>"
+           "<source id=\"w\"><float_array count=\"2\">0.25 0.75</float_array></source>"
+           "<joints><input semantic=\"JOINT\" source=\"#j\"/></joints>"
+           "<vertex_weights><input semantic=\"JOINT\" offset=\"0\"/>"
+           "<input semantic=\"WEIGHT\" source=\"#" + asWeightSource + "\" offset=\"0\"/>"
+           "<vcount>2</vcount><v>" + asV + "</v></vertex_weights></skin></controller>";
+  };
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_controllers>" + Skin("shared", "w", "1 0 0 1") +
+                                                Skin("names", "j", "0 1") + "</library_controllers>")));
+  ASSERT_EQ(mSet->mvControllers.size(), 2u);
+  const cColladaController& shared = mSet->mvControllers[0];
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(shared.m_mtxBindShape.m[r][c], static_cast<float>(4 * r + c + 1)) << r << c;
+  EXPECT_EQ(shared.mvWeights, (tFloatVec{0.25f, 0.75f}));
+  EXPECT_EQ(log.CountContaining("are not 0 or 1"), 0);
+  ASSERT_EQ(shared.mvPairs.size(), 1u);
+  ASSERT_EQ(shared.mvPairs[0].size(), 2u);
+  // Pairs "1 0" and "0 1": each influence's joint and weight are its first integer.
+  EXPECT_EQ(shared.mvPairs[0][0].mlJoint, 1);
+  EXPECT_EQ(shared.mvPairs[0][0].mlWeight, 1);
+  EXPECT_EQ(shared.mvPairs[0][1].mlJoint, 0);
+  EXPECT_EQ(shared.mvPairs[0][1].mlWeight, 0);
+
+  const cColladaController& names = mSet->mvControllers[1];
+  EXPECT_EQ(names.mvJoints, (tStringVec{"a", "b"}));
+  EXPECT_TRUE(names.mvWeights.empty());
+  EXPECT_EQ(log.CountContaining("name array"), 0);
 }
 
 // Joint names are split at tabs, line ends and commas as well as blanks, runs of them giving no
