@@ -20,6 +20,11 @@
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/backends/gl/BufferObjectGL.h"
+#include "engine/backends/gl/DepthStencilBufferGL.h"
+#include "engine/backends/gl/GLSLShader.h"
+#include "engine/backends/gl/GLSLShaderParser.h"
+#include "engine/backends/gl/OcclusionQueryOGL.h"
+#include "engine/backends/gl/SDLFontData.h"
 #include "engine/backends/gl/FrameBufferGL.h"
 #include "engine/backends/gl/GLSLProgram.h"
 #include "engine/backends/gl/SDLTexture.h"
@@ -314,6 +319,37 @@ TEST_F(LowLevelGraphicsSDLTest, Contexts_TableGrowsAndMisuseIsLoggedWithoutChang
   EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
   Device()->SetCurrentContext(0);
   EXPECT_EQ(SDL_GL_GetCurrentContext(), pMain);
+}
+
+// Before Init a device has no window, no context and nothing bound: it is windowed, asks for no
+// samples and knows no refresh rate, its matrices are identity and its batch is empty. Going, it
+// touches no window.
+TEST_F(LowLevelGraphicsSDLTest, Constructed_ADeviceBeforeInitIsWindowedWithNothingMadeOrBound) {
+  auto pFresh = std::make_unique<cLowLevelGraphicsSDL>();
+  EXPECT_EQ(pFresh->GetWindow(), nullptr);
+  EXPECT_EQ(pFresh->GetContextTableSize(), 0);
+  EXPECT_FALSE(pFresh->GetFullscreen());
+  EXPECT_EQ(pFresh->GetMultisampling(), 0);
+  EXPECT_EQ(pFresh->GetRefreshRate(), 0);
+  EXPECT_EQ(pFresh->GetCurrentGpuProgram(), nullptr);
+  EXPECT_EQ(pFresh->GetNullProgram(), nullptr);
+  EXPECT_EQ(pFresh->GetCurrentVertexBuffer(), nullptr);
+  EXPECT_EQ(pFresh->GetCurrentFrameBuffer(), nullptr);
+  EXPECT_EQ(pFresh->GetDefaultWhiteTexture(), nullptr);
+  EXPECT_EQ(pFresh->GetBatchVertexNum(), 0u);
+  EXPECT_EQ(pFresh->GetBatchIndexNum(), 0u);
+  EXPECT_TRUE(pFresh->GetModelViewMatrix() == cMatrixf_Identity);
+  EXPECT_TRUE(pFresh->GetProjectionMatrix() == cMatrixf_Identity);
+  EXPECT_TRUE(pFresh->GetModelViewProjectionMatrix() == cMatrixf_Identity);
+  // Windowed already: asking for it again is no change, so it makes no window either.
+  pFresh->SetDisplayMode(eDisplayMode_Windowed);
+  EXPECT_EQ(pFresh->GetWindow(), nullptr);
+  // The initialised device's window and context are untouched by the fresh one going.
+  SDL_Window* pWindow = Device()->GetWindow();
+  void* pMain = SDL_GL_GetCurrentContext();
+  pFresh.reset();
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), pMain);
+  EXPECT_NE(SDL_GetWindowFlags(pWindow) & SDL_WINDOW_SHOWN, 0u);
 }
 
 TEST_F(LowLevelGraphicsSDLTest, Contexts_ARefusedContextIsLoggedAndLeavesTheSlotFree) {
@@ -1482,6 +1518,38 @@ TEST_F(LowLevelGraphicsSDLTest, Device_AnswersItsNameKindsAndQueuesAndRefusesANe
   Device()->CreateThreadContext(-1);
   EXPECT_EQ(capture.Count("ERROR: Failed to create OpenGL thread context with ID -1. It has a negative ID\n"), 1);
   EXPECT_EQ(Device()->GetContextTableSize(), lTable);
+}
+
+// Every factory makes this back end's kind of its object, with the name, type and usage it was given.
+TEST_F(LowLevelGraphicsSDLTest, Factories_MakeTheBackEndsKindsWithWhatTheyWereGiven) {
+  std::unique_ptr<iFontData> pFont(Device()->CreateFontData("font"));
+  ASSERT_NE(dynamic_cast<cSDLFontData*>(pFont.get()), nullptr);
+  EXPECT_EQ(pFont->GetName(), "font");
+  for (eGpuShaderType type : {eGpuShaderType_Vertex, eGpuShaderType_Fragment}) {
+    std::unique_ptr<iGpuShader> pShader(Device()->CreateGpuShader("shader", type));
+    ASSERT_NE(dynamic_cast<cGLSLShader*>(pShader.get()), nullptr) << type;
+    EXPECT_EQ(pShader->GetName(), "shader");
+    EXPECT_EQ(pShader->GetShaderType(), type);
+  }
+  std::unique_ptr<iGpuProgram> pProgram(Device()->CreateGpuProgram("program"));
+  ASSERT_NE(dynamic_cast<cGLSLProgram*>(pProgram.get()), nullptr);
+  EXPECT_EQ(pProgram->GetName(), "program");
+  std::unique_ptr<iGpuShaderParser> pParser(Device()->CreateGpuShaderParser());
+  EXPECT_NE(dynamic_cast<cGLSLShaderParser*>(pParser.get()), nullptr);
+  std::unique_ptr<iTexture> pTexture(Device()->CreateTexture("texture", eTextureType_CubeMap, eTextureUsage_RenderTarget));
+  ASSERT_NE(dynamic_cast<cSDLTexture*>(pTexture.get()), nullptr);
+  EXPECT_EQ(pTexture->GetName(), "texture");
+  EXPECT_EQ(pTexture->GetType(), eTextureType_CubeMap);
+  EXPECT_EQ(pTexture->GetUsage(), eTextureUsage_RenderTarget);
+  std::unique_ptr<iGpuBufferObject> pBuffer(Device()->CreateBufferObject("buffer", 64, eGpuBufferType_Uniform));
+  ASSERT_NE(dynamic_cast<cBufferObjectGL*>(pBuffer.get()), nullptr);
+  EXPECT_EQ(pBuffer->GetName(), "buffer");
+  EXPECT_EQ(pBuffer->GetType(), eGpuBufferType_Uniform);
+  std::unique_ptr<iOcclusionQuery> pQuery(Device()->CreateOcclusionQuery());
+  EXPECT_NE(dynamic_cast<cOcclusionQueryOGL*>(pQuery.get()), nullptr);
+  std::unique_ptr<iDepthStencilBuffer> pDepth(Device()->CreateDepthStencilBuffer(cVector2l(8, 4), 24, 8));
+  ASSERT_NE(dynamic_cast<cDepthStencilBufferGL*>(pDepth.get()), nullptr);
+  EXPECT_EQ(pDepth->GetSize(), cVector2l(8, 4));
 }
 
 // Depth writing, the scissor test and blending are stored: a call with the stored value leaves GL
