@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/graphics/FrameBuffer.h"
@@ -205,6 +206,34 @@ TEST_F(LowLevelGraphicsSDLTest, GetCaps_AnswersFromTheRunningDriver) {
     EXPECT_EQ(Device()->GetCaps(cap), 1) << cap;
   int lAniso = Device()->GetCaps(eGraphicCaps_AnisotropicFiltering);
   EXPECT_EQ(Device()->GetCaps(eGraphicCaps_MaxAnisotropicFiltering) > 0, lAniso == 1);
+}
+
+// Every counted capability is the driver's own integer for it, asked on each call; the anisotropic
+// degree is the driver's float cut to a whole number.
+TEST_F(LowLevelGraphicsSDLTest, GetCaps_CountsAreTheDriversIntegersForThem) {
+  const std::pair<eGraphicCaps, GLenum> kCounts[] = {
+      {eGraphicCaps_MaxTextureImageUnits, GL_MAX_TEXTURE_IMAGE_UNITS},
+      {eGraphicCaps_MaxTextureCoordUnits, GL_MAX_TEXTURE_COORDS},
+      {eGraphicCaps_MaxUserClipPlanes, GL_MAX_CLIP_PLANES},
+      {eGraphicCaps_MaxTextureBufferSize, GL_MAX_TEXTURE_BUFFER_SIZE},
+      {eGraphicCaps_MaxTextureArraySlices, GL_MAX_ARRAY_TEXTURE_LAYERS},
+      {eGraphicCaps_MaxDrawBuffers, GL_MAX_DRAW_BUFFERS},
+      {eGraphicCaps_MaxShaderUniform_Vertex, GL_MAX_VERTEX_UNIFORM_COMPONENTS},
+      {eGraphicCaps_MaxShaderUniform_Fragment, GL_MAX_FRAGMENT_UNIFORM_COMPONENTS},
+      {eGraphicCaps_MaxColorRenderTargets, GL_MAX_COLOR_ATTACHMENTS},
+  };
+  for (const auto& [cap, name] : kCounts) {
+    GLint lValue = -1;
+    glGetIntegerv(name, &lValue);
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << cap;
+    EXPECT_GT(lValue, 0) << cap;
+    EXPECT_EQ(Device()->GetCaps(cap), lValue) << cap;
+  }
+  ASSERT_TRUE(GLEW_EXT_texture_filter_anisotropic);
+  GLfloat fDegree = 0;
+  glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &fDegree);
+  EXPECT_GE(fDegree, 1.0f);
+  EXPECT_EQ(Device()->GetCaps(eGraphicCaps_MaxAnisotropicFiltering), static_cast<int>(fDegree));
 }
 
 // Each yes-or-no capability on drivers of other versions and extensions: off with none of the
