@@ -227,8 +227,10 @@ TEST_F(FrameBufferGLTest, NewObjectsStartEmptyWithTheirNamesAndKinds) {
   EXPECT_EQ(pFrameBuffer->GetScriptableClassName(), "iFrameBuffer");
   EXPECT_EQ(pFrameBuffer->GetSize(), cVector2l(-1, -1));
   for (int i = 0; i < 4; ++i) EXPECT_EQ(pFrameBuffer->GetColorAttachment(i), nullptr);
+  EXPECT_EQ(pFrameBuffer->GetDepthAttachment(), nullptr);
   EXPECT_EQ(pFrameBuffer->GetStencilAttachment(), nullptr);
   EXPECT_NE(static_cast<cFrameBufferGL*>(pFrameBuffer.get())->GetHandle(), 0u);
+  EXPECT_EQ(pFrameBuffer->GetName(), "fresh");
   // The flag that turns sRGB writes off starts off and keeps what it is given.
   EXPECT_FALSE(pFrameBuffer->GetFrameBufferValue());
   pFrameBuffer->SetFrameBufferValue(true);

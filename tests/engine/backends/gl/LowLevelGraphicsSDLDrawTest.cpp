@@ -492,6 +492,18 @@ TEST_F(LowLevelGraphicsSDLDrawTest, EmptyFlushStillClearsAndMissingTexSetsAreIgn
   EXPECT_EQ(Device()->GetBatchVertexNum(), 0u);
 }
 
+// A texture coordinate goes to the slot of the vertex about to be added, not over the ones before it.
+TEST_F(LowLevelGraphicsSDLDrawTest, ATexCoordIsWrittenForTheVertexAboutToBeAdded) {
+  Device()->ClearBatch();
+  Device()->AddVertexToBatchRaw(cVertex(cVector3f(0, 0, 0), cVector3f(0.1f, 0.2f, 0.3f), cColor_White));
+  Device()->AddVertexToBatchRaw(cVertex(cVector3f(1, 0, 0), cVector3f(0.4f, 0.5f, 0.6f), cColor_White));
+  Device()->AddTexCoordToBatch(0, cVector3f(7, 8, 9));
+  ASSERT_EQ(Device()->GetBatchVertexNum(), 2u);
+  const float* pTex = Device()->GetBatchBuffer()->GetFloatArray(eVertexBufferElement_TexCoord0);
+  EXPECT_EQ(std::vector<float>(pTex, pTex + 9), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 7, 8, 9}));
+  Device()->ClearBatch();
+}
+
 TEST_F(LowLevelGraphicsSDLDrawTest, EachVertexAddWritesItsNormalColourAndTexCoordAtTheVertexCount) {
   cVertex vtx(cVector3f(1, 2, 3), cVector3f(0.25f, 0.5f, 0.75f), cColor(0.1f, 0.2f, 0.3f, 0.4f));
   vtx.mvNorm = cVector3f(0, 1, 0);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/graphics/FrameBuffer.h"
@@ -20,6 +21,11 @@
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/backends/gl/BufferObjectGL.h"
+#include "engine/backends/gl/DepthStencilBufferGL.h"
+#include "engine/backends/gl/GLSLShader.h"
+#include "engine/backends/gl/GLSLShaderParser.h"
+#include "engine/backends/gl/OcclusionQueryOGL.h"
+#include "engine/backends/gl/SDLFontData.h"
 #include "engine/backends/gl/FrameBufferGL.h"
 #include "engine/backends/gl/GLSLProgram.h"
 #include "engine/backends/gl/SDLTexture.h"
@@ -202,6 +208,34 @@ TEST_F(LowLevelGraphicsSDLTest, GetCaps_AnswersFromTheRunningDriver) {
   EXPECT_EQ(Device()->GetCaps(eGraphicCaps_MaxAnisotropicFiltering) > 0, lAniso == 1);
 }
 
+// Every counted capability is the driver's own integer for it, asked on each call; the anisotropic
+// degree is the driver's float cut to a whole number.
+TEST_F(LowLevelGraphicsSDLTest, GetCaps_CountsAreTheDriversIntegersForThem) {
+  const std::pair<eGraphicCaps, GLenum> kCounts[] = {
+      {eGraphicCaps_MaxTextureImageUnits, GL_MAX_TEXTURE_IMAGE_UNITS},
+      {eGraphicCaps_MaxTextureCoordUnits, GL_MAX_TEXTURE_COORDS},
+      {eGraphicCaps_MaxUserClipPlanes, GL_MAX_CLIP_PLANES},
+      {eGraphicCaps_MaxTextureBufferSize, GL_MAX_TEXTURE_BUFFER_SIZE},
+      {eGraphicCaps_MaxTextureArraySlices, GL_MAX_ARRAY_TEXTURE_LAYERS},
+      {eGraphicCaps_MaxDrawBuffers, GL_MAX_DRAW_BUFFERS},
+      {eGraphicCaps_MaxShaderUniform_Vertex, GL_MAX_VERTEX_UNIFORM_COMPONENTS},
+      {eGraphicCaps_MaxShaderUniform_Fragment, GL_MAX_FRAGMENT_UNIFORM_COMPONENTS},
+      {eGraphicCaps_MaxColorRenderTargets, GL_MAX_COLOR_ATTACHMENTS},
+  };
+  for (const auto& [cap, name] : kCounts) {
+    GLint lValue = -1;
+    glGetIntegerv(name, &lValue);
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << cap;
+    EXPECT_GT(lValue, 0) << cap;
+    EXPECT_EQ(Device()->GetCaps(cap), lValue) << cap;
+  }
+  ASSERT_TRUE(GLEW_EXT_texture_filter_anisotropic);
+  GLfloat fDegree = 0;
+  glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &fDegree);
+  EXPECT_GE(fDegree, 1.0f);
+  EXPECT_EQ(Device()->GetCaps(eGraphicCaps_MaxAnisotropicFiltering), static_cast<int>(fDegree));
+}
+
 // Each yes-or-no capability on drivers of other versions and extensions: off with none of the
 // flags it names, on with any one of them (sRGB needs the texture and the frame-buffer extension
 // together, or GL 3.0). Without a vertex-buffer-object driver the device makes the client-array
@@ -314,6 +348,37 @@ TEST_F(LowLevelGraphicsSDLTest, Contexts_TableGrowsAndMisuseIsLoggedWithoutChang
   EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
   Device()->SetCurrentContext(0);
   EXPECT_EQ(SDL_GL_GetCurrentContext(), pMain);
+}
+
+// Before Init a device has no window, no context and nothing bound: it is windowed, asks for no
+// samples and knows no refresh rate, its matrices are identity and its batch is empty. Going, it
+// touches no window.
+TEST_F(LowLevelGraphicsSDLTest, Constructed_ADeviceBeforeInitIsWindowedWithNothingMadeOrBound) {
+  auto pFresh = std::make_unique<cLowLevelGraphicsSDL>();
+  EXPECT_EQ(pFresh->GetWindow(), nullptr);
+  EXPECT_EQ(pFresh->GetContextTableSize(), 0);
+  EXPECT_FALSE(pFresh->GetFullscreen());
+  EXPECT_EQ(pFresh->GetMultisampling(), 0);
+  EXPECT_EQ(pFresh->GetRefreshRate(), 0);
+  EXPECT_EQ(pFresh->GetCurrentGpuProgram(), nullptr);
+  EXPECT_EQ(pFresh->GetNullProgram(), nullptr);
+  EXPECT_EQ(pFresh->GetCurrentVertexBuffer(), nullptr);
+  EXPECT_EQ(pFresh->GetCurrentFrameBuffer(), nullptr);
+  EXPECT_EQ(pFresh->GetDefaultWhiteTexture(), nullptr);
+  EXPECT_EQ(pFresh->GetBatchVertexNum(), 0u);
+  EXPECT_EQ(pFresh->GetBatchIndexNum(), 0u);
+  EXPECT_TRUE(pFresh->GetModelViewMatrix() == cMatrixf_Identity);
+  EXPECT_TRUE(pFresh->GetProjectionMatrix() == cMatrixf_Identity);
+  EXPECT_TRUE(pFresh->GetModelViewProjectionMatrix() == cMatrixf_Identity);
+  // Windowed already: asking for it again is no change, so it makes no window either.
+  pFresh->SetDisplayMode(eDisplayMode_Windowed);
+  EXPECT_EQ(pFresh->GetWindow(), nullptr);
+  // The initialised device's window and context are untouched by the fresh one going.
+  SDL_Window* pWindow = Device()->GetWindow();
+  void* pMain = SDL_GL_GetCurrentContext();
+  pFresh.reset();
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), pMain);
+  EXPECT_NE(SDL_GetWindowFlags(pWindow) & SDL_WINDOW_SHOWN, 0u);
 }
 
 TEST_F(LowLevelGraphicsSDLTest, Contexts_ARefusedContextIsLoggedAndLeavesTheSlotFree) {
@@ -1482,6 +1547,38 @@ TEST_F(LowLevelGraphicsSDLTest, Device_AnswersItsNameKindsAndQueuesAndRefusesANe
   Device()->CreateThreadContext(-1);
   EXPECT_EQ(capture.Count("ERROR: Failed to create OpenGL thread context with ID -1. It has a negative ID\n"), 1);
   EXPECT_EQ(Device()->GetContextTableSize(), lTable);
+}
+
+// Every factory makes this back end's kind of its object, with the name, type and usage it was given.
+TEST_F(LowLevelGraphicsSDLTest, Factories_MakeTheBackEndsKindsWithWhatTheyWereGiven) {
+  std::unique_ptr<iFontData> pFont(Device()->CreateFontData("font"));
+  ASSERT_NE(dynamic_cast<cSDLFontData*>(pFont.get()), nullptr);
+  EXPECT_EQ(pFont->GetName(), "font");
+  for (eGpuShaderType type : {eGpuShaderType_Vertex, eGpuShaderType_Fragment}) {
+    std::unique_ptr<iGpuShader> pShader(Device()->CreateGpuShader("shader", type));
+    ASSERT_NE(dynamic_cast<cGLSLShader*>(pShader.get()), nullptr) << type;
+    EXPECT_EQ(pShader->GetName(), "shader");
+    EXPECT_EQ(pShader->GetShaderType(), type);
+  }
+  std::unique_ptr<iGpuProgram> pProgram(Device()->CreateGpuProgram("program"));
+  ASSERT_NE(dynamic_cast<cGLSLProgram*>(pProgram.get()), nullptr);
+  EXPECT_EQ(pProgram->GetName(), "program");
+  std::unique_ptr<iGpuShaderParser> pParser(Device()->CreateGpuShaderParser());
+  EXPECT_NE(dynamic_cast<cGLSLShaderParser*>(pParser.get()), nullptr);
+  std::unique_ptr<iTexture> pTexture(Device()->CreateTexture("texture", eTextureType_CubeMap, eTextureUsage_RenderTarget));
+  ASSERT_NE(dynamic_cast<cSDLTexture*>(pTexture.get()), nullptr);
+  EXPECT_EQ(pTexture->GetName(), "texture");
+  EXPECT_EQ(pTexture->GetType(), eTextureType_CubeMap);
+  EXPECT_EQ(pTexture->GetUsage(), eTextureUsage_RenderTarget);
+  std::unique_ptr<iGpuBufferObject> pBuffer(Device()->CreateBufferObject("buffer", 64, eGpuBufferType_Uniform));
+  ASSERT_NE(dynamic_cast<cBufferObjectGL*>(pBuffer.get()), nullptr);
+  EXPECT_EQ(pBuffer->GetName(), "buffer");
+  EXPECT_EQ(pBuffer->GetType(), eGpuBufferType_Uniform);
+  std::unique_ptr<iOcclusionQuery> pQuery(Device()->CreateOcclusionQuery());
+  EXPECT_NE(dynamic_cast<cOcclusionQueryOGL*>(pQuery.get()), nullptr);
+  std::unique_ptr<iDepthStencilBuffer> pDepth(Device()->CreateDepthStencilBuffer(cVector2l(8, 4), 24, 8));
+  ASSERT_NE(dynamic_cast<cDepthStencilBufferGL*>(pDepth.get()), nullptr);
+  EXPECT_EQ(pDepth->GetSize(), cVector2l(8, 4));
 }
 
 // Depth writing, the scissor test and blending are stored: a call with the stored value leaves GL
