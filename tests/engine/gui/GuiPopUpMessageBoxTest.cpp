@@ -163,6 +163,35 @@ TEST_F(GuiPopUpMessageBoxTest, ThreeHundredUnitMessageGivesA340WideBox) {
   pDefault->mvSize = vSavedSize;
 }
 
+// The width is the text's length plus 40, but never below 200: a 150- or 160-unit message gives
+// 200, one of 170 units 210; the label is 10 narrower and the lone button stays centred.
+TEST_F(GuiPopUpMessageBoxTest, TheWidthStaysAt200UntilTheTextPasses160) {
+  test::cUnitFont font;
+  cGuiSkinFont* pDefault = DefaultFont();
+  iFontData* pSaved = pDefault->mpFont;
+  const cVector2f vSavedSize = pDefault->mvSize;
+  pDefault->mpFont = &font;
+  pDefault->mvSize = cVector2f(10, 10);
+  struct cCase {
+    size_t mlLetters;
+    float mfWidth;
+  };
+  for (const cCase& c : {cCase{15, 200}, cCase{16, 200}, cCase{17, 210}}) {
+    SCOPED_TRACE(c.mlLetters);
+    cGuiPopUpMessageBox* pBox =
+        mpSet->CreatePopUpMessageBox(u"Hi", tWString(c.mlLetters, u'a'), u"OK", u"", nullptr, nullptr);
+    EXPECT_FLOAT_EQ(pBox->GetWindow()->GetSize().x, c.mfWidth);
+    EXPECT_FLOAT_EQ(pBox->GetLabel()->GetSize().x, c.mfWidth - 10);
+    EXPECT_FLOAT_EQ(pBox->GetButton(0)->GetLocalPosition().x, c.mfWidth / 2 - 40);
+    EXPECT_FLOAT_EQ(pBox->GetWindow()->GetLocalPosition().x, kW * 0.5f - c.mfWidth * 0.5f);
+    pBox->SelfDestruct();
+    mpSet->Update(0.01f);
+  }
+  EXPECT_EQ(mpSet->GetPopUpCount(), 0);
+  pDefault->mpFont = pSaved;
+  pDefault->mvSize = vSavedSize;
+}
+
 // The box is centred in the set's virtual size, not the screen's, and is measured with the default
 // font's size: its x for the text's length, its y for the height and the button row. At size (8, 12)
 // a 30-letter message is 240 units: the box is 280 x 102 in a 640 x 480 virtual screen.

@@ -883,6 +883,71 @@ TEST_F(RendererDeferredLightsTest, SliceJobsAreScheduledInOrderEveryFrameWhileTh
   EXPECT_TRUE(mpRenderer->GetShadowJobs().empty());
 }
 
+// Each slice's frustum is the orthographic box fitted to the bounding sphere of its camera range:
+// eye A back from the centre towards the light (A the caster distance or the radius, the larger),
+// near 0.1, far r + A, a square of 2 x sqrt(r^2 / 3). The block's matrix for the slice takes the
+// centre, given in view space, to the middle of the slice's quarter at depth (A - 0.1) / (r + A - 0.1).
+TEST_F(RendererDeferredLightsTest, SliceFrustumsAndBlockMatricesFitEachRangesBoundingSphere) {
+  mpWorld->SetDirectionalLightActive(true);
+  cLightDirectional* pSun = mpWorld->GetDirectionalLight();
+  const cVector3f vDir(0.2f, -1, 0.1f);
+  pSun->SetDirection(vDir);
+  pSun->SetCastShadows(true);
+  pSun->SetAutoShadowSliceSettings(false);
+  const float fCasterDistance = 20;
+  pSun->SetShadowCasterDistance(fCasterDistance);
+  const float vFar[4] = {4, 12, 30, 70};
+  for (int i = 0; i < 4; ++i) pSun->GetShadowSliceProperties(i)->mfFarPlane = vFar[i];
+  RenderFrame();
+
+  const cVector3f vToLight = cMath::Vector3Normalize(vDir * -1.0f);
+  const float* pBlock = reinterpret_cast<const float*>(mpRenderer->GetDirectionalLightBlock());
+  const float fS = 1024;
+  bool bRadiusWins = false, bDistanceWins = false;
+  for (int j = 0; j < 4; ++j) {
+    SCOPED_TRACE(testing::Message() << "slice " << j);
+    const float fNear = j == 0 ? mFrustum.GetNearPlane() : vFar[j - 1];
+    cVector3f vCentre;
+    float fRadius = 0;
+    cMath::GetFrustumBoundingSphere(fNear, vFar[j], kFov, 1, mFrustum.GetViewMatrix().GetForward(),
+                                    mFrustum.GetOrigin(), vCentre, fRadius);
+    const float fA = std::max(fRadius, fCasterDistance);
+    (fRadius > fCasterDistance ? bRadiusWins : bDistanceWins) = true;
+    const float fSize = 2 * std::sqrt(fRadius * fRadius / 3);
+
+    const cFrustum* pSlice = mpRenderer->GetDirectionalSliceFrustum(j);
+    ASSERT_NE(pSlice, nullptr);
+    EXPECT_EQ(pSlice->GetProjectionType(), eProjectionType_Orthographic);
+    const cVector3f vEye = vCentre + vToLight * fA;
+    EXPECT_NEAR(pSlice->GetOrigin().x, vEye.x, 1e-3f);
+    EXPECT_NEAR(pSlice->GetOrigin().y, vEye.y, 1e-3f);
+    EXPECT_NEAR(pSlice->GetOrigin().z, vEye.z, 1e-3f);
+    EXPECT_FLOAT_EQ(pSlice->GetNearPlane(), 0.1f);
+    EXPECT_NEAR(pSlice->GetFarPlane(), fRadius + fA, 1e-3f);
+    EXPECT_NEAR(pSlice->GetOrthoViewSize().x, fSize, 1e-3f);
+    EXPECT_NEAR(pSlice->GetOrthoViewSize().y, fSize, 1e-3f);
+    const cVector3f vInSliceView = cMath::MatrixMul(pSlice->GetViewMatrix(), vCentre);
+    EXPECT_NEAR(vInSliceView.x, 0, 1e-3f);
+    EXPECT_NEAR(vInSliceView.y, 0, 1e-3f);
+    EXPECT_NEAR(vInSliceView.z, -fA, 1e-3f);
+    // The projection snapped by under half a texel, across only.
+    const cVector3f vNdc = cMath::MatrixMulDivideW(pSlice->GetViewProjectionMatrix(), vCentre);
+    EXPECT_NEAR(vNdc.x, 0, 1 / fS + 1e-5f);
+    EXPECT_NEAR(vNdc.y, 0, 1 / fS + 1e-5f);
+    EXPECT_NEAR(vNdc.z, 2 * (fA - 0.1f) / (fRadius + fA - 0.1f) - 1, 1e-4f);
+
+    cMatrixf mtxStored;
+    std::memcpy(&mtxStored.m[0][0], pBlock + cLightInstanceData::kDirSliceMatrixOffset / 4 + j * 16, 64);
+    const cVector3f vMapped =
+        cMath::MatrixMulDivideW(mtxStored.GetTranspose(), cMath::MatrixMul(mFrustum.GetViewMatrix(), vCentre));
+    EXPECT_NEAR(vMapped.x, 0.25f * j + 0.125f, 0.125f / fS + 1e-5f);
+    EXPECT_NEAR(vMapped.y, 0.5f, 0.5f / fS + 1e-5f);
+    EXPECT_NEAR(vMapped.z, (fA - 0.1f) / (fRadius + fA - 0.1f), 1e-4f);
+  }
+  EXPECT_TRUE(bRadiusWins);
+  EXPECT_TRUE(bDistanceWins);
+}
+
 TEST_F(RendererDeferredLightsTest, AMissingDirectionalShadowMapLeavesTheSunUnshadowed) {
   mpWorld->SetDirectionalLightActive(true);
   cLightDirectional* pSun = mpWorld->GetDirectionalLight();
