@@ -1823,6 +1823,12 @@ TEST_F(WorldLoaderVykeMapSplitTest, AHeightMapTheTerrainRefusesSwitchesItOff) {
     // The terrain keeps its own maximum height of 1, not the element's 20.
     EXPECT_FLOAT_EQ(pTerrain->GetMaxHeight(), 1);
     EXPECT_FALSE(pTerrain->mbLoadedFromMap);
+    // Asked again for a height map that does not load, the reader switches the terrain off and
+    // still answers true: it had a terrain to read for.
+    pWorld->SetTerrainActive(true);
+    cXmlElement element("Terrain", nullptr);
+    EXPECT_TRUE(mpLoader->LoadTerrainHeightMap(pWorld, &element, "odd/none", nullptr));
+    EXPECT_FALSE(pWorld->GetTerrainActive());
   }
 }
 
