@@ -1589,6 +1589,9 @@ TEST_F(WorldLoaderVykeMapSplitTest, TheBaseMaterialSettingsComeWithTheBaseMateri
       {"BaseMaterialFile=\"still.mat\" HeightMapScale=\"0.2\" BaseMaterialHeightMapScale=\"0.4\"", true, 0.25f, 0,
        0.4f, cVector3f(1, 0, 0)},
       {"BaseMaterialTileAmount=\"0.5\" HeightMapScale=\"0.2\"", false, 0.25f, 0, 0, cVector3f(1, 0, 0)},
+      // A material that does not load leaves the slot empty and its values unread.
+      {"BaseMaterialFile=\"missing.mat\" BaseMaterialTileAmount=\"0.5\" BaseMaterialHeightMapScale=\"0.3\"", false,
+       0.25f, 0, 0, cVector3f(1, 0, 0)},
   };
   for (const auto& c : kCases) {
     mFolder.Write("base/base.vkm_Terrain", std::string("<Terrain><Terrain Active=\"true\" GeometryPatchSize=\"4\" "
