@@ -301,7 +301,9 @@ void iPhysicsWorld::DestroyDynamicObjects() {
 
 void iPhysicsWorld::DestroyAll() {
   DestroyCharacterBodies(false);
-  // Ropes detach from their bodies as they go, so they go first.
+  // Ropes detach from their bodies as they go, so they go first; the controllers before them,
+  // as nothing they drive is gone yet (a joint that goes later looks its controllers up in the
+  // emptied list only, without touching them).
   for (iPhysicsController* pController : mlstControllers) delete pController;
   mlstControllers.clear();
   for (iPhysicsRope* pRope : mlstRopes) delete pRope;

@@ -128,6 +128,8 @@ class iPhysicsWorld : public iScriptableBaseClass {
   cJobManager* GetJobManager() const { return mpJobManager; }
   // The jobs of each kind a batch is split over; 0 before a job manager was given.
   int GetJobSlotCount() const;
+  // The character-body jobs, made at the first step with active characters, one per job slot.
+  int GetCharacterBodyJobNum() const { return static_cast<int>(mvCharacterBodyJobs.size()); }
 
   // ---- Queued queries: run together as jobs by RunQueuedQueries ----
   // Refused, with an error and false, without a callback (or shape), or with rays that don't

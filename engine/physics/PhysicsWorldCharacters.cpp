@@ -70,7 +70,9 @@ void iPhysicsWorld::UpdateCharacterBodies(float afTimeStep) {
     for (iCharacterBody* pCharacter : mvActiveCharacterBodies) pCharacter->Update(afTimeStep, 0);
   } else {
     if (mvCharacterBodyJobs.empty()) {
-      const size_t lSlots = 4 * (static_cast<size_t>(mpJobManager->GetWorkerCount()) + 1);
+      // As many as the queries' job slots, made with the first job manager: a later one changes
+      // neither.
+      const size_t lSlots = static_cast<size_t>(std::max(GetJobSlotCount(), 1));
       for (size_t i = 0; i < lSlots; ++i) mvCharacterBodyJobs.push_back(std::make_unique<cCharacterBodyJob>());
       mvCharacterBodyShares.assign(lSlots, 0);
     }

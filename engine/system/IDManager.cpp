@@ -58,6 +58,10 @@ bool cIDManager::Unlink(cSpace& aSpace, int32_t alSlot) {
   return true;
 }
 
+// The next number counts on only below 2^31: a wanted number at or beyond it (from saved data
+// or a script) is stored as given but leaves the next one, and the count wraps to 0 there
+// (AddObject). Counting on from such a number would reach 0xFFFFFFFF, the mark of a free slot,
+// and an id given that number would be found in every free slot of its location.
 void cIDManager::RaiseNextUnique(cSpace& aSpace, uint32_t alUnique) {
   const int64_t lNext = static_cast<int64_t>(alUnique) + 1;
   if (lNext > aSpace.mlNextUnique && lNext <= INT32_MAX) aSpace.mlNextUnique = static_cast<int32_t>(lNext);

@@ -228,8 +228,18 @@ cTerrainDecal* iVykeMapLoader::LoadTerrainDecal(cXmlElement* apElement, cTerrain
   pDecal->SetPosition(apElement->GetAttributeVector2f("Position", pDecal->GetPosition()));
   pDecal->SetSize(apElement->GetAttributeVector2f("Size", pDecal->GetSize()));
   pDecal->SetAngle(apElement->GetAttributeFloat("Angle", 0));
-  // The editor writes the whole colour.
-  pDecal->mColor = apElement->GetAttributeColor("Color", cColor(1, 1, 1, 1));
+  // The editor writes the whole colour, which is read as it stands; any other value is a single
+  // number v, its first, giving the grey (v, v, v, 1). A decal without a colour keeps white
+  // rather than turning black.
+  pDecal->mColor = cColor(1, 1, 1, 1);
+  if (apElement->GetAttribute("Color")) {
+    const cColor kNotFour(-1, -1, -1, -1);
+    pDecal->mColor = apElement->GetAttributeColor("Color", kNotFour);
+    if (pDecal->mColor == kNotFour) {
+      const float fGrey = apElement->GetAttributeFloat("Color", 1);
+      pDecal->mColor = cColor(fGrey, fGrey, fGrey, 1);
+    }
+  }
   pDecal->SetCurrentUVSubDiv(apElement->GetAttributeInt("CurrentUVSubDiv", 0));
   pDecal->mbUseDetailAmount = apElement->GetAttributeBool("UseDetailAmount", false);
   pDecal->mvDetailAmount = apElement->GetAttributeVector3f("DetailAmount", pDecal->mvDetailAmount);

@@ -617,5 +617,24 @@ TEST_F(CharacterBodyTest, ActiveCharactersStepAsJobsThenFinishInOrderBeforeTheSo
   world.SetWorld(nullptr, nullptr);
 }
 
+// The characters are split over the job slots made with the first job manager, 4 x (1 + 1), also
+// once a job manager of three workers took its place; nine characters still all step once.
+TEST_F(CharacterBodyTest, CharacterJobsAreAsManyAsTheJobSlotsOfTheFirstJobManager) {
+  cJobManager one(1, 64), three(3, 64);
+  cNotingWorld world(mLowLevel.GetLibrary());
+  world.SetWorld(nullptr, &one);
+  world.SetWorld(nullptr, &three);
+  ASSERT_EQ(world.GetJobSlotCount(), 8);
+  std::vector<cNotingCharacter*> vCharacters;
+  for (int i = 0; i < 9; ++i)
+    vCharacters.push_back(
+        static_cast<cNotingCharacter*>(world.CreateCharacterBody(std::to_string(i), cVector3f(1, 2, 1))));
+  EXPECT_EQ(world.GetCharacterBodyJobNum(), 0) << "made by the first step with active characters";
+  world.PostUpdate(0.02f);
+  EXPECT_EQ(world.GetCharacterBodyJobNum(), 8);
+  for (const cNotingCharacter* pCharacter : vCharacters) EXPECT_EQ(pCharacter->mlUpdates, 1);
+  world.SetWorld(nullptr, nullptr);
+}
+
 }  // namespace
 }  // namespace vyke

@@ -78,6 +78,26 @@ TEST(IDManager, WantedAndPlacedUniqueNumbersRaiseTheNextOnlyUpwards) {
   EXPECT_EQ(ids.GetObjectNum(eIDSpace_Default), 4);
 }
 
+// Wanted numbers of 2^31 and more are kept as given but leave the next number, which counts on
+// only up to 2^31 - 1 and then starts again at 0: it never comes near the free mark.
+TEST(IDManager, TheNextUniqueNumberStaysBelowTwoToTheThirtyOne) {
+  cIDManager ids(2, nullptr);
+  const tID first = ids.AddObject(Obj(0), 0);
+  const tID high = ids.AddObject(Obj(1), 0, 0x90000000u);
+  EXPECT_EQ(high.mlCheck, 0x90000000u);
+  EXPECT_EQ(ids.GetObject(high), Obj(1));
+  EXPECT_EQ(ids.AddObject(Obj(2), 0).mlCheck, first.mlCheck + 1);
+  const tID top = ids.AddObject(Obj(3), 0, 0x7FFFFFFEu);
+  EXPECT_EQ(top.mlCheck, 0x7FFFFFFEu);
+  EXPECT_EQ(ids.AddObject(Obj(4), 0).mlCheck, 0x7FFFFFFFu);
+  EXPECT_EQ(ids.AddObject(Obj(5), 0).mlCheck, 0u);
+  EXPECT_EQ(ids.AddObject(Obj(6), 0).mlCheck, 1u);
+  // Placed at a location with such a number, the same.
+  ASSERT_TRUE(ids.AddObjectAt(Obj(7), tID(1, 0xFFFFFFF0u, 3)));
+  EXPECT_EQ(ids.GetObject(tID(1, 0xFFFFFFF0u, 3)), Obj(7));
+  EXPECT_LT(ids.AddObject(Obj(8), 1).mlCheck, 0x80000000u);
+}
+
 // Identifiers order by space, then unique number, then location; equal only when all three are.
 TEST(IDManager, IdsCompareFieldByField) {
   struct cCase {

@@ -49,13 +49,14 @@ inline constexpr const char* kCrateEntity = R"(<Entity>
   <UserDefinedVariables EntityType="Prop" />
 </Entity>)";
 
-// A height map image of 8 x 8 texels, each packing the height 0.5 + 1/512 into red and green.
-inline void WriteHeightMapImage(const tWString& asPath) {
+// A height map image of 8 x 8 texels (or the size given), each packing the height 0.5 + 1/512
+// into red and green.
+inline void WriteHeightMapImage(const tWString& asPath, const cVector2l& avSize = cVector2l(8, 8)) {
   cBitmap bitmap;
-  bitmap.CreateData(cVector3l(8, 8, 1), ePixelFormat_RGB);
+  bitmap.CreateData(cVector3l(avSize.x, avSize.y, 1), ePixelFormat_RGB);
   const unsigned char vPixel[3] = {128, 128, 0};
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) bitmap.SetPixel(0, 0, cVector3l(x, y, 0), vPixel);
+  for (int y = 0; y < avSize.y; ++y)
+    for (int x = 0; x < avSize.x; ++x) bitmap.SetPixel(0, 0, cVector3l(x, y, 0), vPixel);
   cBitmapLoaderDevilMisc writer;
   ASSERT_TRUE(writer.SaveBitmap(&bitmap, asPath, 0));
 }

@@ -1589,6 +1589,9 @@ TEST_F(WorldLoaderVykeMapSplitTest, TheBaseMaterialSettingsComeWithTheBaseMateri
       {"BaseMaterialFile=\"still.mat\" HeightMapScale=\"0.2\" BaseMaterialHeightMapScale=\"0.4\"", true, 0.25f, 0,
        0.4f, cVector3f(1, 0, 0)},
       {"BaseMaterialTileAmount=\"0.5\" HeightMapScale=\"0.2\"", false, 0.25f, 0, 0, cVector3f(1, 0, 0)},
+      // A material that does not load leaves the slot empty and its values unread.
+      {"BaseMaterialFile=\"missing.mat\" BaseMaterialTileAmount=\"0.5\" BaseMaterialHeightMapScale=\"0.3\"", false,
+       0.25f, 0, 0, cVector3f(1, 0, 0)},
   };
   for (const auto& c : kCases) {
     mFolder.Write("base/base.vkm_Terrain", std::string("<Terrain><Terrain Active=\"true\" GeometryPatchSize=\"4\" "
@@ -1732,6 +1735,104 @@ TEST_F(WorldLoaderVykeMapSplitTest, BlendLayersComeInTheirOrderWithWeightsAndSlo
   EXPECT_EQ(cString::GetFileNameW(pSecond->mpWeightTexture->GetFullPath()), u"blend.vkm_Terrain_blendlayer_1.png");
   ASSERT_NE(pSecond->mvMaterials[0], nullptr);
   EXPECT_EQ(cString::GetFileName(pSecond->mvMaterials[0]->GetName()), "sway.mat");
+}
+
+// The terrain's cliff fade and specular power as read, its height map uploaded into the
+// terrain's texture; a decal's material from the table, its colour whole or as one grey number,
+// its picture of the material's grid and its angle.
+TEST_F(WorldLoaderVykeMapSplitTest, TerrainValuesReachTheTerrainAndItsDecals) {
+  const tWString sMain = mFolder.Write("rest/rest.vkm", "<VykeMap />");
+  WriteHeightMapImage(mFolder.Path("rest/rest.vkm_Terrain_heightmap.png"));
+  WriteHeightMapImage(mFolder.Path("rest/rock.png"));
+  // A material of 4 x 2 pictures.
+  mFolder.Write("rest/grid.mat", R"(<Material><Main Type="SolidDiffuse" UVSubDivs="4 2" /><TextureUnits /></Material>)");
+  mFolder.Write("rest/rest.vkm_Terrain", R"(<Terrain><Terrain Active="true" GeometryPatchSize="4" TexturePatchSize="4"
+      CliffTextureDiffuse="rock.png" CliffTextureFadeAngleMul="2.5" /></Terrain>)");
+  gpEngine->GetResources()->AddResourceDir(mFolder.Path("rest"), false);
+  cWorld* pWorld = mpLoader->LoadMap(sMain, 0, nullptr);
+  ASSERT_NE(pWorld, nullptr);
+  mvWorlds.push_back(pWorld);
+  ASSERT_TRUE(pWorld->GetTerrainActive());
+  cTerrain* pTerrain = pWorld->GetTerrain();
+  ASSERT_NE(pTerrain, nullptr);
+  EXPECT_FLOAT_EQ(pTerrain->mfCliffFadeAngleMul, 2.5f);
+  EXPECT_FLOAT_EQ(pTerrain->mfCliffTextureSize, 1);
+  EXPECT_FLOAT_EQ(pTerrain->GetMaterialSpecularPower(), 0.3f);
+  ASSERT_NE(pTerrain->GetHeightMapTexture(), nullptr);
+  EXPECT_EQ(cString::GetFileNameW(pTerrain->GetHeightMapTexture()->GetFullPath()), u"rest.vkm_Terrain_heightmap.png");
+
+  std::unique_ptr<iXmlDocument> pDoc(gpEngine->GetResources()->CreateXmlDocument(""));
+  ASSERT_TRUE(pDoc->CreateFromFile(mFolder.Write("rest/decals.xml", R"(<Decals>
+      <Decal FileIndex="1" Material="plain.mat" CurrentUVSubDiv="5" Angle="0.5" />
+      <Decal Material="grid.mat" Color="0.5" Angle="2" />
+      <Decal Material="grid.mat" Color="0.25 0.75" />
+      <Decal Material="grid.mat" Color="0.5 0.25 1 0.75" />
+      <Decal Material="grid.mat" /></Decals>)")));
+  const std::vector<tString> vFiles = {"plain.mat", "grid.mat"};
+  std::vector<const cTerrainDecal*> vDecals;
+  for (cXmlNodeListIterator it = pDoc->GetChildIterator(); it.HasNext();)
+    vDecals.push_back(mpLoader->LoadTerrainDecal(it.Next()->ToElement(), pTerrain, vFiles));
+  ASSERT_EQ(vDecals.size(), 5u);
+  for (const cTerrainDecal* pDecal : vDecals) ASSERT_NE(pDecal, nullptr);
+  // The table's file wins over "Material": picture 5 of the grid is column 1, row 1.
+  ASSERT_NE(vDecals[0]->GetMaterial(), nullptr);
+  EXPECT_EQ(cString::GetFileName(vDecals[0]->GetMaterial()->GetName()), "grid.mat");
+  EXPECT_EQ(vDecals[0]->GetUVMin(), cVector2f(0.25f, 0.5f));
+  EXPECT_EQ(vDecals[0]->GetUVMax(), cVector2f(0.5f, 1));
+  EXPECT_FLOAT_EQ(vDecals[0]->GetAngle(), 0.5f);
+  // Without "CurrentUVSubDiv" the first picture.
+  EXPECT_EQ(vDecals[1]->GetUVMin(), cVector2f(0, 0));
+  EXPECT_EQ(vDecals[1]->GetUVMax(), cVector2f(0.25f, 0.5f));
+  EXPECT_FLOAT_EQ(vDecals[1]->GetAngle(), 2);
+  EXPECT_FLOAT_EQ(vDecals[2]->GetAngle(), 0);
+  const cColor kColors[] = {cColor(1, 1, 1, 1), cColor(0.5f, 0.5f, 0.5f, 1), cColor(0.25f, 0.25f, 0.25f, 1),
+                            cColor(0.5f, 0.25f, 1, 0.75f), cColor(1, 1, 1, 1)};
+  for (size_t i = 0; i < vDecals.size(); ++i) EXPECT_EQ(vDecals[i]->mColor, kColors[i]) << i;
+}
+
+// A height map of a size the terrain cannot take (not square, or not a power of two) leaves the
+// world without an active terrain, as a missing one does: the height map's loader reports it
+// and nothing else does; no patch bounds, no texture, no properties read.
+TEST_F(WorldLoaderVykeMapSplitTest, AHeightMapTheTerrainRefusesSwitchesItOff) {
+  const struct {
+    cVector2l mvSize;
+    const char* msError;
+  } kCases[] = {
+      {cVector2l(8, 4), "ERROR: Cannot load height map from bitmap odd.vkm_Terrain_heightmap.png: size 8 x 4 is not "
+                        "square with a side of 2^n up to 4096!\n"},
+      {cVector2l(6, 6), "ERROR: Cannot load height map from bitmap odd.vkm_Terrain_heightmap.png: size 6 x 6 is not "
+                        "square with a side of 2^n up to 4096!\n"},
+  };
+  const tWString sMain = mFolder.Write("odd/odd.vkm", "<VykeMap />");
+  mFolder.Write("odd/odd.vkm_Terrain", R"(<Terrain><Terrain Active="true" GeometryPatchSize="2" TexturePatchSize="2"
+      MaxHeight="20" MaterialSpecularPower="0.7" /></Terrain>)");
+  // The folder is searched with the image in it; each case writes it again.
+  WriteHeightMapImage(mFolder.Path("odd/odd.vkm_Terrain_heightmap.png"));
+  gpEngine->GetResources()->AddResourceDir(mFolder.Path("odd"), false);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.msError);
+    WriteHeightMapImage(mFolder.Path("odd/odd.vkm_Terrain_heightmap.png"), c.mvSize);
+    test::cLogCapture log;
+    cWorld* pWorld = mpLoader->LoadMap(sMain, 0, nullptr);
+    ASSERT_NE(pWorld, nullptr);
+    mvWorlds.push_back(pWorld);
+    EXPECT_EQ(log.Count(c.msError), 1) << ::testing::PrintToString(log.Lines());
+    EXPECT_EQ(log.CountContaining("ERROR"), 1);
+    EXPECT_FALSE(pWorld->GetTerrainActive());
+    cTerrain* pTerrain = pWorld->GetTerrain();
+    if (pTerrain == nullptr) continue;
+    EXPECT_TRUE(pTerrain->GetPatchHeightBounds().empty());
+    EXPECT_EQ(pTerrain->GetHeightMapTexture(), nullptr);
+    // The terrain keeps its own maximum height of 1, not the element's 20.
+    EXPECT_FLOAT_EQ(pTerrain->GetMaxHeight(), 1);
+    EXPECT_FALSE(pTerrain->mbLoadedFromMap);
+    // Asked again for a height map that does not load, the reader switches the terrain off and
+    // still answers true: it had a terrain to read for.
+    pWorld->SetTerrainActive(true);
+    cXmlElement element("Terrain", nullptr);
+    EXPECT_TRUE(mpLoader->LoadTerrainHeightMap(pWorld, &element, "odd/none", nullptr));
+    EXPECT_FALSE(pWorld->GetTerrainActive());
+  }
 }
 
 TEST_F(WorldLoaderVykeMapSplitTest, ThePreloadCacheNamesWhereEachMaterialWasFirstMet) {

@@ -381,6 +381,19 @@ TEST_F(PhysicsWorldNewtonTest, TheMapCleanupsTearDownTheirObjectsWithTheirIdsAnd
 
   // Not compiled again: the next map's objects take the loaded space.
   EXPECT_EQ(Box("next", 1)->GetID().mlSpace, 0u);
+
+  // A static body named to be kept stays with its id; the others still go.
+  iPhysicsBody* pKept = Box("kept", 0);
+  pKept->SetIsStatic(true);
+  iPhysicsBody* pGone = Box("gone", 0);
+  pGone->SetIsStatic(true);
+  const tID kept = pKept->GetID(), gone = pGone->GetID();
+  mpWorld->DestroyStaticBodies(pKept);
+  EXPECT_EQ(mpWorld->GetBody("kept"), pKept);
+  EXPECT_EQ(mpWorld->GetPhysicsBodyFromID(kept), pKept);
+  EXPECT_EQ(mpWorld->GetBody("gone"), nullptr);
+  EXPECT_EQ(mpWorld->GetPhysicsBodyFromID(gone), nullptr);
+  EXPECT_EQ(mpWorld->GetBody("field"), pField);
 }
 
 // Clearing the whole world, as its destructor does, mid-life: every kind of object goes, each
