@@ -3130,4 +3130,51 @@ TEST_F(ColladaDocumentTest, ATargetsNodeKeepsTheDotsOfItsIdAndOnlyTheSidLosesIts
   ExpectVec(pTrack->GetKeyFrame(1)->mvTrans, 1, 6, 3);
 }
 
+// An animation element files all it holds under the node of its first channel, also a later
+// channel that names another node: "a-two" keys a/t.X and b/r.ANGLE, so node a's record holds both
+// channels, both samplers (each with its own channel's target) and all four sources, and no record
+// is made for b. The track of a then takes the second channel's turn through a's own element of
+// that sid: x 4 and 6 over a's static (1, 2, 3), turns of 0 and 90 degrees about z.
+TEST_F(ColladaDocumentTest, AnAnimationsLaterChannelsNamingOtherNodesGoIntoTheRecordOfItsFirst) {
+  const std::string sLib =
+      "<library_animations><animation id=\"a-two\">"
+      "<source id=\"xt\"><float_array count=\"2\">0 1</float_array></source>"
+      "<source id=\"xv\"><float_array count=\"2\">4 6</float_array></source>"
+      "<source id=\"rt\"><float_array count=\"2\">0 1</float_array></source>"
+      "<source id=\"rv\"><float_array count=\"2\">0 90</float_array></source>"
+      "<sampler id=\"xs\"><input semantic=\"INPUT\" source=\"#xt\"/><input semantic=\"OUTPUT\" source=\"#xv\"/></sampler>"
+      "<sampler id=\"rs\"><input semantic=\"INPUT\" source=\"#rt\"/><input semantic=\"OUTPUT\" source=\"#rv\"/></sampler>"
+      "<channel source=\"#xs\" target=\"a/t.X\"/><channel source=\"#rs\" target=\"b/r.ANGLE\"/>"
+      "</animation></library_animations>";
+  const std::string sNodes =
+      "<node id=\"a\"><translate sid=\"t\">1 2 3</translate><rotate sid=\"r\">0 0 1 0</rotate></node>"
+      "<node id=\"b\"><translate sid=\"t\">7 7 7</translate><rotate sid=\"r\">1 0 0 0</rotate></node>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
+  ASSERT_EQ(mSet->mvAnimations.size(), 1u);
+  const cColladaAnimation& record = mSet->mvAnimations[0];
+  EXPECT_EQ(record.msTargetNode, "a");
+  EXPECT_EQ(record.msId, "a-two");
+  ASSERT_EQ(record.mvChannels.size(), 2u);
+  EXPECT_EQ(record.mvChannels[1].msTarget, "b/r.ANGLE");
+  ASSERT_EQ(record.mvSamplers.size(), 2u);
+  EXPECT_EQ(record.mvSamplers[0].msTarget, "a/t.X");
+  EXPECT_EQ(record.mvSamplers[1].msTarget, "b/r.ANGLE");
+  EXPECT_EQ(record.mvSources.size(), 4u);
+
+  cAnimation anim("a", u"", "a");
+  cAnimationTrack* pTrack = mLoader.CreateAnimationTrack(&anim, nullptr, record, mSet->mScene);
+  ASSERT_NE(pTrack, nullptr);
+  EXPECT_EQ(pTrack->GetName(), "a");
+  EXPECT_EQ(anim.GetTrackNum(), 1);
+  ASSERT_EQ(pTrack->GetKeyFrameNum(), 2);
+  const float vX[] = {4, 6}, vAngle[] = {0, 90};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    ExpectVec(pTrack->GetKeyFrame(k)->mvTrans, vX[k], 2, 3);
+    const float fHalf = cMath::ToRad(vAngle[k]) / 2;
+    const cQuaternion q = pTrack->GetKeyFrame(k)->GetRotation();
+    EXPECT_NEAR(std::fabs(cMath::QuaternionDot(q, cQuaternion(std::cos(fHalf), 0, 0, std::sin(fHalf)))), 1, 2e-3f);
+  }
+}
+
 }  // namespace vyke
