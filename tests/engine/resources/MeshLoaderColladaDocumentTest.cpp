@@ -3177,4 +3177,44 @@ TEST_F(ColladaDocumentTest, AnAnimationsLaterChannelsNamingOtherNodesGoIntoTheRe
   }
 }
 
+// The look-up takes a reference as empty only when nothing is written: a material whose effect
+// url is a bare '#' names the effect of no id, so its line is the texture's, and an effect whose
+// image is a bare '#' names the image of no id, so its line is the image's. With an effect and an
+// image of no id in the document those references lead to the image's file.
+TEST_F(ColladaDocumentTest, ABareHashIsAReferenceToTheRecordOfNoIdNotAMissingOne) {
+  const std::string sLibs =
+      "<library_effects><effect id=\"hashimg\"><technique><input semantic=\"IMAGE\" source=\"#\"/></technique>"
+      "</effect></library_effects><library_materials><material id=\"hashfx\"><instance_effect url=\"#\"/>"
+      "</material><material id=\"toimg\"><instance_effect url=\"#hashimg\"/></material></library_materials>";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLibs)));
+  ASSERT_EQ(mSet->mvMaterials.size(), 2u);
+  EXPECT_EQ(mSet->mvMaterials[0].msTexture, "#");
+  ASSERT_EQ(mSet->mvTextures.size(), 1u);
+  EXPECT_EQ(mSet->mvTextures[0].msImage, "#");
+  const struct {
+    tString msMaterial, msLine;
+  } vCases[] = {
+      {"hashfx", "WARNING: Texture '' was not found!\n"},
+      {"toimg", "WARNING: Couldn't file image file id ''\n"},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msMaterial);
+    log.Clear();
+    EXPECT_EQ(cMeshLoaderCollada::GetTextureFile(c.msMaterial, mSet->mvMaterials, mSet->mvTextures, mSet->mvImages), "");
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{c.msLine});
+  }
+
+  // An effect and an image without ids are what those references name.
+  std::vector<cColladaTexture> vTextures = mSet->mvTextures;
+  vTextures.emplace_back();
+  vTextures.back().msImage = "#";
+  std::vector<cColladaImage> vImages(1);
+  vImages[0].msSource = "maps/blank.png";
+  log.Clear();
+  EXPECT_EQ(cMeshLoaderCollada::GetTextureFile("hashfx", mSet->mvMaterials, vTextures, vImages), "blank.png");
+  EXPECT_EQ(cMeshLoaderCollada::GetTextureFile("toimg", mSet->mvMaterials, vTextures, vImages), "blank.png");
+  EXPECT_TRUE(log.Lines().empty());
+}
+
 }  // namespace vyke
