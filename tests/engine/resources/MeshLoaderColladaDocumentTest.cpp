@@ -1620,6 +1620,8 @@ TEST_F(ColladaDocumentTest, TracksFailWithTheirLinesAndMatrixAndReversedAxisChan
     EXPECT_EQ(mLoader.CreateAnimationTrack(&anim, c.mbBone ? &skeleton : nullptr, *mapAnim[c.msNode], mSet->mScene),
               nullptr);
     EXPECT_EQ(log.Count(c.msLine), 1);
+    // An error of the readers' category mask, graphics and resources.
+    EXPECT_EQ(log.LabelsContaining(c.msLine.substr(std::string("ERROR: ").size())), std::vector<int>{36});
   }
   EXPECT_EQ(anim.GetTrackNum(), 0);
 
