@@ -3132,12 +3132,12 @@ TEST_F(ColladaDocumentTest, ATargetsNodeKeepsTheDotsOfItsIdAndOnlyTheSidLosesIts
   ExpectVec(pTrack->GetKeyFrame(1)->mvTrans, 1, 6, 3);
 }
 
-// An animation element files all it holds under the node of its first channel, also a later
-// channel that names another node: "a-two" keys a/t.X and b/r.ANGLE, so node a's record holds both
-// channels, both samplers (each with its own channel's target) and all four sources, and no record
-// is made for b. The track of a then takes the second channel's turn through a's own element of
-// that sid: x 4 and 6 over a's static (1, 2, 3), turns of 0 and 90 degrees about z.
-TEST_F(ColladaDocumentTest, AnAnimationsLaterChannelsNamingOtherNodesGoIntoTheRecordOfItsFirst) {
+// A later channel of an animation element that names another node is filed under the node of
+// the first, and there it drives the first node's element of its sid when that node has one:
+// "a-two" keys a/t.X and b/r.ANGLE, node a has a rotate "r" as b does, so a's track takes the turn
+// of b's channel (0 and 90 degrees about z) beside its own x of 4 and 6 over (1, 2, 3); no record
+// is made for b, whose own "r" turns about x.
+TEST_F(ColladaDocumentTest, AChannelNamingAnotherNodeDrivesTheElementOfItsSidOnTheFirstChannelsNode) {
   const std::string sLib =
       "<library_animations><animation id=\"a-two\">"
       "<source id=\"xt\"><float_array count=\"2\">0 1</float_array></source>"
