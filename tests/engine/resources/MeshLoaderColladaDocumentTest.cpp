@@ -3219,4 +3219,27 @@ TEST_F(ColladaDocumentTest, ABareHashIsAReferenceToTheRecordOfNoIdNotAMissingOne
   EXPECT_TRUE(log.Lines().empty());
 }
 
+// A bone carries its node's id, not its name, and its sid: a joint written with id "j1", name
+// "Upper Arm" and sid "arm" gives the bone "j1" of sid "arm", and its child of id "j2" and name
+// "Fore Arm" without a sid gives the bone "j2" whose sid is the id.
+TEST_F(ColladaDocumentTest, BonesAreNamedByTheirNodesIdsNotTheirNames) {
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), DaeScene("<node id=\"j1\" name=\"Upper Arm\" sid=\"arm\" type=\"JOINT\">"
+                                                     "<translate>0 1 0</translate><node id=\"j2\" name=\"Fore Arm\" "
+                                                     "type=\"JOINT\"><translate>0 2 0</translate></node></node>"))));
+  cSkeleton skeleton;
+  for (const cColladaNode* pNode : mSet->mScene.mRoot.mlstChildren)
+    cMeshLoaderCollada::CreateBones(pNode, skeleton.GetRootBone());
+  ASSERT_EQ(skeleton.GetBoneNum(), 2);
+  cBone* pUpper = skeleton.GetBoneByName("j1");
+  ASSERT_NE(pUpper, nullptr);
+  EXPECT_EQ(pUpper->GetSid(), "arm");
+  EXPECT_EQ(skeleton.GetBoneByName("Upper Arm"), nullptr);
+  ASSERT_EQ(pUpper->GetChildren().size(), 1u);
+  cBone* pFore = pUpper->GetChildren().front();
+  EXPECT_EQ(pFore->GetName(), "j2");
+  EXPECT_EQ(pFore->GetSid(), "j2");
+  ExpectVec(pFore->GetLocalTransform().GetTranslation(), 0, 2, 0);
+  ExpectVec(pFore->GetWorldTransform().GetTranslation(), 0, 3, 0);
+}
+
 }  // namespace vyke
