@@ -369,28 +369,32 @@ tString cMeshLoaderCollada::GetTextureFile(const tString& asMaterial, const std:
                                            const std::vector<cColladaTexture>& avTextures,
                                            const std::vector<cColladaImage>& avImages) {
   if (asMaterial.empty()) return "";
-  tString sEffect;
+  // Emptiness is judged before the '#' is taken off: a reference that is a bare '#' names the
+  // effect of no id, and its line is the texture's.
+  const cColladaMaterial* pMaterial = nullptr;
   for (const cColladaMaterial& material : avMaterials) {
     if (material.msId == asMaterial) {
-      sEffect = RemoveHash(material.msTexture);
+      pMaterial = &material;
       break;
     }
   }
-  if (sEffect.empty()) {
+  if (pMaterial == nullptr || pMaterial->msTexture.empty()) {
     Warning("Material '%s' was not found!\n", asMaterial.c_str());
     return "";
   }
-  tString sImage;
+  const tString sEffect = RemoveHash(pMaterial->msTexture);
+  const cColladaTexture* pTexture = nullptr;
   for (const cColladaTexture& texture : avTextures) {
     if (texture.msId == sEffect) {
-      sImage = RemoveHash(texture.msImage);
+      pTexture = &texture;
       break;
     }
   }
-  if (sImage.empty()) {
+  if (pTexture == nullptr || pTexture->msImage.empty()) {
     Warning("Texture '%s' was not found!\n", sEffect.c_str());
     return "";
   }
+  const tString sImage = RemoveHash(pTexture->msImage);
   for (const cColladaImage& image : avImages) {
     if (image.msId == sImage) return cString::GetFileName(image.msSource);
   }

@@ -12,6 +12,7 @@
 #include "engine/resources/LowLevelResources.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/HeightMap.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -87,6 +88,7 @@ TEST_F(GraphicsHeightMapTest, RawFilesLoadIntoMapsTheModuleHolds) {
     EXPECT_EQ(mpGraphics->LoadHeightMapRaw(c.sName, c.vSize), nullptr) << c.sName;
     if (c.sLog) {
       EXPECT_EQ(log.Count(c.sLog), 1);
+      EXPECT_EQ(log.LabelsContaining("Could not find height map raw file"), std::vector<int>{eLogLabel_Graphics});
     }
     EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(mpGraphics->GetHeightMapNum(), 1u);  // a refused map is not kept
@@ -115,6 +117,8 @@ TEST_F(GraphicsHeightMapTest, PackedImagesSavedAsDDSReadBackTexelForTexel) {
   EXPECT_EQ(mpGraphics->LoadHeightMapPackedRGB("grey.dds"), nullptr);
   EXPECT_EQ(log.CountContaining("Could not load height map packed rgb file"), 1);
   EXPECT_EQ(mpGraphics->GetHeightMapNum(), 1u);
+  // The graphics module's errors, both of them.
+  EXPECT_EQ(log.LabelsContaining("height map packed rgb file"), (std::vector<int>{eLogLabel_Graphics, eLogLabel_Graphics}));
 }
 
 // A new map is empty and a resized copy samples the nearest value: 2x2 to 4x4 steps half a

@@ -21,6 +21,7 @@
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/scene/DecalMeshGenerator.h"
 #include "engine/system/LowLevelEngineSetup.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/FakeShaderDevice.h"
@@ -196,6 +197,8 @@ TEST_F(GraphicsInitTest, InitAddsTheCoreFoldersAndObjectsTheDeviceCannotMakeAreR
   EXPECT_EQ(log.Count("ERROR: Could not create a frame buffer!\n"), 1);
   EXPECT_EQ(graphics.CreateDepthStencilBuffer(cVector2l(512, 256), 24, 8, true), nullptr);
   EXPECT_EQ(log.Count("ERROR: Could not create a depth stencil buffer size 512x256, depthbits: 24 stencilbits: 8\n"), 1);
+  // Both are the graphics module's errors.
+  EXPECT_EQ(log.LabelsContaining("Could not create a"), (std::vector<int>{eLogLabel_Graphics, eLogLabel_Graphics}));
   EXPECT_EQ(graphics.FindDepthStencilBuffer(cVector2l(512, 256), 0, 0), nullptr);
   EXPECT_EQ(graphics.GetTempFrameBuffer(cVector2l(64, 64), ePixelFormat_RGBA, 0), nullptr);
   EXPECT_TRUE(graphics.GetTempFrameBuffers().empty());
@@ -719,6 +722,7 @@ TEST_F(GraphicsInitTest, PostEffectsAreMadeByTypeNameAndIgnoreBlocksOfOtherKinds
   test::cLogCapture capture;
   EXPECT_EQ(graphics.CreatePostEffect(&unknown), nullptr);
   EXPECT_EQ(capture.Count("ERROR: Could not find post effect type NoSuchEffect\n"), 1);
+  EXPECT_EQ(capture.LabelsContaining("Could not find post effect type"), std::vector<int>{eLogLabel_Graphics});
   // A type is found by its whole name as written.
   cCountingParams lower("tonemapping"), shorter("ToneMap");
   EXPECT_EQ(graphics.CreatePostEffect(&lower), nullptr);

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "engine/system/Frustum.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/MathText.h"
 #include "engine/graphics/FrameBuffer.h"
@@ -499,6 +500,7 @@ TEST_F(RenderFunctionsTest, ARenderTextureTheDeviceCannotFillIsReportedAndStillR
                                                      eTextureFilter_Nearest, eTextureType_2D, true, false, 3);
   ASSERT_NE(pTexture, nullptr);
   EXPECT_EQ(log.Count("ERROR: Could not create texture 'target'\n"), 1);
+  EXPECT_EQ(log.LabelsContaining("Could not create texture"), std::vector<int>{eLogLabel_Graphics});
   EXPECT_TRUE(pTexture->GetUseMipMaps());
   graphics.DestroyTexture(pTexture);
 }

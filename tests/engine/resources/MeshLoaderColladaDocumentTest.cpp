@@ -1651,6 +1651,8 @@ TEST_F(ColladaDocumentTest, TracksFailWithTheirLinesAndMatrixAndReversedAxisChan
     EXPECT_EQ(mLoader.CreateAnimationTrack(&anim, c.mbBone ? &skeleton : nullptr, *mapAnim[c.msNode], mSet->mScene),
               nullptr);
     EXPECT_EQ(log.Count(c.msLine), 1);
+    // An error of the readers' category mask, graphics and resources.
+    EXPECT_EQ(log.LabelsContaining(c.msLine.substr(std::string("ERROR: ").size())), std::vector<int>{36});
   }
   EXPECT_EQ(anim.GetTrackNum(), 0);
 
@@ -3275,6 +3277,116 @@ TEST_F(ColladaDocumentTest, ATargetsNodeKeepsTheDotsOfItsIdAndOnlyTheSidLosesIts
   ASSERT_EQ(pTrack->GetKeyFrameNum(), 2);
   ExpectVec(pTrack->GetKeyFrame(0)->mvTrans, 1, 4, 3);
   ExpectVec(pTrack->GetKeyFrame(1)->mvTrans, 1, 6, 3);
+}
+
+// A later channel of an animation element that names another node is filed under the node of
+// the first, and there it drives the first node's element of its sid when that node has one:
+// "a-two" keys a/t.X and b/r.ANGLE, node a has a rotate "r" as b does, so a's track takes the turn
+// of b's channel (0 and 90 degrees about z) beside its own x of 4 and 6 over (1, 2, 3); no record
+// is made for b, whose own "r" turns about x.
+TEST_F(ColladaDocumentTest, AChannelNamingAnotherNodeDrivesTheElementOfItsSidOnTheFirstChannelsNode) {
+  const std::string sLib =
+      "<library_animations><animation id=\"a-two\">"
+      "<source id=\"xt\"><float_array count=\"2\">0 1</float_array></source>"
+      "<source id=\"xv\"><float_array count=\"2\">4 6</float_array></source>"
+      "<source id=\"rt\"><float_array count=\"2\">0 1</float_array></source>"
+      "<source id=\"rv\"><float_array count=\"2\">0 90</float_array></source>"
+      "<sampler id=\"xs\"><input semantic=\"INPUT\" source=\"#xt\"/><input semantic=\"OUTPUT\" source=\"#xv\"/></sampler>"
+      "<sampler id=\"rs\"><input semantic=\"INPUT\" source=\"#rt\"/><input semantic=\"OUTPUT\" source=\"#rv\"/></sampler>"
+      "<channel source=\"#xs\" target=\"a/t.X\"/><channel source=\"#rs\" target=\"b/r.ANGLE\"/>"
+      "</animation></library_animations>";
+  const std::string sNodes =
+      "<node id=\"a\"><translate sid=\"t\">1 2 3</translate><rotate sid=\"r\">0 0 1 0</rotate></node>"
+      "<node id=\"b\"><translate sid=\"t\">7 7 7</translate><rotate sid=\"r\">1 0 0 0</rotate></node>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
+  ASSERT_EQ(mSet->mvAnimations.size(), 1u);
+  const cColladaAnimation& record = mSet->mvAnimations[0];
+  EXPECT_EQ(record.msTargetNode, "a");
+  EXPECT_EQ(record.msId, "a-two");
+  ASSERT_EQ(record.mvChannels.size(), 2u);
+  EXPECT_EQ(record.mvChannels[1].msTarget, "b/r.ANGLE");
+  ASSERT_EQ(record.mvSamplers.size(), 2u);
+  EXPECT_EQ(record.mvSamplers[0].msTarget, "a/t.X");
+  EXPECT_EQ(record.mvSamplers[1].msTarget, "b/r.ANGLE");
+  EXPECT_EQ(record.mvSources.size(), 4u);
+
+  cAnimation anim("a", u"", "a");
+  cAnimationTrack* pTrack = mLoader.CreateAnimationTrack(&anim, nullptr, record, mSet->mScene);
+  ASSERT_NE(pTrack, nullptr);
+  EXPECT_EQ(pTrack->GetName(), "a");
+  EXPECT_EQ(anim.GetTrackNum(), 1);
+  ASSERT_EQ(pTrack->GetKeyFrameNum(), 2);
+  const float vX[] = {4, 6}, vAngle[] = {0, 90};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    ExpectVec(pTrack->GetKeyFrame(k)->mvTrans, vX[k], 2, 3);
+    const float fHalf = cMath::ToRad(vAngle[k]) / 2;
+    const cQuaternion q = pTrack->GetKeyFrame(k)->GetRotation();
+    EXPECT_NEAR(std::fabs(cMath::QuaternionDot(q, cQuaternion(std::cos(fHalf), 0, 0, std::sin(fHalf)))), 1, 2e-3f);
+  }
+}
+
+// The look-up takes a reference as empty only when nothing is written: a material whose effect
+// url is a bare '#' names the effect of no id, so its line is the texture's, and an effect whose
+// image is a bare '#' names the image of no id, so its line is the image's. With an effect and an
+// image of no id in the document those references lead to the image's file.
+TEST_F(ColladaDocumentTest, ABareHashIsAReferenceToTheRecordOfNoIdNotAMissingOne) {
+  const std::string sLibs =
+      "<library_effects><effect id=\"hashimg\"><technique><input semantic=\"IMAGE\" source=\"#\"/></technique>"
+      "</effect></library_effects><library_materials><material id=\"hashfx\"><instance_effect url=\"#\"/>"
+      "</material><material id=\"toimg\"><instance_effect url=\"#hashimg\"/></material></library_materials>";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLibs)));
+  ASSERT_EQ(mSet->mvMaterials.size(), 2u);
+  EXPECT_EQ(mSet->mvMaterials[0].msTexture, "#");
+  ASSERT_EQ(mSet->mvTextures.size(), 1u);
+  EXPECT_EQ(mSet->mvTextures[0].msImage, "#");
+  const struct {
+    tString msMaterial, msLine;
+  } vCases[] = {
+      {"hashfx", "WARNING: Texture '' was not found!\n"},
+      {"toimg", "WARNING: Couldn't file image file id ''\n"},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msMaterial);
+    log.Clear();
+    EXPECT_EQ(cMeshLoaderCollada::GetTextureFile(c.msMaterial, mSet->mvMaterials, mSet->mvTextures, mSet->mvImages), "");
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{c.msLine});
+  }
+
+  // An effect and an image without ids are what those references name.
+  std::vector<cColladaTexture> vTextures = mSet->mvTextures;
+  vTextures.emplace_back();
+  vTextures.back().msImage = "#";
+  std::vector<cColladaImage> vImages(1);
+  vImages[0].msSource = "maps/blank.png";
+  log.Clear();
+  EXPECT_EQ(cMeshLoaderCollada::GetTextureFile("hashfx", mSet->mvMaterials, vTextures, vImages), "blank.png");
+  EXPECT_EQ(cMeshLoaderCollada::GetTextureFile("toimg", mSet->mvMaterials, vTextures, vImages), "blank.png");
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+// A bone carries its node's id, not its name, and its sid: a joint written with id "j1", name
+// "Upper Arm" and sid "arm" gives the bone "j1" of sid "arm", and its child of id "j2" and name
+// "Fore Arm" without a sid gives the bone "j2" whose sid is the id.
+TEST_F(ColladaDocumentTest, BonesAreNamedByTheirNodesIdsNotTheirNames) {
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), DaeScene("<node id=\"j1\" name=\"Upper Arm\" sid=\"arm\" type=\"JOINT\">"
+                                                     "<translate>0 1 0</translate><node id=\"j2\" name=\"Fore Arm\" "
+                                                     "type=\"JOINT\"><translate>0 2 0</translate></node></node>"))));
+  cSkeleton skeleton;
+  for (const cColladaNode* pNode : mSet->mScene.mRoot.mlstChildren)
+    cMeshLoaderCollada::CreateBones(pNode, skeleton.GetRootBone());
+  ASSERT_EQ(skeleton.GetBoneNum(), 2);
+  cBone* pUpper = skeleton.GetBoneByName("j1");
+  ASSERT_NE(pUpper, nullptr);
+  EXPECT_EQ(pUpper->GetSid(), "arm");
+  EXPECT_EQ(skeleton.GetBoneByName("Upper Arm"), nullptr);
+  ASSERT_EQ(pUpper->GetChildren().size(), 1u);
+  cBone* pFore = pUpper->GetChildren().front();
+  EXPECT_EQ(pFore->GetName(), "j2");
+  EXPECT_EQ(pFore->GetSid(), "j2");
+  ExpectVec(pFore->GetLocalTransform().GetTranslation(), 0, 2, 0);
+  ExpectVec(pFore->GetWorldTransform().GetTranslation(), 0, 3, 0);
 }
 
 }  // namespace vyke

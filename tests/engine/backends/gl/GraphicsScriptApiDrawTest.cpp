@@ -3,11 +3,13 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/MaterialType.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/RenderTarget.h"
 #include "engine/graphics/Renderer.h"
@@ -369,6 +371,70 @@ TEST_F(GraphicsScriptApiDrawTest, TexturesFrameBuffersAndHeightMapsComeFromTheir
   EXPECT_EQ(Graphics()->GetTextureNum(), lTextures);
   EXPECT_EQ(Graphics()->GetHeightMapNum(), lHeightMaps);
   EXPECT_TRUE(Script().Call<bool>(pModule, "bool Temp()"));
+}
+
+// The material-type look-up, the reload of the material types, the empty program and the height
+// maps' copy and packed load reach the module from scripts as from the engine: a type name in any
+// case but the last type's, which only its own spelling finds; every type loaded again once; a
+// resized copy held by the module like the map it was made from (an empty map copies only to an
+// empty size, any other is refused with its error); a packed map that is not there null with its
+// error.
+TEST_F(GraphicsScriptApiDrawTest, MaterialTypesProgramsAndHeightMapCopiesComeFromTheModule) {
+  asIScriptModule* pModule = Script().Build("types", R"(
+    cHeightMap@ gMap;
+    cHeightMap@ gCopy;
+    tString Types() {
+      return "" + (cGraphics_GetMaterialType("Translucent") !is null) + " " +
+             (cGraphics_GetMaterialType("ProjectedUV") is null) + " " +
+             (cGraphics_GetMaterialType("projectedUV") !is null) + " " +
+             (cGraphics_GetMaterialType("nosuchtype") is null);
+    }
+    void Reload() { cGraphics_ReloadMaterials(); }
+    bool Program() {
+      iGpuProgram@ program = cGraphics_CreateGpuProgram("probe_program");
+      bool bMade = program !is null;
+      cGraphics_DestroyGpuProgram(program);
+      return bMade;
+    }
+    tString Maps() {
+      @gMap = cGraphics_CreateHeightMap();
+      @gCopy = cGraphics_CreateHeightMapResizedCopy(gMap, cVector2l(0, 0));
+      return "" + (gCopy !is null) + " " + (cGraphics_CreateHeightMapResizedCopy(gMap, cVector2l(8, 4)) is null) + " " +
+             (cGraphics_LoadHeightMapPackedRGB("no_such_map.dds") is null);
+    }
+    void DropMaps() {
+      cGraphics_DestroyHeightMap(gCopy);
+      cGraphics_DestroyHeightMap(gMap);
+      @gCopy = null;
+      @gMap = null;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Types()"), "true true true true");
+
+  std::vector<std::pair<iMaterialType*, int>> vLoads;
+  for (const char* sName : {"soliddiffuse", "translucent", "water", "decal", "terrain", "terraindecal", "projectedUV"}) {
+    iMaterialType* pType = Graphics()->GetMaterialType(sName);
+    ASSERT_NE(pType, nullptr) << sName;
+    vLoads.emplace_back(pType, pType->GetDataLoadCount());
+  }
+  ASSERT_TRUE(Script().Run(pModule, "void Reload()"));
+  for (const auto& [pType, lLoads] : vLoads) {
+    SCOPED_TRACE(pType->GetName());
+    EXPECT_EQ(pType->GetDataLoadCount(), lLoads + 1);
+    EXPECT_TRUE(pType->IsDataLoaded());
+  }
+
+  EXPECT_TRUE(Script().Call<bool>(pModule, "bool Program()"));
+
+  const size_t lHeightMaps = Graphics()->GetHeightMapNum();
+  test::cLogCapture log;
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Maps()"), "true true true");
+  EXPECT_EQ(Graphics()->GetHeightMapNum(), lHeightMaps + 2);
+  EXPECT_EQ(log.Count("ERROR: Cannot resize an empty height map to 8 x 4!\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Could not find height map packed rgb file 'no_such_map.dds'\n"), 1);
+  ASSERT_TRUE(Script().Run(pModule, "void DropMaps()"));
+  EXPECT_EQ(Graphics()->GetHeightMapNum(), lHeightMaps);
 }
 
 TEST_F(GraphicsScriptApiDrawTest, PostEffectsCastSwitchAndSitInTheirComposite) {
