@@ -104,21 +104,28 @@ bool cMeshLoaderMSH::DecodeFile(const tWString& asFile, cMesh* apMesh, uint32_t 
   return false;
 }
 
-bool cMeshLoaderMSH::ReportBrokenBuffer(const tString& asPath, cSubMesh* apSubMesh) {
+bool cMeshLoaderMSH::ReportInvalidTangent(const tString& asPath, cSubMesh* apSubMesh) {
   iVertexBuffer* pVtx = apSubMesh->GetVertexBuffer();
   if (pVtx == nullptr) return false;
-  bool bReported = false;
   const int lBad = FindInvalidTangent(pVtx);
-  if (lBad >= 0) {
-    Error(kMshLog, "Mesh '%s' is broken. Invalid tangent at vertex %d\n", asPath.c_str(), lBad);
-    bReported = true;
-  }
-  if (pVtx->GetIndexNum() == pVtx->GetVertexNum() && pVtx->GetVertexNum() > kMaxUnweldedVertices) {
-    Error(kMshLog, "Mesh '%s' is broken. It has as many vertices (%d) as indices (%d)\n", asPath.c_str(),
-          pVtx->GetVertexNum(), pVtx->GetIndexNum());
-    bReported = true;
-  }
-  return bReported;
+  if (lBad < 0) return false;
+  Error(kMshLog, "Mesh '%s' is broken. Invalid tangent at vertex %d\n", asPath.c_str(), lBad);
+  return true;
+}
+
+bool cMeshLoaderMSH::ReportUnweldedBuffer(const tString& asPath, cSubMesh* apSubMesh) {
+  iVertexBuffer* pVtx = apSubMesh->GetVertexBuffer();
+  if (pVtx == nullptr) return false;
+  if (pVtx->GetIndexNum() != pVtx->GetVertexNum() || pVtx->GetVertexNum() <= kMaxUnweldedVertices) return false;
+  Error(kMshLog, "Mesh '%s' is broken. It has as many vertices (%d) as indices (%d)\n", asPath.c_str(),
+        pVtx->GetVertexNum(), pVtx->GetIndexNum());
+  return true;
+}
+
+bool cMeshLoaderMSH::ReportBrokenBuffer(const tString& asPath, cSubMesh* apSubMesh) {
+  const bool bTangent = ReportInvalidTangent(asPath, apSubMesh);
+  const bool bUnwelded = ReportUnweldedBuffer(asPath, apSubMesh);
+  return bTangent || bUnwelded;
 }
 
 void cMeshLoaderMSH::CreateSubMeshMaterial(cSubMesh* apSubMesh) {
@@ -141,9 +148,11 @@ bool cMeshLoaderMSH::ReadMesh(const tWString& asFile, cMesh* apMesh, uint32_t al
   bool bReported = false;
   for (int i = 0; i < apMesh->GetSubMeshNum(); ++i) {
     cSubMesh* pSub = apMesh->GetSubMesh(static_cast<unsigned int>(i));
-    if (!bStream && ReportBrokenBuffer(sPath8, pSub)) bReported = true;
+    // Each sub-mesh as it is read: its tangents, its material, then its vertex count.
+    if (!bStream && ReportInvalidTangent(sPath8, pSub)) bReported = true;
     if (pSub->GetMaterialName() == "debug_material.mat") bReported = true;
     if (!bStream) CreateSubMeshMaterial(pSub);
+    if (!bStream && ReportUnweldedBuffer(sPath8, pSub)) bReported = true;
   }
   if (bReported) {
     Error(kMshLog, "Mesh '%s' is broken. Loading .dae version instead\n", sPath8.c_str());

@@ -63,7 +63,10 @@ class cMeshLoaderMSH : public iMeshLoader {
   // whether its animations are refused.
   bool DecodeFile(const tWString& asFile, cMesh* apMesh, uint32_t alFlags, bool& abBrokenAnimations,
                   cFileReader* apReader);
-  // Logs what the broken-mesh rules find in a sub-mesh's buffer; true when they refuse it.
+  // Logs what the broken-mesh rules find in a sub-mesh's buffer; true when they refuse it. The
+  // tangent and the vertex-count rules apart, and both in that order.
+  static bool ReportInvalidTangent(const tString& asPath, cSubMesh* apSubMesh);
+  static bool ReportUnweldedBuffer(const tString& asPath, cSubMesh* apSubMesh);
   static bool ReportBrokenBuffer(const tString& asPath, cSubMesh* apSubMesh);
   // The sub-mesh's material, or the override file while the map loaders have one active.
   void CreateSubMeshMaterial(cSubMesh* apSubMesh);

@@ -316,6 +316,33 @@ TEST_F(MeshLoaderMSHTest, MaterialsAreAskedForOnlyByWholeLoads) {
   mLoader.SetManagers(nullptr, nullptr, nullptr);
 }
 
+// A sub-mesh is checked as it is read: its tangents, then its material is asked for, then its
+// vertex count, so the material manager's line stands between the two checks' lines.
+TEST_F(MeshLoaderMSHTest, ASubMeshsMaterialIsAskedForBetweenItsTangentAndVertexCountChecks) {
+  cMeshSpec spec;
+  spec.mlVertices = 65;
+  spec.mbBadTangent = true;
+  auto pMade = MakeMesh(spec);
+  static_cast<cTestVertexBuffer*>(pMade->GetSubMesh(0)->GetVertexBuffer())->mvIndices.pop_back();
+  const tWString sPath = mFolder.Path("order.msh");
+  ASSERT_TRUE(mLoader.SaveMesh(pMade.get(), sPath));
+  cResources resources(nullptr, nullptr);
+  cMaterialManager materials(nullptr, &resources);
+  mLoader.SetManagers(&materials, nullptr, nullptr);
+  test::cLogCapture capture;
+  EXPECT_EQ(mLoader.LoadMesh(sPath, 0), nullptr);
+  const std::string sHead = "ERROR: Mesh '" + cString::To8Char(sPath) + "' is broken. ";
+  // Compiling the mesh before it is given up may warn about its bones; the errors come in order.
+  std::vector<std::string> vErrors;
+  for (const std::string& sLine : capture.Lines())
+    if (sLine.rfind("ERROR: ", 0) == 0) vErrors.push_back(sLine);
+  EXPECT_EQ(vErrors, (std::vector<std::string>{sHead + "Invalid tangent at vertex 2\n",
+                                                "ERROR: Couldn't create material 'stone.mat'\n",
+                                                sHead + "It has as many vertices (65) as indices (65)\n",
+                                                sHead + "Loading .dae version instead\n"}));
+  mLoader.SetManagers(nullptr, nullptr, nullptr);
+}
+
 // The mesh manager's material override stands in for a sub-mesh's material only when it names a
 // file: switched on without one, the stored name is still the file asked for.
 TEST_F(MeshLoaderMSHTest, AMaterialOverrideWithoutAFileLeavesTheStoredMaterial) {
