@@ -227,6 +227,32 @@ TEST(WorldUpdate, DestroyingAllSoundsTakesTheSleepingOnesToo) {
   EXPECT_TRUE(pWorld->GetSoundEntities().empty());
 }
 
+// One sleeping sound destroyed alone is found in the sleeping list: it leaves that list and the
+// identifiers, quietly, and never wakes; the awake one beside it stays.
+TEST(WorldUpdate, DestroyingASleepingSoundTakesItFromTheSleepingList) {
+  std::unique_ptr<cWorld> pWorld = NewWorld();
+  cSoundEntity* pAwake = pWorld->CreateSoundEntity("awake", "awake.ogg", false);
+  cSoundEntity* pSleeper = pWorld->CreateSoundEntity("sleeper", "sleeper.ogg", false);
+  pSleeper->SetRestart(true);
+  pWorld->VariableUpdate(0.1f);
+  ASSERT_EQ(pWorld->GetSleepingSoundEntities(), (tSoundEntityList{pSleeper}));
+  const tID sleeperID = pSleeper->GetID();
+  const int lCreation = pSleeper->GetCreationID();
+
+  test::cLogCapture log;
+  pWorld->DestroySoundEntity(pSleeper);
+  EXPECT_TRUE(pWorld->GetSleepingSoundEntities().empty());
+  EXPECT_EQ(pWorld->GetSoundEntities(), (tSoundEntityList{pAwake}));
+  EXPECT_EQ(pWorld->GetEntityFromID(sleeperID), nullptr);
+  EXPECT_EQ(pWorld->GetSoundEntityFromCreationID(lCreation), nullptr);
+  EXPECT_EQ(pWorld->GetSoundEntity("sleeper"), nullptr);
+  EXPECT_TRUE(log.Lines().empty());
+  // Past its restart time nothing wakes.
+  for (int i = 0; i < 65; ++i) pWorld->VariableUpdate(0.1f);
+  EXPECT_EQ(pWorld->GetSoundEntities(), (tSoundEntityList{pAwake}));
+  EXPECT_EQ(pWorld->GetEntityFromID(pAwake->GetID()), static_cast<iEntity3D*>(pAwake));
+}
+
 // A reload (flags 3) keeps the identifier manager, so a sleeper's id is gone only when emptying
 // the world takes it out; a sound made afterwards takes a fresh creation id.
 TEST(WorldUpdate, EmptyingTheWorldTakesTheSleepingSoundsOutOfTheIdentifiersToo) {
