@@ -135,9 +135,14 @@ TEST(WorldUpdate, FadedOutForceFieldsGoOnlyWhenTheyAskToBeRemoved) {
   cForceField* pOff = pWorld->CreateForceField("off", true, false);
   pOff->FadeOut(0.1f);
   pOff->SetActive(false);
+  iRenderableContainer* pDynamic = pWorld->GetRenderableContainer(eWorldContainerType_Dynamic);
+  ASSERT_TRUE(pDynamic->Contains(pRemoved));
   pWorld->VariableUpdate(0.2f);
   EXPECT_EQ(pWorld->GetForceFields(), (tForceFieldList{pKept, pFading, pOff}));
   EXPECT_EQ(pWorld->GetEntityFromID(removedID), nullptr);
+  // It leaves the container too: only the three left are drawn from it.
+  EXPECT_EQ(pDynamic->GetObjects().size(), 3u);
+  for (cForceField* pField : {pKept, pFading, pOff}) EXPECT_TRUE(pDynamic->Contains(pField)) << pField->GetName();
   EXPECT_TRUE(pKept->IsFadedOut());
   EXPECT_FALSE(pOff->IsFadedOut());
   pOff->SetActive(true);
