@@ -407,6 +407,7 @@ TEST(WorldUpdate, CompilingSizesThePhysicsWorldByItsStaticCollidersAndSwitchesTo
     EXPECT_TRUE(physicsWorld.IsCompiled());
     EXPECT_EQ(pWorld->GetRenderableContainer(eWorldContainerType_Static), nullptr);
     EXPECT_EQ(pWorld->GetContainerManager()->GetObjects().count(pBefore), 1u);
+    EXPECT_TRUE(pWorld->GetContainerManager()->IsCompiled()) << c.msName;
     EXPECT_EQ(pWorld->GetCurrentIDSpace(), eIDSpace_Script);
     EXPECT_EQ(pWorld->CreateFogArea("after", false)->GetID().mlSpace, static_cast<uint32_t>(eIDSpace_Script));
     // Without a texture manager the bokeh texture stays unset.
