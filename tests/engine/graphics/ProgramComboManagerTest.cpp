@@ -174,6 +174,41 @@ TEST_F(ProgramComboManagerTest, FailedVariantsAreLoggedOnceAndStayNull) {
   EXPECT_EQ(mDevice.mlLivePrograms, 0);
 }
 
+// A two-stage variant builds both stages before it looks at either: the stage that loaded stays
+// cached with one user per variant that asked for it, whether the other stage was missing or the
+// pair did not link, and goes back only with DestroyAll.
+TEST_F(ProgramComboManagerTest, TheStageThatLoadedBesideAFailedOneStaysHeldUntilDestroyAll) {
+  struct cCase {
+    const char* sVtx;
+    const char* sFrag;
+    eGpuShaderType mHeld;
+  };
+  const cCase vCases[] = {{"missing.vksl", "f.vksl", eGpuShaderType_Fragment},
+                          {"v.vksl", "missing.vksl", eGpuShaderType_Vertex},
+                          {"v.vksl", "nolink_f.vksl", eGpuShaderType_Vertex}};
+  for (const cCase& c : vCases) {
+    mManager.SetupProgramSet(1, "Half", c.sVtx, c.sFrag, kvFlags, 3, nullptr);
+    mManager.SetupProgramSet(2, "Whole", "v.vksl", "f.vksl", kvFlags, 3, nullptr);
+    test::cLogCapture capture;
+    EXPECT_EQ(mManager.GenerateProgram(1, 0), nullptr) << c.sVtx << c.sFrag;
+    // Mask 1 differs in a vertex flag, mask 2 in a fragment flag: the held stage is shared by
+    // the one that leaves its key alone.
+    const uint32_t lSame = c.mHeld == eGpuShaderType_Fragment ? 1u : 2u;
+    EXPECT_EQ(mManager.GenerateProgram(1, lSame), nullptr);
+    iGpuProgram* pWhole = mManager.GenerateProgram(2, 0);
+    ASSERT_NE(pWhole, nullptr);
+    // The same file compiled with the same variables is the shader manager's one shader, held
+    // once by each set's cache: a second load for the shared key would make it three.
+    iGpuShader* pHeld = pWhole->GetShader(c.mHeld);
+    EXPECT_EQ(pHeld->GetUserCount(), 2u) << c.sVtx << c.sFrag;
+    mManager.DestroyGeneratedProgram(2, pWhole);
+    EXPECT_EQ(pHeld->GetUserCount(), 1u) << c.sVtx << c.sFrag;
+    mManager.DestroyAll();
+    EXPECT_EQ(pHeld->GetUserCount(), 0u) << c.sVtx << c.sFrag;
+    EXPECT_EQ(mDevice.mlLivePrograms, 0);
+  }
+}
+
 TEST_F(ProgramComboManagerTest, TheLastUserDestroysAVariantAndGivesBackItsUnsharedShaders) {
   iGpuProgram* pBase = mManager.GenerateProgram(0, 0);
   iGpuProgram* pFrag = mManager.GenerateProgram(0, 2);

@@ -46,6 +46,7 @@ class WorldEntityFileTest : public ::testing::Test {
     mFolder.Write("ents/fog.ent", "<Entity><UserDefinedVariables EntityType=\"Fog\" /></Entity>\n");
     mFolder.Write("ents/plain.ent", "<Entity />\n");
     mFolder.Write("ents/odd.ent", "<Entity><UserDefinedVariables EntityType=\"Odd\" /></Entity>\n");
+    mFolder.Write("ents/bare.ent", "<Entity><UserDefinedVariables Other=\"x\" /></Entity>\n");
     mResources.AddResourceDir(u"ents", false);
     mResources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     mpLoader = std::make_shared<cFogLoader>();
@@ -108,6 +109,25 @@ TEST_F(WorldEntityFileTest, MissingFilesTypesAndLoadersAreLoggedAndGiveNull) {
   // A levelled error of the scene's category, each time.
   EXPECT_EQ(log.LabelsContaining("Couldn't find loader for type"), (std::vector<int>{eLogLabel_Scene, eLogLabel_Scene}));
   EXPECT_TRUE(world.GetFogAreas().empty());
+}
+
+// A file naming no type, for want of the element or of its attribute, has the empty type; with a
+// default loader registered, that loader makes the entity, and also one of a type without a loader.
+TEST_F(WorldEntityFileTest, FilesOfNoOrAnUnknownTypeGoToTheDefaultLoader) {
+  mResources.AddEntityLoader("Fog", mpLoader, true);
+  cWorld world("w", nullptr, &mResources, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  test::cLogCapture log;
+  EXPECT_NE(world.CreateEntity("bare", cMatrixf_Identity, "bare.ent", 1), nullptr);
+  // The element is there, so only the resources' own note on the missing type is written.
+  EXPECT_EQ(log.CountContaining("UserDefinedVariables"), 0);
+  EXPECT_NE(world.CreateEntity("plain", cMatrixf_Identity, "plain.ent", 2), nullptr);
+  EXPECT_EQ(log.Count("WARNING: Can not find a UserDefinedVariables element in 'plain.ent'. Using default entity type\n"),
+            1);
+  EXPECT_NE(world.CreateEntity("odd", cMatrixf_Identity, "odd.ent", 3), nullptr);
+  EXPECT_EQ(log.CountContaining("Couldn't find loader for type"), 0);
+  EXPECT_EQ(mpLoader->mlCalls, 3);
+  EXPECT_EQ(world.GetFogAreas().size(), 3u);
+  EXPECT_EQ(mpLoader->msFileName, "odd.ent");
 }
 
 }  // namespace

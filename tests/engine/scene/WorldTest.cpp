@@ -682,6 +682,12 @@ TEST_F(cWorldTest, DestroyEntityDestroysEachKindByItsType) {
        [&] { return mWorld.GetExposureAreas().size(); }, false},
       {"billboard rope", [&] { return mWorld.CreateRopeEntity("rope", eRopeType_Billboard, nullptr, 8); },
        [&] { return mWorld.GetRopeEntities().size(); }, true},
+      {"fog area", [&] { return mWorld.CreateFogArea("fog", false); }, [&] { return mWorld.GetFogAreas().size(); },
+       true},
+      {"point light", [&] { return mWorld.CreateLightPoint("point", "", false); },
+       [&] { return mWorld.GetLights().size(); }, true},
+      {"light mask box", [&] { return mWorld.CreateLightMaskBox("mask"); },
+       [&] { return mWorld.GetLightMaskBoxes().size(); }, false},
   };
   for (const cCase& c : kCases) {
     iEntity3D* pEntity = c.mCreate();
@@ -699,6 +705,24 @@ TEST_F(cWorldTest, DestroyEntityDestroysEachKindByItsType) {
     EXPECT_TRUE(log.Lines().empty()) << c.mpWhat;
   }
   EXPECT_TRUE(mWorld.GetRenderableContainer(eWorldContainerType_Dynamic)->GetObjects().empty());
+  EXPECT_TRUE(mWorld.GetAwakeLights().empty());
+
+  // A mask box destroyed by its type leaves no light masked by it.
+  cLightMaskBox* pMask = mWorld.CreateLightMaskBox("mask");
+  cLightSpot* pSpot = mWorld.CreateLightSpot("spot", "", false);
+  pSpot->SetMask(pMask);
+  mWorld.DestroyEntity(pMask);
+  EXPECT_EQ(pSpot->GetMask(), nullptr);
+  EXPECT_TRUE(mWorld.GetLightMaskBoxes().empty());
+  mWorld.DestroyLight(pSpot);
+
+  // A body belongs to its physics world: destroying it through the world does nothing, quietly.
+  {
+    cStrangeEntity body("body", eEntityType_PhysicsBody);
+    test::cLogCapture log;
+    mWorld.DestroyEntity(&body);
+    EXPECT_TRUE(log.Lines().empty());
+  }
 
   cMeshEntity* pCrate = mWorld.CreateMeshEntity("crate", &mMesh, false);
   cSubMeshEntity* pSub = pCrate->GetSubMeshEntity(0);

@@ -135,9 +135,14 @@ TEST(WorldUpdate, FadedOutForceFieldsGoOnlyWhenTheyAskToBeRemoved) {
   cForceField* pOff = pWorld->CreateForceField("off", true, false);
   pOff->FadeOut(0.1f);
   pOff->SetActive(false);
+  iRenderableContainer* pDynamic = pWorld->GetRenderableContainer(eWorldContainerType_Dynamic);
+  ASSERT_TRUE(pDynamic->Contains(pRemoved));
   pWorld->VariableUpdate(0.2f);
   EXPECT_EQ(pWorld->GetForceFields(), (tForceFieldList{pKept, pFading, pOff}));
   EXPECT_EQ(pWorld->GetEntityFromID(removedID), nullptr);
+  // It leaves the container too: only the three left are drawn from it.
+  EXPECT_EQ(pDynamic->GetObjects().size(), 3u);
+  for (cForceField* pField : {pKept, pFading, pOff}) EXPECT_TRUE(pDynamic->Contains(pField)) << pField->GetName();
   EXPECT_TRUE(pKept->IsFadedOut());
   EXPECT_FALSE(pOff->IsFadedOut());
   pOff->SetActive(true);
@@ -225,6 +230,32 @@ TEST(WorldUpdate, DestroyingAllSoundsTakesTheSleepingOnesToo) {
   // Nothing is left to wake on the next updates.
   for (int i = 0; i < 65; ++i) pWorld->VariableUpdate(0.1f);
   EXPECT_TRUE(pWorld->GetSoundEntities().empty());
+}
+
+// One sleeping sound destroyed alone is found in the sleeping list: it leaves that list and the
+// identifiers, quietly, and never wakes; the awake one beside it stays.
+TEST(WorldUpdate, DestroyingASleepingSoundTakesItFromTheSleepingList) {
+  std::unique_ptr<cWorld> pWorld = NewWorld();
+  cSoundEntity* pAwake = pWorld->CreateSoundEntity("awake", "awake.ogg", false);
+  cSoundEntity* pSleeper = pWorld->CreateSoundEntity("sleeper", "sleeper.ogg", false);
+  pSleeper->SetRestart(true);
+  pWorld->VariableUpdate(0.1f);
+  ASSERT_EQ(pWorld->GetSleepingSoundEntities(), (tSoundEntityList{pSleeper}));
+  const tID sleeperID = pSleeper->GetID();
+  const int lCreation = pSleeper->GetCreationID();
+
+  test::cLogCapture log;
+  pWorld->DestroySoundEntity(pSleeper);
+  EXPECT_TRUE(pWorld->GetSleepingSoundEntities().empty());
+  EXPECT_EQ(pWorld->GetSoundEntities(), (tSoundEntityList{pAwake}));
+  EXPECT_EQ(pWorld->GetEntityFromID(sleeperID), nullptr);
+  EXPECT_EQ(pWorld->GetSoundEntityFromCreationID(lCreation), nullptr);
+  EXPECT_EQ(pWorld->GetSoundEntity("sleeper"), nullptr);
+  EXPECT_TRUE(log.Lines().empty());
+  // Past its restart time nothing wakes.
+  for (int i = 0; i < 65; ++i) pWorld->VariableUpdate(0.1f);
+  EXPECT_EQ(pWorld->GetSoundEntities(), (tSoundEntityList{pAwake}));
+  EXPECT_EQ(pWorld->GetEntityFromID(pAwake->GetID()), static_cast<iEntity3D*>(pAwake));
 }
 
 // A reload (flags 3) keeps the identifier manager, so a sleeper's id is gone only when emptying
@@ -376,6 +407,7 @@ TEST(WorldUpdate, CompilingSizesThePhysicsWorldByItsStaticCollidersAndSwitchesTo
     EXPECT_TRUE(physicsWorld.IsCompiled());
     EXPECT_EQ(pWorld->GetRenderableContainer(eWorldContainerType_Static), nullptr);
     EXPECT_EQ(pWorld->GetContainerManager()->GetObjects().count(pBefore), 1u);
+    EXPECT_TRUE(pWorld->GetContainerManager()->IsCompiled()) << c.msName;
     EXPECT_EQ(pWorld->GetCurrentIDSpace(), eIDSpace_Script);
     EXPECT_EQ(pWorld->CreateFogArea("after", false)->GetID().mlSpace, static_cast<uint32_t>(eIDSpace_Script));
     // Without a texture manager the bokeh texture stays unset.
