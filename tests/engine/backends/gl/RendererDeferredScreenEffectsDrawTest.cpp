@@ -145,6 +145,7 @@ class cOpenDeferred : public cRendererDeferred {
   using cRendererDeferred::mpLocalReflectionCopyFrameBuffer;
   using cRendererDeferred::mpLocalReflectionNoiseTexture;
   using cRendererDeferred::mfFarPlane;
+  using cRendererDeferred::RenderSSAO;
 };
 
 // After the solid passes, leaves the renderer's far plane at another value, as a nested
@@ -907,6 +908,48 @@ TEST_F(ScreenEffectsDrawTest, SSAODrawsWithThePlainFullScreenState) {
     renderer.mpSSAORenderProgram = pRender->mpReal;
     renderer.DestroyData();
   }
+  cRendererDeferred::mbSSAOLoaded = false;
+}
+
+// The pass draws under its own 1 x 1 orthographic projection and leaves the view's projection
+// behind for the passes after it, with the mirrored view's cull inversion back on and no vertex
+// buffer bound.
+TEST_F(ScreenEffectsDrawTest, SSAOGivesTheViewsProjectionBackAtItsEnd) {
+  cRendererDeferred::mbSSAOLoaded = true;
+  {
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight, cMath::MatrixScale(cVector3f(-1, 1, 1)));
+    frustum.SetInvertsCullMode(true);
+    cRenderTarget target;
+    target.mvSize = cVector2l(kWidth, kHeight);
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    // One frame sets up the view, the settings and the frame time the pass reads.
+    renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+
+    renderer.SetFrustumProjection();
+    renderer.SetCullMode(eCullMode_CounterClockwise, true);
+    const eCullMode viewCull = renderer.GetCullMode();
+    renderer.SetVertexBuffer(renderer.mpGlareGrid);
+    const float fTimeBefore = cRendererDeferred::mfSSAOTime;
+    renderer.RenderSSAO();
+    gpDevice->mpDevice->FlushRendering();
+    ASSERT_NEAR(cRendererDeferred::mfSSAOTime, fTimeBefore + 0.02f, 1e-5f) << "the pass did not run";
+
+    const cMatrixf& got = renderer.GetProjectionMatrixForRender();
+    const cMatrixf& want = frustum.GetProjectionMatrix();
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) EXPECT_NEAR(got.m[r][c], want.m[r][c], 1e-6f) << r << "," << c;
+    EXPECT_EQ(renderer.GetCullMode(), viewCull) << "the mirrored view's cull inversion";
+    EXPECT_EQ(renderer.GetCurrentVertexBuffer(), nullptr);
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mfSSAOTime = 0;
   cRendererDeferred::mbSSAOLoaded = false;
 }
 
