@@ -145,6 +145,8 @@ class cOpenDeferred : public cRendererDeferred {
   using cRendererDeferred::mpLocalReflectionCopyFrameBuffer;
   using cRendererDeferred::mpLocalReflectionNoiseTexture;
   using cRendererDeferred::mfFarPlane;
+  using cRendererDeferred::RenderDepthOfField;
+  using cRendererDeferred::RenderLocalReflection;
   using cRendererDeferred::RenderSSAO;
 };
 
@@ -911,17 +913,20 @@ TEST_F(ScreenEffectsDrawTest, SSAODrawsWithThePlainFullScreenState) {
   cRendererDeferred::mbSSAOLoaded = false;
 }
 
-// The pass draws under its own 1 x 1 orthographic projection and leaves the view's projection
-// behind for the passes after it, with the mirrored view's cull inversion back on and no vertex
-// buffer bound.
-TEST_F(ScreenEffectsDrawTest, SSAOGivesTheViewsProjectionBackAtItsEnd) {
+// Each screen pass draws under its own 1 x 1 orthographic projection and leaves the view's
+// projection behind for the passes after it, with a mirrored view's cull inversion back on: the
+// occlusion and the depth of field with no vertex buffer bound, the local reflection with no
+// program and culling on again.
+TEST_F(ScreenEffectsDrawTest, EachScreenPassGivesTheViewsProjectionBackAtItsEnd) {
   cRendererDeferred::mbSSAOLoaded = true;
+  cRendererDeferred::mbLocalReflectionLoaded = true;
   {
     cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
     ASSERT_TRUE(renderer.LoadData());
     ASSERT_TRUE(renderer.LoadRendererData());
     cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
                  nullptr, nullptr, nullptr, nullptr, nullptr);
+    world.SetDepthOfFieldActive(true);
     cFrustum frustum;
     test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight, cMath::MatrixScale(cVector3f(-1, 1, 1)));
     frustum.SetInvertsCullMode(true);
@@ -929,28 +934,52 @@ TEST_F(ScreenEffectsDrawTest, SSAOGivesTheViewsProjectionBackAtItsEnd) {
     target.mvSize = cVector2l(kWidth, kHeight);
     cRenderSettings settings;
     settings.mbUseOcclusionCulling = false;
-    // One frame sets up the view, the settings and the frame time the pass reads.
+    // One frame sets up the view, the settings and the frame constants the passes read.
     renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+    settings.mbLog = true;
 
-    renderer.SetFrustumProjection();
-    renderer.SetCullMode(eCullMode_CounterClockwise, true);
-    const eCullMode viewCull = renderer.GetCullMode();
-    renderer.SetVertexBuffer(renderer.mpGlareGrid);
-    const float fTimeBefore = cRendererDeferred::mfSSAOTime;
-    renderer.RenderSSAO();
-    gpDevice->mpDevice->FlushRendering();
-    ASSERT_NEAR(cRendererDeferred::mfSSAOTime, fTimeBefore + 0.02f, 1e-5f) << "the pass did not run";
+    struct tCase {
+      const char* msPass;
+      void (cOpenDeferred::*mpRun)();
+      bool mbUnbindsVertexBuffer, mbUnbindsProgram, mbCullsAgain;
+    };
+    const tCase vCases[] = {{"SSAO", &cOpenDeferred::RenderSSAO, true, false, false},
+                            {"DOF", &cOpenDeferred::RenderDepthOfField, true, false, false},
+                            {"LocalReflection", &cOpenDeferred::RenderLocalReflection, false, true, true}};
+    for (const tCase& c : vCases) {
+      SCOPED_TRACE(c.msPass);
+      renderer.SetFrustumProjection();
+      renderer.SetCullActive(true);
+      renderer.SetCullMode(eCullMode_CounterClockwise, true);
+      const eCullMode viewCull = renderer.GetCullMode();
+      renderer.SetVertexBuffer(renderer.mpGlareGrid);
+      renderer.SetGpuProgram(renderer.mpGlareProgram);
+      test::cLogCapture log;
+      (renderer.*c.mpRun)();
+      gpDevice->mpDevice->FlushRendering();
+      ASSERT_EQ(log.Count("----------\n -- Start Rendering " + std::string(c.msPass) + ":\n----------\n"), 1)
+          << "the pass did not run";
 
-    const cMatrixf& got = renderer.GetProjectionMatrixForRender();
-    const cMatrixf& want = frustum.GetProjectionMatrix();
-    for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c) EXPECT_NEAR(got.m[r][c], want.m[r][c], 1e-6f) << r << "," << c;
-    EXPECT_EQ(renderer.GetCullMode(), viewCull) << "the mirrored view's cull inversion";
-    EXPECT_EQ(renderer.GetCurrentVertexBuffer(), nullptr);
+      const cMatrixf& got = renderer.GetProjectionMatrixForRender();
+      const cMatrixf& want = frustum.GetProjectionMatrix();
+      for (int r = 0; r < 4; ++r)
+        for (int col = 0; col < 4; ++col) EXPECT_NEAR(got.m[r][col], want.m[r][col], 1e-6f) << r << "," << col;
+      EXPECT_EQ(renderer.GetCullMode(), viewCull) << "the mirrored view's cull inversion";
+      if (c.mbUnbindsVertexBuffer) {
+        EXPECT_EQ(renderer.GetCurrentVertexBuffer(), nullptr);
+      }
+      if (c.mbUnbindsProgram) {
+        EXPECT_EQ(renderer.GetCurrentGpuProgram(), nullptr);
+      }
+      if (c.mbCullsAgain) {
+        EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+      }
+    }
     renderer.DestroyData();
   }
   cRendererDeferred::mfSSAOTime = 0;
   cRendererDeferred::mbSSAOLoaded = false;
+  cRendererDeferred::mbLocalReflectionLoaded = false;
 }
 
 // The SSAO buffers follow the render size: a window of 200 x 150 at divisor 1 gives buffers of
