@@ -203,6 +203,25 @@ TEST(Scene, TheListenersCameraIsHandedToTheBackEndAfterEachLogicStep) {
   EXPECT_EQ(backEnd.mlCalls, 2);
 }
 
+// A new world carries its name and the scene's modules, and joins the scene's list at its end.
+TEST(Scene, CreateWorldHandsTheNewWorldTheScenesModulesAndAppendsIt) {
+  cSilentBackEnd backEnd;
+  cSound sound(&backEnd);
+  cResources resources(nullptr, nullptr);
+  std::unique_ptr<cScene> pScene(
+      new cScene(nullptr, &resources, &sound, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+  cWorld* pFirst = pScene->CreateWorld("first");
+  cWorld* pSecond = pScene->CreateWorld("second");
+  EXPECT_EQ(pScene->GetWorlds(), (tWorldList{pFirst, pSecond}));
+  for (cWorld* pWorld : {pFirst, pSecond}) {
+    EXPECT_EQ(pWorld->GetScene(), pScene.get());
+    EXPECT_EQ(pWorld->GetResources(), &resources);
+    EXPECT_EQ(pWorld->GetSound(), &sound);
+  }
+  EXPECT_EQ(pFirst->GetName(), "first");
+  EXPECT_EQ(pSecond->GetName(), "second");
+}
+
 TEST(Scene, TheSoundHandlerHearsTheListenersWorldAndNoDestroyedWorldIsLeftInAViewport) {
   cSilentBackEnd backEnd;
   cSound sound(&backEnd);

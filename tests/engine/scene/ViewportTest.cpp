@@ -138,12 +138,24 @@ TEST(Viewport, CompositeGivesItsLastActiveToneMappingEffect) {
   composite.AddPostEffect(nullptr, 4);
   EXPECT_EQ(composite.GetPostEffectNum(), 5);
 
+  // Without a world the effect is found, but no grading is faded.
+  cViewport worldless(&scene);
+  worldless.SetPostEffectComposite(&composite);
+  EXPECT_EQ(worldless.GetToneMappingEffect(), &last);
+  for (cPostEffect_ToneMapping* pTone : {&disabled, &first, &last, &off})
+    EXPECT_EQ(pTone->GetTargetGradingTexture(), nullptr);
+
+  // With one, every active tone mapping met on the way fades to the world's grading; the
+  // disabled and switched-off ones are passed over.
   cViewport viewport(&scene);
   viewport.SetWorld(pWorld);
   viewport.SetPostEffectComposite(&composite);
   EXPECT_EQ(viewport.GetToneMappingEffect(), &last);
   EXPECT_EQ(last.GetTargetGradingTexture(), GradingTexture(7));
   EXPECT_FLOAT_EQ(last.GetGradingTransitionSpeed(), 1 / 0.125f);
+  EXPECT_EQ(first.GetTargetGradingTexture(), GradingTexture(7));
+  EXPECT_EQ(disabled.GetTargetGradingTexture(), nullptr);
+  EXPECT_EQ(off.GetTargetGradingTexture(), nullptr);
 
   cPostEffectComposite disabledOnly(nullptr);
   disabledOnly.AddPostEffect(&disabled, 0);

@@ -9,6 +9,7 @@
 #include "engine/script/Script.h"
 #include "engine/resources/ResourceDirectory.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/WorldLoaderHandler.h"
 #include "engine/script_api/EngineScriptModules.h"
 #include "engine/script_api/ScriptFileAccess.h"
 #include "engine/setup/Engine.h"
@@ -24,6 +25,22 @@ namespace vyke {
 namespace {
 
 using namespace AngelScript;
+
+// Makes an empty world through the scene and notes the flags and the listener it was given.
+class cNotingMapLoader : public iWorldLoader {
+ public:
+  cNotingMapLoader() { AddSupportedExtension("notedmap"); }
+  cWorld* LoadMap(const tWString&, int alFlags, iWorldStreamerListener* apListener) override {
+    mlFlags = alFlags;
+    mpListener = apListener;
+    ++mlLoads;
+    return GetScene()->CreateWorld("loaded");
+  }
+  int mlFlags = -1;
+  int mlLoads = 0;
+  // Anything but null until a load hands it over.
+  iWorldStreamerListener* mpListener = reinterpret_cast<iWorldStreamerListener*>(this);
+};
 
 class cExitAfterFrames : public iUpdateable {
  public:
@@ -246,6 +263,7 @@ TEST(EngineScriptApiTest, SceneFunctionsActOnTheRunningScene) {
       return s + " " + (cScene_LoadWorld("no_such_map.map", 0) is null);
     }
     void DestroyNothing() { cScene_DestroyWorld(null); cScene_DestroyViewport(null); cScene_DestroyCamera(null); }
+    bool LoadMap() { return cScene_LoadWorld("cellar.notedmap", 3) !is null; }
   )";
   pModule->AddScriptSection("scene_calls", pCode);
   ASSERT_GE(pModule->Build(), 0) << pLowLevel->GetMessageBuffer();
@@ -275,6 +293,20 @@ TEST(EngineScriptApiTest, SceneFunctionsActOnTheRunningScene) {
     EXPECT_EQ(log.Count("ERROR: cScene_DestroyWorld called with a null handle!\n"), 1);
     EXPECT_EQ(log.Count("ERROR: cScene_DestroyViewport called with a null handle!\n"), 1);
     EXPECT_EQ(log.Count("ERROR: cScene_DestroyCamera called with a null handle!\n"), 1);
+  }
+  {
+    // A script's load reaches the map loader with its flags and no streaming listener.
+    folder.Write("maps/cellar.notedmap", "x");
+    ASSERT_TRUE(pEngine->GetResources()->AddResourceDir(folder.Path("maps"), false));
+    auto* pLoader = new cNotingMapLoader();
+    pEngine->GetResources()->GetWorldLoaderHandler()->AddLoader(pLoader);
+    test::cLogCapture log;
+    run("bool LoadMap()");
+    for (const std::string& sLine : log.Lines()) EXPECT_EQ(sLine.find("ERROR"), std::string::npos) << sLine;
+    EXPECT_TRUE(pContext->GetReturnByte() != 0);
+    EXPECT_EQ(pLoader->mlLoads, 1);
+    EXPECT_EQ(pLoader->mlFlags, 3);
+    EXPECT_EQ(pLoader->mpListener, nullptr);
   }
   pContext->Release();
   pModule->Discard();

@@ -77,31 +77,33 @@ class cNoFloatDevice : public cLowLevelGraphicsSDL {
 // and the textures the renderer last put on units 0 and 1.
 class cQuadRecordingDevice : public cLowLevelGraphicsSDL {
  public:
+  static constexpr unsigned int kUnits = 3;
   struct tQuad {
     iFrameBuffer* mpTarget;
     GLint mlProgram;
-    iTexture* mvUnits[2];
+    iTexture* mvUnits[kUnits];
   };
   void SetTexture(unsigned int alUnit, iTexture* apTex) override {
-    if (alUnit < 2) mvUnits[alUnit] = apTex;
+    if (alUnit < kUnits) mvUnits[alUnit] = apTex;
     cLowLevelGraphicsSDL::SetTexture(alUnit, apTex);
   }
   void SetTextures(iTexture** apTextures, unsigned int alFirstUnit, unsigned int alCount) override {
     for (unsigned int i = 0; i < alCount; ++i)
-      if (alFirstUnit + i < 2) mvUnits[alFirstUnit + i] = apTextures ? apTextures[i] : nullptr;
+      if (alFirstUnit + i < kUnits) mvUnits[alFirstUnit + i] = apTextures ? apTextures[i] : nullptr;
     cLowLevelGraphicsSDL::SetTextures(apTextures, alFirstUnit, alCount);
   }
   void DrawQuadRectUVColor(const cVector3f& avPos, const cVector2f& avSize, const cVector2f& avMinUV,
                            const cVector2f& avMaxUV, const cColor& aCol) override {
     GLint lProgram = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &lProgram);
-    mvQuads.push_back({GetCurrentFrameBuffer(), lProgram, {mvUnits[0], mvUnits[1]}});
+    mvQuads.push_back({GetCurrentFrameBuffer(), lProgram, {mvUnits[0], mvUnits[1], mvUnits[2]}});
     cLowLevelGraphicsSDL::DrawQuadRectUVColor(avPos, avSize, avMinUV, avMaxUV, aCol);
   }
+  iTexture* GetUnit(unsigned int alUnit) const { return alUnit < kUnits ? mvUnits[alUnit] : nullptr; }
   std::vector<tQuad> mvQuads;
 
  private:
-  iTexture* mvUnits[2] = {nullptr, nullptr};
+  iTexture* mvUnits[kUnits] = {nullptr, nullptr, nullptr};
 };
 
 class cScreenDevice : public test::cCoreGraphicsDevice<> {
@@ -145,6 +147,12 @@ class cOpenDeferred : public cRendererDeferred {
   using cRendererDeferred::mpLocalReflectionCopyFrameBuffer;
   using cRendererDeferred::mpLocalReflectionNoiseTexture;
   using cRendererDeferred::mfFarPlane;
+  using cRendererDeferred::RenderDepthOfField;
+  using cRendererDeferred::RenderLocalReflection;
+  using cRendererDeferred::RenderSSAO;
+  using cRendererDeferred::mpCopyProgram;
+  using cRendererDeferred::mpFogQuad;
+  using cRendererDeferred::GetGBufferTexture;
 };
 
 // After the solid passes, leaves the renderer's far plane at another value, as a nested
@@ -908,6 +916,75 @@ TEST_F(ScreenEffectsDrawTest, SSAODrawsWithThePlainFullScreenState) {
     renderer.DestroyData();
   }
   cRendererDeferred::mbSSAOLoaded = false;
+}
+
+// Each screen pass draws under its own 1 x 1 orthographic projection and leaves the view's
+// projection behind for the passes after it, with a mirrored view's cull inversion back on: the
+// occlusion and the depth of field with no vertex buffer bound, the local reflection with no
+// program and culling on again.
+TEST_F(ScreenEffectsDrawTest, EachScreenPassGivesTheViewsProjectionBackAtItsEnd) {
+  cRendererDeferred::mbSSAOLoaded = true;
+  cRendererDeferred::mbLocalReflectionLoaded = true;
+  {
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    world.SetDepthOfFieldActive(true);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight, cMath::MatrixScale(cVector3f(-1, 1, 1)));
+    frustum.SetInvertsCullMode(true);
+    cRenderTarget target;
+    target.mvSize = cVector2l(kWidth, kHeight);
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    // One frame sets up the view, the settings and the frame constants the passes read.
+    renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+    settings.mbLog = true;
+
+    struct tCase {
+      const char* msPass;
+      void (cOpenDeferred::*mpRun)();
+      bool mbUnbindsVertexBuffer, mbUnbindsProgram, mbCullsAgain;
+    };
+    const tCase vCases[] = {{"SSAO", &cOpenDeferred::RenderSSAO, true, false, false},
+                            {"DOF", &cOpenDeferred::RenderDepthOfField, true, false, false},
+                            {"LocalReflection", &cOpenDeferred::RenderLocalReflection, false, true, true}};
+    for (const tCase& c : vCases) {
+      SCOPED_TRACE(c.msPass);
+      renderer.SetFrustumProjection();
+      renderer.SetCullActive(true);
+      renderer.SetCullMode(eCullMode_CounterClockwise, true);
+      const eCullMode viewCull = renderer.GetCullMode();
+      renderer.SetVertexBuffer(renderer.mpGlareGrid);
+      renderer.SetGpuProgram(renderer.mpGlareProgram);
+      test::cLogCapture log;
+      (renderer.*c.mpRun)();
+      gpDevice->mpDevice->FlushRendering();
+      ASSERT_EQ(log.Count("----------\n -- Start Rendering " + std::string(c.msPass) + ":\n----------\n"), 1)
+          << "the pass did not run";
+
+      const cMatrixf& got = renderer.GetProjectionMatrixForRender();
+      const cMatrixf& want = frustum.GetProjectionMatrix();
+      for (int r = 0; r < 4; ++r)
+        for (int col = 0; col < 4; ++col) EXPECT_NEAR(got.m[r][col], want.m[r][col], 1e-6f) << r << "," << col;
+      EXPECT_EQ(renderer.GetCullMode(), viewCull) << "the mirrored view's cull inversion";
+      if (c.mbUnbindsVertexBuffer) {
+        EXPECT_EQ(renderer.GetCurrentVertexBuffer(), nullptr);
+      }
+      if (c.mbUnbindsProgram) {
+        EXPECT_EQ(renderer.GetCurrentGpuProgram(), nullptr);
+      }
+      if (c.mbCullsAgain) {
+        EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+      }
+    }
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mfSSAOTime = 0;
+  cRendererDeferred::mbSSAOLoaded = false;
+  cRendererDeferred::mbLocalReflectionLoaded = false;
 }
 
 // The SSAO buffers follow the render size: a window of 200 x 150 at divisor 1 gives buffers of
@@ -1780,6 +1857,105 @@ TEST(ScreenEffectsQuadsTest, EachSSAODrawFillsItsBufferWithItsProgramFromItsInpu
     renderer.DestroyData();
   }
   cRendererDeferred::mbSSAOLoaded = false;
+}
+
+// The depth of field's and the local reflection's draws one by one, in order: which buffer each
+// fills, with which program, reading which textures. The focus goes from the lit image and the
+// depth into the first temporary buffer, the blur across into the second with the Gaussian table
+// and back up into the lit image. The trace reads the normals, the specular target and the noise;
+// the lit image is copied, and the combine adds copy and trace into the lit image with the unit
+// quad.
+TEST(ScreenEffectsQuadsTest, EachDepthOfFieldAndLocalReflectionDrawFillsItsBufferFromItsInputs) {
+  test::cCoreGraphicsDevice<cQuadRecordingDevice> device(kWidth, kHeight, "blur and reflection draws");
+  cRendererDeferred::mbLocalReflectionLoaded = true;
+  {
+    cOpenDeferred renderer(device.mpGraphics.get(), device.mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    cWorld world("world", device.mpGraphics.get(), device.mpResources.get(), nullptr, nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr);
+    world.SetDepthOfFieldActive(true);
+    world.SetSkyBoxActive(true);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    target.mvSize = cVector2l(kWidth, kHeight);
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    device.mpDevice->mvQuads.clear();
+    renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+    device.mpDevice->FlushRendering();
+
+    auto handleOf = [](iGpuProgram* apProgram) {
+      return apProgram ? static_cast<GLint>(static_cast<cGLSLProgram*>(apProgram)->GetHandle()) : -1;
+    };
+    iTexture* pAccum = renderer.GetAccumulationTextureOfKind(0);
+    iTexture* pGaussian = renderer.GetDOFGaussianTexture();
+    ASSERT_NE(renderer.mpLocalReflectionFrameBuffer0, nullptr);
+    auto* pTrace = static_cast<iTexture*>(renderer.mpLocalReflectionFrameBuffer0->GetColorAttachment(0));
+    for (const void* pNeeded : {static_cast<const void*>(pAccum), static_cast<const void*>(pGaussian),
+                                static_cast<const void*>(pTrace), static_cast<const void*>(renderer.mpCopyProgram)})
+      ASSERT_NE(pNeeded, nullptr);
+    struct tExpected {
+      const char* msStep;
+      iFrameBuffer* mpTarget;
+      iGpuProgram* mpProgram;
+      iTexture* mvUnits[3];  // null: not read by the step
+    };
+    struct tRun {
+      const char* msPass;
+      iGpuProgram* mpFirstProgram;
+      std::vector<tExpected> mvSteps;
+    };
+    const tRun vRuns[] = {
+        {"depth of field",
+         renderer.mpDOFFocusProgram,
+         {{"focus", renderer.mpDOFFrameBuffer0, renderer.mpDOFFocusProgram,
+           {pAccum, renderer.GetLinearDepthTextureOfKind(0), nullptr}},
+          {"blur across", renderer.mpDOFFrameBuffer1, renderer.mpDOFBlurProgram,
+           {renderer.mpDOFTexture0, pGaussian, nullptr}},
+          {"blur up into the image", renderer.GetAccumulationFrameBuffer(0), renderer.mpDOFBlurProgram,
+           {renderer.mpDOFTexture1, pGaussian, nullptr}}}},
+        {"local reflection",
+         renderer.mpLocalReflectionProgram,
+         {{"trace", renderer.mpLocalReflectionFrameBuffer0, renderer.mpLocalReflectionProgram,
+           {renderer.GetNormalTexture(), renderer.GetGBufferTextureOfKind(0, 2), renderer.mpLocalReflectionNoiseTexture}},
+          {"copy", renderer.mpLocalReflectionCopyFrameBuffer, renderer.mpCopyProgram, {pAccum, nullptr, nullptr}}}},
+    };
+    const std::vector<cQuadRecordingDevice::tQuad>& vQuads = device.mpDevice->mvQuads;
+    for (const tRun& run : vRuns) {
+      SCOPED_TRACE(run.msPass);
+      const GLint lFirst = handleOf(run.mpFirstProgram);
+      auto itStart = std::find_if(vQuads.begin(), vQuads.end(),
+                                  [&](const cQuadRecordingDevice::tQuad& q) { return q.mlProgram == lFirst; });
+      ASSERT_NE(itStart, vQuads.end()) << "not drawn";
+      ASSERT_GE(vQuads.end() - itStart, static_cast<std::ptrdiff_t>(run.mvSteps.size()));
+      for (size_t i = 0; i < run.mvSteps.size(); ++i) {
+        const tExpected& e = run.mvSteps[i];
+        const cQuadRecordingDevice::tQuad& q = itStart[static_cast<std::ptrdiff_t>(i)];
+        ASSERT_NE(e.mpTarget, nullptr) << e.msStep;
+        EXPECT_EQ(q.mpTarget, e.mpTarget) << e.msStep << ": into " << (q.mpTarget ? q.mpTarget->GetName() : "screen");
+        EXPECT_EQ(q.mlProgram, handleOf(e.mpProgram)) << e.msStep;
+        for (unsigned int u = 0; u < 3; ++u) {
+          if (e.mvUnits[u]) {
+            EXPECT_EQ(q.mvUnits[u], e.mvUnits[u]) << e.msStep << ": unit " << u;
+          }
+        }
+      }
+    }
+
+    // The combine draws the unit quad's buffer, not a device quad: its binding is what the pass
+    // leaves behind when it is run on its own.
+    renderer.RenderLocalReflection();
+    device.mpDevice->FlushRendering();
+    EXPECT_EQ(device.mpDevice->GetCurrentFrameBuffer(), renderer.GetAccumulationFrameBuffer(0));
+    EXPECT_EQ(renderer.GetCurrentVertexBuffer(), renderer.mpFogQuad);
+    EXPECT_EQ(device.mpDevice->GetUnit(0), renderer.mpLocalReflectionCopyTexture);
+    EXPECT_EQ(device.mpDevice->GetUnit(1), pTrace);
+    EXPECT_EQ(device.mpDevice->GetUnit(2), renderer.GetGBufferTextureOfKind(0, 2));
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mbLocalReflectionLoaded = false;
 }
 
 TEST(ScreenEffectsNoFloatTest, SSAOIsSwitchedOffWithoutFloatTextures) {
