@@ -172,8 +172,9 @@ TEST_F(XmlDocumentTest, MalformedFileFailsWithRowAndColumn) {
   test::cLogCapture log;
   EXPECT_FALSE(document.CreateFromFile(Write("bad.xml", "<Root>\n  <A>\n  </B>\n</Root>\n")));
   EXPECT_EQ(document.GetErrorRow(), 3);
-  EXPECT_GT(document.GetErrorCol(), 0);
-  EXPECT_NE(document.GetErrorText().find(" in line 3, column "), std::string::npos) << document.GetErrorText();
+  // 1-based: the "</B>" that does not close <A> starts at the third byte of its line.
+  EXPECT_EQ(document.GetErrorCol(), 3);
+  EXPECT_NE(document.GetErrorText().find(" in line 3, column 3"), std::string::npos) << document.GetErrorText();
   // The text names the row and column the document keeps, and ends with them.
   const std::string sTail = " in line 3, column " + std::to_string(document.GetErrorCol());
   ASSERT_GT(document.GetErrorText().size(), sTail.size());
