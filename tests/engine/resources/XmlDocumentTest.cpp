@@ -354,11 +354,12 @@ TEST_F(XmlDocumentTest, EmptyFileFailsAsMissingOnlyWhenReadInPieces) {
     EXPECT_EQ(document.GetErrorRow(), 0);
     EXPECT_EQ(log.Count("Failed parsing of XML document " + (mDir / "empty.xml").string() + ": file not found\n"), 1);
   }
-  {
-    // Read in one go, the parser itself reports the empty document.
+  for (int lPiece : {0, -1}) {
+    // Read in one go (a size below 1 too), the parser itself reports the empty document.
     cXmlDocumentTiny document;
-    EXPECT_FALSE(document.ParseFile(sEmpty));
-    EXPECT_NE(document.GetErrorText(), "file not found");
+    document.SetReadPieceSize(lPiece);
+    EXPECT_FALSE(document.ParseFile(sEmpty)) << lPiece;
+    EXPECT_NE(document.GetErrorText(), "file not found") << lPiece;
     EXPECT_NE(document.GetErrorText().find(" in line "), std::string::npos) << document.GetErrorText();
   }
   for (int lPiece : {0, 1048576}) {
