@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -172,8 +174,9 @@ TEST_F(XmlDocumentTest, MalformedFileFailsWithRowAndColumn) {
   test::cLogCapture log;
   EXPECT_FALSE(document.CreateFromFile(Write("bad.xml", "<Root>\n  <A>\n  </B>\n</Root>\n")));
   EXPECT_EQ(document.GetErrorRow(), 3);
-  EXPECT_GT(document.GetErrorCol(), 0);
-  EXPECT_NE(document.GetErrorText().find(" in line 3, column "), std::string::npos) << document.GetErrorText();
+  // 1-based: the "</B>" that does not close <A> starts at the third byte of its line.
+  EXPECT_EQ(document.GetErrorCol(), 3);
+  EXPECT_NE(document.GetErrorText().find(" in line 3, column 3"), std::string::npos) << document.GetErrorText();
   // The text names the row and column the document keeps, and ends with them.
   const std::string sTail = " in line 3, column " + std::to_string(document.GetErrorCol());
   ASSERT_GT(document.GetErrorText().size(), sTail.size());
@@ -351,11 +354,12 @@ TEST_F(XmlDocumentTest, EmptyFileFailsAsMissingOnlyWhenReadInPieces) {
     EXPECT_EQ(document.GetErrorRow(), 0);
     EXPECT_EQ(log.Count("Failed parsing of XML document " + (mDir / "empty.xml").string() + ": file not found\n"), 1);
   }
-  {
-    // Read in one go, the parser itself reports the empty document.
+  for (int lPiece : {0, -1}) {
+    // Read in one go (a size below 1 too), the parser itself reports the empty document.
     cXmlDocumentTiny document;
-    EXPECT_FALSE(document.ParseFile(sEmpty));
-    EXPECT_NE(document.GetErrorText(), "file not found");
+    document.SetReadPieceSize(lPiece);
+    EXPECT_FALSE(document.ParseFile(sEmpty)) << lPiece;
+    EXPECT_NE(document.GetErrorText(), "file not found") << lPiece;
     EXPECT_NE(document.GetErrorText().find(" in line "), std::string::npos) << document.GetErrorText();
   }
   for (int lPiece : {0, 1048576}) {
@@ -364,6 +368,31 @@ TEST_F(XmlDocumentTest, EmptyFileFailsAsMissingOnlyWhenReadInPieces) {
     fs::create_directory(mDir / "folder.xml");
     EXPECT_FALSE(document.ParseFile(Path("folder.xml")));
     EXPECT_EQ(document.GetErrorText(), "file not found");
+  }
+}
+
+// A file that gives fewer bytes than its length is not read whole, in one go or in pieces: the
+// read fails as a file that could not be read, and the tree stays as it was. A system status file
+// claims a page and holds a line, as a file cut short after it was opened would.
+TEST_F(XmlDocumentTest, AFileShorterThanItsLengthFailsAsMissingAndKeepsTheTree) {
+  const char* const sShort = "/sys/devices/system/cpu/online";
+  std::error_code error;
+  std::ifstream in(sShort, std::ios::binary);
+  const std::string sHeld((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto lLength = fs::file_size(sShort, error);
+  if (error || sHeld.empty() || lLength <= sHeld.size()) GTEST_SKIP() << "no file shorter than its length here";
+  for (int lPiece : {0, 7, 1048576}) {
+    SCOPED_TRACE(lPiece);
+    cXmlDocumentTiny document("Old");
+    document.CreateChildElement("Keep")->SetAttributeInt("a", 1);
+    document.SetReadPieceSize(lPiece);
+    test::cLogCapture log;
+    EXPECT_FALSE(document.CreateFromFile(cSystem::Utf8ToWide(sShort)));
+    EXPECT_EQ(document.GetErrorText(), "file not found");
+    EXPECT_EQ(document.GetErrorRow(), 0);
+    EXPECT_EQ(document.GetErrorCol(), 0);
+    EXPECT_EQ(log.Count(std::string("Failed parsing of XML document ") + sShort + ": file not found\n"), 1);
+    EXPECT_EQ(Dump(&document), "<Old><Keep a=1></></>");
   }
 }
 
