@@ -844,6 +844,41 @@ TEST_F(LowLevelGraphicsSDLTest, StencilTwoSide_SetsSeparateFrontAndBackState) {
   Device()->SetStencilActive(false);
 }
 
+// With the two-sided extension each face, read through the active face, has its own function and
+// its own three operations, and both take the one reference and mask.
+TEST_F(LowLevelGraphicsSDLTest, StencilTwoSide_TheExtensionGivesEachFaceAllItsValues) {
+  ASSERT_TRUE(GLEW_EXT_stencil_two_side);
+  auto integer = [](GLenum aName) {
+    GLint lValue = -1;
+    glGetIntegerv(aName, &lValue);
+    return lValue;
+  };
+  Device()->SetStencilTwoSide(eDepthTestFunc_Greater, eDepthTestFunc_GreaterOrEqual, 6, 0x3C, eStencilOp_Decrement,
+                              eStencilOp_IncrementWrap, eStencilOp_Invert, eStencilOp_Replace, eStencilOp_Increment,
+                              eStencilOp_DecrementWrap);
+  struct cFace {
+    GLenum mFace;
+    GLint mlFunc, mlFail, mlDepthFail, mlDepthPass;
+  };
+  const cFace vFaces[] = {
+      {GL_FRONT, GL_GREATER, GL_DECR, GL_INCR_WRAP, GL_INVERT},
+      {GL_BACK, GL_GEQUAL, GL_REPLACE, GL_INCR, GL_DECR_WRAP},
+  };
+  for (const cFace& f : vFaces) {
+    SCOPED_TRACE(f.mFace == GL_FRONT ? "front" : "back");
+    glActiveStencilFaceEXT(f.mFace);
+    EXPECT_EQ(integer(GL_STENCIL_FUNC), f.mlFunc);
+    EXPECT_EQ(integer(GL_STENCIL_REF), 6);
+    EXPECT_EQ(integer(GL_STENCIL_VALUE_MASK), 0x3C);
+    EXPECT_EQ(integer(GL_STENCIL_FAIL), f.mlFail);
+    EXPECT_EQ(integer(GL_STENCIL_PASS_DEPTH_FAIL), f.mlDepthFail);
+    EXPECT_EQ(integer(GL_STENCIL_PASS_DEPTH_PASS), f.mlDepthPass);
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  Device()->SetStencil(eDepthTestFunc_Always, 0, 0xFF, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Keep);
+  Device()->SetStencilActive(false);
+}
+
 // Without the two-sided extension, the separate-stencil extension sets the faces, and without
 // either the core separate calls do: each way, both faces get their own function, reference,
 // mask and operations, and the extension's switch is left alone.
