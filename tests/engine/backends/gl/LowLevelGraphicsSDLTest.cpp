@@ -780,6 +780,61 @@ TEST_F(LowLevelGraphicsSDLTest, TextureEnv_CombinesThroughTheParameterGroupTable
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 }
 
+// Every parameter reaches its own GL parameter, translated by its group: the functions, the
+// sources, the operands, and the two scales as given. Each case sets a value other than the one
+// before, so a parameter that lands on another GL parameter is seen.
+TEST_F(LowLevelGraphicsSDLTest, TextureEnv_EveryParameterReachesItsOwnGLParameter) {
+  auto env = [](GLenum aName) {
+    GLint lValue = 0;
+    glGetTexEnviv(GL_TEXTURE_ENV, aName, &lValue);
+    return lValue;
+  };
+  // Each GL parameter is first set to another value of its kind, so only the device's call can
+  // bring the one expected.
+  struct cCase {
+    eTextureEnvParam mParam;
+    int mlValue;
+    GLenum mName;
+    GLint mlExpected, mlOther;
+  };
+  const cCase vCases[] = {
+      {eTextureEnvParam_ColorFunc, eTextureEnvFunc_Dot3RGB, GL_COMBINE_RGB, GL_DOT3_RGB, GL_MODULATE},
+      {eTextureEnvParam_AlphaFunc, eTextureEnvFunc_Subtract, GL_COMBINE_ALPHA, GL_SUBTRACT, GL_MODULATE},
+      {eTextureEnvParam_ColorSource0, eTextureEnvSource_Primary, GL_SOURCE0_RGB, GL_PRIMARY_COLOR, GL_TEXTURE},
+      {eTextureEnvParam_ColorSource1, eTextureEnvSource_Texture, GL_SOURCE1_RGB, GL_TEXTURE, GL_PREVIOUS},
+      {eTextureEnvParam_ColorSource2, eTextureEnvSource_Previous, GL_SOURCE2_RGB, GL_PREVIOUS, GL_CONSTANT},
+      {eTextureEnvParam_AlphaSource0, eTextureEnvSource_Constant, GL_SOURCE0_ALPHA, GL_CONSTANT, GL_TEXTURE},
+      {eTextureEnvParam_AlphaSource1, eTextureEnvSource_Primary, GL_SOURCE1_ALPHA, GL_PRIMARY_COLOR, GL_PREVIOUS},
+      {eTextureEnvParam_AlphaSource2, eTextureEnvSource_Texture, GL_SOURCE2_ALPHA, GL_TEXTURE, GL_CONSTANT},
+      {eTextureEnvParam_ColorOperand0, eTextureEnvOperand_Alpha, GL_OPERAND0_RGB, GL_SRC_ALPHA, GL_SRC_COLOR},
+      {eTextureEnvParam_ColorOperand1, eTextureEnvOperand_OneMinusAlpha, GL_OPERAND1_RGB, GL_ONE_MINUS_SRC_ALPHA,
+       GL_SRC_COLOR},
+      {eTextureEnvParam_ColorOperand2, eTextureEnvOperand_OneMinusColor, GL_OPERAND2_RGB, GL_ONE_MINUS_SRC_COLOR,
+       GL_SRC_ALPHA},
+      {eTextureEnvParam_AlphaOperand0, eTextureEnvOperand_OneMinusAlpha, GL_OPERAND0_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+       GL_SRC_ALPHA},
+      {eTextureEnvParam_AlphaOperand1, eTextureEnvOperand_OneMinusAlpha, GL_OPERAND1_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+       GL_SRC_ALPHA},
+      {eTextureEnvParam_AlphaOperand2, eTextureEnvOperand_OneMinusAlpha, GL_OPERAND2_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+       GL_SRC_ALPHA},
+      {eTextureEnvParam_ColorScale, 4, GL_RGB_SCALE, 4, 1},
+      {eTextureEnvParam_AlphaScale, 2, GL_ALPHA_SCALE, 2, 1},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.mParam);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glTexEnvi(GL_TEXTURE_ENV, c.mName, c.mlOther);
+    ASSERT_EQ(env(c.mName), c.mlOther);
+    Device()->SetTextureEnv(c.mParam, c.mlValue);
+    EXPECT_EQ(env(GL_TEXTURE_ENV_MODE), GL_COMBINE);
+    EXPECT_EQ(env(c.mName), c.mlExpected);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+  // Back to GL's defaults for the tests after.
+  for (const cCase& c : vCases) glTexEnvi(GL_TEXTURE_ENV, c.mName, c.mlOther);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+}
+
 TEST_F(LowLevelGraphicsSDLTest, ScissorRect_IsFlippedToGLOriginOverTheScreen) {
   // The initial box covers the screen exactly.
   cViewport initial = ReadBox(GL_SCISSOR_BOX);
