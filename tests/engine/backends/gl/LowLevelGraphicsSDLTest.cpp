@@ -877,6 +877,33 @@ TEST_F(LowLevelGraphicsSDLTest, FrameBufferViewport_IsFlippedOverTheBoundFrameBu
   EXPECT_EQ(Device()->GetFrameBufferViewportSize(), cVector2l(cGLTestDevice::kWidth, cGLTestDevice::kHeight));
 }
 
+// The viewport is not cached: the same rectangle asked for again reaches GL again, through either
+// operation, over the screen as over a frame buffer.
+TEST_F(LowLevelGraphicsSDLTest, FrameBufferViewport_TheSameRectangleAgainIsSetAgain) {
+  std::unique_ptr<iTexture> pTexture(Device()->CreateTexture("Again", eTextureType_2D, eTextureUsage_RenderTarget));
+  ASSERT_TRUE(pTexture->CreateFromRawData(cVector3l(64, 32, 1), ePixelFormat_RGBA, nullptr));
+  std::unique_ptr<iFrameBuffer> pFrameBuffer(Device()->CreateFrameBuffer("Again"));
+  pFrameBuffer->SetTexture2D(0, pTexture.get());
+  for (iFrameBuffer* pTarget : {static_cast<iFrameBuffer*>(nullptr), pFrameBuffer.get()}) {
+    SCOPED_TRACE(pTarget ? "frame buffer" : "screen");
+    const int lHeight = pTarget ? 32 : cGLTestDevice::kHeight;
+    Device()->SetCurrentFrameBuffer(pTarget, cVector2l(3, 5), cVector2l(20, 10));
+    glViewport(0, 0, 1, 1);
+    Device()->SetCurrentFrameBuffer(pTarget, cVector2l(3, 5), cVector2l(20, 10));
+    cViewport view = ReadBox(GL_VIEWPORT);
+    EXPECT_EQ(view.x, 3);
+    EXPECT_EQ(view.y, lHeight - 5 - 10);
+    EXPECT_EQ(view.w, 20);
+    EXPECT_EQ(view.h, 10);
+    glViewport(0, 0, 1, 1);
+    Device()->SetFrameBufferViewport(cVector2l(3, 5), cVector2l(20, 10));
+    view = ReadBox(GL_VIEWPORT);
+    EXPECT_EQ(view.y, lHeight - 5 - 10);
+    EXPECT_EQ(view.w, 20);
+  }
+  Device()->SetCurrentFrameBuffer(nullptr);
+}
+
 TEST_F(LowLevelGraphicsSDLTest, StencilTwoSide_SetsSeparateFrontAndBackState) {
   Device()->SetStencilTwoSide(eDepthTestFunc_Always, eDepthTestFunc_Equal, 1, 0xFF, eStencilOp_Keep, eStencilOp_Keep,
                               eStencilOp_Replace, eStencilOp_Zero, eStencilOp_Keep, eStencilOp_Invert);
