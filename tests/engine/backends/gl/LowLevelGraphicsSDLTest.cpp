@@ -702,6 +702,35 @@ TEST_F(LowLevelGraphicsSDLTest, PlainSetters_ReachTheirGLStateEveryCall) {
   EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_FUNC_ADD);
 }
 
+// Each channel of the colour mask in its own place, for every draw buffer (index -1) and for one
+// draw buffer alone, the others keeping theirs.
+TEST_F(LowLevelGraphicsSDLTest, ColorWrite_EachChannelReachesItsOwnPlace) {
+  auto mask = [](int alIndex) {
+    GLboolean v[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    if (alIndex < 0)
+      glGetBooleanv(GL_COLOR_WRITEMASK, v);
+    else
+      glGetBooleani_v(GL_COLOR_WRITEMASK, alIndex, v);
+    return std::vector<bool>{v[0] == GL_TRUE, v[1] == GL_TRUE, v[2] == GL_TRUE, v[3] == GL_TRUE};
+  };
+  for (int lIndex : {-1, 2}) {
+    for (int lOff = 0; lOff < 4; ++lOff) {
+      SCOPED_TRACE(::testing::Message() << "index " << lIndex << ", channel " << lOff << " off");
+      Device()->SetColorWriteActive(true, true, true, true, -1);
+      Device()->SetColorWriteActive(lOff != 0, lOff != 1, lOff != 2, lOff != 3, lIndex);
+      std::vector<bool> vExpected(4, true);
+      vExpected[lOff] = false;
+      EXPECT_EQ(mask(lIndex < 0 ? -1 : lIndex), vExpected);
+      if (lIndex >= 0) {
+        EXPECT_EQ(mask(1), std::vector<bool>(4, true));
+        EXPECT_EQ(mask(3), std::vector<bool>(4, true));
+      }
+    }
+  }
+  Device()->SetColorWriteActive(true, true, true, true, -1);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // On a driver without separate blend factors the colour factors are set for both colour and
 // alpha; on one without tessellation the patch size is left alone.
 TEST_F(LowLevelGraphicsSDLTest, PlainSetters_FallBackWhereTheDriverLacksTheirFeature) {
