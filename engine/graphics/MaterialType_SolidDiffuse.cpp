@@ -242,6 +242,9 @@ uint32_t cMaterialType_SolidDiffuse::GetVariantFlags(cMaterial* apMaterial, eMat
   }
 }
 
+// Only the depth set is shared; the G-buffer and illumination sets are generated on this type's
+// own manager, the one DestroyProgram gives them back to, so a second solid type's programs never
+// come from sets another type defined and destroys.
 iGpuProgram* cMaterialType_SolidDiffuse::GetGpuProgram(cMaterial* apMaterial, eMaterialRenderMode aMode) {
   const int lSet = SetForMode(aMode);
   if (lSet < 0) return nullptr;

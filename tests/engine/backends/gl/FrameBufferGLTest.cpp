@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/backends/gl/DepthStencilBufferGL.h"
+#include "engine/resources/Bitmap.h"
 #include "engine/graphics/Texture.h"
 #include "tests/support/DriverFlags.h"
 #include "tests/support/GLTestDevice.h"
@@ -220,6 +221,59 @@ TEST_F(FrameBufferGLTest, EverySetterAttachesTheGivenMipLevel) {
     EXPECT_EQ(attached(GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL), 1);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
+}
+
+// An animated texture is attached by the GL name it shows now, its first frame; one of its frame
+// textures by that frame's own name, and a clear through the frame buffer reaches that frame alone.
+TEST_F(FrameBufferGLTest, AnAnimatedTextureIsAttachedByItsCurrentFramesName) {
+  std::vector<std::unique_ptr<cBitmap>> vOwned;
+  tBitmapVec vBitmaps;
+  for (int i = 0; i < 3; ++i) {
+    vOwned.push_back(std::make_unique<cBitmap>());
+    cBitmap* pBmp = vOwned.back().get();
+    pBmp->SetUpData(1, 1);
+    pBmp->SetSize(cVector3l(4, 4, 1));
+    pBmp->SetPixelFormat(ePixelFormat_RGBA);
+    const std::vector<unsigned char> vBlack(4 * 4 * 4, 0);
+    pBmp->GetData(0, 0)->SetData(vBlack.data(), static_cast<int>(vBlack.size()));
+    vBitmaps.push_back(pBmp);
+  }
+  std::unique_ptr<iTexture> pAnim(Device()->CreateTexture("anim", eTextureType_2D, eTextureUsage_RenderTarget));
+  ASSERT_TRUE(pAnim->CreateAnimFromBitmapVec(vBitmaps));
+  GLuint vFrames[3];
+  for (int i = 0; i < 3; ++i) vFrames[i] = pAnim->GetFrameTexture(i)->GetCurrentLowLevelHandle();
+  ASSERT_NE(vFrames[0], vFrames[2]);
+  auto attachedName = [](iFrameBuffer* apFrameBuffer) {
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<cFrameBufferGL*>(apFrameBuffer)->GetHandle());
+    GLint lName = -1;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
+                                          &lName);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return static_cast<GLuint>(lName);
+  };
+
+  auto pWhole = MakeFrameBuffer("animated");
+  pWhole->SetTexture2D(0, pAnim.get());
+  EXPECT_EQ(attachedName(pWhole.get()), vFrames[0]);
+
+  auto pFrame = MakeFrameBuffer("one frame");
+  pFrame->SetTexture2D(0, pAnim->GetFrameTexture(2));
+  EXPECT_EQ(attachedName(pFrame.get()), vFrames[2]);
+  EXPECT_EQ(pFrame->GetSize(), cVector2l(4, 4));
+  ASSERT_TRUE(pFrame->CompileAndValidate());
+  Device()->SetCurrentFrameBuffer(pFrame.get());
+  Device()->SetClearColor(cColor(1, 0, 0, 1));
+  Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+  Device()->SetCurrentFrameBuffer(nullptr);
+  Device()->SetClearColor(cColor(0, 0, 0, 0));
+  for (int i = 0; i < 3; ++i) {
+    std::vector<unsigned char> vTexels(4 * 4 * 4, 7);
+    glBindTexture(GL_TEXTURE_2D, vFrames[i]);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, vTexels.data());
+    EXPECT_EQ(vTexels[0], i == 2 ? 255 : 0) << "frame " << i;
+    EXPECT_EQ(vTexels[4 * 4 * 4 - 4], i == 2 ? 255 : 0) << "frame " << i;
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 TEST_F(FrameBufferGLTest, NewObjectsStartEmptyWithTheirNamesAndKinds) {

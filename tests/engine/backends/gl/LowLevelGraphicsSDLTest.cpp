@@ -702,6 +702,35 @@ TEST_F(LowLevelGraphicsSDLTest, PlainSetters_ReachTheirGLStateEveryCall) {
   EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_FUNC_ADD);
 }
 
+// Each channel of the colour mask in its own place, for every draw buffer (index -1) and for one
+// draw buffer alone, the others keeping theirs.
+TEST_F(LowLevelGraphicsSDLTest, ColorWrite_EachChannelReachesItsOwnPlace) {
+  auto mask = [](int alIndex) {
+    GLboolean v[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    if (alIndex < 0)
+      glGetBooleanv(GL_COLOR_WRITEMASK, v);
+    else
+      glGetBooleani_v(GL_COLOR_WRITEMASK, alIndex, v);
+    return std::vector<bool>{v[0] == GL_TRUE, v[1] == GL_TRUE, v[2] == GL_TRUE, v[3] == GL_TRUE};
+  };
+  for (int lIndex : {-1, 2}) {
+    for (int lOff = 0; lOff < 4; ++lOff) {
+      SCOPED_TRACE(::testing::Message() << "index " << lIndex << ", channel " << lOff << " off");
+      Device()->SetColorWriteActive(true, true, true, true, -1);
+      Device()->SetColorWriteActive(lOff != 0, lOff != 1, lOff != 2, lOff != 3, lIndex);
+      std::vector<bool> vExpected(4, true);
+      vExpected[lOff] = false;
+      EXPECT_EQ(mask(lIndex < 0 ? -1 : lIndex), vExpected);
+      if (lIndex >= 0) {
+        EXPECT_EQ(mask(1), std::vector<bool>(4, true));
+        EXPECT_EQ(mask(3), std::vector<bool>(4, true));
+      }
+    }
+  }
+  Device()->SetColorWriteActive(true, true, true, true, -1);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // On a driver without separate blend factors the colour factors are set for both colour and
 // alpha; on one without tessellation the patch size is left alone.
 TEST_F(LowLevelGraphicsSDLTest, PlainSetters_FallBackWhereTheDriverLacksTheirFeature) {
@@ -780,6 +809,61 @@ TEST_F(LowLevelGraphicsSDLTest, TextureEnv_CombinesThroughTheParameterGroupTable
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 }
 
+// Every parameter reaches its own GL parameter, translated by its group: the functions, the
+// sources, the operands, and the two scales as given. Each case sets a value other than the one
+// before, so a parameter that lands on another GL parameter is seen.
+TEST_F(LowLevelGraphicsSDLTest, TextureEnv_EveryParameterReachesItsOwnGLParameter) {
+  auto env = [](GLenum aName) {
+    GLint lValue = 0;
+    glGetTexEnviv(GL_TEXTURE_ENV, aName, &lValue);
+    return lValue;
+  };
+  // Each GL parameter is first set to another value of its kind, so only the device's call can
+  // bring the one expected.
+  struct cCase {
+    eTextureEnvParam mParam;
+    int mlValue;
+    GLenum mName;
+    GLint mlExpected, mlOther;
+  };
+  const cCase vCases[] = {
+      {eTextureEnvParam_ColorFunc, eTextureEnvFunc_Dot3RGB, GL_COMBINE_RGB, GL_DOT3_RGB, GL_MODULATE},
+      {eTextureEnvParam_AlphaFunc, eTextureEnvFunc_Subtract, GL_COMBINE_ALPHA, GL_SUBTRACT, GL_MODULATE},
+      {eTextureEnvParam_ColorSource0, eTextureEnvSource_Primary, GL_SOURCE0_RGB, GL_PRIMARY_COLOR, GL_TEXTURE},
+      {eTextureEnvParam_ColorSource1, eTextureEnvSource_Texture, GL_SOURCE1_RGB, GL_TEXTURE, GL_PREVIOUS},
+      {eTextureEnvParam_ColorSource2, eTextureEnvSource_Previous, GL_SOURCE2_RGB, GL_PREVIOUS, GL_CONSTANT},
+      {eTextureEnvParam_AlphaSource0, eTextureEnvSource_Constant, GL_SOURCE0_ALPHA, GL_CONSTANT, GL_TEXTURE},
+      {eTextureEnvParam_AlphaSource1, eTextureEnvSource_Primary, GL_SOURCE1_ALPHA, GL_PRIMARY_COLOR, GL_PREVIOUS},
+      {eTextureEnvParam_AlphaSource2, eTextureEnvSource_Texture, GL_SOURCE2_ALPHA, GL_TEXTURE, GL_CONSTANT},
+      {eTextureEnvParam_ColorOperand0, eTextureEnvOperand_Alpha, GL_OPERAND0_RGB, GL_SRC_ALPHA, GL_SRC_COLOR},
+      {eTextureEnvParam_ColorOperand1, eTextureEnvOperand_OneMinusAlpha, GL_OPERAND1_RGB, GL_ONE_MINUS_SRC_ALPHA,
+       GL_SRC_COLOR},
+      {eTextureEnvParam_ColorOperand2, eTextureEnvOperand_OneMinusColor, GL_OPERAND2_RGB, GL_ONE_MINUS_SRC_COLOR,
+       GL_SRC_ALPHA},
+      {eTextureEnvParam_AlphaOperand0, eTextureEnvOperand_OneMinusAlpha, GL_OPERAND0_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+       GL_SRC_ALPHA},
+      {eTextureEnvParam_AlphaOperand1, eTextureEnvOperand_OneMinusAlpha, GL_OPERAND1_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+       GL_SRC_ALPHA},
+      {eTextureEnvParam_AlphaOperand2, eTextureEnvOperand_OneMinusAlpha, GL_OPERAND2_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+       GL_SRC_ALPHA},
+      {eTextureEnvParam_ColorScale, 4, GL_RGB_SCALE, 4, 1},
+      {eTextureEnvParam_AlphaScale, 2, GL_ALPHA_SCALE, 2, 1},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.mParam);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glTexEnvi(GL_TEXTURE_ENV, c.mName, c.mlOther);
+    ASSERT_EQ(env(c.mName), c.mlOther);
+    Device()->SetTextureEnv(c.mParam, c.mlValue);
+    EXPECT_EQ(env(GL_TEXTURE_ENV_MODE), GL_COMBINE);
+    EXPECT_EQ(env(c.mName), c.mlExpected);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+  // Back to GL's defaults for the tests after.
+  for (const cCase& c : vCases) glTexEnvi(GL_TEXTURE_ENV, c.mName, c.mlOther);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+}
+
 TEST_F(LowLevelGraphicsSDLTest, ScissorRect_IsFlippedToGLOriginOverTheScreen) {
   // The initial box covers the screen exactly.
   cViewport initial = ReadBox(GL_SCISSOR_BOX);
@@ -822,6 +906,33 @@ TEST_F(LowLevelGraphicsSDLTest, FrameBufferViewport_IsFlippedOverTheBoundFrameBu
   EXPECT_EQ(Device()->GetFrameBufferViewportSize(), cVector2l(cGLTestDevice::kWidth, cGLTestDevice::kHeight));
 }
 
+// The viewport is not cached: the same rectangle asked for again reaches GL again, through either
+// operation, over the screen as over a frame buffer.
+TEST_F(LowLevelGraphicsSDLTest, FrameBufferViewport_TheSameRectangleAgainIsSetAgain) {
+  std::unique_ptr<iTexture> pTexture(Device()->CreateTexture("Again", eTextureType_2D, eTextureUsage_RenderTarget));
+  ASSERT_TRUE(pTexture->CreateFromRawData(cVector3l(64, 32, 1), ePixelFormat_RGBA, nullptr));
+  std::unique_ptr<iFrameBuffer> pFrameBuffer(Device()->CreateFrameBuffer("Again"));
+  pFrameBuffer->SetTexture2D(0, pTexture.get());
+  for (iFrameBuffer* pTarget : {static_cast<iFrameBuffer*>(nullptr), pFrameBuffer.get()}) {
+    SCOPED_TRACE(pTarget ? "frame buffer" : "screen");
+    const int lHeight = pTarget ? 32 : cGLTestDevice::kHeight;
+    Device()->SetCurrentFrameBuffer(pTarget, cVector2l(3, 5), cVector2l(20, 10));
+    glViewport(0, 0, 1, 1);
+    Device()->SetCurrentFrameBuffer(pTarget, cVector2l(3, 5), cVector2l(20, 10));
+    cViewport view = ReadBox(GL_VIEWPORT);
+    EXPECT_EQ(view.x, 3);
+    EXPECT_EQ(view.y, lHeight - 5 - 10);
+    EXPECT_EQ(view.w, 20);
+    EXPECT_EQ(view.h, 10);
+    glViewport(0, 0, 1, 1);
+    Device()->SetFrameBufferViewport(cVector2l(3, 5), cVector2l(20, 10));
+    view = ReadBox(GL_VIEWPORT);
+    EXPECT_EQ(view.y, lHeight - 5 - 10);
+    EXPECT_EQ(view.w, 20);
+  }
+  Device()->SetCurrentFrameBuffer(nullptr);
+}
+
 TEST_F(LowLevelGraphicsSDLTest, StencilTwoSide_SetsSeparateFrontAndBackState) {
   Device()->SetStencilTwoSide(eDepthTestFunc_Always, eDepthTestFunc_Equal, 1, 0xFF, eStencilOp_Keep, eStencilOp_Keep,
                               eStencilOp_Replace, eStencilOp_Zero, eStencilOp_Keep, eStencilOp_Invert);
@@ -840,6 +951,41 @@ TEST_F(LowLevelGraphicsSDLTest, StencilTwoSide_SetsSeparateFrontAndBackState) {
   EXPECT_EQ(lFrontPass, GL_REPLACE);
   EXPECT_EQ(lBackPass, GL_INVERT);
   EXPECT_EQ(lBackFail, GL_ZERO);
+  Device()->SetStencil(eDepthTestFunc_Always, 0, 0xFF, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Keep);
+  Device()->SetStencilActive(false);
+}
+
+// With the two-sided extension each face, read through the active face, has its own function and
+// its own three operations, and both take the one reference and mask.
+TEST_F(LowLevelGraphicsSDLTest, StencilTwoSide_TheExtensionGivesEachFaceAllItsValues) {
+  ASSERT_TRUE(GLEW_EXT_stencil_two_side);
+  auto integer = [](GLenum aName) {
+    GLint lValue = -1;
+    glGetIntegerv(aName, &lValue);
+    return lValue;
+  };
+  Device()->SetStencilTwoSide(eDepthTestFunc_Greater, eDepthTestFunc_GreaterOrEqual, 6, 0x3C, eStencilOp_Decrement,
+                              eStencilOp_IncrementWrap, eStencilOp_Invert, eStencilOp_Replace, eStencilOp_Increment,
+                              eStencilOp_DecrementWrap);
+  struct cFace {
+    GLenum mFace;
+    GLint mlFunc, mlFail, mlDepthFail, mlDepthPass;
+  };
+  const cFace vFaces[] = {
+      {GL_FRONT, GL_GREATER, GL_DECR, GL_INCR_WRAP, GL_INVERT},
+      {GL_BACK, GL_GEQUAL, GL_REPLACE, GL_INCR, GL_DECR_WRAP},
+  };
+  for (const cFace& f : vFaces) {
+    SCOPED_TRACE(f.mFace == GL_FRONT ? "front" : "back");
+    glActiveStencilFaceEXT(f.mFace);
+    EXPECT_EQ(integer(GL_STENCIL_FUNC), f.mlFunc);
+    EXPECT_EQ(integer(GL_STENCIL_REF), 6);
+    EXPECT_EQ(integer(GL_STENCIL_VALUE_MASK), 0x3C);
+    EXPECT_EQ(integer(GL_STENCIL_FAIL), f.mlFail);
+    EXPECT_EQ(integer(GL_STENCIL_PASS_DEPTH_FAIL), f.mlDepthFail);
+    EXPECT_EQ(integer(GL_STENCIL_PASS_DEPTH_PASS), f.mlDepthPass);
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   Device()->SetStencil(eDepthTestFunc_Always, 0, 0xFF, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Keep);
   Device()->SetStencilActive(false);
 }
