@@ -110,13 +110,16 @@ class LightSizeManipulatorWindowTest : public cViewportFixture {
 TEST_F(LightSizeManipulatorWindowTest, TheRadiusHandleDragsTheFirstSelectedLightOnly) {
   struct {
     const char* mpName;
+    const char16_t* msType;
     int mlDx;
-  } vCases[] = {{"outwards", 60}, {"past zero", -150}};
+  } vCases[] = {{"point light outwards", u"Light.Point", 60},
+                {"point light past zero", u"Light.Point", -150},
+                {"spot light outwards", u"Light.Spot", 60}};
   for (const auto& c : vCases) {
     SCOPED_TRACE(c.mpName);
     const cVector3f vPos(-1.1f, 0, 0);
-    auto* pFirst = Make<iEdObjLight>(u"Light.Point", vPos);
-    auto* pSecond = Make<iEdObjLight>(u"Light.Point", cVector3f(2, 1, 0));
+    auto* pFirst = Make<iEdObjLight>(c.msType, vPos);
+    auto* pSecond = Make<iEdObjLight>(c.msType, cVector3f(2, 1, 0));
     ASSERT_NE(pFirst, nullptr);
     ASSERT_NE(pSecond, nullptr);
     Select({pFirst, pSecond});
@@ -151,6 +154,12 @@ TEST_F(LightSizeManipulatorWindowTest, TheRadiusHandleDragsTheFirstSelectedLight
     mpEditor->GetActionHandler()->Undo();
     Frame({});
     EXPECT_FLOAT_EQ(pFirst->GetRadius(), 1);
+    EXPECT_FLOAT_EQ(pFirst->GetEngineLight()->GetRadius(), 1);
+    // The step sets the reached radius again when it is redone.
+    mpEditor->GetActionHandler()->Redo();
+    Frame({});
+    EXPECT_NEAR(pFirst->GetRadius(), fExpected, 1e-3f);
+    EXPECT_NEAR(pFirst->GetEngineLight()->GetRadius(), fExpected, 1e-3f);
     Select({});
   }
 }
