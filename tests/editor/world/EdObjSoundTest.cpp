@@ -13,6 +13,7 @@
 #include "editor/world/EdViewport.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/RendererCallback.h"
+#include "engine/scene/World.h"
 #include "engine/scene/WorldXmlObjects.h"
 #include "engine/sound/SoundEntity.h"
 #include "engine/resources/Resources.h"
@@ -165,6 +166,16 @@ TEST_F(EdObjSoundTest, APlainSoundFileKeepsThePreviousName) {
   EXPECT_EQ(sAfter, sBefore);
   EXPECT_EQ(Save(pSound)->GetAttributeString("SoundEntityFile"), sBefore);
   EXPECT_TRUE(Engine()->GetSoundEntities().empty());
+  // Its own distances are still read, as the engine gives them for that file, not door.snt's.
+  cWorld* pEngineWorld = mpWorld->GetEngineWorld();
+  ASSERT_NE(pEngineWorld, nullptr);
+  cSoundEntity* pReference = pEngineWorld->CreateSoundEntityEx("", "door_open.ogg", false, false);
+  ASSERT_NE(pReference, nullptr);
+  const float fMin = pReference->GetMinDistance(), fMax = pReference->GetMaxDistance();
+  pEngineWorld->DestroySoundEntity(pReference);
+  ASSERT_FALSE(fMin == 2 && fMax == 20) << "the reference must differ from the file set before";
+  EXPECT_FLOAT_EQ(pSound->GetDefaultMinDistance(), fMin);
+  EXPECT_FLOAT_EQ(pSound->GetDefaultMaxDistance(), fMax);
 }
 
 // The type's names, keys and properties, list by list in the order they are declared; ids that are
@@ -355,6 +366,10 @@ TEST_F(EdObjSoundTest, TheValuesLoadReadBackAndSave) {
   EXPECT_TRUE(pPlain->GetPropertyFloat(cTypeSound::eProp_Volume, fValue));
   EXPECT_FLOAT_EQ(fValue, 1);
   EXPECT_TRUE(pPlain->IsActive());
+  bValue = true;
+  EXPECT_TRUE(pPlain->GetPropertyBool(cTypeSound::eProp_UseCustomProperties, bValue));
+  EXPECT_FALSE(bValue);
+  EXPECT_FALSE(Save(pPlain)->GetAttributeBool("UseCustomProperties", true));
 }
 
 TEST_F(EdObjSoundTest, NewSoundsAreNamedSound) {
