@@ -64,7 +64,9 @@ TEST_F(EdObjFogAreaTest, MissingValuesTakeTheirDefaultsAndValuesAreStoredAsGiven
   EXPECT_EQ(pSaved->GetAttributeString("ShownBacksideWhenInside"), "true");
   EXPECT_EQ(pSaved->GetAttributeString("CulledByDistance"), "false");
   EXPECT_EQ(pSaved->GetAttributeString("NoiseSize"), "3");
-  // The engine fog area goes with the object.
+  // The engine fog area lives in the editor's engine world and goes with the object.
+  EXPECT_NE(std::find(Engine()->GetFogAreas().begin(), Engine()->GetFogAreas().end(), pEngine),
+            Engine()->GetFogAreas().end());
   Destroy(pArea);
   EXPECT_TRUE(Engine()->GetFogAreas().empty());
 }
@@ -281,6 +283,13 @@ TEST_F(EdObjFogAreaTest, TheTypeDeclaresItsPropertiesAndTheAreaFollowsItsObject)
   const cMatrixf mtxBox = pEngine->GetWorldMatrix();
   EXPECT_EQ(cMath::MatrixMul(mtxBox, cVector3f(0, 0, 0)), cVector3f(7, 8, 9));
   EXPECT_EQ(cMath::MatrixMul(mtxBox, cVector3f(0.5f, 0.5f, 0.5f)), cVector3f(8, 10, 12));
+  // A quarter turn about y takes the box's x side, 2 long, onto the z axis at the next update.
+  pArea->SetRotation(cVector3f(0, cMath::ToRad(90), 0));
+  pArea->UpdateEntity(false);
+  const cVector3f vSide = cMath::MatrixMul(pEngine->GetWorldMatrix(), cVector3f(0.5f, 0, 0));
+  EXPECT_NEAR(vSide.x, 7, 1e-4f);
+  EXPECT_NEAR(vSide.y, 8, 1e-4f);
+  EXPECT_NEAR(std::fabs(vSide.z - 9), 1, 1e-4f);
 }
 
 // Hiding the type hides the areas' icons only: the fog itself stays in the world.
