@@ -218,6 +218,7 @@ TEST_F(EdObjSoundTest, TheTypeDeclaresItsPropertiesInOrderAndPassesOtherIdsOn) {
   ASSERT_NE(pSound, nullptr);
   ASSERT_NE(pSound->GetIcon(), nullptr);
   EXPECT_EQ(pSound->GetIcon()->GetIconName(), "Sound");
+  EXPECT_EQ(pSound->GetEngineObject(), nullptr) << "a sound puts nothing in the engine";
   float fValue = 0;
   EXPECT_FALSE(pSound->SetPropertyFloat(133, 2));
   EXPECT_FALSE(pSound->GetPropertyFloat(133, fValue));
