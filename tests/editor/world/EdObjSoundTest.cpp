@@ -107,10 +107,17 @@ TEST_F(EdObjSoundTest, ASelectedSoundShowsTheDistancesThatApplyAsGreySpheres) {
     cEdViewportDrawData data;
     data.mpViewport = &viewport;
     pSound->DrawSelected(&data);
+    // Each sphere is three circles of 32 segments, one in each axis plane through the centre.
     int lInner = 0, lOuter = 0;
+    int lInPlane[3] = {};
     for (const auto& line : viewport.mvLines) {
       const float fRadius = cMath::Vector3Dist(line.mvStart, cVector3f(1, 2, 3));
       EXPECT_NEAR(cMath::Vector3Dist(line.mvEnd, cVector3f(1, 2, 3)), fRadius, 1e-3f);
+      EXPECT_NEAR(cMath::Vector3Dist(line.mvStart, line.mvEnd), 2 * fRadius * std::sin(3.14159265f / 32), 1e-3f);
+      for (int k = 0; k < 3; ++k) {
+        const float fCentre = cVector3f(1, 2, 3)[k];
+        if (std::fabs(line.mvStart[k] - fCentre) < 1e-4f && std::fabs(line.mvEnd[k] - fCentre) < 1e-4f) ++lInPlane[k];
+      }
       if (std::fabs(fRadius - c.mfInner) < 1e-3f) {
         EXPECT_EQ(line.mColor, cColor(0.6f, 0.6f, 0.6f, 1));
         ++lInner;
@@ -120,8 +127,9 @@ TEST_F(EdObjSoundTest, ASelectedSoundShowsTheDistancesThatApplyAsGreySpheres) {
         ++lOuter;
       }
     }
-    EXPECT_GT(lInner, 0);
-    EXPECT_EQ(lInner, lOuter);
+    EXPECT_EQ(lInner, 3 * 32);
+    EXPECT_EQ(lOuter, 3 * 32);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(lInPlane[k], 2 * 32) << "plane " << k;
   }
 }
 
