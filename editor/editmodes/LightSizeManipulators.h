@@ -32,6 +32,7 @@ class cLightRadiusManipulator : public iLightSizeManipulator {
 
   // The one axis: the scale manipulator's first.
   void CreateComponents() override;
+  // Compares the radius, not the scale the base looks at, which a light never changes.
   bool HasTransformChanged() override;
   iEdAction* CreateTransformAction() override;
 
@@ -53,6 +54,7 @@ class cBoxSizeManipulator : public tBase {
   cBoxSizeManipulator(const tString& asName, cMeshManager* apMeshManager, int alKind, int alSizeProp)
       : tBase(asName, apMeshManager, alKind), mlSizeProp(alSizeProp) {}
 
+  // Compares the box size, not the scale the base looks at, which a size drag never changes.
   bool HasTransformChanged() override;
   iEdAction* CreateTransformAction() override;
 

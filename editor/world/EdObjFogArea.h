@@ -41,7 +41,8 @@ class cEdObjFogAreaData : public iEdScnObjData {
   iEdObject* CreateTypeSpecificObject() override;
 };
 
-// Queues the twelve edges of the unit box under the matrix as the viewport's helper lines.
+// Queues the twelve edges of the unit box under the matrix as the viewport's helper lines. Objects
+// see only the base viewport, which takes lines, not the view pane's box buffer; the edges are the same.
 void DrawWorldLineBox(cEdViewport* apViewport, const cMatrixf& a_mtxBox, const cColor& aColor);
 // Draws the unit box under the object's world matrix through the viewport (fog and exposure areas).
 void DrawWorldUnitBox(iEdScnObject* apObject, const cEdViewportDrawData* apData, const cColor& aColor);

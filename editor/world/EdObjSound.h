@@ -12,7 +12,8 @@ namespace vyke {
 
 class cEdViewport;
 
-// A sphere as three circles of 32 segments queued as the viewport's helper lines.
+// A sphere as three circles of 32 segments queued as the viewport's helper lines. Objects see only
+// the base viewport, which takes lines, not the view pane's sphere buffer; the circles are the same.
 void DrawSphereLines(cEdViewport* apViewport, const cVector3f& avCentre, float afRadius, const cColor& aColor);
 
 class cTypeSound : public iEdScnObjType {

@@ -30,7 +30,8 @@ class cUIPickMethod {
   virtual ~cUIPickMethod() = default;
 
   virtual void OnAttach() {}
-  // The viewport the next tests pick in.
+  // The viewport the next tests pick in, handed in by the picker: its own, or the editor's focused
+  // one when it has none, so that a picker bound to one view never picks in another.
   virtual void Begin(cEdViewport* apViewport) { mpViewport = apViewport; }
   // On a hit the picked object is the object's selectable one (a compound picked whole).
   virtual bool Test(iEdScnObject* apObject);

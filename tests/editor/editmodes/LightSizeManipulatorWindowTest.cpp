@@ -110,15 +110,20 @@ class LightSizeManipulatorWindowTest : public cViewportFixture {
 TEST_F(LightSizeManipulatorWindowTest, TheRadiusHandleDragsTheFirstSelectedLightOnly) {
   struct {
     const char* mpName;
+    const char16_t* msType;
+    float mfStart;
     int mlDx;
-  } vCases[] = {{"outwards", 60}, {"past zero", -150}};
+  } vCases[] = {{"point light outwards", u"Light.Point", 1, 60},
+                {"point light past zero", u"Light.Point", 1, -150},
+                {"spot light outwards", u"Light.Spot", 1.5f, 60}};
   for (const auto& c : vCases) {
     SCOPED_TRACE(c.mpName);
     const cVector3f vPos(-1.1f, 0, 0);
-    auto* pFirst = Make<iEdObjLight>(u"Light.Point", vPos);
-    auto* pSecond = Make<iEdObjLight>(u"Light.Point", cVector3f(2, 1, 0));
+    auto* pFirst = Make<iEdObjLight>(c.msType, vPos);
+    auto* pSecond = Make<iEdObjLight>(c.msType, cVector3f(2, 1, 0));
     ASSERT_NE(pFirst, nullptr);
     ASSERT_NE(pSecond, nullptr);
+    pFirst->SetRadius(c.mfStart);
     Select({pFirst, pSecond});
     // Lights are moved and turned, never scaled: the radius handle comes instead.
     ASSERT_EQ(Kinds(), (std::vector<int>{iEdManipulator::eKind_Translate, iEdManipulator::eKind_Rotate,
@@ -136,7 +141,7 @@ TEST_F(LightSizeManipulatorWindowTest, TheRadiusHandleDragsTheFirstSelectedLight
     const size_t lSteps = Steps();
     Frame({MouseButton(true, SDL_BUTTON_LEFT)});
     for (int i = 1; i <= 10; ++i) Frame({MouseMotion(vGrab.x + c.mlDx * i / 10, vGrab.y)});
-    const float fExpected = std::max(1 + c.mlDx * UnitsPerPixel(), 0.001f);
+    const float fExpected = std::max(c.mfStart + c.mlDx * UnitsPerPixel(), 0.001f);
     // While the button is still down the light and its engine light already have the reached radius.
     EXPECT_NEAR(pFirst->GetRadius(), fExpected, 1e-3f);
     ASSERT_NE(pFirst->GetEngineLight(), nullptr);
@@ -150,7 +155,13 @@ TEST_F(LightSizeManipulatorWindowTest, TheRadiusHandleDragsTheFirstSelectedLight
     EXPECT_EQ(Steps(), lSteps + 1) << "one step per drag";
     mpEditor->GetActionHandler()->Undo();
     Frame({});
-    EXPECT_FLOAT_EQ(pFirst->GetRadius(), 1);
+    EXPECT_FLOAT_EQ(pFirst->GetRadius(), c.mfStart) << "back to the radius the drag began with";
+    EXPECT_FLOAT_EQ(pFirst->GetEngineLight()->GetRadius(), c.mfStart);
+    // The step sets the reached radius again when it is redone.
+    mpEditor->GetActionHandler()->Redo();
+    Frame({});
+    EXPECT_NEAR(pFirst->GetRadius(), fExpected, 1e-3f);
+    EXPECT_NEAR(pFirst->GetEngineLight()->GetRadius(), fExpected, 1e-3f);
     Select({});
   }
 }

@@ -64,7 +64,9 @@ TEST_F(EdObjFogAreaTest, MissingValuesTakeTheirDefaultsAndValuesAreStoredAsGiven
   EXPECT_EQ(pSaved->GetAttributeString("ShownBacksideWhenInside"), "true");
   EXPECT_EQ(pSaved->GetAttributeString("CulledByDistance"), "false");
   EXPECT_EQ(pSaved->GetAttributeString("NoiseSize"), "3");
-  // The engine fog area goes with the object.
+  // The engine fog area lives in the editor's engine world and goes with the object.
+  EXPECT_NE(std::find(Engine()->GetFogAreas().begin(), Engine()->GetFogAreas().end(), pEngine),
+            Engine()->GetFogAreas().end());
   Destroy(pArea);
   EXPECT_TRUE(Engine()->GetFogAreas().empty());
 }
@@ -281,6 +283,13 @@ TEST_F(EdObjFogAreaTest, TheTypeDeclaresItsPropertiesAndTheAreaFollowsItsObject)
   const cMatrixf mtxBox = pEngine->GetWorldMatrix();
   EXPECT_EQ(cMath::MatrixMul(mtxBox, cVector3f(0, 0, 0)), cVector3f(7, 8, 9));
   EXPECT_EQ(cMath::MatrixMul(mtxBox, cVector3f(0.5f, 0.5f, 0.5f)), cVector3f(8, 10, 12));
+  // A quarter turn about y takes the box's x side, 2 long, onto the z axis at the next update.
+  pArea->SetRotation(cVector3f(0, cMath::ToRad(90), 0));
+  pArea->UpdateEntity(false);
+  const cVector3f vSide = cMath::MatrixMul(pEngine->GetWorldMatrix(), cVector3f(0.5f, 0, 0));
+  EXPECT_NEAR(vSide.x, 7, 1e-4f);
+  EXPECT_NEAR(vSide.y, 8, 1e-4f);
+  EXPECT_NEAR(std::fabs(vSide.z - 9), 1, 1e-4f);
 }
 
 // Hiding the type hides the areas' icons only: the fog itself stays in the world.
@@ -319,19 +328,32 @@ class cLineRecorder : public cEdViewport {
 };
 
 TEST_F(EdObjFogAreaTest, TheSelectedBoxIsDrawnWhiteAtTheAreasSize) {
-  cXmlElement* pElement = NewElement("FogArea", "mist", 1);
-  pElement->SetAttributeVector3f("WorldPos", cVector3f(1, 2, 3));
-  pElement->SetAttributeVector3f("Scale", cVector3f(4, 2, 6));
-  cEdObjFogArea* pArea = LoadArea(pElement);
-  ASSERT_NE(pArea, nullptr);
-  cLineRecorder viewport;
-  cEdViewportDrawData data;
-  data.mpViewport = &viewport;
-  pArea->DrawSelected(&data);
-  EXPECT_EQ(viewport.mlLines, 12);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_NEAR(viewport.mvMin[i], cVector3f(-1, 1, 0)[i], 1e-4f) << i;
-    EXPECT_NEAR(viewport.mvMax[i], cVector3f(3, 3, 6)[i], 1e-4f) << i;
+  // A 4 x 2 x 6 box at (1, 2, 3); a quarter turn about y lays its 4 along z and its 6 along x.
+  const struct {
+    const char* msName;
+    cVector3f mvRotation;
+    cVector3f mvMin, mvMax;
+  } kCases[] = {{"unturned", cVector3f(0, 0, 0), cVector3f(-1, 1, 0), cVector3f(3, 3, 6)},
+                {"turned about y", cVector3f(0, cMath::ToRad(90), 0), cVector3f(-2, 1, 1), cVector3f(4, 3, 5)}};
+  int lId = 1;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.msName);
+    cXmlElement* pElement = NewElement("FogArea", c.msName, lId++);
+    pElement->SetAttributeVector3f("WorldPos", cVector3f(1, 2, 3));
+    pElement->SetAttributeVector3f("Rotation", c.mvRotation);
+    pElement->SetAttributeVector3f("Scale", cVector3f(4, 2, 6));
+    cEdObjFogArea* pArea = LoadArea(pElement);
+    ASSERT_NE(pArea, nullptr);
+    cLineRecorder viewport;
+    cEdViewportDrawData data;
+    data.mpViewport = &viewport;
+    pArea->DrawSelected(&data);
+    EXPECT_EQ(viewport.mlLines, 12);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(viewport.mvMin[i], c.mvMin[i], 1e-4f) << i;
+      EXPECT_NEAR(viewport.mvMax[i], c.mvMax[i], 1e-4f) << i;
+    }
+    Destroy(pArea);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "editor/world/EdViewport.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/RendererCallback.h"
+#include "engine/scene/World.h"
 #include "engine/scene/WorldXmlObjects.h"
 #include "engine/sound/SoundEntity.h"
 #include "engine/resources/Resources.h"
@@ -106,10 +107,17 @@ TEST_F(EdObjSoundTest, ASelectedSoundShowsTheDistancesThatApplyAsGreySpheres) {
     cEdViewportDrawData data;
     data.mpViewport = &viewport;
     pSound->DrawSelected(&data);
+    // Each sphere is three circles of 32 segments, one in each axis plane through the centre.
     int lInner = 0, lOuter = 0;
+    int lInPlane[3] = {};
     for (const auto& line : viewport.mvLines) {
       const float fRadius = cMath::Vector3Dist(line.mvStart, cVector3f(1, 2, 3));
       EXPECT_NEAR(cMath::Vector3Dist(line.mvEnd, cVector3f(1, 2, 3)), fRadius, 1e-3f);
+      EXPECT_NEAR(cMath::Vector3Dist(line.mvStart, line.mvEnd), 2 * fRadius * std::sin(3.14159265f / 32), 1e-3f);
+      for (int k = 0; k < 3; ++k) {
+        const float fCentre = cVector3f(1, 2, 3)[k];
+        if (std::fabs(line.mvStart[k] - fCentre) < 1e-4f && std::fabs(line.mvEnd[k] - fCentre) < 1e-4f) ++lInPlane[k];
+      }
       if (std::fabs(fRadius - c.mfInner) < 1e-3f) {
         EXPECT_EQ(line.mColor, cColor(0.6f, 0.6f, 0.6f, 1));
         ++lInner;
@@ -119,8 +127,9 @@ TEST_F(EdObjSoundTest, ASelectedSoundShowsTheDistancesThatApplyAsGreySpheres) {
         ++lOuter;
       }
     }
-    EXPECT_GT(lInner, 0);
-    EXPECT_EQ(lInner, lOuter);
+    EXPECT_EQ(lInner, 3 * 32);
+    EXPECT_EQ(lOuter, 3 * 32);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(lInPlane[k], 2 * 32) << "plane " << k;
   }
 }
 
@@ -165,6 +174,16 @@ TEST_F(EdObjSoundTest, APlainSoundFileKeepsThePreviousName) {
   EXPECT_EQ(sAfter, sBefore);
   EXPECT_EQ(Save(pSound)->GetAttributeString("SoundEntityFile"), sBefore);
   EXPECT_TRUE(Engine()->GetSoundEntities().empty());
+  // Its own distances are still read, as the engine gives them for that file, not door.snt's.
+  cWorld* pEngineWorld = mpWorld->GetEngineWorld();
+  ASSERT_NE(pEngineWorld, nullptr);
+  cSoundEntity* pReference = pEngineWorld->CreateSoundEntityEx("", "door_open.ogg", false, false);
+  ASSERT_NE(pReference, nullptr);
+  const float fMin = pReference->GetMinDistance(), fMax = pReference->GetMaxDistance();
+  pEngineWorld->DestroySoundEntity(pReference);
+  ASSERT_FALSE(fMin == 2 && fMax == 20) << "the reference must differ from the file set before";
+  EXPECT_FLOAT_EQ(pSound->GetDefaultMinDistance(), fMin);
+  EXPECT_FLOAT_EQ(pSound->GetDefaultMaxDistance(), fMax);
 }
 
 // The type's names, keys and properties, list by list in the order they are declared; ids that are
@@ -207,6 +226,7 @@ TEST_F(EdObjSoundTest, TheTypeDeclaresItsPropertiesInOrderAndPassesOtherIdsOn) {
   ASSERT_NE(pSound, nullptr);
   ASSERT_NE(pSound->GetIcon(), nullptr);
   EXPECT_EQ(pSound->GetIcon()->GetIconName(), "Sound");
+  EXPECT_EQ(pSound->GetEngineObject(), nullptr) << "a sound puts nothing in the engine";
   float fValue = 0;
   EXPECT_FALSE(pSound->SetPropertyFloat(133, 2));
   EXPECT_FALSE(pSound->GetPropertyFloat(133, fValue));
@@ -355,6 +375,10 @@ TEST_F(EdObjSoundTest, TheValuesLoadReadBackAndSave) {
   EXPECT_TRUE(pPlain->GetPropertyFloat(cTypeSound::eProp_Volume, fValue));
   EXPECT_FLOAT_EQ(fValue, 1);
   EXPECT_TRUE(pPlain->IsActive());
+  bValue = true;
+  EXPECT_TRUE(pPlain->GetPropertyBool(cTypeSound::eProp_UseCustomProperties, bValue));
+  EXPECT_FALSE(bValue);
+  EXPECT_FALSE(Save(pPlain)->GetAttributeBool("UseCustomProperties", true));
 }
 
 TEST_F(EdObjSoundTest, NewSoundsAreNamedSound) {
