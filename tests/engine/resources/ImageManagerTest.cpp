@@ -101,6 +101,24 @@ TEST_F(ImageManagerTest, OneFileAskedTwiceIsOneImageWithTwoUsers) {
   EXPECT_EQ(mpManager->GetTextureFrameNum(), 0);
 }
 
+// A name without its extension finds the image already loaded from the file, and the other way
+// round: one image, one user per call.
+TEST_F(ImageManagerTest, ANameWithOrWithoutItsExtensionSharesTheLoadedImage) {
+  cFrameSubImage* pImage = mpManager->CreateImage("button.tga");
+  ASSERT_NE(pImage, nullptr);
+  EXPECT_EQ(mpManager->CreateImage("button"), pImage);
+  EXPECT_EQ(pImage->GetUserCount(), 2u);
+  cFrameSubImage* pOther = mpManager->CreateImage("other");
+  ASSERT_NE(pOther, nullptr);
+  EXPECT_EQ(mpManager->CreateImage("other.tga"), pOther);
+  EXPECT_EQ(pOther->GetUserCount(), 2u);
+  EXPECT_EQ(mpManager->GetResourceNum(), 2u);
+  EXPECT_EQ(mDevice.mlMade, 1);
+  for (cFrameSubImage* p : {pImage, pImage, pOther, pOther}) mpManager->Destroy(p);
+  EXPECT_EQ(mpManager->GetResourceNum(), 0u);
+  EXPECT_EQ(mpManager->GetFrameNum(), 0);
+}
+
 TEST_F(ImageManagerTest, ImagesShareAPageUntilTheLastOneGoes) {
   cFrameSubImage* pA = mpManager->CreateImage("button.tga");
   cFrameSubImage* pB = mpManager->CreateImage("other");
