@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "tests/support/LogCapture.h"
+
 namespace vyke {
 namespace {
 
@@ -81,6 +83,7 @@ TEST(WidgetItemTest, AnUnselectableItemKeepsItsRawSelection) {
 }
 
 TEST(WidgetItemTest, OutOfRangeLookUpsGiveNullOrTheEmptyText) {
+  test::cLogCapture log;
   cRecordingContainer container;
   container.AddItem(u"a");
   container.AddItem(u"b");
@@ -102,6 +105,8 @@ TEST(WidgetItemTest, OutOfRangeLookUpsGiveNullOrTheEmptyText) {
   EXPECT_EQ(pItem->GetProperty(1)->mpGraphic, nullptr);
   EXPECT_EQ(pItem->GetProperty(2), nullptr);
   EXPECT_EQ(pItem->GetProperty(-1), nullptr);
+  // A miss is an answer, not a fault: nothing is logged.
+  EXPECT_TRUE(log.Lines().empty());
 }
 
 // A new item: selectable, not selected, no properties, user value 0 and no user data; its text
