@@ -147,6 +147,19 @@ TEST_F(EdWindowMemUsageTest, AnEmptyLevelShowsZeroBytesInA570By200Window) {
   EXPECT_EQ(lWindows, 1);
 }
 
+// Shown, the window takes the focus over the editor without holding the set's attention, and its
+// lines are drawn with the editor's own skin.
+TEST_F(EdWindowMemUsageTest, TheShownWindowTakesTheFocusAndItsLinesTheDefaultSkin) {
+  cEdWindowMemUsage* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  EXPECT_EQ(mpSet->GetFocusedWidget(), pWindow->GetBGWidget());
+  EXPECT_NE(mpSet->GetAttentionWidget(), pWindow->GetBGWidget());
+  for (cWidgetLabel* pLine : {pWindow->GetStaticObjectLine(), pWindow->GetEntityLine()}) {
+    ASSERT_NE(pLine, nullptr);
+    EXPECT_EQ(pLine->GetSkin(), mpSet->GetSkin());
+  }
+}
+
 TEST_F(EdWindowMemUsageTest, TenStaticObjectsOfOneMeshCountItTenTimes) {
   const std::string sMesh = cString::To8Char(mHome.Folder().Write("models/cube.dae", test::CubeDocument()));
   mpEngine->GetResources()->AddResourceDir(mHome.Folder().Path("models"), false);

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "tests/support/LogCapture.h"
+
 namespace vyke {
 namespace {
 
@@ -56,9 +58,32 @@ TEST(WidgetItemTest, SelectionHooksRunOnlyOnChanges) {
   EXPECT_FALSE(pItem->IsSelected());
   EXPECT_EQ(container.mvSelected.size(), 2u);
   EXPECT_EQ(container.mvDeselected.size(), 1u);
+  // Each hook is told which item changed.
+  EXPECT_EQ(container.mvSelected, (std::vector<cWidgetItem*>{pItem, pItem}));
+  EXPECT_EQ(container.mvDeselected, (std::vector<cWidgetItem*>{pItem}));
+}
+
+// An item that may not be selected still keeps the raw flag and tells its container; it counts as
+// selected once it is made selectable again.
+TEST(WidgetItemTest, AnUnselectableItemKeepsItsRawSelection) {
+  cRecordingContainer container;
+  container.AddItem(u"first");
+  cWidgetItem* pItem = container.AddItem(u"second");
+  pItem->SetSelectable(false);
+  pItem->SetSelected(true);
+  EXPECT_FALSE(pItem->IsSelected());
+  EXPECT_EQ(container.mvSelected, (std::vector<cWidgetItem*>{pItem}));
+  pItem->SetSelectable(true);
+  EXPECT_TRUE(pItem->IsSelected());
+  EXPECT_EQ(container.mvSelected.size(), 1u);
+  // The flag is already set: selecting again tells nobody.
+  pItem->SetSelected(true);
+  EXPECT_EQ(container.mvSelected.size(), 1u);
+  EXPECT_TRUE(container.mvDeselected.empty());
 }
 
 TEST(WidgetItemTest, OutOfRangeLookUpsGiveNullOrTheEmptyText) {
+  test::cLogCapture log;
   cRecordingContainer container;
   container.AddItem(u"a");
   container.AddItem(u"b");
@@ -80,6 +105,8 @@ TEST(WidgetItemTest, OutOfRangeLookUpsGiveNullOrTheEmptyText) {
   EXPECT_EQ(pItem->GetProperty(1)->mpGraphic, nullptr);
   EXPECT_EQ(pItem->GetProperty(2), nullptr);
   EXPECT_EQ(pItem->GetProperty(-1), nullptr);
+  // A miss is an answer, not a fault: nothing is logged.
+  EXPECT_TRUE(log.Lines().empty());
 }
 
 // A new item: selectable, not selected, no properties, user value 0 and no user data; its text

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -90,6 +91,35 @@ TEST(FontDataTest, GlyphMetricsAreInUnitsOfTheReferenceSizeTimesTheScale) {
   EXPECT_EQ(font.GetScriptableClassName(), "iFontData");
 }
 
+// The loader's size scale multiplies the y metrics; x follows the baseline ratio alone.
+TEST(FontDataTest, TheSizeScaleMultipliesTheGlyphsHeightMetrics) {
+  class cScaledFont : public cMonoFont {
+   public:
+    cScaledFont() {
+      mfBaselineRatio = 0.5f;
+      mfSizeScale = 1.25f;
+    }
+  } font;
+  std::unique_ptr<cGlyph> pGlyph(
+      font.CreateGlyph(0, cVector2l(0, 0), cVector2l(4, 10), cVector2l(8, 20), cVector2l(16, 40), 12));
+  ASSERT_NE(pGlyph, nullptr);
+  EXPECT_FLOAT_EQ(pGlyph->mvOffset.x, 4.0f / 16 * 0.5f);
+  EXPECT_FLOAT_EQ(pGlyph->mvOffset.y, 10.0f / 40 * 1.25f);
+  EXPECT_FLOAT_EQ(pGlyph->mvSize.x, 8.0f / 16 * 0.5f);
+  EXPECT_FLOAT_EQ(pGlyph->mvSize.y, 20.0f / 40 * 1.25f);
+  EXPECT_FLOAT_EQ(pGlyph->mfAdvance, 12.0f / 16 * 0.5f);
+}
+
+// A description with no reference size gives finite metrics, never a division by zero.
+TEST(FontDataTest, AZeroReferenceSizeGivesFiniteMetrics) {
+  cMonoFont font;
+  std::unique_ptr<cGlyph> pGlyph(
+      font.CreateGlyph(0, cVector2l(0, 0), cVector2l(2, 3), cVector2l(5, 7), cVector2l(0, 0), 6));
+  ASSERT_NE(pGlyph, nullptr);
+  for (float f : {pGlyph->mvOffset.x, pGlyph->mvOffset.y, pGlyph->mvSize.x, pGlyph->mvSize.y, pGlyph->mfAdvance})
+    EXPECT_TRUE(std::isfinite(f)) << f;
+}
+
 struct tWrapCase {
   const char* msName;
   std::u16string msText;
@@ -111,6 +141,9 @@ TEST(FontDataTest, WordWrapping) {
       {"a row may end with a space before a new line", u"ab \ncd", 10, {u"ab ", u"cd"}, {true, true}},
       {"a wrap and a new line at the same step", u"aa bb\ncc", 4, {u"aa", u"bb", u"cc"}, {false, true, true}},
       {"empty", u"", 5, {u""}, {true}},
+      // The trailing space is the last candidate: the row breaks there and an empty row follows.
+      {"a trailing space past the limit", u"ab cd ", 2, {u"ab", u"cd", u""}, {false, false, true}},
+      {"characters the font lacks take no room", u"a\u00e9\u00e9\u00e9 b", 3, {u"a\u00e9\u00e9\u00e9 b"}, {true}},
       // 5 units at size 1 would fit; at twice the width the row is 10 wide and wraps.
       {"rows are measured at the text's size", u"aa bb", 6, {u"aa", u"bb"}, {false, true}, cVector2f(2, 1)},
       {"the height of the size does not widen a row", u"aa bb", 6, {u"aa bb"}, {true}, cVector2f(1, 4)},

@@ -22,6 +22,9 @@ struct tFontCall {
   tWString msPath;
   int mlSize = 0;
   uint16_t mlFirst = 0, mlLast = 0;
+  // The modules the font held when it was asked to load.
+  cResources* mpResources = nullptr;
+  cBitmapLoaderHandler* mpBitmapLoader = nullptr;
 };
 
 // A font that notes how it was filled; "broken" files refuse.
@@ -29,11 +32,11 @@ class cNotingFont : public iFontData {
  public:
   cNotingFont(const tString& asName, std::vector<tFontCall>* apCalls) : iFontData(asName, nullptr), mpCalls(apCalls) {}
   bool CreateFromFontFile(const tWString& asFile, int alSize, uint16_t alFirst, uint16_t alLast) override {
-    mpCalls->push_back({"ttf", asFile, alSize, alFirst, alLast});
+    mpCalls->push_back({"ttf", asFile, alSize, alFirst, alLast, GetResources(), mpBitmapLoader});
     return cString::To8Char(asFile).find("broken") == tString::npos;
   }
   bool CreateFromBitmapFile(const tWString& asFile) override {
-    mpCalls->push_back({"fnt", asFile});
+    mpCalls->push_back({"fnt", asFile, 0, 0, 0, GetResources(), mpBitmapLoader});
     return cString::To8Char(asFile).find("broken") == tString::npos;
   }
   bool Reload() override { return false; }
@@ -84,6 +87,9 @@ TEST_F(FontManagerTest, NamesDifferingInCaseShareOneFontUntilItsLastUserGoes) {
   EXPECT_EQ(mDevice.mvCalls[0].mlSize, 24);
   EXPECT_EQ(mDevice.mvCalls[0].mlFirst, 32);
   EXPECT_EQ(mDevice.mvCalls[0].mlLast, 126);
+  // The manager hands the font its modules before it loads.
+  EXPECT_EQ(mDevice.mvCalls[0].mpResources, mpResources.get());
+  EXPECT_EQ(mDevice.mvCalls[0].mpBitmapLoader, mpResources->GetBitmapLoaderHandler());
   EXPECT_EQ(pFont->GetResources(), mpResources.get());
   EXPECT_EQ(pFont->GetUserCount(), 2u);
 
@@ -98,6 +104,9 @@ TEST_F(FontManagerTest, BitmapFontsLoadFromTheirDescriptionFile) {
   ASSERT_NE(pFont, nullptr);
   ASSERT_EQ(mDevice.mvCalls.size(), 1u);
   EXPECT_EQ(mDevice.mvCalls[0].msKind, "fnt");
+  // The description's pages are found through the modules it was given first.
+  EXPECT_EQ(mDevice.mvCalls[0].mpResources, mpResources.get());
+  EXPECT_EQ(mDevice.mvCalls[0].mpBitmapLoader, mpResources->GetBitmapLoaderHandler());
   EXPECT_EQ(pFont->GetFullPath(), mFolder.Path("fonts/pixel.fnt"));
 }
 

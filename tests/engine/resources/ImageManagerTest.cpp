@@ -101,6 +101,24 @@ TEST_F(ImageManagerTest, OneFileAskedTwiceIsOneImageWithTwoUsers) {
   EXPECT_EQ(mpManager->GetTextureFrameNum(), 0);
 }
 
+// A name without its extension finds the image already loaded from the file, and the other way
+// round: one image, one user per call.
+TEST_F(ImageManagerTest, ANameWithOrWithoutItsExtensionSharesTheLoadedImage) {
+  cFrameSubImage* pImage = mpManager->CreateImage("button.tga");
+  ASSERT_NE(pImage, nullptr);
+  EXPECT_EQ(mpManager->CreateImage("button"), pImage);
+  EXPECT_EQ(pImage->GetUserCount(), 2u);
+  cFrameSubImage* pOther = mpManager->CreateImage("other");
+  ASSERT_NE(pOther, nullptr);
+  EXPECT_EQ(mpManager->CreateImage("other.tga"), pOther);
+  EXPECT_EQ(pOther->GetUserCount(), 2u);
+  EXPECT_EQ(mpManager->GetResourceNum(), 2u);
+  EXPECT_EQ(mDevice.mlMade, 1);
+  for (cFrameSubImage* p : {pImage, pImage, pOther, pOther}) mpManager->Destroy(p);
+  EXPECT_EQ(mpManager->GetResourceNum(), 0u);
+  EXPECT_EQ(mpManager->GetFrameNum(), 0);
+}
+
 TEST_F(ImageManagerTest, ImagesShareAPageUntilTheLastOneGoes) {
   cFrameSubImage* pA = mpManager->CreateImage("button.tga");
   cFrameSubImage* pB = mpManager->CreateImage("other");
@@ -334,6 +352,84 @@ TEST_F(ImageManagerTest, AFileTooWideForAPageIsRefusedWithBothLines) {
   EXPECT_EQ(mpManager->GetResourceNum(), 0u);
   EXPECT_EQ(mpManager->GetFrameNum(), 0);
   EXPECT_EQ(mpManager->GetTextureFrameNum(), 0);
+}
+
+// Each failure's line carries the graphics and resources labels, whichever step failed.
+TEST_F(ImageManagerTest, EveryFailureLineCarriesTheGraphicsAndResourcesLabels) {
+  mFolder.Write("bad/broken.tga", "this is no picture");
+  mpResources->AddResourceDir(mFolder.Path("bad"), false);
+  WriteImage("wide/wide.tga", 1100, 20);
+  mpResources->AddResourceDir(mFolder.Path("wide"), false);
+  cFrameSubImage* pButton = mpManager->CreateImage("button.tga");
+  ASSERT_NE(pButton, nullptr);
+  test::cLogCapture log;
+  EXPECT_EQ(mpManager->CreateImage("missing.tga"), nullptr);
+  EXPECT_EQ(mpManager->CreateImage("broken.tga"), nullptr);
+  EXPECT_EQ(mpManager->CreateImage("wide.tga"), nullptr);
+  cBitmap small;
+  small.CreateData(cVector3l(4, 4, 1), ePixelFormat_RGBA);
+  EXPECT_EQ(mpManager->PlaceBitmap(&small, u"small.tga", 9), nullptr);
+
+  struct tCase {
+    const char* msLine;
+    size_t mlTimes;
+  };
+  const tCase vCases[] = {
+      {"Couldn't load image 'missing.tga'\n", 1},
+      {"Imagemanager Couldn't load bitmap '", 1},
+      {"Imagemanager couldn't create image 'wide.tga'\n", 1},
+      {"Couldn't load image 'wide.tga'\n", 1},
+      {"Bitmap doesn't fit in frame, make sure it's not bigger than 1020x1020!\n", 1},
+      {"Image didn't fit frame 9!\n", 1},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msLine);
+    const std::vector<int> vLabels = log.LabelsContaining(c.msLine);
+    ASSERT_EQ(vLabels.size(), c.mlTimes);
+    for (int lLabel : vLabels) EXPECT_EQ(lLabel, eLogLabel_Graphics | eLogLabel_Resources);
+  }
+  mpManager->Destroy(pButton);
+}
+
+// An image asked for a page that is there but too full for it is refused with that page's
+// handle; the page keeps its images and takes the next one that fits.
+TEST_F(ImageManagerTest, AnImageTooBigForTheAskedPageIsRefusedAndThePageStays) {
+  cFrameSubImage* pButton = mpManager->CreateImage("button.tga");
+  ASSERT_NE(pButton, nullptr);
+  cFrameBitmap* pPage = pButton->GetFrameBitmap();
+  ASSERT_NE(pPage, nullptr);
+  const int lHandle = pPage->GetHandle();
+  test::cLogCapture log;
+  cBitmap full;
+  full.CreateData(cVector3l(1022, 1022, 1), ePixelFormat_RGBA);
+  EXPECT_EQ(mpManager->PlaceBitmap(&full, u"full.tga", lHandle), nullptr);
+  EXPECT_EQ(log.CountContaining("Image didn't fit frame " + std::to_string(lHandle) + "!\n"), 1);
+  EXPECT_EQ(mpManager->GetFrameNum(), 1);
+  EXPECT_EQ(pPage->GetPicCount(), 1);
+  EXPECT_EQ(pButton->GetFrameTexture()->GetPicCount(), 1);
+
+  cFrameSubImage* pOther = mpManager->CreateImage("other.tga", lHandle);
+  ASSERT_NE(pOther, nullptr);
+  EXPECT_EQ(pOther->GetFrameBitmap(), pPage);
+  // Both counts go up with each image and down with each one given back.
+  EXPECT_EQ(pPage->GetPicCount(), 2);
+  EXPECT_EQ(pButton->GetFrameTexture()->GetPicCount(), 2);
+  mpManager->Destroy(pOther);
+  EXPECT_EQ(pPage->GetPicCount(), 1);
+  EXPECT_EQ(pButton->GetFrameTexture()->GetPicCount(), 1);
+  mpManager->Destroy(pButton);
+  EXPECT_EQ(mpManager->GetFrameNum(), 0);
+}
+
+// Giving back no image changes nothing.
+TEST_F(ImageManagerTest, GivingBackANullImageDoesNothing) {
+  cFrameSubImage* pButton = mpManager->CreateImage("button.tga");
+  ASSERT_NE(pButton, nullptr);
+  mpManager->Destroy(nullptr);
+  EXPECT_EQ(pButton->GetUserCount(), 1u);
+  EXPECT_EQ(mpManager->GetResourceNum(), 1u);
+  EXPECT_EQ(mpManager->GetFrameNum(), 1);
+  mpManager->Destroy(pButton);
 }
 
 // An outside texture goes, with its frame and handle, when its last image is given back.
