@@ -1680,6 +1680,64 @@ TEST_F(ScreenEffectsDrawTest, TheLocalReflectionResourcesAreMadeAsNamed) {
   cRendererDeferred::mbLocalReflectionLoaded = false;
 }
 
+// The local reflection's copy of the lit image is whole down its mip chain once the pass has left
+// it: a lit image of one colour gives that colour on every level of the 128 x 128 copy (160 x 120
+// rounded in the logarithm), none keeping the marker put there before.
+TEST_F(ScreenEffectsDrawTest, TheLocalReflectionsCopyHasItsMipChainRebuilt) {
+  cRendererDeferred::mbLocalReflectionLoaded = true;
+  {
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    target.mvSize = cVector2l(kWidth, kHeight);
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+    iTexture* pCopy = renderer.mpLocalReflectionCopyTexture;
+    ASSERT_NE(pCopy, nullptr);
+    ASSERT_EQ(pCopy->GetWidth(), 128);
+    ASSERT_EQ(pCopy->GetHeight(), 128);
+
+    constexpr float kMarker = 7;
+    constexpr int kLevels = 8;
+    glBindTexture(GL_TEXTURE_2D, pCopy->GetCurrentLowLevelHandle());
+    for (int lLevel = 0; lLevel < kLevels; ++lLevel) {
+      const int lSide = 128 >> lLevel;
+      const std::vector<float> vMarker(static_cast<size_t>(lSide * lSide * 4), kMarker);
+      glTexSubImage2D(GL_TEXTURE_2D, lLevel, 0, 0, lSide, lSide, GL_RGBA, GL_FLOAT, vMarker.data());
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const float vLit[3] = {0.25f, 0.5f, 0.75f};
+    gpDevice->mpDevice->SetCurrentFrameBuffer(renderer.GetAccumulationFrameBuffer(0), cVector2l(0, 0),
+                                              cVector2l(-1, -1));
+    glClearColor(vLit[0], vLit[1], vLit[2], 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderer.RenderLocalReflection();
+    gpDevice->mpDevice->FlushRendering();
+
+    glBindTexture(GL_TEXTURE_2D, pCopy->GetCurrentLowLevelHandle());
+    for (int lLevel = 0; lLevel < kLevels; ++lLevel) {
+      const int lSide = 128 >> lLevel;
+      std::vector<float> vTexels(static_cast<size_t>(lSide * lSide * 4), -1);
+      glGetTexImage(GL_TEXTURE_2D, lLevel, GL_RGBA, GL_FLOAT, vTexels.data());
+      int lWrong = 0;
+      for (int i = 0; i < lSide * lSide; ++i)
+        for (int k = 0; k < 3; ++k)
+          if (std::fabs(vTexels[static_cast<size_t>(i * 4 + k)] - vLit[k]) > 0.01f) ++lWrong;
+      EXPECT_EQ(lWrong, 0) << "level " << lLevel;
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mbLocalReflectionLoaded = false;
+}
+
 // The depth of field's two buffers of the render size are the shared temporary ones: the first is
 // the normal kind's refraction copy target, and the local reflection, when loaded, traces into
 // the same two.
