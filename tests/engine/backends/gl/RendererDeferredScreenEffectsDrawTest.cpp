@@ -82,8 +82,28 @@ class cQuadRecordingDevice : public cLowLevelGraphicsSDL {
     iFrameBuffer* mpTarget;
     GLint mlProgram;
     iTexture* mvUnits[kUnits];
+    cVector2f mvMinUV, mvMaxUV;
   };
+  // A change of blending or culling, with the program in use when it was made and, for a
+  // texture put on a unit, that texture's filter at the time.
+  struct tStateChange {
+    GLint mlProgram;
+    std::string msWhat;
+  };
+  void SetBlendActive(bool abX) override {
+    Note(abX ? "blend on" : "blend off");
+    cLowLevelGraphicsSDL::SetBlendActive(abX);
+  }
+  void SetBlendFunc(eBlendFunc aSrcFactor, eBlendFunc aDestFactor, eBlendOp aOp = eBlendOp_Add) override {
+    Note("blend " + std::to_string(aSrcFactor) + " " + std::to_string(aDestFactor) + " " + std::to_string(aOp));
+    cLowLevelGraphicsSDL::SetBlendFunc(aSrcFactor, aDestFactor, aOp);
+  }
+  void SetCullActive(bool abX) override {
+    Note(abX ? "cull on" : "cull off");
+    cLowLevelGraphicsSDL::SetCullActive(abX);
+  }
   void SetTexture(unsigned int alUnit, iTexture* apTex) override {
+    if (apTex) Note("unit " + std::to_string(alUnit) + " filter " + std::to_string(apTex->GetFilter()), apTex);
     if (alUnit < kUnits) mvUnits[alUnit] = apTex;
     cLowLevelGraphicsSDL::SetTexture(alUnit, apTex);
   }
@@ -96,13 +116,23 @@ class cQuadRecordingDevice : public cLowLevelGraphicsSDL {
                            const cVector2f& avMaxUV, const cColor& aCol) override {
     GLint lProgram = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &lProgram);
-    mvQuads.push_back({GetCurrentFrameBuffer(), lProgram, {mvUnits[0], mvUnits[1], mvUnits[2]}});
+    mvQuads.push_back({GetCurrentFrameBuffer(), lProgram, {mvUnits[0], mvUnits[1], mvUnits[2]}, avMinUV, avMaxUV});
     cLowLevelGraphicsSDL::DrawQuadRectUVColor(avPos, avSize, avMinUV, avMaxUV, aCol);
   }
   iTexture* GetUnit(unsigned int alUnit) const { return alUnit < kUnits ? mvUnits[alUnit] : nullptr; }
   std::vector<tQuad> mvQuads;
+  std::vector<tStateChange> mvStateChanges;
+  // Only the textures of this list are noted when put on a unit; none when it is empty.
+  std::vector<iTexture*> mvWatchedTextures;
 
  private:
+  void Note(const std::string& asWhat, iTexture* apTexture = nullptr) {
+    if (apTexture && std::find(mvWatchedTextures.begin(), mvWatchedTextures.end(), apTexture) == mvWatchedTextures.end())
+      return;
+    GLint lProgram = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &lProgram);
+    mvStateChanges.push_back({lProgram, asWhat});
+  }
   iTexture* mvUnits[kUnits] = {nullptr, nullptr, nullptr};
 };
 
@@ -1650,6 +1680,64 @@ TEST_F(ScreenEffectsDrawTest, TheLocalReflectionResourcesAreMadeAsNamed) {
   cRendererDeferred::mbLocalReflectionLoaded = false;
 }
 
+// The local reflection's copy of the lit image is whole down its mip chain once the pass has left
+// it: a lit image of one colour gives that colour on every level of the 128 x 128 copy (160 x 120
+// rounded in the logarithm), none keeping the marker put there before.
+TEST_F(ScreenEffectsDrawTest, TheLocalReflectionsCopyHasItsMipChainRebuilt) {
+  cRendererDeferred::mbLocalReflectionLoaded = true;
+  {
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    target.mvSize = cVector2l(kWidth, kHeight);
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+    iTexture* pCopy = renderer.mpLocalReflectionCopyTexture;
+    ASSERT_NE(pCopy, nullptr);
+    ASSERT_EQ(pCopy->GetWidth(), 128);
+    ASSERT_EQ(pCopy->GetHeight(), 128);
+
+    constexpr float kMarker = 7;
+    constexpr int kLevels = 8;
+    glBindTexture(GL_TEXTURE_2D, pCopy->GetCurrentLowLevelHandle());
+    for (int lLevel = 0; lLevel < kLevels; ++lLevel) {
+      const int lSide = 128 >> lLevel;
+      const std::vector<float> vMarker(static_cast<size_t>(lSide * lSide * 4), kMarker);
+      glTexSubImage2D(GL_TEXTURE_2D, lLevel, 0, 0, lSide, lSide, GL_RGBA, GL_FLOAT, vMarker.data());
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const float vLit[3] = {0.25f, 0.5f, 0.75f};
+    gpDevice->mpDevice->SetCurrentFrameBuffer(renderer.GetAccumulationFrameBuffer(0), cVector2l(0, 0),
+                                              cVector2l(-1, -1));
+    glClearColor(vLit[0], vLit[1], vLit[2], 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderer.RenderLocalReflection();
+    gpDevice->mpDevice->FlushRendering();
+
+    glBindTexture(GL_TEXTURE_2D, pCopy->GetCurrentLowLevelHandle());
+    for (int lLevel = 0; lLevel < kLevels; ++lLevel) {
+      const int lSide = 128 >> lLevel;
+      std::vector<float> vTexels(static_cast<size_t>(lSide * lSide * 4), -1);
+      glGetTexImage(GL_TEXTURE_2D, lLevel, GL_RGBA, GL_FLOAT, vTexels.data());
+      int lWrong = 0;
+      for (int i = 0; i < lSide * lSide; ++i)
+        for (int k = 0; k < 3; ++k)
+          if (std::fabs(vTexels[static_cast<size_t>(i * 4 + k)] - vLit[k]) > 0.01f) ++lWrong;
+      EXPECT_EQ(lWrong, 0) << "level " << lLevel;
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mbLocalReflectionLoaded = false;
+}
+
 // The depth of field's two buffers of the render size are the shared temporary ones: the first is
 // the normal kind's refraction copy target, and the local reflection, when loaded, traces into
 // the same two.
@@ -1953,6 +2041,75 @@ TEST(ScreenEffectsQuadsTest, EachDepthOfFieldAndLocalReflectionDrawFillsItsBuffe
     EXPECT_EQ(device.mpDevice->GetUnit(0), renderer.mpLocalReflectionCopyTexture);
     EXPECT_EQ(device.mpDevice->GetUnit(1), pTrace);
     EXPECT_EQ(device.mpDevice->GetUnit(2), renderer.GetGBufferTextureOfKind(0, 2));
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mbLocalReflectionLoaded = false;
+}
+
+// The local reflection's trace runs over the pixels of the screen: its quad's texture coordinates
+// go from (0, 0) to the screen size. The combine adds onto the lit image (blending one and one)
+// with culling off, reading the trace bilinearly; culling comes back on after it, and the trace
+// gets its own filter back.
+TEST(ScreenEffectsQuadsTest, TheLocalReflectionTracesInPixelsAndAddsItsCombineUnculled) {
+  test::cCoreGraphicsDevice<cQuadRecordingDevice> device(kWidth, kHeight, "reflection combine state");
+  cRendererDeferred::mbLocalReflectionLoaded = true;
+  {
+    cOpenDeferred renderer(device.mpGraphics.get(), device.mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    cWorld world("world", device.mpGraphics.get(), device.mpResources.get(), nullptr, nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    target.mvSize = cVector2l(kWidth, kHeight);
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    // One frame sets up the view and the frame constants the pass reads.
+    renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+    ASSERT_NE(renderer.mpLocalReflectionProgram, nullptr);
+    ASSERT_NE(renderer.mpLocalReflectionCombineProgram, nullptr);
+    ASSERT_NE(renderer.mpLocalReflectionFrameBuffer0, nullptr);
+    auto* pTrace = static_cast<iTexture*>(renderer.mpLocalReflectionFrameBuffer0->GetColorAttachment(0));
+    ASSERT_NE(pTrace, nullptr);
+    pTrace->SetFilter(eTextureFilter_Trilinear);
+    renderer.SetCullActive(true);
+    device.mpDevice->mvQuads.clear();
+    device.mpDevice->mvStateChanges.clear();
+    device.mpDevice->mvWatchedTextures = {pTrace};
+    renderer.RenderLocalReflection();
+    device.mpDevice->FlushRendering();
+
+    auto handleOf = [](iGpuProgram* apProgram) {
+      return static_cast<GLint>(static_cast<cGLSLProgram*>(apProgram)->GetHandle());
+    };
+    const GLint lTrace = handleOf(renderer.mpLocalReflectionProgram);
+    const GLint lCombine = handleOf(renderer.mpLocalReflectionCombineProgram);
+    const std::vector<cQuadRecordingDevice::tQuad>& vQuads = device.mpDevice->mvQuads;
+    auto itTrace = std::find_if(vQuads.begin(), vQuads.end(),
+                                [&](const cQuadRecordingDevice::tQuad& q) { return q.mlProgram == lTrace; });
+    ASSERT_NE(itTrace, vQuads.end());
+    const cVector2f vScreen = device.mpDevice->GetScreenSizeFloat();
+    EXPECT_EQ(itTrace->mvMinUV, cVector2f(0, 0));
+    EXPECT_EQ(itTrace->mvMaxUV, vScreen);
+
+    // The changes made while the combine is in use (a texture put on a unit twice noted once), and
+    // those made after it.
+    std::vector<std::string> vCombine, vAfter;
+    for (const cQuadRecordingDevice::tStateChange& c : device.mpDevice->mvStateChanges) {
+      if (c.mlProgram == lCombine) {
+        if (vCombine.empty() || vCombine.back() != c.msWhat) vCombine.push_back(c.msWhat);
+        vAfter.clear();
+      } else if (!vCombine.empty()) {
+        vAfter.push_back(c.msWhat);
+      }
+    }
+    const std::string sAdd = "blend " + std::to_string(eBlendFunc_One) + " " + std::to_string(eBlendFunc_One) + " " +
+                             std::to_string(eBlendOp_Add);
+    EXPECT_EQ(vCombine, (std::vector<std::string>{"blend on", sAdd, "cull off",
+                                                  "unit 1 filter " + std::to_string(eTextureFilter_Bilinear)}));
+    EXPECT_EQ(vAfter, (std::vector<std::string>{"cull on"}));
+    EXPECT_EQ(pTrace->GetFilter(), eTextureFilter_Trilinear);
     renderer.DestroyData();
   }
   cRendererDeferred::mbLocalReflectionLoaded = false;
