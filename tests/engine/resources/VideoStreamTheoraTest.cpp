@@ -1028,6 +1028,33 @@ TEST_F(VideoStreamTheoraTest, APacketTheDecoderRefusesIsSkipped) {
   EXPECT_EQ(log.CountContaining("ERROR"), 0);
 }
 
+// A stream that read no video (made, but never loaded, or its load failed) plays nothing: its
+// time stays at 0, it has no frame to copy, and stopping it has nothing to rewind.
+TEST_F(VideoStreamTheoraTest, AStreamWithoutAVideoPlaysNothing) {
+  for (bool bTried : {false, true}) {
+    SCOPED_TRACE(bTried ? "load failed" : "never loaded");
+    cVideoStreamTheora stream("none", &mLoader);
+    test::cLogCapture log;
+    if (bTried) {
+      const tWString sNoVideo = mFolder.Path("sound.ogv");
+      ASSERT_TRUE(test::WriteOggWithoutTheora(cSystem::WideToUtf8(sNoVideo)));
+      EXPECT_FALSE(stream.LoadFromFile(sNoVideo));
+      log.Clear();
+    }
+    stream.Play();
+    EXPECT_TRUE(stream.IsPlaying());
+    stream.Update(1.0f);
+    EXPECT_EQ(stream.GetTime(), 0.0f);
+    EXPECT_FALSE(stream.IsFrameReady());
+    stream.CopyToTexture(&mTexture);
+    EXPECT_TRUE(mTexture.mvWrites.empty());
+    EXPECT_TRUE(stream.GetFrameBuffer().empty());
+    stream.Stop();
+    EXPECT_FALSE(stream.IsPlaying());
+    EXPECT_TRUE(log.Lines().empty()) << ::testing::PrintToString(log.Lines());
+  }
+}
+
 // A looping video whose file ends before its stream does says so once, word for word, however
 // often it meets that end and starts again; its frames show on every round.
 TEST_F(VideoStreamTheoraTest, ALoopingVideoCutShortSaysSoOnce) {
