@@ -556,6 +556,8 @@ TEST_P(BitmapLoaderDDSFormatTest, PixelFormatComesFromFourCCOrMasks) {
   ASSERT_NE(pBitmap, nullptr);
   EXPECT_EQ(pBitmap->GetPixelFormat(), c.mExpected);
   EXPECT_EQ(pBitmap->GetBytesPerPixel(), c.mlBytesPerPixel);
+  // The block formats are marked compressed; the float and 8-bit ones are not.
+  EXPECT_EQ(pBitmap->IsCompressed(), c.mExpected >= ePixelFormat_DXT1 && c.mExpected <= ePixelFormat_3DC);
   // The header's depth of 0 stands for 1.
   EXPECT_EQ(pBitmap->GetSize(), cVector3l(4, 4, 1));
   // A partial load reads the same headers, the extension too, and keeps the one level that fits.
@@ -563,6 +565,7 @@ TEST_P(BitmapLoaderDDSFormatTest, PixelFormatComesFromFourCCOrMasks) {
   ASSERT_NE(pPartial, nullptr);
   EXPECT_EQ(pPartial->GetPixelFormat(), c.mExpected);
   EXPECT_EQ(pPartial->GetBytesPerPixel(), c.mlBytesPerPixel);
+  EXPECT_EQ(pPartial->IsCompressed(), pBitmap->IsCompressed());
   EXPECT_EQ(Bytes(*pPartial), Bytes(*pBitmap));
 }
 
@@ -572,6 +575,7 @@ INSTANTIATE_TEST_SUITE_P(
                       tFormatCase{"DXT5", 0x4, Code("DXT5"), 0, 0, false, 0, ePixelFormat_DXT5, 1},
                       tFormatCase{"DXT4", 0x4, Code("DXT4"), 0, 0, false, 0, ePixelFormat_DXT5, 1},
                       tFormatCase{"DXT2", 0x4, Code("DXT2"), 0, 0, false, 0, ePixelFormat_DXT3, 1},
+                      tFormatCase{"DXT3", 0x4, Code("DXT3"), 0, 0, false, 0, ePixelFormat_DXT3, 1},
                       tFormatCase{"ATI2", 0x4, Code("ATI2"), 16, 0, false, 0, ePixelFormat_3DC, 2},
                       tFormatCase{"BC5U", 0x4, Code("BC5U"), 0, 0, false, 0, ePixelFormat_3DC, 1},
                       tFormatCase{"DXT1BitCount64", 0x4, Code("DXT1"), 64, 0, false, 0, ePixelFormat_DXT1, 8},
@@ -782,11 +786,22 @@ INSTANTIATE_TEST_SUITE_P(
         tBrokenCase{"ShortMipChain", With([](tHeader& h) { h.mlFlags |= 0x20000; h.mlMipCount = 3; }), 64 + 16,
                     "File is shorter than its image data\n"},
         tBrokenCase{"HugeSize", With([](tHeader& h) { h.mlWidth = h.mlHeight = 0xFFFFFFF0u; }), 64,
-                    "is out of range\n"},
-        tBrokenCase{"HugeDepth", With([](tHeader& h) { h.mlDepth = 0x7FFFFFFF; }), 64, "is out of range\n"},
+                    "'. Image size 4294967280 x 4294967280 x 1 is out of range\n"},
+        tBrokenCase{"HugeDepth", With([](tHeader& h) { h.mlDepth = 0x7FFFFFFF; }), 64,
+                    "'. Image size 4 x 4 x 2147483647 is out of range\n"},
+        // One past the largest side taken, on each axis.
+        tBrokenCase{"WidthPastTheLimit", With([](tHeader& h) { h.mlWidth = 32769; }), 64,
+                    "'. Image size 32769 x 4 x 1 is out of range\n"},
+        tBrokenCase{"HeightPastTheLimit", With([](tHeader& h) { h.mlHeight = 32769; }), 64,
+                    "'. Image size 4 x 32769 x 1 is out of range\n"},
+        tBrokenCase{"DepthPastTheLimit", With([](tHeader& h) { h.mlDepth = 32769; }), 64,
+                    "'. Image size 4 x 4 x 32769 is out of range\n"},
+        tBrokenCase{"MipCountPastTheLimit", With([](tHeader& h) { h.mlFlags |= 0x20000; h.mlMipCount = 33; }), 4096,
+                    "'. Mip map count 33 is out of range\n"},
         tBrokenCase{"LargeButShort", With([](tHeader& h) { h.mlWidth = h.mlHeight = 32768; h.mlDepth = 32768; }), 64,
                     "File is shorter than its image data\n"},
-        tBrokenCase{"ZeroWidth", With([](tHeader& h) { h.mlWidth = 0; }), 64, "is out of range\n"},
+        tBrokenCase{"ZeroWidth", With([](tHeader& h) { h.mlWidth = 0; }), 64, "'. Image size 0 x 4 x 1 is out of range\n"},
+        tBrokenCase{"ZeroHeight", With([](tHeader& h) { h.mlHeight = 0; }), 64, "'. Image size 4 x 0 x 1 is out of range\n"},
         tBrokenCase{"HugeMipCount", With([](tHeader& h) { h.mlFlags |= 0x20000; h.mlMipCount = 0xFFFFFFFFu; }), 64,
                     "Mip map count 4294967295 is out of range\n"},
         tBrokenCase{"ShortCubeMap", With([](tHeader& h) { h.mlCaps = 0x1008; h.mlCaps2 = 0xFE00; }), 5 * 64,
@@ -794,6 +809,34 @@ INSTANTIATE_TEST_SUITE_P(
         tBrokenCase{"MissingExtension", With([](tHeader& h) { h.mlPfFlags = 0x4; h.mlFourCC = Code("DX10"); }), 0,
                     "File is shorter than its header\n"}),
     [](const ::testing::TestParamInfo<tBrokenCase>& aInfo) { return std::string(aInfo.param.msName); });
+
+// The limits themselves are taken: 32 mip levels (4 x 4 ends at 1 x 1 from the third on).
+TEST_F(BitmapLoaderDDSTest, MipCountOfTheLimitLoads) {
+  tHeader header;
+  header.mlFlags |= 0x20000;
+  header.mlMipCount = 32;
+  cLogCapture capture;
+  auto pBitmap = LoadBytes(MakeFile(header, 64 + 16 + 30 * 4));
+  ASSERT_NE(pBitmap, nullptr);
+  EXPECT_EQ(pBitmap->GetNumOfMipMaps(), 32);
+  EXPECT_EQ(pBitmap->GetData(0, 31)->mlSize, 4);
+  EXPECT_EQ(pBitmap->GetTotalDataSize(), 64 + 16 + 30 * 4);
+  EXPECT_TRUE(capture.Lines().empty());
+}
+
+// A bitmap without a size has no level to write: it is refused by name and no file is made.
+TEST_F(BitmapLoaderDDSTest, Save_RefusesABitmapWithoutASize) {
+  cLogCapture capture;
+  const tWString sPath = mFolder.Path("out.dds");
+  cBitmap empty;
+  empty.SetPixelFormat(ePixelFormat_RGBA);
+  EXPECT_FALSE(mLoader.SaveBitmap(&empty, sPath, 0));
+  auto pFlat = MakeBitmap(cVector3l(2, 2, 1), ePixelFormat_RGBA);
+  pFlat->SetSize(cVector3l(2, 2, 0));
+  EXPECT_FALSE(mLoader.SaveBitmap(pFlat.get(), sPath, 0));
+  EXPECT_EQ(capture.Count("ERROR: Failed to save bitmap '" + cSystem::WideToUtf8(sPath) + "'. Bitmap has no size\n"), 2);
+  EXPECT_FALSE(cSystem::FileExists(sPath));
+}
 
 TEST_F(BitmapLoaderDDSTest, TruncatedOrScrambledFiles_NeverCrash) {
   tHeader header;

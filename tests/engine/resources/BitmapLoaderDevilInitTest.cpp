@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <IL/il.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/resources/BitmapLoaderDevilFileIo.h"
 #include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/system/String.h"
+#include "engine/system/System.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -43,6 +45,8 @@ test::cLogCapture* gpLog = nullptr;
 // The library's own start-up sets its default callbacks through the same functions: those calls
 // are its own, not the set-up's.
 bool gbInsideInit = false;
+// Makes the library's conversion of an image's channels fail.
+bool gbFailConversion = false;
 
 void Record(const std::string& asCall) {
   if (gbInsideInit) return;
@@ -103,6 +107,11 @@ void ILAPIENTRY ilSetInteger(ILenum aMode, ILint aParam) {
   vyke::Record(aMode == IL_ORIGIN_MODE && aParam == IL_ORIGIN_UPPER_LEFT ? "ilSetInteger origin upper left"
                                                                            : "ilSetInteger " + std::to_string(aMode));
   vyke::Library<decltype(&ilSetInteger)>("ilSetInteger")(aMode, aParam);
+}
+
+ILboolean ILAPIENTRY ilConvertImage(ILenum aFormat, ILenum aType) {
+  if (vyke::gbFailConversion) return IL_FALSE;
+  return vyke::Library<decltype(&ilConvertImage)>("ilConvertImage")(aFormat, aType);
 }
 
 }  // extern "C"
@@ -239,6 +248,62 @@ TEST(BitmapLoaderDevilInitTest, EveryLoadAndSaveLetsGoOfItsImage) {
     EXPECT_EQ(lAfter, lNext) << pWhat;
     EXPECT_EQ(ilIsImage(lNext + 1), IL_FALSE) << pWhat;
   }
+}
+
+// A grey PNG of 1 x 1 pixel with 16-bit channels, stored without compression: the library keeps
+// its channels as they are, so the loader must turn them into bytes.
+std::string GreyPng16() {
+  auto U32BE = [](uint32_t x) { return std::string{char(x >> 24), char(x >> 16), char(x >> 8), char(x)}; };
+  auto Chunk = [&](const std::string& asType, const std::string& asData) {
+    uint32_t lCrc = 0xFFFFFFFFu;
+    for (unsigned char c : asType + asData) {
+      lCrc ^= c;
+      for (int k = 0; k < 8; ++k) lCrc = (lCrc >> 1) ^ (0xEDB88320u & (0u - (lCrc & 1u)));
+    }
+    return U32BE(uint32_t(asData.size())) + asType + asData + U32BE(~lCrc);
+  };
+  const std::string sRaw("\x00\xc8\x01", 3);  // the row's filter byte, then the pixel
+  uint32_t a = 1, b = 0;
+  for (unsigned char ch : sRaw) {
+    a = (a + ch) % 65521;
+    b = (b + a) % 65521;
+  }
+  const std::string sZlib = std::string("\x78\x01\x01\x03\x00\xfc\xff", 7) + sRaw + U32BE((b << 16) | a);
+  const std::string sIhdr = U32BE(1) + U32BE(1) + std::string("\x10\x00\x00\x00\x00", 5);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", sIhdr) + Chunk("IDAT", sZlib) + Chunk("IEND", "");
+}
+
+// An image whose channels cannot be turned into bytes is refused by name, and its image of the
+// library is let go; once the conversion works again the same file loads.
+TEST(BitmapLoaderDevilInitTest, AnImageWhoseChannelsCannotBeTurnedIntoBytesIsRefused) {
+  test::cTempFolder folder;
+  cBitmapLoaderDevilMisc loader;
+  const tWString sPath = folder.Write("grey16.png", GreyPng16());
+  std::unique_ptr<cBitmap> pLoaded(loader.LoadBitmap(sPath, 0, 0));
+  ASSERT_NE(pLoaded, nullptr);
+  EXPECT_EQ(pLoaded->GetPixelFormat(), ePixelFormat_Alpha);
+
+  ILuint lNext = 0;
+  ilGenImages(1, &lNext);
+  ilDeleteImages(1, &lNext);
+  test::cLogCapture log;
+  gbFailConversion = true;
+  pLoaded.reset(loader.LoadBitmap(sPath, 0, 0));
+  gbFailConversion = false;
+  EXPECT_EQ(pLoaded, nullptr);
+  EXPECT_EQ(log.Count("ERROR: Image file " + cSystem::WideToUtf8(sPath) +
+                      ": its palette or channels could not be turned into bytes\n"),
+            1)
+      << ::testing::PrintToString(log.Lines());
+  ILuint lAfter = 0;
+  ilGenImages(1, &lAfter);
+  ilDeleteImages(1, &lAfter);
+  EXPECT_EQ(lAfter, lNext);
+
+  pLoaded.reset(loader.LoadBitmap(sPath, 0, 0));
+  ASSERT_NE(pLoaded, nullptr);
+  EXPECT_EQ(pLoaded->GetData(0, 0)->mlSize, 1);
+  EXPECT_EQ(pLoaded->GetData(0, 0)->mpData[0], 0xc8);
 }
 
 }  // namespace

@@ -277,6 +277,10 @@ TEST_F(BitmapLoaderDevilMiscTest, ImagesOfAnotherSizeThanTheFirstAreLeftOut) {
   ASSERT_EQ(pLoaded->GetNumOfImages(), 2);
   EXPECT_EQ(Bytes(*pLoaded, 1), vPages[1]);
   EXPECT_EQ(capture.CountContaining("only the first 2 of its 4 images have the first one's size and format"), 1);
+  EXPECT_EQ(capture.Count("WARNING: Image file " + cSystem::WideToUtf8(mFolder.Path("mixed.tif")) +
+                          ": only the first 2 of its 4 images have the first one's size and format; the rest are "
+                          "left out\n"),
+            1);
 }
 
 std::string PalettedPng(bool abTransparency);
@@ -454,6 +458,41 @@ TEST_F(BitmapLoaderDevilMiscTest, Save_RefusesFormatsExtensionsAndDataItCannotWr
   pRGB->GetData(0, 0)->SetData(tBytes(5, 0).data(), 5);
   EXPECT_FALSE(mLoader.SaveBitmap(pRGB.get(), sPath, 0));
   EXPECT_EQ(capture.CountContaining("Bitmap has no data of its size"), 1);
+  EXPECT_FALSE(cSystem::FileExists(sPath));
+}
+
+// A bitmap whose first block does not hold its width x height x depth pixels of its format is
+// refused word for word before the library copies from it: no size, no bytes, a bytes-per-pixel
+// count other than the format's, and a null bitmap (which has no format to save).
+TEST_F(BitmapLoaderDevilMiscTest, Save_RefusesABitmapWithoutTheDataOfItsSize) {
+  const tWString sPath = mFolder.Path("out.png");
+  const std::string sNoData =
+      "ERROR: Could not save image to '" + cSystem::WideToUtf8(sPath) + "'! Bitmap has no data of its size!\n";
+  struct tCase {
+    const char* msName;
+    void (*mfnBreak)(cBitmap&);
+  };
+  const tCase vCases[] = {
+      {"no size", [](cBitmap& aBitmap) { aBitmap.SetSize(cVector3l(0, 2, 1)); }},
+      {"no depth", [](cBitmap& aBitmap) { aBitmap.SetSize(cVector3l(2, 2, 0)); }},
+      {"no bytes", [](cBitmap& aBitmap) { aBitmap.GetData(0, 0)->SetData(nullptr, 0); }},
+      {"bytes per pixel of another format", [](cBitmap& aBitmap) { aBitmap.SetBytesPerPixel(3); }},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    auto pBitmap = MakeBitmap(2, 2, ePixelFormat_RGBA);
+    c.mfnBreak(*pBitmap);
+    cLogCapture capture;
+    EXPECT_FALSE(mLoader.SaveBitmap(pBitmap.get(), sPath, 0));
+    EXPECT_EQ(capture.Count(sNoData), 1);
+    EXPECT_EQ(capture.CountContaining("ERROR"), 1) << ::testing::PrintToString(capture.Lines());
+    EXPECT_FALSE(cSystem::FileExists(sPath));
+  }
+  cLogCapture capture;
+  EXPECT_FALSE(mLoader.SaveBitmap(nullptr, sPath, 0));
+  EXPECT_EQ(capture.Count("ERROR: Could not save image to '" + cSystem::WideToUtf8(sPath) +
+                          "'! Pixel format of bitmap was not valid!\n"),
+            1);
   EXPECT_FALSE(cSystem::FileExists(sPath));
 }
 

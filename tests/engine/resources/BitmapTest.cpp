@@ -631,6 +631,47 @@ TEST(BitmapTest, Resize_FlipsTheSourceRowWhenShrinking) {
   EXPECT_EQ(Bytes(*pCopy), (tBytes{1, 2, 3, 1, 2, 3}));
 }
 
+// A flipped box starts on the flipped row and reaches down past the last row, which is read again
+// there: rows 10, 20, 30, 40 to 2 rows of weight 0.5 read rows 3 and 3, then rows 1 and 2.
+TEST(BitmapTest, Resize_FlippedBoxRepeatsTheLastRow) {
+  auto pSrc = MakeBitmap(cVector3l(1, 4, 1), ePixelFormat_Luminance, {10, 20, 30, 40});
+  std::unique_ptr<cBitmap> pCopy(
+      pSrc->CreateResizedCopy(cVector3l(1, 2, 1), eBitmapResizeMode_Average, ePixelFormat_LastEnum, true));
+  ASSERT_NE(pCopy, nullptr);
+  EXPECT_EQ(Bytes(*pCopy), (tBytes{20 + 20, 10 + 15}));
+  pCopy.reset(pSrc->CreateResizedCopy(cVector3l(1, 2, 1), eBitmapResizeMode_Minimum, ePixelFormat_LastEnum, true));
+  ASSERT_NE(pCopy, nullptr);
+  EXPECT_EQ(Bytes(*pCopy), (tBytes{40, 20}));
+}
+
+// A copy too large for a block, or into a format without bytes per pixel, is refused by name.
+TEST(BitmapTest, Resize_RefusesATooLargeSizeAndAFormatWithoutBytes) {
+  auto pSrc = MakeCounting(cVector3l(1, 1, 1), ePixelFormat_RGBA);
+  pSrc->SetFileName(u"small.png");
+  cLogCapture capture;
+  EXPECT_EQ(pSrc->CreateResizedCopy(cVector3l(65536, 65536, 1), eBitmapResizeMode_Nearest), nullptr);
+  EXPECT_EQ(capture.Count("ERROR: Cannot resize bitmap 'small.png' to 65536 x 65536 x 1 pixels\n"), 1);
+  EXPECT_EQ(pSrc->CreateResizedCopy(cVector3l(1, 1, 1), eBitmapResizeMode_Nearest, ePixelFormat_Unknown), nullptr);
+  EXPECT_EQ(capture.Count("ERROR: Cannot resize bitmap 'small.png' to pixel format 0\n"), 1);
+  EXPECT_EQ(capture.Lines().size(), 2u);
+}
+
+// Clearing a block the bitmap lacks does nothing; a blit into a destination whose block holds
+// fewer pixels than its size is refused, its bytes untouched.
+TEST(BitmapTest, ClearAndBlitLeaveMissingDestinationBlocksAlone) {
+  auto pBitmap = MakeCounting(cVector3l(2, 1, 1), ePixelFormat_Alpha);
+  pBitmap->Clear(cColor(0.f, 0.f, 0.f, 0.f), 1, 0);
+  pBitmap->Clear(cColor(0.f, 0.f, 0.f, 0.f), 0, 1);
+  EXPECT_EQ(Bytes(*pBitmap), (tBytes{1, 2}));
+
+  auto pSrc = MakeCounting(cVector3l(4, 4, 1), ePixelFormat_Alpha);
+  auto pDest = MakeBitmap(cVector3l(4, 4, 1), ePixelFormat_Alpha, tBytes(8, 0));
+  cLogCapture capture;
+  pDest->Blit(pSrc.get(), cVector3l(0, 0, 0), cVector3l(4, 4, 1), cVector3l(0, 0, 0));
+  EXPECT_EQ(Bytes(*pDest), tBytes(8, 0));
+  EXPECT_EQ(capture.Count("ERROR: Cannot blit image 0, mip level 0: a bitmap lacks the data of its size\n"), 1);
+}
+
 // A block keeps its own copy: changing the given bytes afterwards leaves it as it was.
 TEST(BitmapTest, SetData_CopiesTheGivenBytes) {
   cBitmapData data;

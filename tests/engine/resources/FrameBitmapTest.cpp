@@ -579,6 +579,32 @@ TEST_F(FrameBitmapTest, CustomImagesAreCutOnlyOutOfCustomFrames) {
   EXPECT_EQ(custom.GetHandle(), 3);
 }
 
+// A custom frame without a texture has no size: its images get a frame size of 0 x 0 and
+// coordinates of 0 rather than a division by it. An atlas whose frame has no texture still
+// clears its upload request, and an image may be placed without asking whether it was.
+TEST(FrameTextureTest, AFrameWithoutATextureGivesImagesNoSizeAndNoCoordinates) {
+  cFrameTexture custom(nullptr, 4, nullptr, true);
+  std::unique_ptr<cFrameSubImage> pGlyph(custom.CreateCustomImage(cVector2l(2, 3), cVector2l(8, 8)));
+  ASSERT_NE(pGlyph, nullptr);
+  EXPECT_EQ(pGlyph->GetFrameSize(), cVector2l(0, 0));
+  EXPECT_EQ(pGlyph->GetTexture(), nullptr);
+  for (const cVertex& vertex : pGlyph->GetVertexVec()) EXPECT_EQ(vertex.mvTex, cVector3f(0, 0, 0));
+  EXPECT_EQ(pGlyph->GetVertexVec()[2].mvPos, cVector3f(8, 8, 0));
+
+  auto* pAtlasBitmap = new cBitmap();
+  pAtlasBitmap->CreateData(cVector3l(16, 16, 1), ePixelFormat_RGBA);
+  cFrameTexture frame(nullptr, 5, nullptr, false);
+  cFrameBitmap atlas(pAtlasBitmap, &frame, 5);
+  auto pImage = MakeImage(2, 2, 1);
+  std::unique_ptr<cFrameSubImage> pSub(atlas.AddBitmap(pImage.get(), u"", nullptr, nullptr));
+  ASSERT_NE(pSub, nullptr);
+  EXPECT_EQ(pSub->GetPosition(), cVector2l(1, 1));
+  EXPECT_TRUE(atlas.NeedsUpload());
+  EXPECT_TRUE(atlas.Update());
+  EXPECT_FALSE(atlas.NeedsUpload());
+  EXPECT_FALSE(atlas.Update());
+}
+
 // The frame owns its texture: DestroyTexture deletes it, and its sub-images show none after.
 TEST(FrameTextureTest, DestroyTextureDeletesTheFramesTexture) {
   class cWatchedTexture : public cTestTexture {

@@ -961,35 +961,42 @@ TEST_F(VideoStreamTheoraTest, FilesThatAreNoUsableVideoGiveNoStreamWithTheirReas
   }
 }
 
-// A header may claim a picture no texture could hold; the frame buffer is never sized from it.
+// A header may claim a picture no texture could hold, wide or high; the frame buffer is never
+// sized from it.
 TEST_F(VideoStreamTheoraTest, APictureTooLargeForAnyTextureGivesNoStream) {
   std::ifstream in(std::filesystem::path(cSystem::WideToUtf8(msClip)), std::ios::binary);
-  std::string sClip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_GT(sClip.size(), 27u);
-  // The first page holds the identification header alone: the frame's width in 16-pixel blocks
-  // (16 bits at byte 10) and the picture's width (24 bits at byte 14), both big-endian.
-  const size_t lSegments = static_cast<unsigned char>(sClip[26]);
-  size_t lBody = 0;
-  for (size_t i = 0; i < lSegments; ++i) lBody += static_cast<unsigned char>(sClip[27 + i]);
-  unsigned char* pHeader = reinterpret_cast<unsigned char*>(sClip.data());
-  unsigned char* pBody = pHeader + 27 + lSegments;
-  ASSERT_EQ(pBody[0], 0x80);
-  const uint32_t lWide = 20000;  // within 1280 blocks of 16 (20480 pixels)
-  pBody[10] = 0x05;
-  pBody[11] = 0x00;
-  pBody[14] = static_cast<unsigned char>(lWide >> 16);
-  pBody[15] = static_cast<unsigned char>(lWide >> 8);
-  pBody[16] = static_cast<unsigned char>(lWide);
-  ogg_page page{pHeader, static_cast<long>(27 + lSegments), pBody, static_cast<long>(lBody)};
-  ogg_page_checksum_set(&page);
-  const tWString sPath = mFolder.Write("wide.ogv", sClip);
+  const std::string sOriginal((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(sOriginal.size(), 27u);
+  const uint32_t lLarge = 20000;  // within 1280 blocks of 16 (20480 pixels)
+  for (bool bHigh : {false, true}) {
+    SCOPED_TRACE(bHigh ? "high" : "wide");
+    std::string sClip = sOriginal;
+    // The first page holds the identification header alone: the frame's width and height in
+    // 16-pixel blocks (16 bits at bytes 10 and 12) and the picture's width and height (24 bits
+    // at bytes 14 and 17), all big-endian.
+    const size_t lSegments = static_cast<unsigned char>(sClip[26]);
+    size_t lBody = 0;
+    for (size_t i = 0; i < lSegments; ++i) lBody += static_cast<unsigned char>(sClip[27 + i]);
+    unsigned char* pHeader = reinterpret_cast<unsigned char*>(sClip.data());
+    unsigned char* pBody = pHeader + 27 + lSegments;
+    ASSERT_EQ(pBody[0], 0x80);
+    const size_t lBlocksAt = bHigh ? 12 : 10, lPictureAt = bHigh ? 17 : 14;
+    pBody[lBlocksAt] = 0x05;
+    pBody[lBlocksAt + 1] = 0x00;
+    pBody[lPictureAt] = static_cast<unsigned char>(lLarge >> 16);
+    pBody[lPictureAt + 1] = static_cast<unsigned char>(lLarge >> 8);
+    pBody[lPictureAt + 2] = static_cast<unsigned char>(lLarge);
+    ogg_page page{pHeader, static_cast<long>(27 + lSegments), pBody, static_cast<long>(lBody)};
+    ogg_page_checksum_set(&page);
+    const tWString sPath = mFolder.Write(bHigh ? "high.ogv" : "wide.ogv", sClip);
 
-  test::cLogCapture log;
-  EXPECT_EQ(Load(sPath), nullptr);
-  char sLine[512];
-  snprintf(sLine, sizeof(sLine), "ERROR: Video '%s' has a picture of %u x %d pixels, which can't be shown\n",
-           cString::To8Char(sPath).c_str(), lWide, kSize);
-  EXPECT_EQ(log.Count(sLine), 1) << (log.Lines().empty() ? "" : log.Lines().front());
+    test::cLogCapture log;
+    EXPECT_EQ(Load(sPath), nullptr);
+    char sLine[512];
+    snprintf(sLine, sizeof(sLine), "ERROR: Video '%s' has a picture of %u x %u pixels, which can't be shown\n",
+             cString::To8Char(sPath).c_str(), bHigh ? uint32_t(kSize) : lLarge, bHigh ? lLarge : uint32_t(kSize));
+    EXPECT_EQ(log.Count(sLine), 1) << (log.Lines().empty() ? "" : log.Lines().front());
+  }
 }
 
 // A packet the decoder refuses becomes no frame and stops nothing: the frames around it show in
@@ -1019,6 +1026,81 @@ TEST_F(VideoStreamTheoraTest, APacketTheDecoderRefusesIsSkipped) {
   EXPECT_EQ(vShown, (std::vector<int>{0, 1, 2, 3, 4}));
   EXPECT_FALSE(pStream->IsPlaying());
   EXPECT_EQ(log.CountContaining("ERROR"), 0);
+}
+
+// A stream that read no video (made, but never loaded, or its load failed) plays nothing: its
+// time stays at 0, it has no frame to copy, and stopping it has nothing to rewind.
+TEST_F(VideoStreamTheoraTest, AStreamWithoutAVideoPlaysNothing) {
+  for (bool bTried : {false, true}) {
+    SCOPED_TRACE(bTried ? "load failed" : "never loaded");
+    cVideoStreamTheora stream("none", &mLoader);
+    test::cLogCapture log;
+    if (bTried) {
+      const tWString sNoVideo = mFolder.Path("sound.ogv");
+      ASSERT_TRUE(test::WriteOggWithoutTheora(cSystem::WideToUtf8(sNoVideo)));
+      EXPECT_FALSE(stream.LoadFromFile(sNoVideo));
+      log.Clear();
+    }
+    stream.Play();
+    EXPECT_TRUE(stream.IsPlaying());
+    stream.Update(1.0f);
+    EXPECT_EQ(stream.GetTime(), 0.0f);
+    EXPECT_FALSE(stream.IsFrameReady());
+    stream.CopyToTexture(&mTexture);
+    EXPECT_TRUE(mTexture.mvWrites.empty());
+    EXPECT_TRUE(stream.GetFrameBuffer().empty());
+    stream.Stop();
+    EXPECT_FALSE(stream.IsPlaying());
+    EXPECT_TRUE(log.Lines().empty()) << ::testing::PrintToString(log.Lines());
+  }
+}
+
+// A looping video whose file ends before its stream does says so once, word for word, however
+// often it meets that end and starts again; its frames show on every round.
+TEST_F(VideoStreamTheoraTest, ALoopingVideoCutShortSaysSoOnce) {
+  // The clip with the end-of-stream mark of its last page taken away: every frame is there, but
+  // the file ends before the stream says it does.
+  std::ifstream in(std::filesystem::path(cSystem::WideToUtf8(msClip)), std::ios::binary);
+  std::string sClip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t lAt = 0, lLastPage = 0, lLastLength = 0;
+  while (lAt + 27 <= sClip.size()) {
+    lLastPage = lAt;
+    lLastLength = 27 + static_cast<unsigned char>(sClip[lAt + 26]);
+    for (size_t i = 0; i < static_cast<unsigned char>(sClip[lAt + 26]); ++i) {
+      lLastLength += static_cast<unsigned char>(sClip[lAt + 27 + i]);
+    }
+    lAt += lLastLength;
+  }
+  ASSERT_EQ(lAt, sClip.size());
+  unsigned char* pHeader = reinterpret_cast<unsigned char*>(sClip.data()) + lLastPage;
+  ASSERT_NE(pHeader[5] & 0x04, 0);
+  pHeader[5] &= static_cast<unsigned char>(~0x04);
+  const long lHeaderBytes = 27 + pHeader[26];
+  ogg_page page{pHeader, lHeaderBytes, pHeader + lHeaderBytes, static_cast<long>(lLastLength) - lHeaderBytes};
+  ogg_page_checksum_set(&page);
+  const tWString sPath = mFolder.Write("cut.ogv", sClip);
+
+  auto pStream = Load(sPath);
+  ASSERT_NE(pStream, nullptr);
+  pStream->SetLoop(true);
+  test::cLogCapture log;
+  pStream->Play();
+  // A new round shows an earlier frame than the one before it.
+  int lNewRounds = 0, lLast = -1;
+  for (int i = 0; i < 4 * kFrames; ++i) {
+    pStream->Update(1.0f / kFps);
+    pStream->CopyToTexture(&mTexture);
+    const int lShown = mTexture.LastFrame();
+    if (lShown >= 0 && lShown < lLast) ++lNewRounds;
+    if (lShown >= 0) lLast = lShown;
+    mTexture.mvWrites.clear();
+  }
+  EXPECT_TRUE(pStream->IsPlaying());
+  EXPECT_GE(lNewRounds, 2);
+  EXPECT_EQ(log.Count("ERROR: Video file '" + cSystem::WideToUtf8(sPath) +
+                      "' ends before its stream does; it is cut short or damaged\n"),
+            1)
+      << ::testing::PrintToString(log.Lines());
 }
 
 // A video file comes from outside: cut short or damaged anywhere, it plays what it can and stops.

@@ -396,6 +396,34 @@ TEST_F(XmlDocumentTest, AFileShorterThanItsLengthFailsAsMissingAndKeepsTheTree) 
   }
 }
 
+// A file the parser takes whole but that holds no element (only a declaration or a comment) is
+// refused as a document without a root, at its start, read in one go or in pieces; the tree
+// stays as it was and the failure is logged with the path.
+TEST_F(XmlDocumentTest, AFileWithoutAnElementFailsAsHavingNoRootAndKeepsTheTree) {
+  const struct {
+    const char* mpName;
+    const char* mpText;
+  } kFiles[] = {{"declaration.xml", "<?xml version=\"1.0\"?>\n"}, {"comment.xml", "\n<!-- only a comment -->\n"}};
+  for (const auto& file : kFiles) {
+    const tWString sPath = Write(file.mpName, file.mpText);
+    for (int lPiece : {0, 4}) {
+      SCOPED_TRACE(std::string(file.mpName) + " " + std::to_string(lPiece));
+      cXmlDocumentTiny document("Old");
+      document.CreateChildElement("Keep")->SetAttributeInt("a", 1);
+      document.SetReadPieceSize(lPiece);
+      test::cLogCapture log;
+      EXPECT_FALSE(document.CreateFromFile(sPath));
+      EXPECT_EQ(document.GetErrorText(), "No root element in line 1, column 1");
+      EXPECT_EQ(document.GetErrorRow(), 1);
+      EXPECT_EQ(document.GetErrorCol(), 1);
+      EXPECT_EQ(log.Count("Failed parsing of XML document " + (mDir / file.mpName).string() +
+                          ": No root element in line 1, column 1\n"),
+                1);
+      EXPECT_EQ(Dump(&document), "<Old><Keep a=1></></>");
+    }
+  }
+}
+
 // Each read starts with no error: a good read after a failed one leaves no error text and row
 // and column -1, whether it is read in one go or in pieces.
 TEST_F(XmlDocumentTest, AGoodReadClearsTheLastError) {
@@ -502,7 +530,8 @@ TEST_F(XmlDocumentTest, FailuresReadInPiecesOrWithCarriageReturnsTellTheSamePlac
     ASSERT_FALSE(reference.ParseFile(Write("reference.xml", sMismatch)));
     ASSERT_EQ(reference.GetErrorRow(), 3);
     lMismatchCol = reference.GetErrorCol();
-    ASSERT_GT(lMismatchCol, 0);
+    // The "</B>" starts at the third byte of its line.
+    ASSERT_EQ(lMismatchCol, 3);
   }
   const std::string sMismatchTail = " in line 3, column " + std::to_string(lMismatchCol);
 
