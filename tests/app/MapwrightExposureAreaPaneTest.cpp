@@ -112,8 +112,26 @@ TEST_F(MapwrightExposureAreaPaneTest, PaneEditsAreHeldToTheirBoundsAndUndoneInTh
     mpEditor->GetActionHandler()->Undo();
     ASSERT_TRUE(pArea->GetPropertyFloat(aCase.mlProp, fValue));
     EXPECT_FLOAT_EQ(fValue, fBefore);
+    pEngine = pArea->GetEngineArea();
+    ASSERT_NE(pEngine, nullptr);
+    const float fEngineUndone = aCase.mlProp == cTypeExposureArea::eProp_Exposure   ? pEngine->GetExposure()
+                                : aCase.mlProp == cTypeExposureArea::eProp_WhiteCut ? pEngine->GetWhiteCut()
+                                                                                     : pEngine->GetTransitionTime();
+    EXPECT_FLOAT_EQ(fEngineUndone, fBefore);
     mpEditor->GetActionHandler()->Redo();
   }
+
+  // An input of the "General" tab still reaches the common pane's handler: a typed name renames
+  // the area in one step.
+  cWidgetTab* pGeneral = pPane->GetTabFrame()->GetTab(u"General");
+  ASSERT_NE(pGeneral, nullptr);
+  pPane->GetTabFrame()->SetFocusedTab(pGeneral);
+  Frame({});
+  ASSERT_NE(pPane->GetNameInput(), nullptr);
+  const size_t lSteps = Steps();
+  TypeInto(pPane->GetNameInput()->GetInputWidget(0), "Cellar");
+  EXPECT_EQ(Steps(), lSteps + 1);
+  EXPECT_EQ(pArea->GetName(), u"Cellar");
 }
 
 // The "General" tab's stack; each of the three boxes' up and down buttons moves its value by 0.1 in one undo step; an undo
@@ -162,9 +180,12 @@ TEST_F(MapwrightExposureAreaPaneTest, TheButtonsStepByATenthAndTheBoxesShowTheAr
     ASSERT_NE(pInput, nullptr);
     auto* pBox = dynamic_cast<cWidgetTextBox*>(pInput->GetInputWidget(0));
     ASSERT_NE(pBox, nullptr);
+    const size_t lBefore = Steps();
     mpEditor->AddAction(pArea->CreateSetPropertyActionFloat(lProp, 2));
     Frame({});
     EXPECT_EQ(pBox->GetText(), u"2");
+    // Showing the value sends no change of its own: the one step is the one added.
+    EXPECT_EQ(Steps(), lBefore + 1);
     for (const auto& [lButton, fExpected] : {std::pair{0, 2.1f}, std::pair{1, 2.0f}}) {
       const size_t lSteps = Steps();
       ClickWidget(pBox->GetValueButton(lButton));

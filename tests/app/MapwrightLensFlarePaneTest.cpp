@@ -171,11 +171,13 @@ TEST_F(MapwrightLensFlarePaneTest, EveryFlareBoxSetsItsOwnPropertyAndShowsItBack
     ASSERT_TRUE(mpFlare->GetPropertyBool(c.mlId, bBefore));
     pPane->GetTabFrame()->SetFocusedTab(pPane->GetTabFrame()->GetTab(c.msTab));
     Pass();
+    const size_t lBefore = UndoSteps();
     Click(pBox->GetInputWidget(0));
     for (int i = 0; i < 2; ++i) Frame();
     bool bAfter = bBefore;
     mpFlare->GetPropertyBool(c.mlId, bAfter);
     EXPECT_NE(bAfter, bBefore);
+    EXPECT_EQ(UndoSteps(), lBefore + 1);
   }
 
   // Set on the flare: the boxes show it, the cone in degrees and the grid whole.
@@ -192,6 +194,60 @@ TEST_F(MapwrightLensFlarePaneTest, EveryFlareBoxSetsItsOwnPropertyAndShowsItBack
   auto* pHaloColor = Input<cEdInputColor>(pPane, u"Halo color");
   ASSERT_NE(pHaloColor, nullptr);
   EXPECT_EQ(pHaloColor->GetValue(), cColor(0.25f, 0.5f, 0.75f, 1));
+
+  // Every other kind of box shows what the flare holds after a refresh, and the refresh itself
+  // adds no step: switches, a material name, plain numbers (the size change as the fraction it
+  // is), the whole count, the other cones in degrees, two- and three-box values.
+  mpFlare->SetPropertyBool(cTypeLensFlare::eProp_SubType + 1, false);
+  mpFlare->SetPropertyBool(cTypeLensFlare::eProp_SubType + 2, true);
+  mpFlare->SetPropertyBool(cTypeLensFlare::eProp_ShrinkWhenOccluded, true);
+  mpFlare->SetPropertyBool(cTypeLensFlare::eProp_UseParentMeshForOcclusion, false);
+  // A material the home folder holds, as the box shows only files it finds.
+  mpFlare->SetPropertyString(cTypeLensFlare::eProp_SubType + 2, cString::To8Char(mHome.Folder().Path("res/grid.mat")));
+  mpFlare->SetPropertyFloat(cTypeLensFlare::eProp_Brightness, 3.5f);
+  mpFlare->SetPropertyFloat(cTypeLensFlare::eProp_GlareBrightness, 1.25f);
+  mpFlare->SetPropertyFloat(cTypeLensFlare::eProp_GlareStareAt, -0.5f);
+  mpFlare->SetPropertyFloat(cTypeLensFlare::eProp_SizeChangeBasedOnDistance, 0.25f);
+  mpFlare->SetPropertyInt(cTypeLensFlare::eProp_MultiIrisCount, 5);
+  mpFlare->SetPropertyFloat(cTypeLensFlare::eProp_InnerFOV, kPi / 6);
+  mpFlare->SetPropertyFloat(cTypeLensFlare::eProp_OuterFOV, kPi);
+  mpFlare->SetPropertyVector2f(cTypeLensFlare::eProp_SubType + 0, cVector2f(0.25f, 0.5f));
+  mpFlare->SetPropertyVector2f(cTypeLensFlare::eProp_RangeMax, cVector2f(4, 8));
+  mpFlare->SetPropertyVector2f(cTypeLensFlare::eProp_RangeMin, cVector2f(0.5f, 1));
+  mpFlare->SetPropertyVector2f(cTypeLensFlare::eProp_GlareRange, cVector2f(-1, 2));
+  mpFlare->SetPropertyVector3f(cTypeLensFlare::eProp_SourceSize, cVector3f(1, 2, 3));
+  const size_t lBeforeRefresh = UndoSteps();
+  pPane->RequestRefresh();
+  for (int i = 0; i < 2; ++i) Frame();
+  EXPECT_EQ(UndoSteps(), lBeforeRefresh);
+  for (const auto& [sLabel, bWant] : {std::pair{u"Halo active", false}, std::pair{u"MultiIris active", true},
+                                      std::pair{u"Shrink when occluded", true},
+                                      std::pair{u"Use parent mesh for occlusion", false}}) {
+    auto* pSwitch = Input<cEdInputBool>(pPane, sLabel);
+    ASSERT_NE(pSwitch, nullptr) << cString::To8Char(sLabel);
+    EXPECT_EQ(pSwitch->GetValue(), bWant) << cString::To8Char(sLabel);
+  }
+  auto* pIrisMaterial = Input<cEdInputFile>(pPane, u"MultiIris material");
+  ASSERT_NE(pIrisMaterial, nullptr);
+  EXPECT_NE(pIrisMaterial->GetValueText().find(u"grid.mat"), tWString::npos);
+  for (const auto& [sLabel, fWant] :
+       {std::pair{u"Brightness", 3.5f}, std::pair{u"Glare brightness", 1.25f}, std::pair{u"Glare StareAt", -0.5f},
+        std::pair{u"Size change based on distance(%)", 0.25f}, std::pair{u"MultiIris count", 5.0f},
+        std::pair{u"InnerFOV", 30.0f}, std::pair{u"OuterFOV", 180.0f}}) {
+    auto* pNumber = Input<cEdInputNumber>(pPane, sLabel);
+    ASSERT_NE(pNumber, nullptr) << cString::To8Char(sLabel);
+    EXPECT_NEAR(pNumber->GetValue(), fWant, 1e-3f) << cString::To8Char(sLabel);
+  }
+  for (const auto& [sLabel, vWant] :
+       {std::pair{u"Anamorphic size", cVector2f(0.25f, 0.5f)}, std::pair{u"Max Range", cVector2f(4, 8)},
+        std::pair{u"Min Range", cVector2f(0.5f, 1)}, std::pair{u"Glare Range", cVector2f(-1, 2)}}) {
+    auto* pPair = Input<cEdInputVec2>(pPane, sLabel);
+    ASSERT_NE(pPair, nullptr) << cString::To8Char(sLabel);
+    EXPECT_EQ(pPair->GetValue(), vWant) << cString::To8Char(sLabel);
+  }
+  auto* pSource = Input<cEdInputVec3>(pPane, u"Source size");
+  ASSERT_NE(pSource, nullptr);
+  EXPECT_EQ(pSource->GetValue(), cVector3f(1, 2, 3));
 }
 
 // "Flare Params" stacks from (5, 22): the seed button a full row wide less 10 and 20 high, 5

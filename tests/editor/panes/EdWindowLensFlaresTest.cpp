@@ -23,6 +23,7 @@
 #include "editor/world/EdObjLensFlare.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectNameRegistry.h"
+#include "editor/world/EdProp.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetLabel.h"
@@ -101,31 +102,50 @@ TEST_F(EdWindowLensFlaresTest, EachFlareTakesEachBlockForItsKindAndDrawsItsOwnSe
     EXPECT_EQ(pWindow->GetColorInput(i)->GetValue(), cColor(1, 1, 1, 1));
     EXPECT_EQ(pWindow->GetSizeInput(i)->GetValue(), cVector2f(0.125f, 0.125f));
   }
-  pWindow->GetActiveInput(2)->SetValue(true);
-  pWindow->GetColorInput(2)->SetValue(cColor(0.5f, 0.25f, 1, 1));
-  pWindow->GetSizeInput(2)->SetValue(cVector2f(2, 3));
+  // Each block its own switch, colour and size; each flare takes block i's for kind i only.
+  const bool kActive[3] = {true, false, true};
+  const cColor kColors[3] = {cColor(1, 0, 0, 1), cColor(0, 1, 0, 0.5f), cColor(0.5f, 0.25f, 1, 1)};
+  const cVector2f kSizes[3] = {cVector2f(0.5f, 1), cVector2f(1.5f, 0.75f), cVector2f(2, 3)};
+  for (int i = 0; i < cEdWindowLensFlares::kBlocks; ++i) {
+    pWindow->GetActiveInput(i)->SetValue(kActive[i]);
+    pWindow->GetColorInput(i)->SetValue(kColors[i]);
+    pWindow->GetSizeInput(i)->SetValue(kSizes[i]);
+  }
 
   ClickAt(cVector3f(1, 1, 0));
   ClickAt(cVector3f(-1, 2, 0));
   const std::vector<cEdObjLensFlare*> vFlares = Flares();
   ASSERT_EQ(vFlares.size(), 2u);
   int vSeeds[2] = {};
-  for (size_t i = 0; i < 2; ++i) {
-    cEdObjLensFlare* pFlare = vFlares[i];
-    bool bActive = false;
-    cColor color;
-    cVector2f vSize;
-    ASSERT_TRUE(pFlare->GetPropertyBool(cTypeLensFlare::eProp_SubType + 2, bActive));
-    pFlare->GetPropertyColor(cTypeLensFlare::eProp_SubType + 2, color);
-    pFlare->GetPropertyVector2f(cTypeLensFlare::eProp_SubType + 2, vSize);
-    EXPECT_TRUE(bActive);
-    EXPECT_EQ(color, cColor(0.5f, 0.25f, 1, 1));
-    EXPECT_EQ(vSize, cVector2f(2, 3));
-    pFlare->GetPropertyBool(cTypeLensFlare::eProp_SubType, bActive);
-    pFlare->GetPropertyVector2f(cTypeLensFlare::eProp_SubType, vSize);
-    EXPECT_FALSE(bActive);
-    EXPECT_EQ(vSize, cVector2f(0.125f, 0.125f));
-    pFlare->GetPropertyInt(cTypeLensFlare::eProp_MultiIrisSeed, vSeeds[i]);
+  for (size_t f = 0; f < 2; ++f) {
+    SCOPED_TRACE(f);
+    cEdObjLensFlare* pFlare = vFlares[f];
+    for (int i = 0; i < cEdWindowLensFlares::kBlocks; ++i) {
+      SCOPED_TRACE(i);
+      bool bActive = !kActive[i];
+      cColor color;
+      cVector2f vSize;
+      ASSERT_TRUE(pFlare->GetPropertyBool(cTypeLensFlare::eProp_SubType + i, bActive));
+      ASSERT_TRUE(pFlare->GetPropertyColor(cTypeLensFlare::eProp_SubType + i, color));
+      ASSERT_TRUE(pFlare->GetPropertyVector2f(cTypeLensFlare::eProp_SubType + i, vSize));
+      EXPECT_EQ(bActive, kActive[i]);
+      EXPECT_EQ(color, kColors[i]);
+      EXPECT_EQ(vSize, kSizes[i]);
+    }
+    // The window sets no number of the flare's own: every float and the multi-iris count are the
+    // kind's declared defaults.
+    for (const auto& pProp : mpMode->GetType()->GetPropList(1)) {
+      if (pProp->GetKind() == ePropType_Float) {
+        float fValue = -99;
+        ASSERT_TRUE(pFlare->GetPropertyFloat(pProp->GetId(), fValue)) << pProp->GetName();
+        EXPECT_FLOAT_EQ(fValue, static_cast<cPropTyped<float>*>(pProp.get())->GetDefault()) << pProp->GetName();
+      } else if (pProp->GetKind() == ePropType_Int && pProp->GetId() == cTypeLensFlare::eProp_MultiIrisCount) {
+        int lValue = -99;
+        ASSERT_TRUE(pFlare->GetPropertyInt(pProp->GetId(), lValue));
+        EXPECT_EQ(lValue, static_cast<cPropTyped<int>*>(pProp.get())->GetDefault());
+      }
+    }
+    pFlare->GetPropertyInt(cTypeLensFlare::eProp_MultiIrisSeed, vSeeds[f]);
   }
   EXPECT_NE(vSeeds[0], vSeeds[1]);
 }

@@ -18,7 +18,13 @@ namespace {
 
 class EdObjExposureAreaTest : public cKindFixture {
  protected:
-  void AddKinds() override { ASSERT_TRUE(mpWorld->AddType(new cTypeExposureArea())); }
+  void AddKinds() override {
+    auto* pType = new cTypeExposureArea();
+    // Areas take areas as children here, so that a selected one has a link of its own to draw.
+    pType->AddAttachableTypeName(u"ExposureArea");
+    ASSERT_TRUE(mpWorld->AddType(pType));
+    ASSERT_TRUE(pType->PostBuild());
+  }
 };
 
 TEST_F(EdObjExposureAreaTest, ValuesReachTheEngineAreaAndMissingOnesTakeTheDefaults) {
@@ -122,37 +128,93 @@ TEST_F(EdObjExposureAreaTest, TheTypeDeclaresItsThreeValuesAndTheAreaRefusesOthe
   EXPECT_EQ(vOrder, (std::vector<std::string>{"Exposure", "WhiteCut", "TransitionTime"}));
 }
 
-class cWhiteLineBounds : public cEdViewport {
+// Records the lines drawn, with their colours, in order.
+class cLineRecorder : public cEdViewport {
  public:
-  cWhiteLineBounds() : cEdViewport(nullptr) {}
+  cLineRecorder() : cEdViewport(nullptr) {}
+  struct cLine {
+    cVector3f mvStart, mvEnd;
+    cColor mColor;
+  };
   void DrawLine(const cVector3f& avStart, const cVector3f& avEnd, const cColor& aColor) override {
-    for (const cVector3f& v : {avStart, avEnd}) {
-      mvMin = cMath::Vector3Min(mvMin, v);
-      mvMax = cMath::Vector3Max(mvMax, v);
-    }
-    EXPECT_EQ(aColor, cColor(1, 1, 1, 1));
-    ++mlLines;
+    mvLines.push_back({avStart, avEnd, aColor});
   }
-  cVector3f mvMin{1e9f, 1e9f, 1e9f}, mvMax{-1e9f, -1e9f, -1e9f};
-  int mlLines = 0;
+  std::vector<cLine> mvLines;
 };
 
-// Selected, the area draws the unit box under its world matrix in opaque white: with position
-// (1, 2, 3) and size (4, 2, 6) the twelve edges span (-1, 1, 0) to (3, 3, 6).
+// Selected, the area first draws what every selected scene object draws (here the green line to
+// its child), then the unit box under its world matrix in opaque white: with position (1, 2, 3)
+// and size (4, 2, 6) the twelve edges span (-1, 1, 0) to (3, 3, 6).
 TEST_F(EdObjExposureAreaTest, TheSelectedBoxIsDrawnWhiteAtTheAreasSize) {
   cXmlElement* pElement = NewElement("ExposureArea", "cave", 1);
   pElement->SetAttributeVector3f("WorldPos", cVector3f(1, 2, 3));
   pElement->SetAttributeVector3f("Scale", cVector3f(4, 2, 6));
   cEdObjExposureArea* pArea = Load<cEdObjExposureArea>(pElement);
   ASSERT_NE(pArea, nullptr);
-  cWhiteLineBounds viewport;
+  cXmlElement* pChildElement = NewElement("ExposureArea", "nook", 2);
+  pChildElement->SetAttributeVector3f("WorldPos", cVector3f(20, 2, 3));
+  cEdObjExposureArea* pChild = Load<cEdObjExposureArea>(pChildElement);
+  ASSERT_NE(pChild, nullptr);
+  pArea->AttachChild(pChild);
+  cLineRecorder viewport;
   cEdViewportDrawData data;
   data.mpViewport = &viewport;
   pArea->DrawSelected(&data);
-  EXPECT_EQ(viewport.mlLines, 12);
+  ASSERT_EQ(viewport.mvLines.size(), 13u);
+  EXPECT_EQ(viewport.mvLines[0].mColor, cColor(0, 1, 0, 1));
+  EXPECT_EQ(viewport.mvLines[0].mvStart, cVector3f(1, 2, 3));
+  EXPECT_EQ(viewport.mvLines[0].mvEnd, cVector3f(20, 2, 3));
+  cVector3f vMin(1e9f, 1e9f, 1e9f), vMax(-1e9f, -1e9f, -1e9f);
+  for (size_t i = 1; i < viewport.mvLines.size(); ++i) {
+    const auto& line = viewport.mvLines[i];
+    EXPECT_EQ(line.mColor, cColor(1, 1, 1, 1)) << i;
+    for (const cVector3f& v : {line.mvStart, line.mvEnd}) {
+      vMin = cMath::Vector3Min(vMin, v);
+      vMax = cMath::Vector3Max(vMax, v);
+    }
+  }
   for (int i = 0; i < 3; ++i) {
-    EXPECT_NEAR(viewport.mvMin[i], cVector3f(-1, 1, 0)[i], 1e-4f) << i;
-    EXPECT_NEAR(viewport.mvMax[i], cVector3f(3, 3, 6)[i], 1e-4f) << i;
+    EXPECT_NEAR(vMin[i], cVector3f(-1, 1, 0)[i], 1e-4f) << i;
+    EXPECT_NEAR(vMax[i], cVector3f(3, 3, 6)[i], 1e-4f) << i;
+  }
+  pArea->DetachChild(pChild);
+}
+
+// Each value missing from an element alone takes its own default while the other two keep what
+// the element gave; the engine area is made in the editor's world under the object's name; the
+// kind keeps the three manipulators on.
+TEST_F(EdObjExposureAreaTest, EachMissingValueAloneTakesItsDefaultAndTheEngineAreaTakesTheName) {
+  auto* pType = static_cast<iEdScnObjType*>(mpWorld->GetTypeByName(u"ExposureArea"));
+  ASSERT_NE(pType, nullptr);
+  EXPECT_TRUE(pType->UsesTranslateManipulator());
+  EXPECT_TRUE(pType->UsesRotateManipulator());
+  EXPECT_EQ(pType->GetScaleManipulatorMode(), iEdScnObjType::eScaleMode_AxesAndUniform);
+
+  const char* const kNames[3] = {"Exposure", "WhiteCut", "TransitionTime"};
+  const float kGiven[3] = {-4, 7, 2.5f};
+  const float kDefaults[3] = {0, 10, 1};
+  for (int lMissing = 0; lMissing < 3; ++lMissing) {
+    SCOPED_TRACE(kNames[lMissing]);
+    const tString sName = "area" + std::to_string(lMissing);
+    cXmlElement* pElement = NewElement("ExposureArea", sName, 10 + lMissing);
+    for (int i = 0; i < 3; ++i)
+      if (i != lMissing) pElement->SetAttributeFloat(kNames[i], kGiven[i]);
+    cEdObjExposureArea* pArea = Load<cEdObjExposureArea>(pElement);
+    ASSERT_NE(pArea, nullptr);
+    cExposureArea* pEngine = pArea->GetEngineArea();
+    ASSERT_NE(pEngine, nullptr);
+    EXPECT_EQ(pEngine->GetName(), sName);
+    bool bInWorld = false;
+    for (cExposureArea* pListed : Engine()->GetExposureAreas()) bInWorld = bInWorld || pListed == pEngine;
+    EXPECT_TRUE(bInWorld);
+    const float vEngine[3] = {pEngine->GetExposure(), pEngine->GetWhiteCut(), pEngine->GetTransitionTime()};
+    for (int i = 0; i < 3; ++i) {
+      const float fExpected = i == lMissing ? kDefaults[i] : kGiven[i];
+      float fValue = -99;
+      ASSERT_TRUE(pArea->GetPropertyFloat(80000 + i, fValue));
+      EXPECT_FLOAT_EQ(fValue, fExpected) << kNames[i];
+      EXPECT_FLOAT_EQ(vEngine[i], fExpected) << kNames[i];
+    }
   }
 }
 

@@ -38,6 +38,11 @@ TEST(TerrainPhysicsMapTest, ASlotClaimsATexelWithAStrongEnoughWeight) {
       {{0, 0, 0, 255}, 13},
       // Slot 0 strong, slot 1 much weaker than the running weight: slot 0 keeps it.
       {{255, 40, 0, 0}, 10},
+      // The claim's one unit of slack: slot 0 gives m = trunc(85 * 85 / 255) = 28, slot 1 then
+      // m = trunc(0.898 * 28 + 26 * 0.102) = 27, and 26 >= 26 claims; with 86, m = 29 then 28, and
+      // 26 < 27 leaves slot 0's claim.
+      {{85, 26, 0, 0}, 11},
+      {{86, 26, 0, 0}, 10},
   };
   for (const auto& c : vCases) {
     unsigned char lTexel = 99;
@@ -213,7 +218,10 @@ class cMapDevice : public cRecordingLowLevelGraphics {
                        std::to_string(int(afMin)) + " " + std::to_string(int(afMax)));
   }
   void SetTexture(unsigned int alUnit, iTexture* apTex) override {
-    if (apTex == nullptr) ++mlUnbound;
+    if (apTex == nullptr) {
+      ++mlUnbound;
+      mlUnboundUnits |= 1u << alUnit;
+    }
     else mvEvents.push_back("texture " + std::to_string(alUnit) + " " + apTex->GetName());
   }
   void SetCurrentFrameBuffer(iFrameBuffer* apFrameBuffer, const cVector2l& avPos, const cVector2l& avSize) override {
@@ -244,6 +252,7 @@ class cMapDevice : public cRecordingLowLevelGraphics {
   tTargetRecord mRecord;
   iTexture* mpTarget = nullptr;
   int mlUnbound = 0;
+  unsigned int mlUnboundUnits = 0;
 };
 
 // The run's own target: its texture and frame buffer, the state it draws with, one draw and one
@@ -288,6 +297,8 @@ TEST(TerrainPhysicsMapTest, EachLayerIsDrawnIntoTheRunsOwnTarget) {
   EXPECT_TRUE(rec.mbAttachedTheTarget);
   EXPECT_EQ(rec.mlAttachMip, 0);
   EXPECT_EQ(device.mlUnbound, 16);
+  // Units 0 to 15, each once.
+  EXPECT_EQ(device.mlUnboundUnits, 0xFFFFu);
   EXPECT_EQ(device.mvEvents,
             (std::vector<tString>{"blend off", "depth off", "identity model-view", "identity texture", "ortho 3x2 -100 100", "bind TerrainPhysicsGen 0,0 3x2",
                                   "texture 0 weights0", "quad", "read 0,0 3x2", "texture 0 weights1", "quad",

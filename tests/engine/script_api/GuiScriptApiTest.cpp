@@ -1685,5 +1685,69 @@ TEST_F(GuiScriptApiTest, AScriptChoosesAmongTheItemsItAdds) {
   pCtx->Release();
 }
 
+// A script's calls with data of its own: the multi-select with its data takes the data's default
+// size where the call gives none and starts any default but 0 on item 1; the one without data
+// takes the data set last as the default; lists a script empties give 0; the multi-toggle with
+// button data starts on its default.
+TEST_F(GuiScriptApiTest, AScriptsItemWidgetsTakeTheDataItGivesOrSetsAsDefault) {
+  mpSet->SetVirtualSize(cVector2f(800, 600), -1000, 1000);
+  cImGui* pImGui = mpGui->CreateImGui("itemdata", mpSet);
+  ASSERT_NE(pImGui, nullptr);
+  auto* pModule = Build(R"(
+    int lWithData = -1, lByDefault = -1, lCleared = -1, lToggle = -1;
+    float fDataW = 0, fDataH = 0, fDefaultW = 0, fDefaultH = 0;
+    void Frame(cImGui@ g) {
+      g.SetShowMouse(false);
+      g.Begin(0.25f);
+      cImGuiMultiSelectData@ d = cImGuiMultiSelectData();
+      d.mvDefaultSize = cVector2f(80, 24);
+      g.AddItemStringList(tWString(tString("a b c")));
+      lWithData = g.DoMultiSelect("withdata", 2, d);
+      fDataW = g.PrevSize().x;
+      fDataH = g.PrevSize().y;
+      d.mvDefaultSize = cVector2f(60, 12);
+      g.SetDefaultMultiSelect(d);
+      d.mvDefaultSize = cVector2f(5, 5);
+      g.AddItemStringList(tWString(tString("a b c")));
+      lByDefault = g.DoMultiSelect("bydefault", 1, cVector3f(0, 40, 0));
+      fDefaultW = g.PrevSize().x;
+      fDefaultH = g.PrevSize().y;
+      g.AddItemString(tWString(tString("x")));
+      g.AddItemGfx(cImGuiGfx());
+      g.ClearItems();
+      lCleared = g.DoMultiSelect("cleared", 1);
+      cImGuiButtonData@ b = cImGuiButtonData();
+      g.AddItemStringList(tWString(tString("p q r")));
+      lToggle = g.DoMultiToggle("grid", 2, 0, cVector2f(0, 0), b, cVector3f(0, 80, 0), cVector2f(90, 20));
+      g.End();
+    }
+    int WithData() { return lWithData; }
+    int ByDefault() { return lByDefault; }
+    int Cleared() { return lCleared; }
+    int Toggle() { return lToggle; }
+    float DataW() { return fDataW; }
+    float DataH() { return fDataH; }
+    float DefaultW() { return fDefaultW; }
+    float DefaultH() { return fDefaultH; }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  pCtx->Prepare(pModule->GetFunctionByDecl("void Frame(cImGui@)"));
+  pCtx->SetArgObject(0, pImGui);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  pCtx->Release();
+  EXPECT_EQ(Call<int>(pModule, "int WithData()"), 1);
+  EXPECT_FLOAT_EQ(Call<float>(pModule, "float DataW()"), 80);
+  EXPECT_FLOAT_EQ(Call<float>(pModule, "float DataH()"), 24);
+  EXPECT_EQ(Call<int>(pModule, "int ByDefault()"), 1);
+  EXPECT_FLOAT_EQ(Call<float>(pModule, "float DefaultW()"), 60);
+  EXPECT_FLOAT_EQ(Call<float>(pModule, "float DefaultH()"), 12);
+  EXPECT_EQ(Call<int>(pModule, "int Cleared()"), 0);
+  EXPECT_EQ(Call<int>(pModule, "int Toggle()"), 2);
+  EXPECT_TRUE(pImGui->GetItemStrings().empty());
+  EXPECT_TRUE(pImGui->GetItemGfx().empty());
+  mpSet->ClearDrawQueue();
+}
+
 }  // namespace
 }  // namespace vyke::test
