@@ -38,6 +38,10 @@ int glContextsDeleted = 0;
 int glWindowsDestroyed = 0;
 // The window and context calls of Init's later steps, in order.
 std::string gsInitSteps;
+// Every swap interval asked for, in order, as "interval;".
+std::string gsSwapIntervals;
+// The refresh rate of every display mode handed to the window, in order, as "rate;".
+std::string gsModeRates;
 
 template <class T>
 T Real(const char* asName) {
@@ -63,6 +67,7 @@ int SDL_GL_SetAttribute(SDL_GLattr aAttr, int alValue) {
 
 int SDL_SetWindowDisplayMode(SDL_Window* apWindow, const SDL_DisplayMode* apMode) {
   if (glDisplayModeCalls++ == 0 && apMode) gFirstDisplayMode = *apMode;
+  if (apMode) gsModeRates += std::to_string(apMode->refresh_rate) + ";";
   if (gbRefuseDisplayMode) return -1;
   if (gbAcceptDisplayMode) return 0;
   static auto pReal = Real<int (*)(SDL_Window*, const SDL_DisplayMode*)>("SDL_SetWindowDisplayMode");
@@ -151,6 +156,12 @@ void SDL_GL_SwapWindow(SDL_Window* apWindow) {
   gsInitSteps += "swap;";
   static auto pReal = Real<void (*)(SDL_Window*)>("SDL_GL_SwapWindow");
   pReal(apWindow);
+}
+
+int SDL_GL_SetSwapInterval(int alInterval) {
+  gsSwapIntervals += std::to_string(alInterval) + ";";
+  static auto pReal = Real<int (*)(int)>("SDL_GL_SetSwapInterval");
+  return pReal(alInterval);
 }
 
 void glFlush(void) {
@@ -358,6 +369,47 @@ TEST(LowLevelGraphicsSDLInitCallsTest, ARefreshRateIsStoredWhenTakenAndAppliedIn
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "taken 15 calls 'minimise;size 320x240;restore;'\n");
+}
+
+// Init stores vsync on without asking for any interval; each mode then asks for its own, adaptive
+// for -1, and a value past the table asks for none.
+TEST(LowLevelGraphicsSDLInitCallsTest, InitLeavesTheSwapIntervalAndEachVsyncModeAsksForItsOwn) {
+  EXPECT_EXIT(
+      {
+        cLowLevelGraphicsSDL device;
+        if (!InitDevice(device, 32, 0)) std::exit(2);
+        std::fprintf(stderr, "init '%s' mode %d\n", gsSwapIntervals.c_str(), static_cast<int>(device.GetVsyncMode()));
+        gsSwapIntervals.clear();
+        for (eVSyncMode mode : {eVSyncMode_Off, eVSyncMode_On, eVSyncMode_Adaptive, eVSyncMode_LastEnum})
+          device.SetVsyncMode(mode);
+        std::fprintf(stderr, "modes '%s'\n", gsSwapIntervals.c_str());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "init '' mode 1\nmodes '0;1;-1;'\n");
+}
+
+// A refresh rate other than the desktop's is asked for in the window's mode, then set through a
+// change of rate from 0, so the window is handed the rate twice and the device stores it.
+TEST(LowLevelGraphicsSDLInitCallsTest, ARequestedRateOtherThanTheDesktopsIsSetAfterTheWindowIsShown) {
+  EXPECT_EXIT(
+      {
+        SDL_Init(SDL_INIT_VIDEO);
+        SDL_DisplayMode desktop;
+        if (SDL_GetCurrentDisplayMode(0, &desktop) != 0) std::exit(3);
+        const int lWanted = desktop.refresh_rate + 15;
+        gbAcceptDisplayMode = true;
+        cLogCapture capture;
+        cLowLevelGraphicsSDL device;
+        if (!device.Init(320, 240, 32, lWanted, eDisplayMode_Windowed, 0, -1, "Calls", cVector2l(-1, -1)))
+          std::exit(2);
+        const std::string sRates = std::to_string(lWanted) + ";" + std::to_string(lWanted) + ";";
+        char sLine[96];
+        std::snprintf(sLine, sizeof(sLine), " Setting display mode: 320 x 240 - 32 bpp %d hz\n", lWanted);
+        std::fprintf(stderr, "rates %d stored %d logged %d\n", gsModeRates == sRates ? 1 : 0,
+                     device.GetRefreshRate() == lWanted ? 1 : 0, capture.Count(sLine));
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "rates 1 stored 1 logged 1\n");
 }
 
 // Init ends by letting the mouse go: no grab and no relative mode. Flushing and finishing reach GL
