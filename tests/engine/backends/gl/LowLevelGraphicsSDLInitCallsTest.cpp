@@ -40,6 +40,9 @@ int glWindowsDestroyed = 0;
 std::string gsInitSteps;
 // Every swap interval asked for, in order, as "interval;".
 std::string gsSwapIntervals;
+// The position the window was created at.
+int glCreatedX = 0;
+int glCreatedY = 0;
 // The refresh rate of every display mode handed to the window, in order, as "rate;".
 std::string gsModeRates;
 
@@ -156,6 +159,13 @@ void SDL_GL_SwapWindow(SDL_Window* apWindow) {
   gsInitSteps += "swap;";
   static auto pReal = Real<void (*)(SDL_Window*)>("SDL_GL_SwapWindow");
   pReal(apWindow);
+}
+
+SDL_Window* SDL_CreateWindow(const char* asTitle, int alX, int alY, int alW, int alH, Uint32 alFlags) {
+  glCreatedX = alX;
+  glCreatedY = alY;
+  static auto pReal = Real<SDL_Window* (*)(const char*, int, int, int, int, Uint32)>("SDL_CreateWindow");
+  return pReal(asTitle, alX, alY, alW, alH, alFlags);
 }
 
 int SDL_GL_SetSwapInterval(int alInterval) {
@@ -369,6 +379,35 @@ TEST(LowLevelGraphicsSDLInitCallsTest, ARefreshRateIsStoredWhenTakenAndAppliedIn
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "taken 15 calls 'minimise;size 320x240;restore;'\n");
+}
+
+// The window is created centred on both axes in fullscreen, whatever position is asked for, and
+// when both coordinates are negative; otherwise exactly where asked, one negative coordinate kept.
+TEST(LowLevelGraphicsSDLInitCallsTest, TheWindowIsCreatedCentredOnlyInFullscreenOrWithNoPositionAsked) {
+  const int kCentred = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  const struct {
+    eDisplayMode mMode;
+    cVector2l mvAsked;
+    int mlX, mlY;
+  } vCases[] = {
+      {eDisplayMode_Windowed, cVector2l(-1, -1), kCentred, kCentred},
+      {eDisplayMode_Borderless, cVector2l(-5, -2), kCentred, kCentred},
+      {eDisplayMode_Fullscreen, cVector2l(40, 50), kCentred, kCentred},
+      {eDisplayMode_Windowed, cVector2l(-1, 100), -1, 100},
+      {eDisplayMode_Windowed, cVector2l(30, -1), 30, -1},
+      {eDisplayMode_Borderless, cVector2l(40, 50), 40, 50},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(std::to_string(c.mMode) + " at " + std::to_string(c.mvAsked.x) + "," + std::to_string(c.mvAsked.y));
+    EXPECT_EXIT(
+        {
+          cLowLevelGraphicsSDL device;
+          if (!device.Init(320, 240, 32, 0, c.mMode, 0, -1, "Calls", c.mvAsked)) std::exit(2);
+          std::fprintf(stderr, "created at %d,%d\n", glCreatedX, glCreatedY);
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "created at " + std::to_string(c.mlX) + "," + std::to_string(c.mlY) + "\n");
+  }
 }
 
 // Init stores vsync on without asking for any interval; each mode then asks for its own, adaptive
