@@ -1004,6 +1004,36 @@ TEST_F(LowLevelGraphicsSDLDrawTest, CopyToTextureClipsAtTheTexturesBottomAndRigh
   EXPECT_EQ(texel(48, 24), kGreen);
 }
 
+// A texture position above the texture's top: the rectangle's top rows fall off the texture and
+// the rest lands in its top rows. Texture y start 64 - (-8) - 32 = 40, height cut to 64 - 40 = 24,
+// so screen rows 8 to 31 fill texture rows 63 down to 40 and rows 0 to 7 are not copied.
+TEST_F(LowLevelGraphicsSDLDrawTest, CopyToTextureClipsAtTheTexturesTopEdge) {
+  Device()->DrawQuadRect(cVector3f(0, 0, 0), cVector2f(32, 8), cColor_White);
+  Device()->DrawQuadRect(cVector3f(0, 8, 0), cVector2f(32, 8), cColor_Red);
+  std::unique_ptr<iTexture> pTex(Device()->CreateTexture("copy", eTextureType_2D, eTextureUsage_Normal));
+  std::vector<unsigned char> vGreen(64 * 64 * 4, 0);
+  for (size_t i = 1; i < vGreen.size(); i += 4) vGreen[i] = 255;
+  ASSERT_TRUE(pTex->CreateFromRawData(cVector3l(64, 64, 1), ePixelFormat_RGBA, vGreen.data()));
+
+  Device()->CopyFrameBufferToTexture(pTex.get(), cVector2l(0, 0), cVector2l(32, 32), cVector2l(0, -8));
+  std::vector<unsigned char> vOut(64 * 64 * 4, 0);
+  Device()->CopyTextureToMemory(pTex.get(), vOut.data(), static_cast<int>(vOut.size()));
+  auto texel = [&](int x, int yBottomUp) {
+    const unsigned char* p = &vOut[static_cast<size_t>((yBottomUp * 64 + x) * 4)];
+    return tPixel{p[0], p[1], p[2]};
+  };
+  const tPixel kGreen = {0, 255, 0};
+  EXPECT_EQ(texel(0, 63), kRed);
+  EXPECT_EQ(texel(31, 56), kRed);
+  EXPECT_EQ(texel(0, 55), kBlue);
+  EXPECT_EQ(texel(31, 40), kBlue);
+  EXPECT_EQ(texel(0, 39), kGreen);
+  EXPECT_EQ(texel(32, 50), kGreen);
+  // The white rows above the cut reach no texel.
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) ASSERT_NE(texel(x, y), (tPixel{255, 255, 255})) << x << "," << y;
+}
+
 // The copy reaches its texture through unit 0, as one counted bind, whatever unit was active.
 TEST_F(LowLevelGraphicsSDLDrawTest, CopyToTextureBindsTheTextureToUnitZeroOnce) {
   std::unique_ptr<iTexture> pTex(Device()->CreateTexture("unit", eTextureType_2D, eTextureUsage_Normal));
