@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "tests/support/LogCapture.h"
@@ -109,6 +110,27 @@ void SDL_SetWindowSize(SDL_Window* apWindow, int alW, int alH) {
   gsWindowCalls += "size " + std::to_string(alW) + "x" + std::to_string(alH) + ";";
   static auto pReal = Real<void (*)(SDL_Window*, int, int)>("SDL_SetWindowSize");
   pReal(apWindow, alW, alH);
+}
+
+int SDL_SetWindowFullscreen(SDL_Window* apWindow, Uint32 alFlags) {
+  gsWindowCalls += "fullscreen " + std::to_string(alFlags) + ";";
+  static auto pReal = Real<int (*)(SDL_Window*, Uint32)>("SDL_SetWindowFullscreen");
+  return pReal(apWindow, alFlags);
+}
+
+void SDL_SetWindowBordered(SDL_Window* apWindow, SDL_bool abBordered) {
+  gsWindowCalls += "bordered " + std::to_string(static_cast<int>(abBordered)) + ";";
+  static auto pReal = Real<void (*)(SDL_Window*, SDL_bool)>("SDL_SetWindowBordered");
+  pReal(apWindow, abBordered);
+}
+
+void SDL_SetWindowPosition(SDL_Window* apWindow, int alX, int alY) {
+  const int kCentred = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  gsWindowCalls += (alX == kCentred && alY == kCentred) ? std::string("centre;")
+                                                        : "position " + std::to_string(alX) + "," +
+                                                              std::to_string(alY) + ";";
+  static auto pReal = Real<void (*)(SDL_Window*, int, int)>("SDL_SetWindowPosition");
+  pReal(apWindow, alX, alY);
 }
 
 void SDL_MaximizeWindow(SDL_Window* apWindow) {
@@ -408,6 +430,50 @@ TEST(LowLevelGraphicsSDLInitCallsTest, TheWindowIsCreatedCentredOnlyInFullscreen
         },
         ::testing::ExitedWithCode(0), "created at " + std::to_string(c.mlX) + "," + std::to_string(c.mlY) + "\n");
   }
+}
+
+// The window calls of each change of mode or size, from a fullscreen start. Fullscreen is left
+// only when it was the mode, the border follows the mode, every mode but fullscreen shrinks the
+// window by 8 each way until the third swap gives it the screen size back, centred; a size in
+// fullscreen switches fullscreen off and on, and one in borderless mode centres the window.
+TEST(LowLevelGraphicsSDLInitCallsTest, ModeAndSizeChangesMakeTheirWindowCallsInOrder) {
+  EXPECT_EXIT(
+      {
+        cLowLevelGraphicsSDL device;
+        if (!device.Init(320, 240, 32, 0, eDisplayMode_Fullscreen, 0, -1, "Calls", cVector2l(-1, -1))) std::exit(2);
+        std::string sSteps;
+        auto step = [&](const std::function<void()>& aCall) {
+          gsWindowCalls.clear();
+          aCall();
+          sSteps += gsWindowCalls + "|";
+        };
+        auto swaps = [&] {
+          for (int i = 0; i < 3; ++i) {
+            step([&] { device.SwapBuffers(); });
+          }
+        };
+        step([&] { device.SetScreenSize(cVector2l(400, 300)); });
+        step([&] { device.SetDisplayMode(eDisplayMode_Borderless); });
+        swaps();
+        step([&] { device.SetScreenSize(cVector2l(320, 240)); });
+        step([&] { device.SetDisplayMode(eDisplayMode_Windowed); });
+        swaps();
+        step([&] { device.SetDisplayMode(eDisplayMode_Fullscreen); });
+        swaps();
+        step([&] { device.SetDisplayMode(eDisplayMode_Windowed); });
+        swaps();
+        step([&] { device.SetDisplayMode(eDisplayMode_MaximizedWindow); });
+        std::fprintf(stderr, "%s\n", sSteps.c_str());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0),
+      "^size 400x300;fullscreen 0;fullscreen 1;\\|"
+      "fullscreen 0;bordered 0;size 392x292;\\|\\|\\|size 400x300;centre;\\|"
+      "size 320x240;centre;\\|"
+      "bordered 1;size 312x232;\\|\\|\\|size 320x240;centre;\\|"
+      "bordered 1;fullscreen 1;\\|\\|\\|\\|"
+      "fullscreen 0;bordered 1;size 312x232;\\|\\|\\|size 320x240;centre;\\|"
+      "size 312x232;\\|\n$");
 }
 
 // Init stores vsync on without asking for any interval; each mode then asks for its own, adaptive
