@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/system/BoundingVolume.h"
+#include "engine/system/Frustum.h"
 #include "engine/system/SavedClassData.h"
 #include "engine/system/ScriptClassInfo.h"
 #include "tests/support/LogCapture.h"
@@ -331,6 +333,71 @@ TEST_F(ScriptableTest, MissingRawMemoryLoadsAsZerosAndWrongTypeKeepsValue) {
   EXPECT_EQ(log.Count("ERROR: Variable 'mfValue' in class 'd' has incorrect type 5 (correct is 9)!\n"), 1);
 }
 
+TEST_F(ScriptableTest, GenericOperationsHandleOnlyTheGivenLevel) {
+  cBase pointed;
+  cDerived source;
+  source.mlBase = 1;
+  source.mfOwn = 2.5f;
+  source.mlAfter = 5;
+  source.mpPointed = &pointed;
+  tMemberVarInfoList lstVars;
+  source.AddScriptableMemberVars(lstVars, 0);
+
+  // Level 1 is the base's: only its member travels, through each of the three operations.
+  source.iScriptableBaseClass::SaveScriptableVars(&mData, lstVars, 1);
+  std::vector<tString> vNames;
+  for (const cSavedVarData& var : mData.GetVars()) vNames.push_back(var.msName);
+  EXPECT_EQ(vNames, (std::vector<tString>{"mlBase"}));
+  EXPECT_EQ(mData.GetSubClassNum(), 0);
+
+  cSavedClassData full("full", "", 0, "");
+  FindScriptClassInfo("cDerived")->Save(&source, &full);
+  cBase loadedPointed;
+  cDerived loaded;
+  loaded.mpPointed = &loadedPointed;
+  loaded.iScriptableBaseClass::LoadScriptableVars(&full, lstVars, 1);
+  EXPECT_EQ(loaded.mlBase, 1);
+  EXPECT_EQ(loaded.mfOwn, 0.f);
+  EXPECT_EQ(loaded.mlAfter, 0);
+
+  cBase copiedPointed;
+  cDerived copied;
+  copied.mpPointed = &copiedPointed;
+  source.iScriptableBaseClass::CopyScriptableVarsTo(&copied, lstVars, 0);
+  EXPECT_EQ(copied.mlBase, 0);
+  EXPECT_EQ(copied.mfOwn, 2.5f);
+  EXPECT_EQ(copied.mlAfter, 5);
+}
+
+TEST_F(ScriptableTest, PlainMembersMissingFromTheDataKeepTheirValues) {
+  cSavedClassData data("d", "", 0, "");
+  const struct {
+    int mlType;
+    size_t mlSize;
+  } kCases[] = {{eSavedVarType_Bool, 1}, {eSavedVarType_Int32, 4}, {eSavedVarType_Vector3f, 12},
+                {eSavedVarType_Matrixf, 64}, {eSavedVarType_ID, 12}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.mlType);
+    uint8_t vValue[64];
+    std::memset(vValue, 0x5A, sizeof(vValue));
+    test::cLogCapture log;
+    iScriptableBaseClass::LoadVar(&data, "mMissing", c.mlType, vValue, 0, c.mlSize);
+    for (uint8_t lByte : vValue) ASSERT_EQ(lByte, 0x5A);
+    EXPECT_EQ(log.Count("ERROR: Saved variable 'mMissing' in class 'd' was not found!\n"), 1);
+  }
+  tString sText = "kept";
+  iScriptableBaseClass::LoadVar(&data, "msMissing", eSavedVarType_String, &sText, 0, sizeof(sText));
+  EXPECT_EQ(sText, "kept");
+}
+
+TEST(ScriptableClassNames, EngineClassesAreNamedAsTheirType) {
+  cBoundingVolume bv;
+  cFrustum frustum;
+  const std::pair<const iScriptableBaseClass*, const char*> kCases[] = {{&bv, "cBoundingVolume"},
+                                                                       {&frustum, "cFrustum"}};
+  for (const auto& [pObject, sName] : kCases) EXPECT_EQ(pObject->GetScriptableClassName(), sName);
+}
+
 TEST_F(ScriptableTest, CopyBetweenDifferentClassesChangesNothing) {
   RegisterScriptClassInfo("cUnknown");
   cUnknown source;
@@ -378,6 +445,7 @@ TEST_F(ScriptableTest, PlainArrayLayoutAndRoundTrip) {
   EXPECT_EQ(vNames, (std::vector<tString>{"0", "1", "2"}));
   EXPECT_EQ(pArray->GetVarNum(), 1);
   EXPECT_EQ(pArray->GetSubClassNum(), 1);
+  EXPECT_EQ(pArray->GetOwnerName(), "");
 
   int lLoadedCount = -1;
   cSavedClassData* pLoaded = nullptr;
@@ -408,11 +476,17 @@ TEST_F(ScriptableTest, EmptyArrayHasCountButNoElements) {
 TEST_F(ScriptableTest, MissingArrayWarns) {
   test::cLogCapture log;
   int lCount = 4;
-  cSavedClassData* pElements = nullptr;
+  // Whatever the caller's pointer held, a missing array gives no elements container.
+  cSavedClassData* pElements = &mData;
   iScriptableBaseClass::LoadArrayHeader(&mData, "mvNone", eSavedVarType_Float, lCount, pElements);
   EXPECT_EQ(pElements, nullptr);
   EXPECT_EQ(lCount, 4);
   EXPECT_EQ(log.Count("WARNING: Could not find member variable 'mvNone' of type 'floatArray'\n"), 1);
+  pElements = &mData;
+  iScriptableBaseClass::LoadClassArrayHeader(&mData, "mvNoObjects", "ArrayClassPtr", lCount, pElements);
+  EXPECT_EQ(pElements, nullptr);
+  EXPECT_EQ(lCount, 4);
+  EXPECT_EQ(log.Count("WARNING: Could not find member variable 'mvNoObjects' of type 'ArrayClassPtr'\n"), 1);
 }
 
 TEST_F(ScriptableTest, ClassArrayRoundTrips) {

@@ -472,6 +472,9 @@ TEST_F(FrameBufferGLTest, DepthStencilFormatsAreChosenOrRefused) {
     EXPECT_EQ(pGL->GetHandle() != 0, c.mbStorage) << c.mlDepth << "/" << c.mlStencil;
     if (c.msError) {
       EXPECT_EQ(capture.Count(c.msError), 1) << c.mlDepth << "/" << c.mlStencil;
+    } else {
+      // Neither depth nor stencil asked for is no fault: nothing is made and nothing logged.
+      EXPECT_TRUE(capture.Lines().empty()) << c.mlDepth << "/" << c.mlStencil;
     }
   }
 
@@ -517,6 +520,15 @@ TEST_F(FrameBufferGLTest, APackedBufferFillsBothPointsAndNoBufferEmptiesThem) {
     EXPECT_EQ(attached(lPoint, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME), lHandle) << lPoint;
   }
   EXPECT_EQ(pFrameBuffer->GetDepthAttachment(), pPacked.get());
+  EXPECT_EQ(pFrameBuffer->GetStencilAttachment(), pPacked.get());
+
+  // A depth-only buffer after it takes the depth point alone: the stencil stays the packed one's.
+  std::unique_ptr<iDepthStencilBuffer> pDepthOnly(Device()->CreateDepthStencilBuffer(cVector2l(8, 8), 24, 0));
+  const GLint lDepthHandle = static_cast<GLint>(static_cast<cDepthStencilBufferGL*>(pDepthOnly.get())->GetHandle());
+  pFrameBuffer->SetDepthStencilBuffer(pDepthOnly.get());
+  EXPECT_EQ(attached(GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME), lDepthHandle);
+  EXPECT_EQ(attached(GL_STENCIL_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME), lHandle);
+  EXPECT_EQ(pFrameBuffer->GetDepthAttachment(), pDepthOnly.get());
   EXPECT_EQ(pFrameBuffer->GetStencilAttachment(), pPacked.get());
 
   pFrameBuffer->SetDepthStencilBuffer(nullptr);

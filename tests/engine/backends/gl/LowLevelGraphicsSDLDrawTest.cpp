@@ -843,6 +843,45 @@ TEST_F(LowLevelGraphicsSDLDrawTest, ReadsTakeTheFormatOfTheColourTexture) {
   Device()->SetClearColor(cColor(0, 0, 1, 1));
 }
 
+// In a frame buffer, reads are flipped over that frame buffer's own height, not the screen's:
+// GL row = 8 - viewport y - pos y - height. Texel (x, row) holds red 10 * row + 5, green 10 * x.
+TEST_F(LowLevelGraphicsSDLDrawTest, ReadsInAFrameBufferAreFlippedOverItsOwnHeight) {
+  std::vector<unsigned char> vTexels(16 * 8 * 4, 255);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) {
+      unsigned char* p = &vTexels[static_cast<size_t>((y * 16 + x) * 4)];
+      p[0] = static_cast<unsigned char>(10 * y + 5);
+      p[1] = static_cast<unsigned char>(10 * x);
+      p[2] = 0;
+    }
+  std::unique_ptr<iTexture> pTarget(Device()->CreateTexture("rows", eTextureType_2D, eTextureUsage_RenderTarget));
+  ASSERT_TRUE(pTarget->CreateFromRawData(cVector3l(16, 8, 1), ePixelFormat_RGBA, vTexels.data()));
+  std::unique_ptr<iFrameBuffer> pFrameBuffer(Device()->CreateFrameBuffer("rows"));
+  pFrameBuffer->SetTexture2D(0, pTarget.get());
+  ASSERT_TRUE(pFrameBuffer->CompileAndValidate());
+  Device()->SetCurrentFrameBuffer(pFrameBuffer.get());
+
+  auto read = [](const cVector2l& avPos) {
+    unsigned char v[4] = {0, 0, 0, 0};
+    Device()->ReadPixelsColor(v, avPos, cVector2l(1, 1));
+    return tPixel{v[0], v[1], v[2]};
+  };
+  EXPECT_EQ(read(cVector2l(3, 0)), (tPixel{75, 30, 0}));
+  EXPECT_EQ(read(cVector2l(0, 2)), (tPixel{55, 0, 0}));
+  // A viewport at (2, 3) of 8 x 4: the read's (1, 0) is texel (3, 8 - 3 - 0 - 1 = 4).
+  Device()->SetFrameBufferViewport(cVector2l(2, 3), cVector2l(8, 4));
+  EXPECT_EQ(read(cVector2l(1, 0)), (tPixel{45, 30, 0}));
+  // The whole viewport, flipped: rows 4 down to 1, columns 2 to 9.
+  std::unique_ptr<cBitmap> pBitmap(Device()->CopyFrameBufferToBitmap(cVector2l(0, 0), cVector2l(0, 0), true));
+  ASSERT_NE(pBitmap, nullptr);
+  ASSERT_EQ(pBitmap->GetSize(), cVector3l(8, 4, 1));
+  const unsigned char* pData = pBitmap->GetData(0, 0)->mpData;
+  EXPECT_EQ((tPixel{pData[0], pData[1], pData[2]}), (tPixel{45, 20, 0}));
+  const unsigned char* pLast = pData + (3 * 8 + 7) * 4;
+  EXPECT_EQ((tPixel{pLast[0], pLast[1], pLast[2]}), (tPixel{15, 90, 0}));
+  Device()->SetCurrentFrameBuffer(nullptr);
+}
+
 // Into a frame buffer a blit is placed top-left based by that frame buffer's own height.
 TEST_F(LowLevelGraphicsSDLDrawTest, BlitIntoAFrameBufferIsPlacedByItsHeight) {
   std::unique_ptr<iTexture> pSrcTex(Device()->CreateTexture("src", eTextureType_2D, eTextureUsage_RenderTarget));
@@ -1002,6 +1041,36 @@ TEST_F(LowLevelGraphicsSDLDrawTest, CopyToTextureClipsAtTheTexturesBottomAndRigh
   EXPECT_EQ(texel(63, 0), kBlue);
   EXPECT_EQ(texel(47, 10), kGreen);
   EXPECT_EQ(texel(48, 24), kGreen);
+}
+
+// A texture position above the texture's top: the rectangle's top rows fall off the texture and
+// the rest lands in its top rows. Texture y start 64 - (-8) - 32 = 40, height cut to 64 - 40 = 24,
+// so screen rows 8 to 31 fill texture rows 63 down to 40 and rows 0 to 7 are not copied.
+TEST_F(LowLevelGraphicsSDLDrawTest, CopyToTextureClipsAtTheTexturesTopEdge) {
+  Device()->DrawQuadRect(cVector3f(0, 0, 0), cVector2f(32, 8), cColor_White);
+  Device()->DrawQuadRect(cVector3f(0, 8, 0), cVector2f(32, 8), cColor_Red);
+  std::unique_ptr<iTexture> pTex(Device()->CreateTexture("copy", eTextureType_2D, eTextureUsage_Normal));
+  std::vector<unsigned char> vGreen(64 * 64 * 4, 0);
+  for (size_t i = 1; i < vGreen.size(); i += 4) vGreen[i] = 255;
+  ASSERT_TRUE(pTex->CreateFromRawData(cVector3l(64, 64, 1), ePixelFormat_RGBA, vGreen.data()));
+
+  Device()->CopyFrameBufferToTexture(pTex.get(), cVector2l(0, 0), cVector2l(32, 32), cVector2l(0, -8));
+  std::vector<unsigned char> vOut(64 * 64 * 4, 0);
+  Device()->CopyTextureToMemory(pTex.get(), vOut.data(), static_cast<int>(vOut.size()));
+  auto texel = [&](int x, int yBottomUp) {
+    const unsigned char* p = &vOut[static_cast<size_t>((yBottomUp * 64 + x) * 4)];
+    return tPixel{p[0], p[1], p[2]};
+  };
+  const tPixel kGreen = {0, 255, 0};
+  EXPECT_EQ(texel(0, 63), kRed);
+  EXPECT_EQ(texel(31, 56), kRed);
+  EXPECT_EQ(texel(0, 55), kBlue);
+  EXPECT_EQ(texel(31, 40), kBlue);
+  EXPECT_EQ(texel(0, 39), kGreen);
+  EXPECT_EQ(texel(32, 50), kGreen);
+  // The white rows above the cut reach no texel.
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) ASSERT_NE(texel(x, y), (tPixel{255, 255, 255})) << x << "," << y;
 }
 
 // The copy reaches its texture through unit 0, as one counted bind, whatever unit was active.

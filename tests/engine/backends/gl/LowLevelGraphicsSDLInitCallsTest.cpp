@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "tests/support/LogCapture.h"
@@ -38,6 +39,13 @@ int glContextsDeleted = 0;
 int glWindowsDestroyed = 0;
 // The window and context calls of Init's later steps, in order.
 std::string gsInitSteps;
+// Every swap interval asked for, in order, as "interval;".
+std::string gsSwapIntervals;
+// The position the window was created at.
+int glCreatedX = 0;
+int glCreatedY = 0;
+// The refresh rate of every display mode handed to the window, in order, as "rate;".
+std::string gsModeRates;
 
 template <class T>
 T Real(const char* asName) {
@@ -63,6 +71,7 @@ int SDL_GL_SetAttribute(SDL_GLattr aAttr, int alValue) {
 
 int SDL_SetWindowDisplayMode(SDL_Window* apWindow, const SDL_DisplayMode* apMode) {
   if (glDisplayModeCalls++ == 0 && apMode) gFirstDisplayMode = *apMode;
+  if (apMode) gsModeRates += std::to_string(apMode->refresh_rate) + ";";
   if (gbRefuseDisplayMode) return -1;
   if (gbAcceptDisplayMode) return 0;
   static auto pReal = Real<int (*)(SDL_Window*, const SDL_DisplayMode*)>("SDL_SetWindowDisplayMode");
@@ -101,6 +110,27 @@ void SDL_SetWindowSize(SDL_Window* apWindow, int alW, int alH) {
   gsWindowCalls += "size " + std::to_string(alW) + "x" + std::to_string(alH) + ";";
   static auto pReal = Real<void (*)(SDL_Window*, int, int)>("SDL_SetWindowSize");
   pReal(apWindow, alW, alH);
+}
+
+int SDL_SetWindowFullscreen(SDL_Window* apWindow, Uint32 alFlags) {
+  gsWindowCalls += "fullscreen " + std::to_string(alFlags) + ";";
+  static auto pReal = Real<int (*)(SDL_Window*, Uint32)>("SDL_SetWindowFullscreen");
+  return pReal(apWindow, alFlags);
+}
+
+void SDL_SetWindowBordered(SDL_Window* apWindow, SDL_bool abBordered) {
+  gsWindowCalls += "bordered " + std::to_string(static_cast<int>(abBordered)) + ";";
+  static auto pReal = Real<void (*)(SDL_Window*, SDL_bool)>("SDL_SetWindowBordered");
+  pReal(apWindow, abBordered);
+}
+
+void SDL_SetWindowPosition(SDL_Window* apWindow, int alX, int alY) {
+  const int kCentred = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  gsWindowCalls += (alX == kCentred && alY == kCentred) ? std::string("centre;")
+                                                        : "position " + std::to_string(alX) + "," +
+                                                              std::to_string(alY) + ";";
+  static auto pReal = Real<void (*)(SDL_Window*, int, int)>("SDL_SetWindowPosition");
+  pReal(apWindow, alX, alY);
 }
 
 void SDL_MaximizeWindow(SDL_Window* apWindow) {
@@ -151,6 +181,19 @@ void SDL_GL_SwapWindow(SDL_Window* apWindow) {
   gsInitSteps += "swap;";
   static auto pReal = Real<void (*)(SDL_Window*)>("SDL_GL_SwapWindow");
   pReal(apWindow);
+}
+
+SDL_Window* SDL_CreateWindow(const char* asTitle, int alX, int alY, int alW, int alH, Uint32 alFlags) {
+  glCreatedX = alX;
+  glCreatedY = alY;
+  static auto pReal = Real<SDL_Window* (*)(const char*, int, int, int, int, Uint32)>("SDL_CreateWindow");
+  return pReal(asTitle, alX, alY, alW, alH, alFlags);
+}
+
+int SDL_GL_SetSwapInterval(int alInterval) {
+  gsSwapIntervals += std::to_string(alInterval) + ";";
+  static auto pReal = Real<int (*)(int)>("SDL_GL_SetSwapInterval");
+  return pReal(alInterval);
 }
 
 void glFlush(void) {
@@ -358,6 +401,120 @@ TEST(LowLevelGraphicsSDLInitCallsTest, ARefreshRateIsStoredWhenTakenAndAppliedIn
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "taken 15 calls 'minimise;size 320x240;restore;'\n");
+}
+
+// The window is created centred on both axes in fullscreen, whatever position is asked for, and
+// when both coordinates are negative; otherwise exactly where asked, one negative coordinate kept.
+TEST(LowLevelGraphicsSDLInitCallsTest, TheWindowIsCreatedCentredOnlyInFullscreenOrWithNoPositionAsked) {
+  const int kCentred = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  const struct {
+    eDisplayMode mMode;
+    cVector2l mvAsked;
+    int mlX, mlY;
+  } vCases[] = {
+      {eDisplayMode_Windowed, cVector2l(-1, -1), kCentred, kCentred},
+      {eDisplayMode_Borderless, cVector2l(-5, -2), kCentred, kCentred},
+      {eDisplayMode_Fullscreen, cVector2l(40, 50), kCentred, kCentred},
+      {eDisplayMode_Windowed, cVector2l(-1, 100), -1, 100},
+      {eDisplayMode_Windowed, cVector2l(30, -1), 30, -1},
+      {eDisplayMode_Borderless, cVector2l(40, 50), 40, 50},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(std::to_string(c.mMode) + " at " + std::to_string(c.mvAsked.x) + "," + std::to_string(c.mvAsked.y));
+    EXPECT_EXIT(
+        {
+          cLowLevelGraphicsSDL device;
+          if (!device.Init(320, 240, 32, 0, c.mMode, 0, -1, "Calls", c.mvAsked)) std::exit(2);
+          std::fprintf(stderr, "created at %d,%d\n", glCreatedX, glCreatedY);
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "created at " + std::to_string(c.mlX) + "," + std::to_string(c.mlY) + "\n");
+  }
+}
+
+// The window calls of each change of mode or size, from a fullscreen start. Fullscreen is left
+// only when it was the mode, the border follows the mode, every mode but fullscreen shrinks the
+// window by 8 each way until the third swap gives it the screen size back, centred; a size in
+// fullscreen switches fullscreen off and on, and one in borderless mode centres the window.
+TEST(LowLevelGraphicsSDLInitCallsTest, ModeAndSizeChangesMakeTheirWindowCallsInOrder) {
+  EXPECT_EXIT(
+      {
+        cLowLevelGraphicsSDL device;
+        if (!device.Init(320, 240, 32, 0, eDisplayMode_Fullscreen, 0, -1, "Calls", cVector2l(-1, -1))) std::exit(2);
+        std::string sSteps;
+        auto step = [&](const std::function<void()>& aCall) {
+          gsWindowCalls.clear();
+          aCall();
+          sSteps += gsWindowCalls + "|";
+        };
+        auto swaps = [&] {
+          for (int i = 0; i < 3; ++i) {
+            step([&] { device.SwapBuffers(); });
+          }
+        };
+        step([&] { device.SetScreenSize(cVector2l(400, 300)); });
+        step([&] { device.SetDisplayMode(eDisplayMode_Borderless); });
+        swaps();
+        step([&] { device.SetScreenSize(cVector2l(320, 240)); });
+        step([&] { device.SetDisplayMode(eDisplayMode_Windowed); });
+        swaps();
+        step([&] { device.SetDisplayMode(eDisplayMode_Fullscreen); });
+        swaps();
+        step([&] { device.SetDisplayMode(eDisplayMode_Windowed); });
+        swaps();
+        step([&] { device.SetDisplayMode(eDisplayMode_MaximizedWindow); });
+        std::fprintf(stderr, "%s\n", sSteps.c_str());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0),
+      "^size 400x300;fullscreen 0;fullscreen 1;\\|"
+      "fullscreen 0;bordered 0;size 392x292;\\|\\|\\|size 400x300;centre;\\|"
+      "size 320x240;centre;\\|"
+      "bordered 1;size 312x232;\\|\\|\\|size 320x240;centre;\\|"
+      "bordered 1;fullscreen 1;\\|\\|\\|\\|"
+      "fullscreen 0;bordered 1;size 312x232;\\|\\|\\|size 320x240;centre;\\|"
+      "size 312x232;\\|\n$");
+}
+
+// Init stores vsync on without asking for any interval; each mode then asks for its own, adaptive
+// for -1, and a value past the table asks for none.
+TEST(LowLevelGraphicsSDLInitCallsTest, InitLeavesTheSwapIntervalAndEachVsyncModeAsksForItsOwn) {
+  EXPECT_EXIT(
+      {
+        cLowLevelGraphicsSDL device;
+        if (!InitDevice(device, 32, 0)) std::exit(2);
+        std::fprintf(stderr, "init '%s' mode %d\n", gsSwapIntervals.c_str(), static_cast<int>(device.GetVsyncMode()));
+        gsSwapIntervals.clear();
+        for (eVSyncMode mode : {eVSyncMode_Off, eVSyncMode_On, eVSyncMode_Adaptive, eVSyncMode_LastEnum})
+          device.SetVsyncMode(mode);
+        std::fprintf(stderr, "modes '%s'\n", gsSwapIntervals.c_str());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "init '' mode 1\nmodes '0;1;-1;'\n");
+}
+
+// A refresh rate other than the desktop's is asked for in the window's mode, then set through a
+// change of rate from 0, so the window is handed the rate twice and the device stores it.
+TEST(LowLevelGraphicsSDLInitCallsTest, ARequestedRateOtherThanTheDesktopsIsSetAfterTheWindowIsShown) {
+  EXPECT_EXIT(
+      {
+        SDL_Init(SDL_INIT_VIDEO);
+        SDL_DisplayMode desktop;
+        if (SDL_GetCurrentDisplayMode(0, &desktop) != 0) std::exit(3);
+        const int lWanted = desktop.refresh_rate + 15;
+        gbAcceptDisplayMode = true;
+        cLogCapture capture;
+        cLowLevelGraphicsSDL device;
+        if (!device.Init(320, 240, 32, lWanted, eDisplayMode_Windowed, 0, -1, "Calls", cVector2l(-1, -1)))
+          std::exit(2);
+        const std::string sRates = std::to_string(lWanted) + ";" + std::to_string(lWanted) + ";";
+        char sLine[96];
+        std::snprintf(sLine, sizeof(sLine), " Setting display mode: 320 x 240 - 32 bpp %d hz\n", lWanted);
+        std::fprintf(stderr, "rates %d stored %d logged %d\n", gsModeRates == sRates ? 1 : 0,
+                     device.GetRefreshRate() == lWanted ? 1 : 0, capture.Count(sLine));
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "rates 1 stored 1 logged 1\n");
 }
 
 // Init ends by letting the mouse go: no grab and no relative mode. Flushing and finishing reach GL
