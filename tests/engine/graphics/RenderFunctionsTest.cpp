@@ -158,6 +158,37 @@ TEST_F(RenderFunctionsTest, ScissorRectsAreClampedToTheTargetOrTheClipRectangle)
   for (const tString& sCall : mDevice.mvCalls) EXPECT_NE(sCall, "Scissor 0");
 }
 
+// A rectangle reaching before its bounds loses what lies before them, so its far edge stays where
+// it was asked for; one reaching past the far edge ends there; one wholly outside keeps no area
+// and reaches the device with a size of 0, never a negative one. The target is at (100, 50),
+// 200x100; the clip rectangle at (120, 60), 50x40.
+TEST_F(RenderFunctionsTest, ScissorRectsKeepTheirFarEdgesAndOnesOutsideTheBoundsHaveNoArea) {
+  const struct {
+    bool mbClip;
+    cVector2l mvPos, mvSize, mvStoredPos, mvStoredSize;
+  } vCases[] = {
+      {false, {-20, -10}, {100, 50}, {100, 50}, {80, 40}},
+      {false, {150, 80}, {100, 50}, {250, 130}, {50, 20}},
+      {false, {-50, 0}, {30, 10}, {100, 50}, {0, 10}},
+      {false, {250, 20}, {100, 10}, {350, 70}, {0, 10}},
+      {true, {0, 0}, {30, 20}, {120, 60}, {10, 10}},
+      {true, {100, 0}, {50, 50}, {200, 60}, {0, 40}},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(std::to_string(c.mvPos.x) + "," + std::to_string(c.mvPos.y) + (c.mbClip ? " clipped" : ""));
+    mFunctions.InitRenderState(nullptr, &mTarget, false, c.mbClip, cVector2l(120, 60), cVector2l(50, 40));
+    mDevice.mvCalls.clear();
+    // Under the clip rectangle scissoring is on already; switching it on would put the clip back.
+    EXPECT_TRUE(mFunctions.SetScissorRect(c.mvPos, c.mvSize, !c.mbClip));
+    EXPECT_EQ(mFunctions.GetScissorPos(), c.mvStoredPos);
+    EXPECT_EQ(mFunctions.GetScissorSize(), c.mvStoredSize);
+    ASSERT_FALSE(mDevice.mvCalls.empty());
+    EXPECT_EQ(mDevice.mvCalls.back(), "ScissorRect " + std::to_string(c.mvStoredPos.x) + "," +
+                                          std::to_string(c.mvStoredPos.y) + " " + std::to_string(c.mvStoredSize.x) +
+                                          "x" + std::to_string(c.mvStoredSize.y));
+  }
+}
+
 TEST_F(RenderFunctionsTest, NormalMatrixIsTheInverseTransposeOnlyWhenTheModelScales) {
   const cMatrixf mtxRotation = cMath::MatrixRotateY(0.7f);
   mFunctions.SetModelMatrix(&mtxRotation);
