@@ -868,6 +868,43 @@ TEST_F(RenderFunctionsStateTest, ANewPassForgetsWhatTheLastLeftBound) {
   EXPECT_EQ(mFunctions.GetScissorPos(), cVector2l(110, 60));
 }
 
+// A flat projection, by size or by corners, leaves the device's model-view matrix at identity and
+// forgets the projection: the same model matrix and projection handed over again afterwards both
+// reach the device, the model matrix alone as the model-view since the view is identity too.
+TEST_F(RenderFunctionsStateTest, AFlatProjectionForgetsTheModelMatrixAndTheProjection) {
+  const cMatrixf mtxModel = cMath::MatrixTranslate(cVector3f(1, 2, 3));
+  const cMatrixf mtxProjection = cMath::MatrixScale(cVector3f(2, 3, 4));
+  const cMatrixf mtxView = cMath::MatrixRotateY(0.5f);
+  const struct {
+    const char* msName;
+    std::function<void()> mFlat;
+    cVector3f mvCorner;  // where the model's origin (1, 2, 3) lands, x and y
+  } vCases[] = {
+      // x 0..4 to -1..1, y 2..0 to -1..1.
+      {"size", [&] { mFunctions.SetOrthoProjection(cVector2f(4, 2), -10, 10); }, cVector3f(-0.5f, -1, 0)},
+      // x -2..2 and y -4..4 to -1..1.
+      {"corners", [&] { mFunctions.SetOrthoProjectionMinMax(cVector3f(-2, -4, -10), cVector3f(2, 4, 10)); },
+       cVector3f(0.5f, 0.5f, 0)},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    mFunctions.SetViewMatrix(mtxView);
+    mFunctions.SetProjectionMatrix(&mtxProjection);
+    mFunctions.SetModelMatrix(&mtxModel);
+    c.mFlat();
+    mDevice.mvCalls.clear();
+    mDevice.mvMatrices.clear();
+    mFunctions.SetModelMatrix(&mtxModel);
+    ASSERT_EQ(mDevice.mvCalls, (std::vector<tString>{"Matrix " + std::to_string(eMatrix_ModelView)}));
+    EXPECT_TRUE(cMath::MatrixIsEqual(mDevice.mvMatrices[0], mtxModel, 1e-6f));
+    const cVector3f vOrigin = cMath::MatrixMul(mFunctions.GetModelViewProjectionMatrix(), cVector3f(0, 0, 0));
+    EXPECT_NEAR(vOrigin.x, c.mvCorner.x, 1e-5f);
+    EXPECT_NEAR(vOrigin.y, c.mvCorner.y, 1e-5f);
+    mFunctions.SetProjectionMatrix(&mtxProjection);
+    EXPECT_EQ(mDevice.mvCalls.back(), "Matrix " + std::to_string(eMatrix_Projection));
+  }
+}
+
 // Without a clip rectangle a scissor of exactly the whole target is no scissor at all.
 TEST_F(RenderFunctionsStateTest, AScissorOfTheWholeTargetSwitchesScissoringOff) {
   cRenderTarget whole;
