@@ -187,6 +187,14 @@ TEST_F(RenderFunctionsTest, ScissorRectsKeepTheirFarEdgesAndOnesOutsideTheBounds
                                           std::to_string(c.mvStoredPos.y) + " " + std::to_string(c.mvStoredSize.x) +
                                           "x" + std::to_string(c.mvStoredSize.y));
   }
+  // Switched on under the clip rectangle, a rectangle gives way to the whole clip rectangle, so no
+  // narrower one stays in force for the stages drawn after it.
+  mFunctions.InitRenderState(nullptr, &mTarget, false, true, cVector2l(120, 60), cVector2l(50, 40));
+  mDevice.mvCalls.clear();
+  EXPECT_TRUE(mFunctions.SetScissorRect(cVector2l(30, 30), cVector2l(10, 10), true));
+  EXPECT_EQ(mFunctions.GetScissorPos(), cVector2l(120, 60));
+  EXPECT_EQ(mFunctions.GetScissorSize(), cVector2l(50, 40));
+  EXPECT_EQ(mDevice.mvCalls, (std::vector<tString>{"ScissorRect 120,60 50x40", "ScissorRect 120,60 50x40"}));
 }
 
 TEST_F(RenderFunctionsTest, NormalMatrixIsTheInverseTransposeOnlyWhenTheModelScales) {
