@@ -142,6 +142,21 @@ TEST_F(RenderFunctionsTest, ChannelModeOfAllTargetsIsOneCallOnceAnyTargetDiffers
   EXPECT_EQ(mDevice.mvCalls, (std::vector<tString>{"ColorWrite 0001 2", "ColorWrite 1110 -1"}));
 }
 
+// One target asked for the mode it holds, or a target outside -1..3, makes no device call and
+// answers false; the cache of the other targets is left as it was.
+TEST_F(RenderFunctionsTest, AChannelModeATargetHoldsOrATargetOutsideTheFourIsNoChange) {
+  EXPECT_TRUE(mFunctions.SetChannelMode(eMaterialChannelMode_None, 3));
+  mDevice.mvCalls.clear();
+  EXPECT_FALSE(mFunctions.SetChannelMode(eMaterialChannelMode_None, 3));
+  EXPECT_FALSE(mFunctions.SetChannelMode(eMaterialChannelMode_RGBA, 0));
+  EXPECT_FALSE(mFunctions.SetChannelMode(eMaterialChannelMode_A, -2));
+  EXPECT_FALSE(mFunctions.SetChannelMode(eMaterialChannelMode_A, 7));
+  EXPECT_TRUE(mDevice.mvCalls.empty());
+  const eMaterialChannelMode vModes[] = {eMaterialChannelMode_RGBA, eMaterialChannelMode_RGBA,
+                                         eMaterialChannelMode_RGBA, eMaterialChannelMode_None};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(mFunctions.GetChannelMode(i), vModes[i]) << i;
+}
+
 TEST_F(RenderFunctionsTest, ScissorRectsAreClampedToTheTargetOrTheClipRectangle) {
   EXPECT_TRUE(mFunctions.SetScissorRect(cVector2l(-20, 0), cVector2l(500, 500), true));
   EXPECT_EQ(mFunctions.GetScissorPos(), cVector2l(100, 50));
@@ -910,6 +925,28 @@ TEST_F(RenderFunctionsStateTest, AFlatProjectionForgetsTheModelMatrixAndTheProje
     EXPECT_NEAR(vOrigin.y, c.mvCorner.y, 1e-5f);
     mFunctions.SetProjectionMatrix(&mtxProjection);
     EXPECT_EQ(mDevice.mvCalls.back(), "Matrix " + std::to_string(eMatrix_Projection));
+  }
+}
+
+// The rectangle already stored is no change: neither form sends it again, switched on or not.
+// A new pass under a clip rectangle switches the device's scissor test on again for the clip, as
+// the last pass switched it off.
+TEST_F(RenderFunctionsStateTest, TheStoredScissorRectangleIsNoChangeAndEachPassSwitchesTheClipsScissorOn) {
+  EXPECT_TRUE(mFunctions.SetScissorRect(cVector2l(10, 10), cVector2l(50, 50), true));
+  mDevice.mvCalls.clear();
+  EXPECT_FALSE(mFunctions.SetScissorRect(cVector2l(10, 10), cVector2l(50, 50), true));
+  EXPECT_FALSE(mFunctions.SetScissorRect(cRect2l(10, 10, 50, 50), false));
+  EXPECT_TRUE(mDevice.mvCalls.empty());
+
+  cSizedFrameBuffer frameBuffer("fb", cVector2l(400, 300));
+  const std::vector<tString> vClipped = {"FrameBuffer fb 0,0 -1x-1", "Scissor 1", "ScissorRect 120,60 50x40"};
+  for (int lPass = 0; lPass < 2; ++lPass) {
+    SCOPED_TRACE(lPass);
+    mFunctions.InitRenderState(nullptr, &mTarget, false, true, cVector2l(120, 60), cVector2l(50, 40));
+    mDevice.mvCalls.clear();
+    mFunctions.SetFrameBuffer(&frameBuffer, false, true);
+    EXPECT_EQ(mDevice.mvCalls, vClipped);
+    mFunctions.ClearClipRect();
   }
 }
 
