@@ -891,40 +891,63 @@ TEST_F(RenderFunctionsStateTest, ANewPassForgetsWhatTheLastLeftBound) {
   EXPECT_EQ(mFunctions.GetScissorPos(), cVector2l(110, 60));
 }
 
-// A flat projection, by size or by corners, leaves the device's model-view matrix at identity and
-// forgets the projection: the same model matrix and projection handed over again afterwards both
-// reach the device, the model matrix alone as the model-view since the view is identity too.
-TEST_F(RenderFunctionsStateTest, AFlatProjectionForgetsTheModelMatrixAndTheProjection) {
+// Also writes the flat projections and identity matrices it gets.
+class cFlatDevice : public cFullStateDevice {
+ public:
+  void SetIdentityMatrix(eMatrix aType) override { Add("Identity " + std::to_string(aType)); }
+  void SetOrthoProjection(const cVector2f& avSize, float afMin, float afMax) override {
+    Add("Ortho " + FormatVector2f(avSize.x, avSize.y) + " " + std::to_string(afMin) + " " + std::to_string(afMax));
+  }
+  void SetOrthoProjectionMinMax(const cVector3f& avMin, const cVector3f& avMax) override {
+    Add("OrthoMinMax " + avMin.ToString() + " " + avMax.ToString());
+  }
+};
+
+// A flat projection, by size or by corners, hands the device its values and sets the device's
+// model-view matrix to identity, and forgets the projection and the model matrix: the same model
+// matrix and projection handed over again afterwards both reach the device, the model matrix
+// alone as the model-view since the view is identity too.
+TEST(RenderFunctionsFlatTest, AFlatProjectionSetsTheModelViewToIdentityAndForgetsTheModelMatrixAndTheProjection) {
+  cFlatDevice device;
+  iRenderFunctions functions;
+  functions.SetupRenderFunctions(&device);
+  cRenderTarget target;
+  functions.InitRenderState(nullptr, &target, false, false, cVector2l(0, 0), cVector2l(0, 0));
   const cMatrixf mtxModel = cMath::MatrixTranslate(cVector3f(1, 2, 3));
   const cMatrixf mtxProjection = cMath::MatrixScale(cVector3f(2, 3, 4));
   const cMatrixf mtxView = cMath::MatrixRotateY(0.5f);
+  const tString sIdentity = "Identity " + std::to_string(eMatrix_ModelView);
   const struct {
     const char* msName;
     std::function<void()> mFlat;
-    cVector3f mvCorner;  // where the model's origin (1, 2, 3) lands, x and y
+    tString msCall;
+    cVector3f mvOrigin;  // where the model's origin (1, 2, 3) lands, x and y
   } vCases[] = {
       // x 0..4 to -1..1, y 2..0 to -1..1.
-      {"size", [&] { mFunctions.SetOrthoProjection(cVector2f(4, 2), -10, 10); }, cVector3f(-0.5f, -1, 0)},
+      {"size", [&] { functions.SetOrthoProjection(cVector2f(4, 2), -10, 10); },
+       "Ortho 4.000000 : 2.000000 -10.000000 10.000000", cVector3f(-0.5f, -1, 0)},
       // x -2..2 and y -4..4 to -1..1.
-      {"corners", [&] { mFunctions.SetOrthoProjectionMinMax(cVector3f(-2, -4, -10), cVector3f(2, 4, 10)); },
-       cVector3f(0.5f, 0.5f, 0)},
+      {"corners", [&] { functions.SetOrthoProjectionMinMax(cVector3f(-2, -4, -10), cVector3f(2, 4, 10)); },
+       "OrthoMinMax -2.000000 : -4.000000 : -10.000000 2.000000 : 4.000000 : 10.000000", cVector3f(0.5f, 0.5f, 0)},
   };
   for (const auto& c : vCases) {
     SCOPED_TRACE(c.msName);
-    mFunctions.SetViewMatrix(mtxView);
-    mFunctions.SetProjectionMatrix(&mtxProjection);
-    mFunctions.SetModelMatrix(&mtxModel);
+    functions.SetViewMatrix(mtxView);
+    functions.SetProjectionMatrix(&mtxProjection);
+    functions.SetModelMatrix(&mtxModel);
+    device.mvCalls.clear();
     c.mFlat();
-    mDevice.mvCalls.clear();
-    mDevice.mvMatrices.clear();
-    mFunctions.SetModelMatrix(&mtxModel);
-    ASSERT_EQ(mDevice.mvCalls, (std::vector<tString>{"Matrix " + std::to_string(eMatrix_ModelView)}));
-    EXPECT_TRUE(cMath::MatrixIsEqual(mDevice.mvMatrices[0], mtxModel, 1e-6f));
-    const cVector3f vOrigin = cMath::MatrixMul(mFunctions.GetModelViewProjectionMatrix(), cVector3f(0, 0, 0));
-    EXPECT_NEAR(vOrigin.x, c.mvCorner.x, 1e-5f);
-    EXPECT_NEAR(vOrigin.y, c.mvCorner.y, 1e-5f);
-    mFunctions.SetProjectionMatrix(&mtxProjection);
-    EXPECT_EQ(mDevice.mvCalls.back(), "Matrix " + std::to_string(eMatrix_Projection));
+    EXPECT_EQ(device.mvCalls, (std::vector<tString>{c.msCall, sIdentity}));
+    device.mvCalls.clear();
+    device.mvMatrices.clear();
+    functions.SetModelMatrix(&mtxModel);
+    ASSERT_EQ(device.mvCalls, (std::vector<tString>{"Matrix " + std::to_string(eMatrix_ModelView)}));
+    EXPECT_TRUE(cMath::MatrixIsEqual(device.mvMatrices[0], mtxModel, 1e-6f));
+    const cVector3f vOrigin = cMath::MatrixMul(functions.GetModelViewProjectionMatrix(), cVector3f(0, 0, 0));
+    EXPECT_NEAR(vOrigin.x, c.mvOrigin.x, 1e-5f);
+    EXPECT_NEAR(vOrigin.y, c.mvOrigin.y, 1e-5f);
+    functions.SetProjectionMatrix(&mtxProjection);
+    EXPECT_EQ(device.mvCalls.back(), "Matrix " + std::to_string(eMatrix_Projection));
   }
 }
 
