@@ -178,6 +178,9 @@ bool iRenderFunctions::SetScissorRect(const cVector2l& avPos, const cVector2l& a
       lPos = lMin;
     }
     if (lPos + lSize > lMax) lSize = lMax - lPos;
+    // A rectangle lying wholly outside the bounds keeps no area: an empty scissor draws nothing,
+    // where a negative size would be refused by the device and leave the last rectangle in force.
+    if (lSize < 0) lSize = 0;
   }
   if (vPos == mvScissorPos && vSize == mvScissorSize) return false;
   mvScissorPos = vPos;

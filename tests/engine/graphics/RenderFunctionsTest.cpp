@@ -142,6 +142,21 @@ TEST_F(RenderFunctionsTest, ChannelModeOfAllTargetsIsOneCallOnceAnyTargetDiffers
   EXPECT_EQ(mDevice.mvCalls, (std::vector<tString>{"ColorWrite 0001 2", "ColorWrite 1110 -1"}));
 }
 
+// One target asked for the mode it holds, or a target outside -1..3, makes no device call and
+// answers false; the cache of the other targets is left as it was.
+TEST_F(RenderFunctionsTest, AChannelModeATargetHoldsOrATargetOutsideTheFourIsNoChange) {
+  EXPECT_TRUE(mFunctions.SetChannelMode(eMaterialChannelMode_None, 3));
+  mDevice.mvCalls.clear();
+  EXPECT_FALSE(mFunctions.SetChannelMode(eMaterialChannelMode_None, 3));
+  EXPECT_FALSE(mFunctions.SetChannelMode(eMaterialChannelMode_RGBA, 0));
+  EXPECT_FALSE(mFunctions.SetChannelMode(eMaterialChannelMode_A, -2));
+  EXPECT_FALSE(mFunctions.SetChannelMode(eMaterialChannelMode_A, 7));
+  EXPECT_TRUE(mDevice.mvCalls.empty());
+  const eMaterialChannelMode vModes[] = {eMaterialChannelMode_RGBA, eMaterialChannelMode_RGBA,
+                                         eMaterialChannelMode_RGBA, eMaterialChannelMode_None};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(mFunctions.GetChannelMode(i), vModes[i]) << i;
+}
+
 TEST_F(RenderFunctionsTest, ScissorRectsAreClampedToTheTargetOrTheClipRectangle) {
   EXPECT_TRUE(mFunctions.SetScissorRect(cVector2l(-20, 0), cVector2l(500, 500), true));
   EXPECT_EQ(mFunctions.GetScissorPos(), cVector2l(100, 50));
@@ -156,6 +171,45 @@ TEST_F(RenderFunctionsTest, ScissorRectsAreClampedToTheTargetOrTheClipRectangle)
   EXPECT_FALSE(mFunctions.SetScissorActive(true));
   EXPECT_FALSE(mFunctions.SetScissorActive(false));
   for (const tString& sCall : mDevice.mvCalls) EXPECT_NE(sCall, "Scissor 0");
+}
+
+// A rectangle reaching before its bounds loses what lies before them, so its far edge stays where
+// it was asked for; one reaching past the far edge ends there; one wholly outside keeps no area
+// and reaches the device with a size of 0, never a negative one. The target is at (100, 50),
+// 200x100; the clip rectangle at (120, 60), 50x40.
+TEST_F(RenderFunctionsTest, ScissorRectsKeepTheirFarEdgesAndOnesOutsideTheBoundsHaveNoArea) {
+  const struct {
+    bool mbClip;
+    cVector2l mvPos, mvSize, mvStoredPos, mvStoredSize;
+  } vCases[] = {
+      {false, {-20, -10}, {100, 50}, {100, 50}, {80, 40}},
+      {false, {150, 80}, {100, 50}, {250, 130}, {50, 20}},
+      {false, {-50, 0}, {30, 10}, {100, 50}, {0, 10}},
+      {false, {250, 20}, {100, 10}, {350, 70}, {0, 10}},
+      {true, {0, 0}, {30, 20}, {120, 60}, {10, 10}},
+      {true, {100, 0}, {50, 50}, {200, 60}, {0, 40}},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(std::to_string(c.mvPos.x) + "," + std::to_string(c.mvPos.y) + (c.mbClip ? " clipped" : ""));
+    mFunctions.InitRenderState(nullptr, &mTarget, false, c.mbClip, cVector2l(120, 60), cVector2l(50, 40));
+    mDevice.mvCalls.clear();
+    // Under the clip rectangle scissoring is on already; switching it on would put the clip back.
+    EXPECT_TRUE(mFunctions.SetScissorRect(c.mvPos, c.mvSize, !c.mbClip));
+    EXPECT_EQ(mFunctions.GetScissorPos(), c.mvStoredPos);
+    EXPECT_EQ(mFunctions.GetScissorSize(), c.mvStoredSize);
+    ASSERT_FALSE(mDevice.mvCalls.empty());
+    EXPECT_EQ(mDevice.mvCalls.back(), "ScissorRect " + std::to_string(c.mvStoredPos.x) + "," +
+                                          std::to_string(c.mvStoredPos.y) + " " + std::to_string(c.mvStoredSize.x) +
+                                          "x" + std::to_string(c.mvStoredSize.y));
+  }
+  // Switched on under the clip rectangle, a rectangle gives way to the whole clip rectangle, so no
+  // narrower one stays in force for the stages drawn after it.
+  mFunctions.InitRenderState(nullptr, &mTarget, false, true, cVector2l(120, 60), cVector2l(50, 40));
+  mDevice.mvCalls.clear();
+  EXPECT_TRUE(mFunctions.SetScissorRect(cVector2l(30, 30), cVector2l(10, 10), true));
+  EXPECT_EQ(mFunctions.GetScissorPos(), cVector2l(120, 60));
+  EXPECT_EQ(mFunctions.GetScissorSize(), cVector2l(50, 40));
+  EXPECT_EQ(mDevice.mvCalls, (std::vector<tString>{"ScissorRect 120,60 50x40", "ScissorRect 120,60 50x40"}));
 }
 
 TEST_F(RenderFunctionsTest, NormalMatrixIsTheInverseTransposeOnlyWhenTheModelScales) {
@@ -835,6 +889,88 @@ TEST_F(RenderFunctionsStateTest, ANewPassForgetsWhatTheLastLeftBound) {
   EXPECT_FALSE(mFunctions.SetScissorActive(false));
   EXPECT_TRUE(mDevice.mvCalls.empty());
   EXPECT_EQ(mFunctions.GetScissorPos(), cVector2l(110, 60));
+}
+
+// Also writes the flat projections and identity matrices it gets.
+class cFlatDevice : public cFullStateDevice {
+ public:
+  void SetIdentityMatrix(eMatrix aType) override { Add("Identity " + std::to_string(aType)); }
+  void SetOrthoProjection(const cVector2f& avSize, float afMin, float afMax) override {
+    Add("Ortho " + FormatVector2f(avSize.x, avSize.y) + " " + std::to_string(afMin) + " " + std::to_string(afMax));
+  }
+  void SetOrthoProjectionMinMax(const cVector3f& avMin, const cVector3f& avMax) override {
+    Add("OrthoMinMax " + avMin.ToString() + " " + avMax.ToString());
+  }
+};
+
+// A flat projection, by size or by corners, hands the device its values and sets the device's
+// model-view matrix to identity, and forgets the projection and the model matrix: the same model
+// matrix and projection handed over again afterwards both reach the device, the model matrix
+// alone as the model-view since the view is identity too.
+TEST(RenderFunctionsFlatTest, AFlatProjectionSetsTheModelViewToIdentityAndForgetsTheModelMatrixAndTheProjection) {
+  cFlatDevice device;
+  iRenderFunctions functions;
+  functions.SetupRenderFunctions(&device);
+  cRenderTarget target;
+  functions.InitRenderState(nullptr, &target, false, false, cVector2l(0, 0), cVector2l(0, 0));
+  const cMatrixf mtxModel = cMath::MatrixTranslate(cVector3f(1, 2, 3));
+  const cMatrixf mtxProjection = cMath::MatrixScale(cVector3f(2, 3, 4));
+  const cMatrixf mtxView = cMath::MatrixRotateY(0.5f);
+  const tString sIdentity = "Identity " + std::to_string(eMatrix_ModelView);
+  const struct {
+    const char* msName;
+    std::function<void()> mFlat;
+    tString msCall;
+    cVector3f mvOrigin;  // where the model's origin (1, 2, 3) lands, x and y
+  } vCases[] = {
+      // x 0..4 to -1..1, y 2..0 to -1..1.
+      {"size", [&] { functions.SetOrthoProjection(cVector2f(4, 2), -10, 10); },
+       "Ortho 4.000000 : 2.000000 -10.000000 10.000000", cVector3f(-0.5f, -1, 0)},
+      // x -2..2 and y -4..4 to -1..1.
+      {"corners", [&] { functions.SetOrthoProjectionMinMax(cVector3f(-2, -4, -10), cVector3f(2, 4, 10)); },
+       "OrthoMinMax -2.000000 : -4.000000 : -10.000000 2.000000 : 4.000000 : 10.000000", cVector3f(0.5f, 0.5f, 0)},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    functions.SetViewMatrix(mtxView);
+    functions.SetProjectionMatrix(&mtxProjection);
+    functions.SetModelMatrix(&mtxModel);
+    device.mvCalls.clear();
+    c.mFlat();
+    EXPECT_EQ(device.mvCalls, (std::vector<tString>{c.msCall, sIdentity}));
+    device.mvCalls.clear();
+    device.mvMatrices.clear();
+    functions.SetModelMatrix(&mtxModel);
+    ASSERT_EQ(device.mvCalls, (std::vector<tString>{"Matrix " + std::to_string(eMatrix_ModelView)}));
+    EXPECT_TRUE(cMath::MatrixIsEqual(device.mvMatrices[0], mtxModel, 1e-6f));
+    const cVector3f vOrigin = cMath::MatrixMul(functions.GetModelViewProjectionMatrix(), cVector3f(0, 0, 0));
+    EXPECT_NEAR(vOrigin.x, c.mvOrigin.x, 1e-5f);
+    EXPECT_NEAR(vOrigin.y, c.mvOrigin.y, 1e-5f);
+    functions.SetProjectionMatrix(&mtxProjection);
+    EXPECT_EQ(device.mvCalls.back(), "Matrix " + std::to_string(eMatrix_Projection));
+  }
+}
+
+// The rectangle already stored is no change: neither form sends it again, switched on or not.
+// A new pass under a clip rectangle switches the device's scissor test on again for the clip, as
+// the last pass switched it off.
+TEST_F(RenderFunctionsStateTest, TheStoredScissorRectangleIsNoChangeAndEachPassSwitchesTheClipsScissorOn) {
+  EXPECT_TRUE(mFunctions.SetScissorRect(cVector2l(10, 10), cVector2l(50, 50), true));
+  mDevice.mvCalls.clear();
+  EXPECT_FALSE(mFunctions.SetScissorRect(cVector2l(10, 10), cVector2l(50, 50), true));
+  EXPECT_FALSE(mFunctions.SetScissorRect(cRect2l(10, 10, 50, 50), false));
+  EXPECT_TRUE(mDevice.mvCalls.empty());
+
+  cSizedFrameBuffer frameBuffer("fb", cVector2l(400, 300));
+  const std::vector<tString> vClipped = {"FrameBuffer fb 0,0 -1x-1", "Scissor 1", "ScissorRect 120,60 50x40"};
+  for (int lPass = 0; lPass < 2; ++lPass) {
+    SCOPED_TRACE(lPass);
+    mFunctions.InitRenderState(nullptr, &mTarget, false, true, cVector2l(120, 60), cVector2l(50, 40));
+    mDevice.mvCalls.clear();
+    mFunctions.SetFrameBuffer(&frameBuffer, false, true);
+    EXPECT_EQ(mDevice.mvCalls, vClipped);
+    mFunctions.ClearClipRect();
+  }
 }
 
 // Without a clip rectangle a scissor of exactly the whole target is no scissor at all.
