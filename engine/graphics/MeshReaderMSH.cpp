@@ -333,12 +333,13 @@ bool ReadAnimationFields(cMshCursor& aCur, cAnimation* apAnimation) {
   }
   if (aCur.Failed()) return false;
 
+  // The samples are the file's alone, also in an animation that held some before.
+  apAnimation->ResizeBoundingBoxes(lSamples);
   for (int32_t i = 0; i < lSamples && !aCur.Failed(); ++i) {
-    cAnimationBoundingBox box;
+    cAnimationBoundingBox& box = apAnimation->GetBoundingBox(i);
     box.mfTime = aCur.Float();
     box.mvMin = aCur.Vector();
     box.mvMax = aCur.Vector();
-    if (!aCur.Failed()) apAnimation->AddBoundingBox(box);
   }
   return !aCur.Failed();
 }
