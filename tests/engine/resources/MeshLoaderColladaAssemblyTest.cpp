@@ -902,6 +902,32 @@ TEST_F(MeshLoaderColladaAssemblyTest, EveryInfluenceOfAPositionIsHandedOnAndOnly
   EXPECT_EQ(log.CountContaining("More than 4 bones on a vertex in submesh 'skin'"), 1);
 }
 
+// The lines of one assembly come in the order of its steps: the skeleton's missing joint first,
+// then for the strip the guess that finds its node, its material, and the guess of its skin.
+TEST_F(MeshLoaderColladaAssemblyTest, TheLinesOfAnAssemblyComeInTheOrderOfItsSteps) {
+  const tWString sDae = mFolder.Write(
+      "strip_order.dae",
+      EditedStrip(DaeAsset(), {{"<Name_array count=\"2\">root tip</Name_array>",
+                                "<Name_array count=\"2\">root elbow</Name_array>"},
+                               {"<skin source=\"#strip\">", "<skin>"},
+                               {"<triangles material=\"\">", "<triangles material=\"mat\">"}}));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  loader.SetManagers(mResources.GetMaterialManager(), nullptr, nullptr);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  const std::vector<std::string> vKeys = {"Bone 'elbow' does not exist\n",
+                                          "WARNING: No controller for for geometry strip, guessing on ctrl target = ''\n",
+                                          "ERROR: Couldn't create material 'wood.mat' for object '",
+                                          "WARNING: Guessing controller as target=''!\n"};
+  std::vector<std::string> vSeen;
+  for (const std::string& sLine : log.Lines()) {
+    for (const std::string& sKey : vKeys)
+      if (sLine.rfind(sKey, 0) == 0) vSeen.push_back(sKey);
+  }
+  EXPECT_EQ(vSeen, vKeys);
+}
+
 // A joint that names no bone is reported once, and the influences on it are not added: the
 // strip's tip joint renamed, only the four influences on the root stay.
 TEST_F(MeshLoaderColladaAssemblyTest, InfluencesOnAJointWithoutABoneAreNotAdded) {
