@@ -1878,6 +1878,21 @@ TEST_F(ColladaDocumentTest, AFailedReadKeepsTheLastDocumentsSettingsAndTextIsOnl
   EXPECT_FALSE(mLoader.HasExtraScaling());
 }
 
+// A document's lines come in the order of its reading: the asset, then the lights, then the
+// scene, then the other libraries in document order, wherever the document places them.
+TEST_F(ColladaDocumentTest, TheLinesOfADocumentComeInTheOrderOfItsReading) {
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument("", "<library_controllers><controller id=\"c\"/></library_controllers>"
+                                    "<library_effects><effect id=\"e\"><profile_COMMON/></effect></library_effects>"
+                                    "<library_visual_scenes/>"
+                                    "<library_lights><light id=\"l\"><technique_common/></light></library_lights>")));
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"ERROR: Couldn't find asset element!\n", "No Type element found!\n",
+                                                   "WARNING: No visual scene element found!\n",
+                                                   "WARNING: No scene element found!\n",
+                                                   "ERROR: No Skin found in controller!\n",
+                                                   "WARNING: No effect technique element found!\n"}));
+}
+
 // The lines of a document without its asset and of a file that is not XML, word for word.
 TEST_F(ColladaDocumentTest, TheAssetAndXmlLinesAreErrorsNamingTheFile) {
   test::cLogCapture log;
