@@ -610,6 +610,25 @@ std::string EditedStrip(const std::string& asAsset, const std::vector<std::pair<
 // A skin's vertices are moved by its bind shape matrix and then scaled by the unit: the strip's
 // point (x, y, 0) with the bind shape's translation (0, 0, 5) at half a metre to the unit lies at
 // (x / 2, y / 2, 2.5). Scaling first would put it at z = 5.
+// A skinned sub-mesh is compiled before its buffer: the bone streams the sub-mesh's compile
+// makes are in the buffer when it is compiled, the one time it is.
+TEST_F(MeshLoaderColladaAssemblyTest, ASkinsBufferIsCompiledWithTheBoneStreamsOfItsSubMesh) {
+  const tWString sDae = mFolder.Write("strip_streams.dae", test::SkinnedStripDocument(DaeAsset()));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  const auto* pBuffer = static_cast<const test::cTestVertexBuffer*>(pMesh->GetSubMesh(0)->GetVertexBuffer());
+  ASSERT_NE(pBuffer, nullptr);
+  EXPECT_EQ(pBuffer->mlCompileCalls, 1);
+  for (eVertexBufferElement type : {eVertexBufferElement_BoneIndices, eVertexBufferElement_BoneWeight}) {
+    SCOPED_TRACE(type);
+    const auto it = std::find(pBuffer->mvCreateOrder.begin(), pBuffer->mvCreateOrder.end(), type);
+    ASSERT_NE(it, pBuffer->mvCreateOrder.end());
+    EXPECT_LT(static_cast<size_t>(it - pBuffer->mvCreateOrder.begin()), pBuffer->mlCreatedAtCompile);
+  }
+}
+
 TEST_F(MeshLoaderColladaAssemblyTest, ASkinIsMovedByItsBindShapeMatrixAndThenScaledByTheUnit) {
   const tWString sDae = mFolder.Write(
       "strip_bind.dae",
