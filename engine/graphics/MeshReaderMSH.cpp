@@ -333,12 +333,13 @@ bool ReadAnimationFields(cMshCursor& aCur, cAnimation* apAnimation) {
   }
   if (aCur.Failed()) return false;
 
+  // The samples are the file's alone, also in an animation that held some before.
+  apAnimation->ResizeBoundingBoxes(lSamples);
   for (int32_t i = 0; i < lSamples && !aCur.Failed(); ++i) {
-    cAnimationBoundingBox box;
+    cAnimationBoundingBox& box = apAnimation->GetBoundingBox(i);
     box.mfTime = aCur.Float();
     box.mvMin = aCur.Vector();
     box.mvMax = aCur.Vector();
-    if (!aCur.Failed()) apAnimation->AddBoundingBox(box);
   }
   return !aCur.Failed();
 }
@@ -364,7 +365,8 @@ void LogRefused(const tWString& asPath, const tString& asName, const cMshCursor&
 }
 
 // False when the body is refused, the reason in the cursor.
-bool ReadBody(cMshCursor& cur, cMesh* apMesh, const tMshVertexBufferCreator& aCreator, bool* apBroken) {
+bool ReadBody(cMshCursor& cur, cMesh* apMesh, const tMshVertexBufferCreator& aCreator, bool* apBroken,
+              const tMshSubMeshRead& aOnSubMesh, const tMshSubMeshesRead& aOnSubMeshesRead) {
   if (apBroken) *apBroken = false;
   const int32_t lFlags = cur.Int32();
   const int32_t lSubMeshes = cur.Count(kSubMeshMinSize, "the sub mesh count is negative or larger than the file");
@@ -377,7 +379,11 @@ bool ReadBody(cMshCursor& cur, cMesh* apMesh, const tMshVertexBufferCreator& aCr
     ReadBones(cur, pSkeleton->GetRootBone(), 0);
   }
   if (!cur.Failed()) ReadNodes(cur, apMesh, apMesh->GetRootNode(), 0);
-  for (int32_t i = 0; i < lSubMeshes && !cur.Failed(); ++i) ReadSubMesh(cur, apMesh, aCreator);
+  for (int32_t i = 0; i < lSubMeshes && !cur.Failed(); ++i) {
+    if (ReadSubMesh(cur, apMesh, aCreator) && aOnSubMesh)
+      aOnSubMesh(apMesh->GetSubMesh(static_cast<unsigned int>(apMesh->GetSubMeshNum() - 1)));
+  }
+  if (!cur.Failed() && aOnSubMeshesRead) aOnSubMeshesRead();
 
   const int32_t lAnimations = cur.Count(kAnimationMinSize, "the animation count is negative or larger than the file");
   if (!cur.Failed() && lAnimations > 0 && (lFlags & 3) == 0) {
@@ -399,6 +405,11 @@ bool ReadBody(cMshCursor& cur, cMesh* apMesh, const tMshVertexBufferCreator& aCr
 
 cMeshReaderMSH::cMeshReaderMSH(tMshVertexBufferCreator aVertexBufferCreator)
     : mVertexBufferCreator(std::move(aVertexBufferCreator)) {}
+
+void cMeshReaderMSH::SetSubMeshCallbacks(tMshSubMeshRead aOnSubMesh, tMshSubMeshesRead aOnSubMeshesRead) {
+  mOnSubMesh = std::move(aOnSubMesh);
+  mOnSubMeshesRead = std::move(aOnSubMeshesRead);
+}
 
 bool cMeshReaderMSH::ReadMesh(cBinaryBuffer& aBuffer, cMesh* apMesh, bool* apBroken) {
   if (apMesh == nullptr) return false;
@@ -428,7 +439,7 @@ bool cMeshReaderMSH::ReadMeshFile(cFileReader& aReader, const tWString& asFile, 
   cMshFileSource source(aReader);
   cMshCursor cur(source);
   if (!ReadHeader(cur, asFile, kMshMeshVersion)) return false;
-  if (ReadBody(cur, apMesh, mVertexBufferCreator, apBroken)) return true;
+  if (ReadBody(cur, apMesh, mVertexBufferCreator, apBroken, mOnSubMesh, mOnSubMeshesRead)) return true;
   LogRefused(asFile, apMesh->GetName(), cur);
   return false;
 }
@@ -452,7 +463,7 @@ bool cMeshReaderMSH::ReadAnimationRecord(cBinaryBuffer& aBuffer, cAnimation* apA
 bool cMeshReaderMSH::ReadMeshBody(cBinaryBuffer& aBuffer, cMesh* apMesh, bool* apBroken) {
   cMshBufferSource source(aBuffer);
   cMshCursor cur(source);
-  if (ReadBody(cur, apMesh, mVertexBufferCreator, apBroken)) return true;
+  if (ReadBody(cur, apMesh, mVertexBufferCreator, apBroken, mOnSubMesh, mOnSubMeshesRead)) return true;
   LogRefused(aBuffer.GetFilePath(), apMesh->GetName(), cur);
   return false;
 }

@@ -14,14 +14,21 @@ class cAnimation;
 class cBinaryBuffer;
 class cFileReader;
 class cMesh;
+class cSubMesh;
 class iVertexBuffer;
 
 using tMshVertexBufferCreator = std::function<iVertexBuffer*()>;
+using tMshSubMeshRead = std::function<void(cSubMesh*)>;
+using tMshSubMeshesRead = std::function<void()>;
 
 class cMeshReaderMSH {
  public:
   // Each sub-mesh gets a buffer from the creator.
   explicit cMeshReaderMSH(tMshVertexBufferCreator aVertexBufferCreator);
+
+  // Called with each sub-mesh as soon as its record is read whole, and once after the last
+  // sub-mesh, before the animations: a caller checks and completes each one in file order.
+  void SetSubMeshCallbacks(tMshSubMeshRead aOnSubMesh, tMshSubMeshesRead aOnSubMeshesRead);
 
   // Checks magic and version 8 and reads the body into the mesh. False when the header or the
   // body is refused (the mesh then holds what was read and is for the caller to delete).
@@ -40,6 +47,8 @@ class cMeshReaderMSH {
 
  private:
   tMshVertexBufferCreator mVertexBufferCreator;
+  tMshSubMeshRead mOnSubMesh;
+  tMshSubMeshesRead mOnSubMeshesRead;
 };
 
 }  // namespace vyke

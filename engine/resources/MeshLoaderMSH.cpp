@@ -84,13 +84,15 @@ cAnimation* cMeshLoaderMSH::NewAnimation(const tWString& asFile) {
 }
 
 bool cMeshLoaderMSH::DecodeFile(const tWString& asFile, cMesh* apMesh, uint32_t alFlags, bool& abBrokenAnimations,
-                                cFileReader* apReader) {
+                                cFileReader* apReader, std::function<void(cSubMesh*)> aOnSubMesh,
+                                std::function<void()> aOnSubMeshesRead) {
   iLowLevelGraphics* pDevice = GetLowLevelGraphics();
   cMeshReaderMSH reader([pDevice]() -> iVertexBuffer* {
     return pDevice ? pDevice->CreateVertexBuffer(eVertexBufferType_BufferObject, eVertexBufferDrawType_Tri,
                                                  eVertexBufferUsage_Static, true, 0, 0)
                    : nullptr;
   });
+  reader.SetSubMeshCallbacks(std::move(aOnSubMesh), std::move(aOnSubMeshesRead));
   const bool bStream = (alFlags & kMeshLoadFlag_StreamData) != 0;
   abBrokenAnimations = false;
   std::optional<cFileReader> fileReader;
@@ -142,22 +144,24 @@ bool cMeshLoaderMSH::ReadMesh(const tWString& asFile, cMesh* apMesh, uint32_t al
                               cFileReader* apReader) {
   const bool bStream = (alFlags & kMeshLoadFlag_StreamData) != 0;
   bool bBrokenAnimations = false;
-  if (!DecodeFile(asFile, apMesh, alFlags, bBrokenAnimations, apReader)) return false;
-
   const tString sPath8 = cString::To8Char(asFile);
   bool bReported = false;
-  for (int i = 0; i < apMesh->GetSubMeshNum(); ++i) {
-    cSubMesh* pSub = apMesh->GetSubMesh(static_cast<unsigned int>(i));
-    // Each sub-mesh as it is read: its tangents, its material, then its vertex count.
+  // Each sub-mesh as it is read, before the next one: its tangents, its material, then its vertex
+  // count; the mesh says it is given up after the last one, before its animations are read.
+  const auto OnSubMesh = [&](cSubMesh* pSub) {
     if (!bStream && ReportInvalidTangent(sPath8, pSub)) bReported = true;
     if (pSub->GetMaterialName() == "debug_material.mat") bReported = true;
     if (!bStream) CreateSubMeshMaterial(pSub);
     if (!bStream && ReportUnweldedBuffer(sPath8, pSub)) bReported = true;
-  }
-  if (bReported) {
-    Error(kMshLog, "Mesh '%s' is broken. Loading .dae version instead\n", sPath8.c_str());
-    abBroken = true;
-  }
+  };
+  const auto OnSubMeshesRead = [&]() {
+    if (bReported) {
+      Error(kMshLog, "Mesh '%s' is broken. Loading .dae version instead\n", sPath8.c_str());
+      abBroken = true;
+    }
+  };
+  if (!DecodeFile(asFile, apMesh, alFlags, bBrokenAnimations, apReader, OnSubMesh, OnSubMeshesRead)) return false;
+
   if (bBrokenAnimations) abBroken = true;
 
   if (!bStream) apMesh->Compile(!(gbEditorMode || (alFlags & kMeshLoadFlag_KeepBoneData)));

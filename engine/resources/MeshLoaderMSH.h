@@ -4,6 +4,7 @@
 // the cache of the converting loaders, which keep a pointer to it. Owned by the mesh loader
 // handler; it keeps nothing between calls, so the streaming threads may use it too.
 
+#include <functional>
 #include <memory>
 
 #include "engine/resources/MeshLoader.h"
@@ -61,8 +62,11 @@ class cMeshLoaderMSH : public iMeshLoader {
                 cFileReader* apReader = nullptr);
   // The file's records into the mesh; logs a file that does not read. abBrokenAnimations tells
   // whether its animations are refused.
+  // Each sub-mesh is passed to aOnSubMesh as soon as it is read, and aOnSubMeshesRead runs after
+  // the last one, before the animations.
   bool DecodeFile(const tWString& asFile, cMesh* apMesh, uint32_t alFlags, bool& abBrokenAnimations,
-                  cFileReader* apReader);
+                  cFileReader* apReader, std::function<void(cSubMesh*)> aOnSubMesh = nullptr,
+                  std::function<void()> aOnSubMeshesRead = nullptr);
   // Logs what the broken-mesh rules find in a sub-mesh's buffer; true when they refuse it. The
   // tangent and the vertex-count rules apart, and both in that order.
   static bool ReportInvalidTangent(const tString& asPath, cSubMesh* apSubMesh);

@@ -5,6 +5,7 @@
 // by the mesh it came with; it owns its tracks. Shared read-only by every entity that plays it,
 // so it must not change while in use.
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -56,7 +57,9 @@ class cAnimation : public iResourceBase {
   void CalculateBoundingBoxes(cSkeleton* apSkeleton);
   int GetBoundingBoxNum() const { return static_cast<int>(mvBoundingBoxes.size()); }
   const cAnimationBoundingBox& GetBoundingBox(int alIndex) const { return mvBoundingBoxes[alIndex]; }
+  cAnimationBoundingBox& GetBoundingBox(int alIndex) { return mvBoundingBoxes[alIndex]; }
   void AddBoundingBox(const cAnimationBoundingBox& aBox) { mvBoundingBoxes.push_back(aBox); }
+  void ResizeBoundingBoxes(int alNum) { mvBoundingBoxes.resize(static_cast<size_t>(std::max(alNum, 0))); }
 
   // A placeholder made for background loading waits for its data while this is set.
   void SetStreamingPending(bool abX) { mbStreamingPending = abX; }

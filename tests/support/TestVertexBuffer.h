@@ -43,6 +43,7 @@ class cTestVertexBuffer : public iVertexBuffer {
     mLastCompileFlags = aFlags;
     mbLastComputePlane = abPlane;
     mbLastComputeAABB = abBox;
+    mlCreatedAtCompile = mvCreateOrder.size();
     mbCompiled = true;
     if (abBox) ComputeAABB();
     return true;
@@ -92,6 +93,8 @@ class cTestVertexBuffer : public iVertexBuffer {
   tVertexCompileFlag mLastCompileFlags = 0;
   bool mbLastComputePlane = false;
   bool mbLastComputeAABB = false;
+  // How many element arrays had been made (mvCreateOrder) when Compile was last called.
+  size_t mlCreatedAtCompile = 0;
 };
 
 }  // namespace vyke::test

@@ -1028,6 +1028,39 @@ TEST(MshFormat, AnimationRecordsCarryTheResourceNameAndSamplesReadTimeMinimumMax
   }
 }
 
+// An animation filled again from a file (as a background load does) holds the file's samples
+// alone: the sample list is set to the file's count, not added to.
+TEST(MshFormat, AnimationReadAgainHoldsOnlyTheFilesSamples) {
+  cAnimation anim("a", u"", "a");
+  anim.SetLength(1);
+  for (float fTime : {0.0f, 0.25f}) {
+    cAnimationBoundingBox sample;
+    sample.mfTime = fTime;
+    sample.mvMin = cVector3f(-1, -1, -1);
+    sample.mvMax = cVector3f(1, 1, 1);
+    anim.AddBoundingBox(sample);
+  }
+  cBinaryBuffer out;
+  ASSERT_TRUE(cMeshWriterMSH::WriteAnimation(&anim, out));
+
+  cAnimation read("r", u"", "r");
+  for (int lTime = 0; lTime < 3; ++lTime) {
+    cAnimationBoundingBox old;
+    old.mfTime = 9.0f;
+    read.AddBoundingBox(old);
+  }
+  for (int lPass = 0; lPass < 2; ++lPass) {
+    SCOPED_TRACE(lPass);
+    out.SetPos(0);
+    ASSERT_TRUE(MakeReader().ReadAnimation(out, &read));
+    ASSERT_EQ(read.GetBoundingBoxNum(), 2);
+    EXPECT_EQ(read.GetBoundingBox(0).mfTime, 0.0f);
+    EXPECT_EQ(read.GetBoundingBox(1).mfTime, 0.25f);
+    EXPECT_EQ(read.GetBoundingBox(1).mvMin, cVector3f(-1, -1, -1));
+    EXPECT_EQ(read.GetBoundingBox(1).mvMax, cVector3f(1, 1, 1));
+  }
+}
+
 // A track record as bytes: its name, the transform flags as an int16, the key count, then per key
 // its time, the translation x, y, z and the rotation x, y, z, w; the samples follow the tracks as
 // time, minimum and maximum.

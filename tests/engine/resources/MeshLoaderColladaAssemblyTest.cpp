@@ -610,6 +610,25 @@ std::string EditedStrip(const std::string& asAsset, const std::vector<std::pair<
 // A skin's vertices are moved by its bind shape matrix and then scaled by the unit: the strip's
 // point (x, y, 0) with the bind shape's translation (0, 0, 5) at half a metre to the unit lies at
 // (x / 2, y / 2, 2.5). Scaling first would put it at z = 5.
+// A skinned sub-mesh is compiled before its buffer: the bone streams the sub-mesh's compile
+// makes are in the buffer when it is compiled, the one time it is.
+TEST_F(MeshLoaderColladaAssemblyTest, ASkinsBufferIsCompiledWithTheBoneStreamsOfItsSubMesh) {
+  const tWString sDae = mFolder.Write("strip_streams.dae", test::SkinnedStripDocument(DaeAsset()));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  const auto* pBuffer = static_cast<const test::cTestVertexBuffer*>(pMesh->GetSubMesh(0)->GetVertexBuffer());
+  ASSERT_NE(pBuffer, nullptr);
+  EXPECT_EQ(pBuffer->mlCompileCalls, 1);
+  for (eVertexBufferElement type : {eVertexBufferElement_BoneIndices, eVertexBufferElement_BoneWeight}) {
+    SCOPED_TRACE(type);
+    const auto it = std::find(pBuffer->mvCreateOrder.begin(), pBuffer->mvCreateOrder.end(), type);
+    ASSERT_NE(it, pBuffer->mvCreateOrder.end());
+    EXPECT_LT(static_cast<size_t>(it - pBuffer->mvCreateOrder.begin()), pBuffer->mlCreatedAtCompile);
+  }
+}
+
 TEST_F(MeshLoaderColladaAssemblyTest, ASkinIsMovedByItsBindShapeMatrixAndThenScaledByTheUnit) {
   const tWString sDae = mFolder.Write(
       "strip_bind.dae",
@@ -900,6 +919,32 @@ TEST_F(MeshLoaderColladaAssemblyTest, EveryInfluenceOfAPositionIsHandedOnAndOnly
   const std::vector<std::pair<uint32_t, float>> vExpected = {{lRoot, 1}, {lTip, 0.5f}, {lRoot, 0.5f}, {lTip, 0.5f}, {lRoot, 1}};
   EXPECT_EQ(vCorner, vExpected);
   EXPECT_EQ(log.CountContaining("More than 4 bones on a vertex in submesh 'skin'"), 1);
+}
+
+// The lines of one assembly come in the order of its steps: the skeleton's missing joint first,
+// then for the strip the guess that finds its node, its material, and the guess of its skin.
+TEST_F(MeshLoaderColladaAssemblyTest, TheLinesOfAnAssemblyComeInTheOrderOfItsSteps) {
+  const tWString sDae = mFolder.Write(
+      "strip_order.dae",
+      EditedStrip(DaeAsset(), {{"<Name_array count=\"2\">root tip</Name_array>",
+                                "<Name_array count=\"2\">root elbow</Name_array>"},
+                               {"<skin source=\"#strip\">", "<skin>"},
+                               {"<triangles material=\"\">", "<triangles material=\"mat\">"}}));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  loader.SetManagers(mResources.GetMaterialManager(), nullptr, nullptr);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  const std::vector<std::string> vKeys = {"Bone 'elbow' does not exist\n",
+                                          "WARNING: No controller for for geometry strip, guessing on ctrl target = ''\n",
+                                          "ERROR: Couldn't create material 'wood.mat' for object '",
+                                          "WARNING: Guessing controller as target=''!\n"};
+  std::vector<std::string> vSeen;
+  for (const std::string& sLine : log.Lines()) {
+    for (const std::string& sKey : vKeys)
+      if (sLine.rfind(sKey, 0) == 0) vSeen.push_back(sKey);
+  }
+  EXPECT_EQ(vSeen, vKeys);
 }
 
 // A joint that names no bone is reported once, and the influences on it are not added: the

@@ -1446,6 +1446,32 @@ TEST_F(ColladaDocumentTest, ControllersMissingTheirPartsAreReportedAndKeepWhatWa
   }
 }
 
+// A controller's lines come in the order of its reading, its sources in document order, and
+// each controller's before the next one's.
+TEST_F(ColladaDocumentTest, AControllersLinesComeInTheOrderOfItsReading) {
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(
+      DaeAsset(),
+      "<library_controllers><controller id=\"a\"><skin source=\"#geom\">"
+      "<source id=\"w\"/><source id=\"j\"><Name_array count=\"1\"/></source>"
+      "<joints><input semantic=\"JOINT\" source=\"#j\"/></joints>"
+      "<vertex_weights><input semantic=\"JOINT\" offset=\"0\"/><input semantic=\"WEIGHT\" source=\"#w\" offset=\"1\"/>"
+      "<v>0 0</v></vertex_weights></skin></controller>"
+      "<controller id=\"b\"><morph/></controller></library_controllers>")));
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                             "WARNING: No scene element found!\n",
+                             "WARNING: No bind matrix in controller 'a' using identity\n",
+                             "WARNING: Couldn't find name array!\n",
+                             "ERROR: No joint name data found!\n",
+                             "WARNING: Couldn't find vertex_weights vcount element for controller!\n",
+                             "ERROR: No Skin found in controller!\n",
+                         }));
+  ASSERT_EQ(mSet->mvControllers.size(), 2u);
+  EXPECT_EQ(mSet->mvControllers[0].msId, "a");
+  EXPECT_TRUE(mSet->mvControllers[0].mvPairs.empty());
+  EXPECT_EQ(mSet->mvControllers[1].msId, "b");
+}
+
 TEST_F(ColladaDocumentTest, AreasMatricesAndControllerInstancesAndLightsOnlyThroughTheLightCollection) {
   const std::string sNodes =
       "<node id=\"area\" name=\"_Area_trigger\"><scale>2 3 4</scale></node>"
@@ -1876,6 +1902,21 @@ TEST_F(ColladaDocumentTest, AFailedReadKeepsTheLastDocumentsSettingsAndTextIsOnl
   EXPECT_FALSE(mLoader.IsZUp());
   EXPECT_FLOAT_EQ(mLoader.GetUnitScale(), 1);
   EXPECT_FALSE(mLoader.HasExtraScaling());
+}
+
+// A document's lines come in the order of its reading: the asset, then the lights, then the
+// scene, then the other libraries in document order, wherever the document places them.
+TEST_F(ColladaDocumentTest, TheLinesOfADocumentComeInTheOrderOfItsReading) {
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument("", "<library_controllers><controller id=\"c\"/></library_controllers>"
+                                    "<library_effects><effect id=\"e\"><profile_COMMON/></effect></library_effects>"
+                                    "<library_visual_scenes/>"
+                                    "<library_lights><light id=\"l\"><technique_common/></light></library_lights>")));
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"ERROR: Couldn't find asset element!\n", "No Type element found!\n",
+                                                   "WARNING: No visual scene element found!\n",
+                                                   "WARNING: No scene element found!\n",
+                                                   "ERROR: No Skin found in controller!\n",
+                                                   "WARNING: No effect technique element found!\n"}));
 }
 
 // The lines of a document without its asset and of a file that is not XML, word for word.

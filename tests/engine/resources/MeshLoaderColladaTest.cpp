@@ -1307,10 +1307,12 @@ TEST_F(MeshLoaderColladaTest, GeometriesWithoutNodesAndCollidersWithoutSubMeshes
       {"no controller", DaeDocument(DaeAsset(), sLibrary + DaeScene(sNodes)),
        {"WARNING: No controller refered to the geometry!\n", "No node with geometry id 'orphan'\n",
         "Sub mesh 'Nowhere' for collider was not found!\n", "Cannot find submesh 'Nowhere' in node!\n"}},
+      // "Body", read first, guesses its skin before "orphan" looks for its node.
       {"guessed controller", DaeDocument(DaeAsset(), sLibrary + sCtrl + DaeScene(sNodes)),
-       {"WARNING: No controller for for geometry orphan, guessing on loose target = ''\n",
+       {"WARNING: Guessing controller as target=''!\n",
+        "WARNING: No controller for for geometry orphan, guessing on loose target = ''\n",
         "WARNING: No node for controller 'loose'\n", "No node with geometry id 'orphan'\n",
-        "WARNING: Guessing controller as target=''!\n", "Sub mesh 'Nowhere' for collider was not found!\n"}},
+        "Sub mesh 'Nowhere' for collider was not found!\n"}},
   };
   for (const cCase& c : vCases) {
     SCOPED_TRACE(c.msLabel);
@@ -1320,6 +1322,14 @@ TEST_F(MeshLoaderColladaTest, GeometriesWithoutNodesAndCollidersWithoutSubMeshes
     std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
     ASSERT_NE(pMesh, nullptr);
     for (const std::string& sLine : c.mvLines) EXPECT_EQ(log.CountContaining(sLine), 1) << sLine;
+    // In the order of the steps that give them: geometry after geometry, then the colliders, then
+    // the node tree.
+    std::vector<std::string> vSeen;
+    for (const std::string& sLogged : log.Lines()) {
+      for (const std::string& sLine : c.mvLines)
+        if (sLogged.find(sLine) != std::string::npos) vSeen.push_back(sLine);
+    }
+    EXPECT_EQ(vSeen, c.mvLines);
     // Whole lines: the geometry without a node is an error, the collider without its sub-mesh a
     // plain line.
     EXPECT_EQ(log.Count("ERROR: No node with geometry id 'orphan'\n"), 1);

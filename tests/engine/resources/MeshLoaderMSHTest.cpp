@@ -343,6 +343,43 @@ TEST_F(MeshLoaderMSHTest, ASubMeshsMaterialIsAskedForBetweenItsTangentAndVertexC
   mLoader.SetManagers(nullptr, nullptr, nullptr);
 }
 
+// Each sub-mesh is checked and given its material before the next one is read: the lines the
+// second sub-mesh's record gives while it is read come after the first one's checks and material.
+TEST_F(MeshLoaderMSHTest, EachSubMeshIsCheckedBeforeTheNextOneIsRead) {
+  cMeshSpec spec;
+  spec.mbBadTangent = true;
+  auto pMade = MakeMesh(spec);
+  cSubMesh* pSecond = pMade->CreateSubMesh("b");
+  pSecond->SetMaterialName("wood.mat");
+  pSecond->AddVertexBonePair(cVertexBonePair(99, 0, 1.0f));  // a vertex the sub-mesh does not have
+  auto* pVtx = new cTestVertexBuffer();
+  pVtx->SetFloats(eVertexBufferElement_Position, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+  // A format the file cannot hold: written as its header alone, which the reader says as it reads.
+  pVtx->CreateElementArray(eVertexBufferElement_Color0, eVertexBufferElementFormat_LastEnum, 4, 9);
+  pVtx->mvIndices = {0, 1, 2};
+  pSecond->SetVertexBuffer(pVtx);
+  const tWString sPath = mFolder.Path("interleaved.msh");
+  ASSERT_TRUE(mLoader.SaveMesh(pMade.get(), sPath));
+  cResources resources(nullptr, nullptr);
+  cMaterialManager materials(nullptr, &resources);
+  mLoader.SetManagers(&materials, nullptr, nullptr);
+  test::cLogCapture capture;
+  EXPECT_EQ(mLoader.LoadMesh(sPath, 0), nullptr);
+  const std::string sHead = "ERROR: Mesh '" + cString::To8Char(sPath) + "' is broken. ";
+  std::vector<std::string> vErrors;
+  for (const std::string& sLine : capture.Lines())
+    if (sLine.rfind("ERROR: ", 0) == 0) vErrors.push_back(sLine);
+  EXPECT_EQ(vErrors,
+            (std::vector<std::string>{
+                sHead + "Invalid tangent at vertex 2\n", "ERROR: Couldn't create material 'stone.mat'\n",
+                "ERROR: Vertex buffer has incorrect format when getting vertexbuffer data during loading of MSH file!\n",
+                "ERROR: Vertex buffer has incorrect format when getting binary data during loading of MSH file!\n",
+                "ERROR: Sub mesh 'b' in MSH file of mesh 'interleaved.msh' has 1 bone pairs on vertices it does not "
+                "have; dropped!\n",
+                "ERROR: Couldn't create material 'wood.mat'\n", sHead + "Loading .dae version instead\n"}));
+  mLoader.SetManagers(nullptr, nullptr, nullptr);
+}
+
 // The mesh manager's material override stands in for a sub-mesh's material only when it names a
 // file: switched on without one, the stored name is still the file asked for.
 TEST_F(MeshLoaderMSHTest, AMaterialOverrideWithoutAFileLeavesTheStoredMaterial) {
