@@ -772,6 +772,12 @@ TEST_F(BitmapLoaderDDSTest, MaximumSize_KeepsOnlyTheLevelsNoLargerThanIt) {
   pLoaded = Load(sPath, 0, 1024);
   ASSERT_NE(pLoaded, nullptr);
   EXPECT_EQ(pLoaded->GetNumOfMipMaps(), 4);
+  // A negative maximum loads the whole file, as 0 does.
+  pLoaded = Load(sPath, 0, -1);
+  ASSERT_NE(pLoaded, nullptr);
+  EXPECT_EQ(pLoaded->GetSize(), cVector3l(8, 8, 1));
+  ASSERT_EQ(pLoaded->GetNumOfMipMaps(), 4);
+  for (int lFace = 0; lFace < 6; ++lFace) EXPECT_EQ(Bytes(*pLoaded, lFace, 0), Bytes(*pCube, lFace, 0));
 
   // A volume's depth counts like its width and height: 4 x 4 x 16 at most 8 starts at 2 x 2 x 8.
   auto pVolume = MakeBitmap(cVector3l(4, 4, 16), ePixelFormat_RGBA, 3);
