@@ -223,6 +223,8 @@ cBitmap* BuildBitmap(const tDDSLayout& aLayout, int alSkip, uint64_t alBytesLeft
     return nullptr;
   }
 
+  // The one allocation holds the levels kept, not whatever else follows them in the file: bytes
+  // past the last level belong to no block.
   const int lKept = aLayout.mlMips - alSkip;
   auto pBitmap = std::make_unique<cBitmap>();
   pBitmap->SetUpData(aLayout.mlImages, lKept);

@@ -19,7 +19,8 @@ class cBitmapLoaderDDS : public iBitmapLoader {
   bool LoadsCompressedData() override { return true; }
 
  private:
-  // A maximum size of 0 loads every level, any other the levels no larger than it.
+  // A maximum size of 0 loads every level, one above 0 the levels no larger than it. A negative
+  // one names no size a level could keep to: it loads every level too.
   cBitmap* Load(const tWString& asFile, int alFlags, int alMaxSize);
 };
 

@@ -7,6 +7,7 @@
 #include "engine/resources/FrameSubImage.h"
 #include "engine/resources/FrameTexture.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/system/Math.h"
 #include "engine/system/String.h"
 
 namespace vyke {
@@ -86,7 +87,8 @@ cFrameSubImage* cFrameBitmap::AddBitmap(cBitmap* apSrc, const tWString& asFullPa
   std::vector<cFrameNode*> vLeaves;
   CollectLeaves(mpRoot.get(), vLeaves);
   auto it = std::find_if(vLeaves.begin(), vLeaves.end(), [&](const cFrameNode* apNode) {
-    return apNode->mlState < 0 && lReqW <= apNode->w && lReqH <= apNode->h;
+    return apNode->mlState < 0 &&
+           cMath::CheckRectFit(cRect2l(apNode->x, apNode->y, lReqW, lReqH), cRect2l(apNode->x, apNode->y, apNode->w, apNode->h));
   });
   if (it == vLeaves.end()) return nullptr;
   cFrameNode* pLeaf = *it;

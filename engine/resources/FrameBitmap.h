@@ -73,6 +73,8 @@ class cFrameBitmap {
   bool NeedsUpload() const { return mbNeedsUpload; }
   bool NeedsReorganize() const { return mbNeedsReorganize; }
   const std::list<std::unique_ptr<cFrameRect>>& GetRects() const { return mlstRects; }
+  // Nodes of the split tree, the root included.
+  int GetNodeCount() const { return mlNodeNum; }
   // The leaves in the order they are tried: depth first, first child before second.
   std::vector<const cFrameNode*> GetLeaves() const;
 

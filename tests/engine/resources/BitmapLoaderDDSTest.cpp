@@ -622,6 +622,12 @@ TEST_F(BitmapLoaderDDSTest, MipCountFlagWithZeroCount_GivesNoDataBlocks) {
   EXPECT_EQ(pBitmap->GetNumOfMipMaps(), 0);
   EXPECT_EQ(pBitmap->GetData(0, 0), nullptr);
   EXPECT_EQ(pBitmap->GetTotalDataSize(), 0);
+  // A partial load has no level left to keep: null, and nothing is said.
+  {
+    cLogCapture capture;
+    EXPECT_EQ(LoadBytes(MakeFile(header, 64), 0, 64), nullptr);
+    EXPECT_TRUE(capture.Lines().empty());
+  }
 
   // Without the flag the count is not read.
   header.mlFlags = 0x1007;
@@ -629,6 +635,46 @@ TEST_F(BitmapLoaderDDSTest, MipCountFlagWithZeroCount_GivesNoDataBlocks) {
   pBitmap = LoadBytes(MakeFile(header, 64));
   ASSERT_NE(pBitmap, nullptr);
   EXPECT_EQ(pBitmap->GetNumOfMipMaps(), 1);
+}
+
+// The words the reader passes over: the header's size and pitch, its reserved words, caps3, caps4
+// and the last reserved word, the pixel format's size and the extension's four words after its
+// format code. Whatever they hold, whole and partial loads give the same bitmap.
+TEST_F(BitmapLoaderDDSTest, Load_IgnoresTheWordsItDoesNotRead) {
+  struct tCase {
+    const char* msName;
+    tHeader mHeader;
+  };
+  tHeader extension;
+  extension.mlPfFlags = 0x4;
+  extension.mlFourCC = Code("DX10");
+  extension.mbExtension = true;
+  extension.mlExtensionFormat = 83;
+  const tCase vCases[] = {{"plain", tHeader{}}, {"extension", extension}};
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    const std::string sClean = MakeFile(c.mHeader, 64);
+    std::string sNoisy = sClean;
+    std::vector<size_t> vIgnored = {4, 20, 76, 116, 120, 124};  // file offsets: the header starts at 4
+    for (size_t lAt = 32; lAt < 76; lAt += 4) vIgnored.push_back(lAt);
+    if (c.mHeader.mbExtension)
+      for (size_t lAt = 132; lAt < 148; lAt += 4) vIgnored.push_back(lAt);
+    for (size_t lAt : vIgnored) PutU32(sNoisy, lAt, 0xDEADBEEFu ^ uint32_t(lAt));
+    for (int lMaxSize : {0, 4}) {
+      cLogCapture capture;
+      auto pClean = LoadBytes(sClean, 0, lMaxSize);
+      auto pNoisy = LoadBytes(sNoisy, 0, lMaxSize);
+      ASSERT_NE(pClean, nullptr) << lMaxSize;
+      ASSERT_NE(pNoisy, nullptr) << lMaxSize;
+      EXPECT_EQ(pNoisy->GetPixelFormat(), pClean->GetPixelFormat()) << lMaxSize;
+      EXPECT_EQ(pNoisy->GetSize(), cVector3l(4, 4, 1)) << lMaxSize;
+      EXPECT_EQ(pNoisy->GetNumOfImages(), 1) << lMaxSize;
+      EXPECT_EQ(pNoisy->GetNumOfMipMaps(), 1) << lMaxSize;
+      EXPECT_EQ(Bytes(*pNoisy), Bytes(*pClean)) << lMaxSize;
+      EXPECT_EQ(Bytes(*pNoisy).size(), c.mHeader.mbExtension ? 16u : 64u) << lMaxSize;
+      EXPECT_TRUE(capture.Lines().empty()) << lMaxSize;
+    }
+  }
 }
 
 TEST_F(BitmapLoaderDDSTest, ChunkedRead_GivesTheSameBitmap) {
@@ -726,6 +772,12 @@ TEST_F(BitmapLoaderDDSTest, MaximumSize_KeepsOnlyTheLevelsNoLargerThanIt) {
   pLoaded = Load(sPath, 0, 1024);
   ASSERT_NE(pLoaded, nullptr);
   EXPECT_EQ(pLoaded->GetNumOfMipMaps(), 4);
+  // A negative maximum loads the whole file, as 0 does.
+  pLoaded = Load(sPath, 0, -1);
+  ASSERT_NE(pLoaded, nullptr);
+  EXPECT_EQ(pLoaded->GetSize(), cVector3l(8, 8, 1));
+  ASSERT_EQ(pLoaded->GetNumOfMipMaps(), 4);
+  for (int lFace = 0; lFace < 6; ++lFace) EXPECT_EQ(Bytes(*pLoaded, lFace, 0), Bytes(*pCube, lFace, 0));
 
   // A volume's depth counts like its width and height: 4 x 4 x 16 at most 8 starts at 2 x 2 x 8.
   auto pVolume = MakeBitmap(cVector3l(4, 4, 16), ePixelFormat_RGBA, 3);
@@ -892,6 +944,9 @@ TEST_P(BitmapLoaderDDSSavedFormatTest, PixelFormatBlockIsWrittenForTheFormat) {
   EXPECT_EQ(GetU32(sFile, 88), c.mlBitCount) << "bit count";
   for (int i = 0; i < 4; ++i) EXPECT_EQ(GetU32(sFile, 92 + 4 * i), c.mvMasks[i]) << "mask " << i;
   EXPECT_EQ(GetU32(sFile, 28), 1u) << "mip count";
+  EXPECT_EQ((std::vector<uint32_t>{GetU32(sFile, 12), GetU32(sFile, 16), GetU32(sFile, 24)}),
+            (std::vector<uint32_t>{4, 4, 1}))
+      << "height, width, depth";
   EXPECT_EQ(GetU32(sFile, 108), 0x1000u) << "caps of one level";
   for (size_t lAt : {32u, 36u, 40u, 44u, 48u, 52u, 56u, 60u, 64u, 68u, 72u, 112u, 116u, 120u, 124u})
     EXPECT_EQ(GetU32(sFile, lAt), 0u) << "word at " << lAt;

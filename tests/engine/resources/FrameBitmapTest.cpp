@@ -116,6 +116,10 @@ TEST_F(FrameBitmapTest, ANewAtlasIsOneFreeRootWithNothingPending) {
   EXPECT_EQ((std::array<int, 5>{root.x, root.y, root.w, root.h, root.mlState}),
             (std::array<int, 5>{0, 0, 1024, 1024, -1}));
   EXPECT_EQ(root.mpParent, nullptr);
+  EXPECT_EQ(mpAtlas->GetNodeCount(), 1);
+  // The atlas starts cleared to (255, 0, 255, 0).
+  for (const cVector2l& v : {cVector2l(0, 0), cVector2l(1023, 1023), cVector2l(512, 7)})
+    EXPECT_EQ(AtlasPixel(*mpAtlas, v.x, v.y), (std::array<unsigned char, 4>{255, 0, 255, 0})) << v.x << "," << v.y;
   EXPECT_EQ(mpFrame->GetPicCount(), 0);
   // Nothing to upload: an update does not touch the texture.
   EXPECT_FALSE(mpAtlas->Update());
@@ -152,6 +156,13 @@ TEST_F(FrameBitmapTest, TheFirstImageLandsInsideItsBorderAndLeavesTheRestAsTwoFr
             (std::array<int, 4>{0, 0, 1024, 52}));
   EXPECT_EQ(mpAtlas->GetLeaves()[1]->mlSlot, 1);
   EXPECT_EQ(mpAtlas->GetLeaves()[1]->mpParent, pCell->mpParent);
+  // The cell fills the band's first slot, the band its root's first, the rest below the second.
+  EXPECT_EQ(pCell->mlSlot, 0);
+  EXPECT_EQ(pCell->mpParent->mlSlot, 0);
+  EXPECT_EQ(mpAtlas->GetLeaves()[2]->mlSlot, 1);
+  EXPECT_EQ(mpAtlas->GetLeaves()[2]->mpParent, pCell->mpParent->mpParent);
+  // The root, the band, the rest below it, the cell and the rest right of it.
+  EXPECT_EQ(mpAtlas->GetNodeCount(), 5);
 
   // Corners top-left, top-right, bottom-right, bottom-left, pulled 0.001 inward.
   const tVertexVec& vVerts = pSub->GetVertexVec();
@@ -188,6 +199,8 @@ TEST_F(FrameBitmapTest, ImagesThatDontFitWithTheirBorderAreNotPlaced) {
   ASSERT_NE(Add(1019, 1019, 1), nullptr);
   ASSERT_EQ(mpAtlas->GetLeaves().size(), 1u);
   EXPECT_EQ(mpAtlas->GetLeaves()[0]->mlState, 1);
+  // Used whole: the root is not split.
+  EXPECT_EQ(mpAtlas->GetNodeCount(), 1);
   {
     // Not fitting is the caller's to handle (a repack or a new frame): the atlas says nothing,
     // counts nothing and asks for no upload.
@@ -252,6 +265,7 @@ TEST_F(FrameBitmapTest, ResetClearsThePixelsAndDetachesEveryImage) {
   for (const cVector2l& v : {cVector2l(0, 0), cVector2l(5, 5), cVector2l(11, 11), cVector2l(20, 3)})
     EXPECT_EQ(AtlasPixel(*mpAtlas, v.x, v.y), (std::array<unsigned char, 4>{255, 0, 255, 0})) << v.x << "," << v.y;
   ASSERT_EQ(mpAtlas->GetLeaves().size(), 1u);
+  EXPECT_EQ(mpAtlas->GetNodeCount(), 1);
   const cFrameNode& root = *mpAtlas->GetLeaves()[0];
   EXPECT_EQ((std::array<int, 5>{root.x, root.y, root.w, root.h, root.mlState}),
             (std::array<int, 5>{0, 0, 1024, 1024, -1}));
