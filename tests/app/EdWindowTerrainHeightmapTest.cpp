@@ -259,6 +259,14 @@ TEST_F(EdWindowTerrainHeightmapTest, ImportShowsItsGroupsAndSizes) {
   EXPECT_EQ(pWindow->GetRawFileInput()->GetCategory(), u"Raw file");
   EXPECT_EQ(pWindow->GetRawFileInput()->GetFilters(), tWStringVec{u"*.raw"});
   EXPECT_EQ(pWindow->GetPackedFileInput()->GetTextureType(), 1);
+  // Neither picker is given a start folder: both open in the editor's working folder.
+  const tWString sWorking = cString::GetFilePathW(mpEditor->GetWorkingDir());
+  EXPECT_EQ(pWindow->GetRawFileInput()->GetStartFolder(), sWorking);
+  EXPECT_EQ(pWindow->GetPackedFileInput()->GetStartFolder(), sWorking);
+  // "Import Type" sits at (10, 30); any other input is handled too, and changes nothing.
+  EXPECT_EQ(pWindow->GetTypeInput()->GetHandle()->GetLocalPosition().x, 10);
+  EXPECT_EQ(pWindow->GetTypeInput()->GetHandle()->GetLocalPosition().y, 30);
+  EXPECT_TRUE(pWindow->OnInputValueChange(nullptr));
 
   // Without a file the preview is empty; the import button sits 5 below the 250-high preview.
   Pass();
