@@ -213,6 +213,12 @@ TEST_F(EdTerrainBrushPaneTest, AResetBringsTheHeightRangeToTheTerrainsMaximum) {
   EXPECT_FLOAT_EQ(pRaise->mfHeightValue, 1);
   Enter(pPane->GetHeightInput(), -80);
   EXPECT_FLOAT_EQ(pRaise->mfHeightValue, -1);
+  // Any setting the brush changes with notification sets the range again: 40 holds -80 at -40.
+  pTerrain->SetMaxHeight(40);
+  pRaise->SetFalloffExponent(2, true);
+  EXPECT_FLOAT_EQ(pPane->GetHeightInput()->GetValue(), -40);
+  Enter(pPane->GetHeightInput(), 90);
+  EXPECT_FLOAT_EQ(pPane->GetHeightInput()->GetValue(), 40);
 }
 
 // Each "Noise Frequency" rebuilds the brush's noise map: a drag of its slider by the mouse shows
