@@ -30,6 +30,7 @@
 #include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetTab.h"
 #include "engine/gui/WidgetTabFrame.h"
+#include "engine/gui/WidgetTextBox.h"
 #include "tests/app/CreatorModeFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -439,6 +440,12 @@ TEST_F(MapwrightUndergrowthSubModeTest, TheMaterialEditorButtonOpensOneEditorAnd
   pTerrain->SetUndergrowthFadeEnd(19);
   mpPane->OnRefresh();
   EXPECT_EQ(pFade->GetValue(), cVector2f(7, 19));
+  // "GridSize" and both "Fade" boxes step by 0.5.
+  for (iWidget* pWidget : {mpPane->GetGridSizeInput()->GetInputWidget(0), pFade->GetInputWidget(0), pFade->GetInputWidget(1)}) {
+    auto* pBox = dynamic_cast<cWidgetTextBox*>(pWidget);
+    ASSERT_NE(pBox, nullptr);
+    EXPECT_FLOAT_EQ(pBox->GetNumericAdd(), 0.5f);
+  }
 }
 
 TEST_F(MapwrightUndergrowthSubModeTest, TheAreaPaneShowsItsKindsRowsAndEachEditIsOneStep) {

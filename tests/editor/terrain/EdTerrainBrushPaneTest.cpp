@@ -25,6 +25,7 @@
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetImage.h"
 #include "engine/gui/WidgetSlider.h"
+#include "engine/gui/WidgetTextBox.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputTypes.h"
 #include "engine/input/Mouse.h"
@@ -457,6 +458,9 @@ TEST_F(EdTerrainBrushPaneTest, TheSlidersScalesAndStepsFollowTheirRanges) {
   }
   // "Num Octaves" is a plain number box stepping by 1.
   EXPECT_EQ(pPane->GetOctavesInput()->GetSlider(), nullptr);
+  auto* pOctaves = dynamic_cast<cWidgetTextBox*>(pPane->GetOctavesInput()->GetInputWidget(0));
+  ASSERT_NE(pOctaves, nullptr);
+  EXPECT_FLOAT_EQ(pOctaves->GetNumericAdd(), 1);
 }
 
 // The common rows stack from the pane's top left, 2 apart and 5 below the preview.

@@ -44,6 +44,7 @@
 #include "engine/gui/Widget.h"
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetTabFrame.h"
+#include "engine/gui/WidgetTextBox.h"
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 #include "tests/editor/panes/EdEditPaneTestHost.h"
@@ -677,6 +678,23 @@ TEST_F(EdTerrainDecalTest, APlacedDecalTakesThePanesSettingsAndANewMaterialKeeps
 
   EXPECT_FALSE(pPane->OnInputValueChange(pPane->GetUseDetailAmountInput()));
   EXPECT_FALSE(pPane->OnInputValueChange(nullptr));
+
+  // Each box of the number rows steps by its row's amount.
+  const struct {
+    const char* mpName;
+    cEdInputNumberArray* mpInput;
+    float mfStep;
+  } vSteps[] = {{"min size", pPane->GetMinSizeInput(), 0.25f},
+                {"max size", pPane->GetMaxSizeInput(), 0.25f},
+                {"angle", pPane->GetAngleInput(), 15},
+                {"detail amount", pPane->GetDetailAmountInput(), 0.1f},
+                {"height-map scale", pPane->GetHeightMapScaleInput(), 0.01f}};
+  for (const auto& c : vSteps)
+    for (int i = 0; i < c.mpInput->GetBoxNum(); ++i) {
+      auto* pBox = dynamic_cast<cWidgetTextBox*>(c.mpInput->GetInputWidget(i));
+      ASSERT_NE(pBox, nullptr) << c.mpName;
+      EXPECT_FLOAT_EQ(pBox->GetNumericAdd(), c.mfStep) << c.mpName << " box " << i;
+    }
 }
 
 }  // namespace
