@@ -846,6 +846,8 @@ TEST_F(VykeMapLoaderCacheTest, ThePreloadCacheTakesRenderablesThenTheMeshesOwnMa
   }
   ASSERT_EQ(mapPositions.size(), 3u);
   EXPECT_EQ(mapPositions["rock_body.mat"], "1.000000 : 2.000000 : 3.000000");
+  // Only the materials are written; the streamer's other lists are left out.
+  for (const char* sList : {"EntFiles", "ParticleSystems", "AINodes"}) EXPECT_EQ(pDoc->GetFirstElement(sList), nullptr) << sList;
   // The still mesh's own material, at the centre of its bounds: (10, 0, 0).
   cVector3f vLichen(-1, -1, -1);
   ASSERT_EQ(std::sscanf(mapPositions["lichen.mat"].c_str(), "%f : %f : %f", &vLichen.x, &vLichen.y, &vLichen.z), 3)
