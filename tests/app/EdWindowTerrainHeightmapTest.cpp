@@ -259,6 +259,14 @@ TEST_F(EdWindowTerrainHeightmapTest, ImportShowsItsGroupsAndSizes) {
   EXPECT_EQ(pWindow->GetRawFileInput()->GetCategory(), u"Raw file");
   EXPECT_EQ(pWindow->GetRawFileInput()->GetFilters(), tWStringVec{u"*.raw"});
   EXPECT_EQ(pWindow->GetPackedFileInput()->GetTextureType(), 1);
+  // Neither picker is given a start folder: both open in the editor's working folder.
+  const tWString sWorking = cString::GetFilePathW(mpEditor->GetWorkingDir());
+  EXPECT_EQ(pWindow->GetRawFileInput()->GetStartFolder(), sWorking);
+  EXPECT_EQ(pWindow->GetPackedFileInput()->GetStartFolder(), sWorking);
+  // "Import Type" sits at (10, 30); any other input is handled too, and changes nothing.
+  EXPECT_EQ(pWindow->GetTypeInput()->GetHandle()->GetLocalPosition().x, 10);
+  EXPECT_EQ(pWindow->GetTypeInput()->GetHandle()->GetLocalPosition().y, 30);
+  EXPECT_TRUE(pWindow->OnInputValueChange(nullptr));
 
   // Without a file the preview is empty; the import button sits 5 below the 250-high preview.
   Pass();
@@ -479,6 +487,77 @@ TEST_F(EdWindowTerrainHeightmapTest, AFileNotFoundAfterAGoodOneEmptiesThePreview
   for (int i = 0; i < 3; ++i) Pass();
   EXPECT_EQ(Undo()->GetUndoNum(), lSteps);
   EXPECT_TRUE(SameBits(HeightValues(), vBefore));
+  const auto& lstPopUps = mpEditor->GetWindowHandler()->GetPopUps();
+  EXPECT_EQ(std::find(lstPopUps.begin(), lstPopUps.end(), pWindow), lstPopUps.end());
+}
+
+// A file that is found but does not load (an image that is not one, a raw file too short for the
+// size chosen) is logged, leaves no map and an empty preview; the window's "Import" button then
+// adds nothing. With a good raw file loaded, the same button, clicked, writes it as one step.
+TEST_F(EdWindowTerrainHeightmapTest, AFileThatDoesNotLoadImportsNothingAndTheButtonImportsAGoodOne) {
+  Ramp();
+  const std::vector<float> vBefore = HeightValues();
+  {
+    FILE* pFile = std::fopen((mpFiles / "broken.png").c_str(), "wb");
+    std::fputs("not an image at all", pFile);
+    std::fclose(pFile);
+  }
+  WriteRaw("short.raw", std::vector<float>(8 * 8 - 1, 0.5f));
+  WriteRaw("good.raw", std::vector<float>(8 * 8, 0.75f));
+  IndexFiles();
+  cEdWindowTerrainHeightmapImport* pWindow = OpenImport();
+  const struct {
+    const char* mpName;
+    int mlType;
+    const char16_t* mpFile;
+    const char* mpLine;
+  } vCases[] = {{"packed", 0, u"broken.png", "Could not load height map packed rgb file '"},
+                {"raw", 1, u"short.raw", "Height map raw file '"}};
+  const size_t lSteps = Undo()->GetUndoNum();
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.mpName);
+    pWindow->GetTypeInput()->SetValue(c.mlType, true);
+    test::cLogCapture log;
+    if (c.mlType == 0)
+      pWindow->GetPackedFileInput()->SetValueString(c.mpFile, true);
+    else
+      pWindow->GetRawFileInput()->SetValueString(c.mpFile, true);
+    EXPECT_EQ(pWindow->GetImportedHeightMap(), nullptr);
+    EXPECT_EQ(log.CountContaining(c.mpLine), 1) << "log lines: " << log.Lines().size();
+    ASSERT_NE(pWindow->GetPreviewTexture(), nullptr);
+    EXPECT_EQ(pWindow->GetPreviewTexture()->GetName(), "Imported heightmap preview");
+  }
+  // An empty preview: the image shows no grey of a loaded map.
+  Pass();
+  Shot();
+  const cVector3f vPreview = pWindow->GetPreviewImage()->GetGlobalPosition();
+  EXPECT_FALSE(Near(Pixel(vPreview.x + 125, vPreview.y + 125), cColor(0.5f, 0.5f, 0.5f, 1), 3.0f / 255));
+
+  auto ClickImport = [&] {
+    const cVector3f vButton = pWindow->GetImportButton()->GetGlobalPosition();
+    const cVector2l vAt = ToWindow(cVector2f(vButton.x + 125, vButton.y + 12));
+    mpEngine->GetGui()->ForwardMouseMove(vAt, cVector2l(0, 0));
+    Pass();
+    mpEngine->GetGui()->ForwardMouseDown(eGuiMouseButton_Left);
+    Pass();
+    mpEngine->GetGui()->ForwardMouseUp(eGuiMouseButton_Left);
+    for (int i = 0; i < 3; ++i) Pass();
+  };
+  ClickImport();
+  EXPECT_EQ(Undo()->GetUndoNum(), lSteps);
+  EXPECT_TRUE(SameBits(HeightValues(), vBefore));
+
+  pWindow = OpenImport();
+  pWindow->GetTypeInput()->SetValue(1, true);
+  pWindow->GetRawFileInput()->SetValueString(u"good.raw", true);
+  ASSERT_NE(pWindow->GetImportedHeightMap(), nullptr);
+  ClickImport();
+  EXPECT_EQ(Undo()->GetUndoNum(), lSteps + 1);
+  const cHeightMap* pMap = Heights();
+  EXPECT_EQ(pMap->GetValue(0, 0), 0.75f);
+  EXPECT_EQ(pMap->GetValue(7, 7), 0.75f);
+  EXPECT_EQ(pMap->GetValue(8, 0), vBefore[8]);
+  EXPECT_EQ(pMap->GetValue(0, 8), vBefore[static_cast<size_t>(8 * pMap->GetSize().x)]);
   const auto& lstPopUps = mpEditor->GetWindowHandler()->GetPopUps();
   EXPECT_EQ(std::find(lstPopUps.begin(), lstPopUps.end(), pWindow), lstPopUps.end());
 }

@@ -30,6 +30,7 @@
 #include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetTab.h"
 #include "engine/gui/WidgetTabFrame.h"
+#include "engine/gui/WidgetTextBox.h"
 #include "tests/app/CreatorModeFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -439,6 +440,12 @@ TEST_F(MapwrightUndergrowthSubModeTest, TheMaterialEditorButtonOpensOneEditorAnd
   pTerrain->SetUndergrowthFadeEnd(19);
   mpPane->OnRefresh();
   EXPECT_EQ(pFade->GetValue(), cVector2f(7, 19));
+  // "GridSize" and both "Fade" boxes step by 0.5.
+  for (iWidget* pWidget : {mpPane->GetGridSizeInput()->GetInputWidget(0), pFade->GetInputWidget(0), pFade->GetInputWidget(1)}) {
+    auto* pBox = dynamic_cast<cWidgetTextBox*>(pWidget);
+    ASSERT_NE(pBox, nullptr);
+    EXPECT_FLOAT_EQ(pBox->GetNumericAdd(), 0.5f);
+  }
 }
 
 TEST_F(MapwrightUndergrowthSubModeTest, TheAreaPaneShowsItsKindsRowsAndEachEditIsOneStep) {
@@ -563,6 +570,63 @@ TEST_F(MapwrightUndergrowthSubModeTest, TheAreaPaneShowsItsKindsRowsAndEachEditI
   EXPECT_TRUE(Near(Pixel(vButton.x + 100, vButton.y + 30), bg, 0.02f));
   for (const cVector2f& v : {cVector2f(5, 5), cVector2f(195, 5), cVector2f(5, 20), cVector2f(195, 20)})
     EXPECT_FALSE(Near(Pixel(vButton.x + v.x, vButton.y + v.y), bg, 0.02f)) << v.x << " " << v.y;
+}
+
+// The creation pane's "Material" (no start folder of its own: the working folder) reaches the
+// next area; the point-edit window shows "Done" 100 × 25 at (10, 10) and "Cancel" 10 below it.
+TEST_F(MapwrightUndergrowthSubModeTest, TheCreationMaterialReachesTheAreaAndThePointButtonsSitTopLeft) {
+  for (int i = 0; i < 2; ++i) Frame({});
+  EXPECT_EQ(mpPane->GetMaterialInput()->GetStartFolder(), cString::GetFilePathW(mpEditor->GetWorkingDir()));
+  AddAssets("plants", {{"meadow.tum", "<UndergrowthMaterial MaxDensity=\"2\" />\n"}});
+  mpPane->GetMaterialInput()->SetValueString(u"meadow.tum", true);
+  EXPECT_EQ(mpPane->GetMaterialFile(), u"meadow.tum");
+  MoveOnGround(0, 0);
+  Press();
+  MoveOnGround(1, 0);
+  Release();
+  ASSERT_EQ(Areas().size(), 1u);
+  const tString sFile = Areas()[0]->GetMaterialFile();
+  EXPECT_TRUE(sFile.size() >= 10 && sFile.compare(sFile.size() - 10, 10, "meadow.tum") == 0) << sFile;
+  mpEditor->GetActionHandler()->Undo();
+  ASSERT_TRUE(Areas().empty());
+
+  cEdTerrainUndergrowthAreaPolygon* pPolygon = ClickSquare();
+  ASSERT_NE(pPolygon, nullptr);
+  cEdEditModeSelect* pSelect = SelectArea(pPolygon);
+  auto* pPane = dynamic_cast<cEdEditPaneUndergrowthArea*>(pSelect->GetEditPane());
+  ASSERT_NE(pPane, nullptr);
+  pPane->GetTabFrame()->SetFocusedTab(pPane->GetTabFrame()->GetTab(u"Undergrowth"));
+  Frame({});
+  ClickWidget(pPane->GetEditPointsButton());
+  auto* pEdit = dynamic_cast<cEdEditModeUndergrowthPolygonEdit*>(mpEditor->GetActiveEditMode());
+  ASSERT_NE(pEdit, nullptr);
+  auto* pWindow = dynamic_cast<cEdWindowUndergrowthPolygonPointEdit*>(pEdit->GetWindow());
+  ASSERT_NE(pWindow, nullptr);
+  for (int i = 0; i < 2; ++i) Frame({});
+  Shot();
+  const cVector3f vOrigin = pWindow->GetBGWidget()->GetGlobalPosition();
+  const cColor bare = Pixel(vOrigin.x + 5, vOrigin.y + 5);
+  const struct {
+    const char* mpName;
+    cWidgetButton* mpButton;
+    float mfTop;
+  } vButtons[] = {{"Done", pWindow->GetDoneButton(), 10}, {"Cancel", pWindow->GetCancelButton(), 45}};
+  for (const auto& b : vButtons) {
+    SCOPED_TRACE(b.mpName);
+    ASSERT_NE(b.mpButton, nullptr);
+    EXPECT_EQ(b.mpButton->GetText(), cString::To16Char(b.mpName));
+    EXPECT_EQ(b.mpButton->GetLocalPosition().x, 10);
+    EXPECT_EQ(b.mpButton->GetLocalPosition().y, b.mfTop);
+    EXPECT_EQ(b.mpButton->GetSize(), cVector2f(100, 25));
+    // Near its corners, clear of the caption, the face is drawn; just outside it the bare window.
+    for (const cVector2f& vIn : {cVector2f(12, b.mfTop + 2), cVector2f(107, b.mfTop + 22)})
+      EXPECT_FALSE(Near(Pixel(vOrigin.x + vIn.x, vOrigin.y + vIn.y), bare, kPixelTol)) << vIn.x << "," << vIn.y;
+    for (const cVector2f& vOut : {cVector2f(7, b.mfTop + 12), cVector2f(113, b.mfTop + 12), cVector2f(60, b.mfTop + 28)})
+      EXPECT_TRUE(Near(Pixel(vOrigin.x + vOut.x, vOrigin.y + vOut.y), bare, kPixelTol)) << vOut.x << "," << vOut.y;
+  }
+  ClickWidget(pWindow->GetCancelButton());
+  Frame({});
+  EXPECT_EQ(mpEditor->GetActiveEditMode(), pSelect);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetImage.h"
 #include "engine/gui/WidgetSlider.h"
+#include "engine/gui/WidgetTextBox.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputTypes.h"
 #include "engine/input/Mouse.h"
@@ -213,6 +214,12 @@ TEST_F(EdTerrainBrushPaneTest, AResetBringsTheHeightRangeToTheTerrainsMaximum) {
   EXPECT_FLOAT_EQ(pRaise->mfHeightValue, 1);
   Enter(pPane->GetHeightInput(), -80);
   EXPECT_FLOAT_EQ(pRaise->mfHeightValue, -1);
+  // Any setting the brush changes with notification sets the range again: 40 holds -80 at -40.
+  pTerrain->SetMaxHeight(40);
+  pRaise->SetFalloffExponent(2, true);
+  EXPECT_FLOAT_EQ(pPane->GetHeightInput()->GetValue(), -40);
+  Enter(pPane->GetHeightInput(), 90);
+  EXPECT_FLOAT_EQ(pPane->GetHeightInput()->GetValue(), 40);
 }
 
 // Each "Noise Frequency" rebuilds the brush's noise map: a drag of its slider by the mouse shows
@@ -451,6 +458,91 @@ TEST_F(EdTerrainBrushPaneTest, TheSlidersScalesAndStepsFollowTheirRanges) {
   }
   // "Num Octaves" is a plain number box stepping by 1.
   EXPECT_EQ(pPane->GetOctavesInput()->GetSlider(), nullptr);
+  auto* pOctaves = dynamic_cast<cWidgetTextBox*>(pPane->GetOctavesInput()->GetInputWidget(0));
+  ASSERT_NE(pOctaves, nullptr);
+  EXPECT_FLOAT_EQ(pOctaves->GetNumericAdd(), 1);
+}
+
+// The common rows stack from the pane's top left, 2 apart and 5 below the preview.
+TEST_F(EdTerrainBrushPaneTest, TheCommonRowsStackFromTheTopLeft) {
+  auto* pPane = Pane<cEdHeightMapSmoothBrushPane>(Brush(0, 2));
+  ASSERT_NE(pPane, nullptr);
+  const struct {
+    const char* sWhat;
+    iWidget* pRow;
+    float fGapAbove;
+  } vRows[] = {
+      {"inner radius", pPane->GetInnerRadiusInput()->GetHandle(), 0},
+      {"outer radius", pPane->GetOuterRadiusInput()->GetHandle(), 2},
+      {"falloff", pPane->GetFalloffInput()->GetHandle(), 2},
+      {"preview", pPane->GetPreviewImage(), 2},
+      {"hardness", pPane->GetHardnessInput()->GetHandle(), 5},
+  };
+  float fBottom = 0;
+  for (const auto& r : vRows) {
+    ASSERT_NE(r.pRow, nullptr) << r.sWhat;
+    EXPECT_FLOAT_EQ(r.pRow->GetLocalPosition().x, 0) << r.sWhat;
+    EXPECT_FLOAT_EQ(r.pRow->GetLocalPosition().y, fBottom + r.fGapAbove) << r.sWhat;
+    fBottom = r.pRow->GetLocalPosition().y + r.pRow->GetSize().y;
+  }
+}
+
+// Inputs the pane did not make are not its own; a refresh shows the brush's values without
+// acting on them, so the radii do not limit each other then.
+TEST_F(EdTerrainBrushPaneTest, ARefreshShowsTheBrushWithoutActingAndForeignInputsAreNotHandled) {
+  auto* pRaise = static_cast<iEdHeightMapBrush*>(Brush(0, 0));
+  auto* pPane = Pane<cEdHeightMapRaiseBrushPane>(pRaise);
+  auto* pSmoothPane = Pane<cEdHeightMapSmoothBrushPane>(Brush(0, 2));
+  ASSERT_TRUE(pPane && pSmoothPane);
+  EXPECT_EQ(pSmoothPane->GetNoiseInput(), nullptr);
+  EXPECT_EQ(pSmoothPane->GetOctavesInput(), nullptr);
+  EXPECT_EQ(pSmoothPane->GetFrequencyInput(), nullptr);
+  EXPECT_FALSE(pPane->OnInputValueChange(pSmoothPane->GetInnerRadiusInput()));
+  EXPECT_FALSE(pPane->OnInputValueChange(nullptr));
+
+  pRaise->SetOuterRadius(9, false);
+  pRaise->SetInnerRadius(7, false);
+  pRaise->SetFalloffExponent(2.5f, false);
+  pRaise->mfHardness = 0.4f;
+  pRaise->mNoiseParams.mlNumOfOctaves = 6;
+  pRaise->mNoiseParams.mfStartFrequency = 12;
+  pPane->OnRefresh();
+  EXPECT_FLOAT_EQ(pPane->GetInnerRadiusInput()->GetValue(), 7);
+  EXPECT_FLOAT_EQ(pPane->GetOuterRadiusInput()->GetValue(), 9);
+  EXPECT_FLOAT_EQ(pPane->GetFalloffInput()->GetValue(), 2.5f);
+  EXPECT_FLOAT_EQ(pPane->GetHardnessInput()->GetValue(), 0.4f);
+  EXPECT_FLOAT_EQ(pPane->GetOctavesInput()->GetValue(), 6);
+  EXPECT_FLOAT_EQ(pPane->GetFrequencyInput()->GetValue(), 12);
+  // No value was reported: the "Outer Radius" slider still starts at 0.1, not at the inner 7.
+  cWidgetSlider* pOuter = pPane->GetOuterRadiusInput()->GetSlider();
+  ASSERT_NE(pOuter, nullptr);
+  pOuter->SetValue(0, false);
+  EXPECT_NEAR(pPane->GetOuterRadiusInput()->GetSliderValue(), 0.1f, 0.001f);
+}
+
+// The preview bitmap is one RGBA image of one level; the pane's texture goes with the pane.
+TEST_F(EdTerrainBrushPaneTest, ThePreviewBitmapIsOneRGBAImageAndItsTextureGoesWithThePane) {
+  cGraphics* pGraphics = mpEngine->GetGraphics();
+  const size_t lBefore = pGraphics->GetTextureNum();
+  auto* pPane = Pane<cEdHeightMapRaiseBrushPane>(Brush(0, 0));
+  ASSERT_NE(pPane, nullptr);
+  EXPECT_EQ(pGraphics->GetTextureNum(), lBefore + 1);
+  const cBitmap* pBitmap = pPane->GetPreviewBitmap();
+  ASSERT_NE(pBitmap, nullptr);
+  EXPECT_EQ(pBitmap->GetPixelFormat(), ePixelFormat_RGBA);
+  EXPECT_EQ(pBitmap->GetNumOfImages(), 1);
+  EXPECT_EQ(pBitmap->GetNumOfMipMaps(), 1);
+  // Away from the curve the preview is opaque white.
+  unsigned char vPixel[4] = {};
+  pBitmap->GetPixel(0, 0, cVector3l(127, 0, 0), vPixel);
+  EXPECT_EQ(vPixel[0], 255);
+  EXPECT_EQ(vPixel[1], 255);
+  EXPECT_EQ(vPixel[2], 255);
+  EXPECT_EQ(vPixel[3], 255);
+  mpEditor->GetWindowHandler()->DestroyWindow(pPane);
+  float fStep = 1.0f / 60;
+  mpEditor->GetWindowHandler()->DispatchMessage(eEdModuleMsg_Update, &fStep);
+  EXPECT_EQ(pGraphics->GetTextureNum(), lBefore);
 }
 
 }  // namespace

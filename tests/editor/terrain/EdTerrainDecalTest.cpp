@@ -44,6 +44,7 @@
 #include "engine/gui/Widget.h"
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetTabFrame.h"
+#include "engine/gui/WidgetTextBox.h"
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 #include "tests/editor/panes/EdEditPaneTestHost.h"
@@ -68,6 +69,8 @@ class EdTerrainDecalTest : public test::cMapDocumentFixture<> {
     mFolder.MakeFolder("res");
     test::SaveGreyDds(mFolder.Path("res/grey.dds"));
     mFolder.Write("res/tiles.mat", R"(<Material><Main Type="decal" UVSubDivs="2 2" /><TextureUnits>)"
+                                   R"(<Diffuse File="grey.dds" /></TextureUnits></Material>)");
+    mFolder.Write("res/strip.mat", R"(<Material><Main Type="decal" UVSubDivs="3 1" /><TextureUnits>)"
                                    R"(<Diffuse File="grey.dds" /></TextureUnits></Material>)");
     for (const char* sName : {"res/editor_default_terrain_decal.mat", "res/rock.mat", "res/moss.mat"}) {
       mFolder.Write(sName, R"(<Material><Main Type="decal" /><TextureUnits><Diffuse File="grey.dds" />)"
@@ -632,6 +635,66 @@ TEST_F(EdTerrainDecalTest, EachPlacementRollsThePanesNextRandomValues) {
   for (size_t i = 0; i < vAngles.size(); ++i) EXPECT_NEAR(vDecalAngles[i], vAngles[i], 1e-5f);
   // Four rolls over a full turn: not all the same.
   EXPECT_NE(vAngles.front(), vAngles.back());
+}
+
+// A placed decal takes the pane's size, cell, detail amount and height-map scale; a new material
+// keeps the chosen cell when it has that cell too, else "Random"; inputs not the pane's are not handled.
+TEST_F(EdTerrainDecalTest, APlacedDecalTakesThePanesSettingsAndANewMaterialKeepsACellItHas) {
+  cTerrainEditSubModeDecals* pMode = MakeDecalMode();
+  ASSERT_NE(pMode, nullptr);
+  cTerrainDecalEditSubModeCreatePane* pPane = pMode->GetPane();
+  cEdInputEnum* pCells = pPane->GetSubDivInput();
+  pPane->GetMaterialInput()->SetValueString(u"tiles.mat", true);
+  ASSERT_EQ(pCells->GetNumValues(), 5);
+  pCells->SetValueByUserValue(1, true);
+  // 3 × 1 cells: cell 1 is still there, and stays chosen.
+  pPane->GetMaterialInput()->SetValueString(u"strip.mat", true);
+  ASSERT_EQ(pCells->GetNumValues(), 4);
+  EXPECT_EQ(pCells->GetSelectedUserValue(), 1);
+  EXPECT_EQ(pPane->GetSubDiv(), 1);
+  // Back to 2 × 2 and cell 3, which the strip has not: "Random".
+  pPane->GetMaterialInput()->SetValueString(u"tiles.mat", true);
+  pCells->SetValueByUserValue(3, true);
+  pPane->GetMaterialInput()->SetValueString(u"strip.mat", true);
+  EXPECT_EQ(pCells->GetSelectedUserValue(), -1);
+
+  pCells->SetValueByUserValue(2, true);
+  pPane->GetMinSizeInput()->SetValue(cVector2f(2, 3), true);
+  pPane->GetUseDetailAmountInput()->SetValue(true, true);
+  pPane->GetDetailAmountInput()->SetValue(cVector3f(0.5f, 0.25f, 0.125f), true);
+  pPane->GetUseHeightMapScaleInput()->SetValue(true, true);
+  pPane->GetHeightMapScaleInput()->SetValue(0.3f, true);
+  EXPECT_TRUE(pPane->GetUseHeightMapScale());
+  MoveBrush(1, 1);
+  Click(eEdModuleMsg_ViewportMouseDown);
+  Click(eEdModuleMsg_ViewportMouseUp);
+  ASSERT_EQ(Decals().size(), 1u);
+  cEdTerrainDecal* pDecal = Decals()[0];
+  EXPECT_EQ(pDecal->GetDecalSize(), cVector2f(2, 3));
+  EXPECT_EQ(pDecal->GetUVSubDiv(), 2);
+  EXPECT_EQ(pDecal->GetUseDetailAmount(), 1);
+  EXPECT_EQ(pDecal->GetDetailAmount(), cVector3f(0.5f, 0.25f, 0.125f));
+  EXPECT_FLOAT_EQ(pDecal->GetHeightMapScale(), 0.3f);
+
+  EXPECT_FALSE(pPane->OnInputValueChange(pPane->GetUseDetailAmountInput()));
+  EXPECT_FALSE(pPane->OnInputValueChange(nullptr));
+
+  // Each box of the number rows steps by its row's amount.
+  const struct {
+    const char* mpName;
+    cEdInputNumberArray* mpInput;
+    float mfStep;
+  } vSteps[] = {{"min size", pPane->GetMinSizeInput(), 0.25f},
+                {"max size", pPane->GetMaxSizeInput(), 0.25f},
+                {"angle", pPane->GetAngleInput(), 15},
+                {"detail amount", pPane->GetDetailAmountInput(), 0.1f},
+                {"height-map scale", pPane->GetHeightMapScaleInput(), 0.01f}};
+  for (const auto& c : vSteps)
+    for (int i = 0; i < c.mpInput->GetBoxNum(); ++i) {
+      auto* pBox = dynamic_cast<cWidgetTextBox*>(c.mpInput->GetInputWidget(i));
+      ASSERT_NE(pBox, nullptr) << c.mpName;
+      EXPECT_FLOAT_EQ(pBox->GetNumericAdd(), c.mfStep) << c.mpName << " box " << i;
+    }
 }
 
 }  // namespace

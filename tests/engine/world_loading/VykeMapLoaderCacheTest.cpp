@@ -6,15 +6,19 @@
 #include <algorithm>
 #include <sys/stat.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/VertexBuffer.h"
@@ -24,8 +28,10 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PhysicsWorldRecorder.h"
 #include "engine/system/BinaryBuffer.h"
+#include "engine/resources/MaterialManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/WorldLoaderHandler.h"
+#include "engine/scene/Billboard.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SubMeshEntity.h"
@@ -104,6 +110,9 @@ class VykeMapLoaderCacheTest : public cMapLoaderEngineSuite {
     }
     gpSuiteFiles->Write("cachemeshes/rock_body.mat",
                         R"(<Material><Main Type="SolidDiffuse" PhysicsMaterial="Rock" /><TextureUnits /></Material>)");
+    // Two more materials, for the preload cache of a hand-made world.
+    for (const char* sName : {"cachemeshes/moss_cap.mat", "cachemeshes/lichen.mat"})
+      gpSuiteFiles->Write(sName, R"(<Material><Main Type="SolidDiffuse" /><TextureUnits /></Material>)");
     gpEngine->GetPhysics()->CreateSurfaceData("Rock");
     WriteCapsulePillar(*gpSuiteFiles, "cachemeshes");
     AddSuiteResourceDir("cachemeshes");
@@ -790,6 +799,70 @@ TEST_F(VykeMapLoaderCacheTest, ThePreloadCacheReaderListsItsFilesAndRefusesAINod
   EXPECT_TRUE(lists.mvMaterials.empty());
   ASSERT_TRUE(pDoc->CreateFromFile(mFolder.Write("maps/wrong.preload_cache", "<MapData />")));
   EXPECT_FALSE(iVykeMapLoader::ReadPreloadCache(pDoc.get(), lists));
+}
+
+// A world without a container manager: its renderables come first (a billboard of rock at
+// (1, 2, 3)), then the meshes' own materials at the entity's centre, static and dynamic alike; the
+// rock met again on a mesh keeps the billboard's place. A path that cannot be saved gives false.
+TEST_F(VykeMapLoaderCacheTest, ThePreloadCacheTakesRenderablesThenTheMeshesOwnMaterials) {
+  cWorld* pWorld = NewWorld();
+  ASSERT_EQ(pWorld->GetContainerManager(), nullptr);
+  cCacheLoader loader;
+  loader.Begin(mpLoader, pWorld);
+  cMaterialManager* pMaterials = gpEngine->GetResources()->GetMaterialManager();
+  cBillboard* pBoard = pWorld->CreateBillboard("board", cVector2f(1, 1), eBillboardType_Point, "rock_body.mat", false);
+  ASSERT_NE(pBoard, nullptr);
+  ASSERT_NE(pBoard->GetMaterial(), nullptr);
+  pBoard->SetPosition(cVector3f(1, 2, 3));
+  // Each mesh shows the moss cap on its one part; the part's own material is listed from the mesh.
+  auto Entity = [&](const char* asName, const char* asOwn, bool abStatic, const cVector3f& avPos) {
+    auto* pBuffer = new test::cTestVertexBuffer();
+    pBuffer->SetFloats(eVertexBufferElement_Position, 4, {-1, -1, -1, 1, 1, 1, 1, 1});
+    pBuffer->mvIndices = {0, 1, 0};
+    pBuffer->IncUserCount();
+    auto* pMesh = new cMesh(asName, u"", nullptr, nullptr);
+    cSubMesh* pSubMesh = pMesh->CreateSubMesh(tString(asName) + "_SubMesh");
+    pSubMesh->SetVertexBuffer(pBuffer);
+    pSubMesh->SetMaterial(pMaterials->CreateMaterial(asOwn));
+    pMesh->IncUserCount();
+    cMeshEntity* pEntity = pWorld->CreateMeshEntity(asName, pMesh, abStatic);
+    pEntity->GetSubMeshEntity(0)->SetCustomMaterial(pMaterials->CreateMaterial("moss_cap.mat"));
+    pEntity->SetPosition(avPos);
+    return pEntity;
+  };
+  Entity("still", "lichen.mat", true, cVector3f(10, 0, 0));
+  Entity("moving", "rock_body.mat", false, cVector3f(-20, 0, 0));
+  const tWString sMap = mFolder.Write("maps/hand.vkm", "<VykeMap/>");
+  ASSERT_TRUE(loader.WritePreloadCache(sMap));
+
+  std::unique_ptr<iXmlDocument> pDoc(gpEngine->GetResources()->CreateXmlDocument(""));
+  ASSERT_TRUE(pDoc->CreateFromFile(mFolder.Path("maps/hand.preload_cache")));
+  cXmlElement* pList = pDoc->GetFirstElement("Materials");
+  ASSERT_NE(pList, nullptr);
+  std::map<tString, tString> mapPositions;
+  for (cXmlNodeListIterator it = pList->GetChildIterator(); it.HasNext();) {
+    cXmlElement* pMaterial = it.Next()->ToElement();
+    mapPositions[cString::GetFileName(pMaterial->GetAttributeString("Path", ""))] = pMaterial->GetAttributeString("DebugPos", "");
+  }
+  ASSERT_EQ(mapPositions.size(), 3u);
+  EXPECT_EQ(mapPositions["rock_body.mat"], "1.000000 : 2.000000 : 3.000000");
+  // Only the materials are written; the streamer's other lists are left out.
+  for (const char* sList : {"EntFiles", "ParticleSystems", "AINodes"}) EXPECT_EQ(pDoc->GetFirstElement(sList), nullptr) << sList;
+  // The still mesh's own material, at the centre of its bounds: (10, 0, 0).
+  cVector3f vLichen(-1, -1, -1);
+  ASSERT_EQ(std::sscanf(mapPositions["lichen.mat"].c_str(), "%f : %f : %f", &vLichen.x, &vLichen.y, &vLichen.z), 3)
+      << mapPositions["lichen.mat"];
+  EXPECT_NEAR(vLichen.x, 10, 1e-3);
+  EXPECT_NEAR(vLichen.y, 0, 1e-3);
+  EXPECT_NEAR(vLichen.z, 0, 1e-3);
+  // The moss cap is met on the parts, at one mesh's centre or the other's.
+  cVector3f vMoss(-1, -1, -1);
+  ASSERT_EQ(std::sscanf(mapPositions["moss_cap.mat"].c_str(), "%f : %f : %f", &vMoss.x, &vMoss.y, &vMoss.z), 3);
+  EXPECT_TRUE(std::abs(vMoss.x - 10) < 1e-3 || std::abs(vMoss.x + 20) < 1e-3) << mapPositions["moss_cap.mat"];
+
+  // A folder where the file would go: the save is refused.
+  std::filesystem::create_directories(cString::To8Char(mFolder.Path("maps/held.preload_cache")) + "/x");
+  EXPECT_FALSE(loader.WritePreloadCache(mFolder.Path("maps/held.vkm")));
 }
 
 }  // namespace
