@@ -386,7 +386,8 @@ void cGui::CreateFontGlyphGfx(iFontData* apFont) {
     const cVector2f vEnd(static_cast<float>(pGlyph->mvImagePos.x + pGlyph->mvImageSize.x) / fW,
                          static_cast<float>(pGlyph->mvImagePos.y + pGlyph->mvImageSize.y) / fH);
     cGuiGfxElement* pGfx = CreateGfxFilledRect(cColor(1, 1, 1, 1), eGuiMaterial_FontNormal, false);
-    // The page belongs to the font.
+    // The page belongs to the font and lives as long as it: glyphs draw straight from it rather
+    // than through an image manager texture frame, which would free it with its last glyph image.
     pGfx->SetAutoDestroyTexture(false);
     pGfx->AddTexture(pPage, vStart, vEnd);
     pGlyph->mpGuiGfx = pGfx;

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -506,6 +508,97 @@ TEST_F(MapwrightCreatorModesTest, AnAreaShowsItsBoxAndCentreCrossInItsClassColou
   const cVector2f vCentre = FrontToSet(cVector3f(-1, 0.5f, 0));
   const cColor icon = Pixel(vCentre.x - 2, vCentre.y - 2);
   EXPECT_GE(Share(cVector3f(-1, 0.5f, 0), icon), c.a - 0.05f);
+}
+
+// A sound placed in the front view and selected shows its distances as grey rings round it: the
+// sound's own (2 and 3 in its file) through the view's lines and the custom ones (1 and 5 unless
+// changed) through the low-level graphics, the inner of each pair in grey 0.6 and the outer in grey
+// 0.4. With the custom distances switched on, both pairs are the custom ones.
+TEST_F(MapwrightCreatorModesTest, ASelectedSoundShowsItsDistancesAsGreyRings) {
+  AddAssets("near", {{"near.snt", "<SoundEntity><SOUNDS><Main><Sound File=\"near_a.ogg\" /></Main></SOUNDS>"
+                                  "<PROPERTIES MinDistance=\"2\" MaxDistance=\"3\" /></SoundEntity>"}});
+  auto* pMode = PickMode<iEdEditModeObjectCreator>(u"Sounds");
+  ASSERT_NE(pMode, nullptr);
+  auto* pWindow = dynamic_cast<cEdWindowSounds*>(pMode->GetWindow());
+  ASSERT_NE(pWindow, nullptr);
+  pWindow->GetSoundFileInput()->SetValueString(u"near.snt", true);
+  const size_t lSteps = Steps();
+  ClickWorld(cVector3f(0, 0, 0));
+  ASSERT_EQ(Steps(), lSteps + 1);
+  auto* pSound = dynamic_cast<cEdObjSound*>(FindObject(pMode->GetType(), LastStep().substr(15)));
+  ASSERT_NE(pSound, nullptr);
+  ASSERT_FLOAT_EQ(pSound->GetDefaultMaxDistance(), 3);
+  auto* pSelect = PickMode<cEdEditModeSelect>(u"Select");
+  ASSERT_NE(pSelect, nullptr);
+
+  // A ring's point: the corner of its 32 segments in the first quadrant farthest from the grid's
+  // lines, every quarter unit, and off the two circles seen edge-on along the axes.
+  const auto At = [](float afRadius) {
+    cVector3f vBest;
+    float fBest = -1;
+    for (int k = 1; k < 8; ++k) {
+      const float fAngle = 2.0f * 3.14159265f * static_cast<float>(k) / 32;
+      const cVector3f v(afRadius * std::cos(fAngle), afRadius * std::sin(fAngle), 0);
+      const float fOff = std::min(std::fabs(v.x * 4 - std::round(v.x * 4)), std::fabs(v.y * 4 - std::round(v.y * 4)));
+      if (fOff > fBest) {
+        fBest = fOff;
+        vBest = v;
+      }
+    }
+    return vBest;
+  };
+  const std::vector<float> vRadii = {1, 1.5f, 2, 2.5f, 3, 4, 5};
+  const cVector2f vFar = FrontToSet(cVector3f(5, 5, 0) * 0.70710678f);
+  const cVector3f vView = Front()->GetImage()->GetGlobalPosition();
+  ASSERT_LT(vFar.x + 2, vView.x + Front()->GetGuiSize().x) << "the outer ring is in the view";
+  ASSERT_GT(vFar.y - 2, vView.y);
+
+  // What each probe's pixels show with nothing selected: the background, or the grid or icon.
+  mpEditor->AddAction(pSelect->GetSelection()->CreateSelectObjectsAction({}));
+  FrontShot();
+  std::map<float, std::array<cColor, 25>> mapBack;
+  for (float fRadius : vRadii) {
+    const cVector2f v = FrontToSet(At(fRadius));
+    for (int i = 0; i < 25; ++i) mapBack[fRadius][i] = Pixel(v.x + i % 5 - 2, v.y + i / 5 - 2);
+  }
+  const cColor back = mapBack[4][12];
+  ASSERT_GT(0.4f - std::max({back.r, back.g, back.b}), 0.1f) << "both greys stand out from the background";
+  // How far the best pixel within two of the point went from what it showed unselected b towards
+  // the grey g, in the channel that went least: at least half for a resampled one-pixel line.
+  const auto Share = [&](float afRadius, float afGrey) {
+    const cVector2f v = FrontToSet(At(afRadius));
+    float fBest = -1;
+    for (int i = 0; i < 25; ++i) {
+      const cColor p = Pixel(v.x + i % 5 - 2, v.y + i / 5 - 2), b = mapBack[afRadius][i];
+      fBest = std::max(fBest, std::min({(p.r - b.r) / (afGrey - b.r), (p.g - b.g) / (afGrey - b.g),
+                                        (p.b - b.b) / (afGrey - b.b)}));
+    }
+    return fBest;
+  };
+  for (float fRadius : vRadii) EXPECT_LT(Share(fRadius, 0.6f), 0.1f) << "unselected " << fRadius;
+
+  struct cRing {
+    float mfRadius, mfGrey;
+  };
+  const struct {
+    bool mbCustom;
+    std::vector<cRing> mvShown;
+    std::vector<float> mvDark;
+  } kCases[] = {{false, {{1, 0.6f}, {2, 0.6f}, {3, 0.4f}, {5, 0.4f}}, {1.5f, 2.5f, 4}},
+                {true, {{1, 0.6f}, {5, 0.4f}}, {1.5f, 2, 3, 4}}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.mbCustom);
+    ASSERT_TRUE(pSound->SetPropertyBool(cTypeSound::eProp_UseCustomProperties, c.mbCustom));
+    mpEditor->AddAction(pSelect->GetSelection()->CreateSelectObjectsAction({pSound}));
+    ASSERT_TRUE(pSound->IsSelected());
+    FrontShot();
+    for (const cRing& ring : c.mvShown) {
+      const float fShare = Share(ring.mfRadius, ring.mfGrey);
+      EXPECT_GE(fShare, 0.45f) << ring.mfRadius;
+      EXPECT_LE(fShare, 1.1f) << ring.mfRadius;
+    }
+    for (float fRadius : c.mvDark) EXPECT_LT(Share(fRadius, 0.4f), 0.1f) << fRadius;
+  }
 }
 
 TEST_F(MapwrightCreatorModesTest, APlaneBeingDrawnShowsTheBoxToTheMouseAndItsMidpoint) {

@@ -421,6 +421,22 @@ TEST_F(ImageManagerTest, AnImageTooBigForTheAskedPageIsRefusedAndThePageStays) {
   EXPECT_EQ(mpManager->GetFrameNum(), 0);
 }
 
+// With no page yet, an image asked for a page that is not there is refused with that handle, and
+// the page opened for it, left empty, does not stay; the next page takes the next handle.
+TEST_F(ImageManagerTest, AnImageAskedForAMissingPageBeforeAnyPageLeavesNoPage) {
+  test::cLogCapture log;
+  cBitmap small;
+  small.CreateData(cVector3l(4, 4, 1), ePixelFormat_RGBA);
+  EXPECT_EQ(mpManager->PlaceBitmap(&small, u"small.tga", 5), nullptr);
+  EXPECT_EQ(log.CountContaining("Image didn't fit frame 5!\n"), 1);
+  EXPECT_EQ(mpManager->GetFrameNum(), 0);
+  EXPECT_EQ(mpManager->GetTextureFrameNum(), 0);
+  cFrameSubImage* pButton = mpManager->CreateImage("button.tga");
+  ASSERT_NE(pButton, nullptr);
+  EXPECT_EQ(pButton->GetFrameTexture()->GetHandle(), 1);
+  mpManager->Destroy(pButton);
+}
+
 // Giving back no image changes nothing.
 TEST_F(ImageManagerTest, GivingBackANullImageDoesNothing) {
   cFrameSubImage* pButton = mpManager->CreateImage("button.tga");
