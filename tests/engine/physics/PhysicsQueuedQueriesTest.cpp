@@ -174,6 +174,10 @@ TEST_F(PhysicsQueuedQueriesTest, RayAndGroupStopModesLeaveTheRaysAfterTheStopUnc
       {"group stop 2: a group without a hit ends the batch", 0, 2, {{5, 5}, {0}}, 2, {0, 0, 0}, {0, 0, 1}},
       {"group stop 1: a group with a hit ends the batch", 0, 1, {{5, 0}, {0}}, 2, {0, 2, 0}, {0, 0, 1}},
       {"no stop: every ray is cast", 0, 0, {{0}, {5, 0}}, 3, {2, 0, 2}, {0, 1, 1}},
+      // The rays a stopped group left uncast are passed over: the next group starts at its own first ray.
+      {"ray stop 1 inside a group: the next group still casts its own rays", 1, 0, {{0, 0}, {5, 0}}, 3,
+       {2, 0, 0, 2}, {0, 0, 1, 1}},
+      {"stop modes other than 1 and 2 stop nothing", 3, -1, {{0, 5}, {5}}, 3, {2, 0, 0}, {0, 0, 1}},
   };
   cJobManager jobs(2, 1024);
   Link(&jobs);
