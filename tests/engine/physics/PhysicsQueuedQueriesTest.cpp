@@ -617,6 +617,53 @@ TEST_F(PhysicsQueuedQueriesTest, AShapeTestRunsWithItsRecordsSettingsAndHandsOve
   }
 }
 
+// A shape test's collide-character switch reaches the test: a character's body is touched only when
+// it is asked for. Each record lets go of its collide data right after its own callback returns,
+// before the next record is delivered.
+class cKeepingShapeReceiver : public cShapeReceiver {
+ public:
+  void OnWorldCollisionResult(const cVector3f& avPush, std::vector<iPhysicsBody*>& avBodies,
+                              std::vector<cCollideData*>& avData, int alUserValue) override {
+    if (mpKept) mvKeptCounts.push_back(mpKept->GetRefCount());
+    if (mpKept == nullptr && !avData.empty()) {
+      mpKept = avData.front();
+      mpKept->AddRef();
+      mvKeptCounts.push_back(mpKept->GetRefCount());
+    }
+    cShapeReceiver::OnWorldCollisionResult(avPush, avBodies, avData, alUserValue);
+  }
+  cCollideData* mpKept = nullptr;
+  std::vector<int> mvKeptCounts;
+};
+
+TEST_F(PhysicsQueuedQueriesTest, AShapeTestTouchesCharactersOnlyWhenAskedAndItsRecordGoesAfterItsCallback) {
+  cJobManager jobs(0, 1024);
+  Link(&jobs);
+  test::cTestPhysicsBody crate{1, "crate"}, character{1, "character"};
+  character.SetIsCharacter(true);
+  mWorld.mvBoxes = {{&crate, cVector3f(-1, -1, -1), cVector3f(1, 1, 1)},
+                    {&character, cVector3f(-1, -1, -1), cVector3f(1, 1, 1)}};
+  test::cTestSphereShape sphere(1);
+  cKeepingShapeReceiver receiver;
+  for (bool bCollideCharacter : {false, true}) {
+    auto pQuery = std::make_unique<cPhysicsWorldCollisionQuery>();
+    pQuery->mpCallback = &receiver;
+    pQuery->mpShape = &sphere;
+    pQuery->mbCollideCharacter = bCollideCharacter;
+    pQuery->mlUserValue = bCollideCharacter ? 1 : 0;
+    ASSERT_TRUE(mWorld.QueueWorldCollisionQuery(std::move(pQuery)));
+  }
+  mWorld.RunQueuedQueries();
+  ASSERT_EQ(receiver.mvUserValues, (std::vector<int>{0, 1}));
+  EXPECT_EQ(receiver.mvBodies[0], std::vector<iPhysicsBody*>{&crate});
+  EXPECT_EQ(receiver.mvBodies[1], (std::vector<iPhysicsBody*>{&crate, &character}));
+  // Held by the first record and the receiver, then by the receiver alone once that record is gone.
+  EXPECT_EQ(receiver.mvKeptCounts, (std::vector<int>{2, 1}));
+  ASSERT_NE(receiver.mpKept, nullptr);
+  receiver.mpKept->Release();
+  character.SetIsCharacter(false);
+}
+
 // A queued ray cast or shape test runs with the index of the thread that runs its job: 0 on the
 // thread that waits for the jobs, each worker its own index from 1 up.
 TEST_F(PhysicsQueuedQueriesTest, EachQueuedQueryRunsWithTheIndexOfTheThreadRunningIt) {
