@@ -580,6 +580,7 @@ TEST_F(CharacterBodyTest, ActiveCharactersStepAsJobsThenFinishInOrderBeforeTheSo
   world.PostUpdate(0.02f);
   EXPECT_EQ(world.mvLog, std::vector<tString>{"simulate"});
   for (cNotingCharacter* pCharacter : vCharacters) EXPECT_EQ(pCharacter->mlUpdates, 0);
+  EXPECT_EQ(world.GetCharacterBodyJobNum(), 0) << "a step without active characters makes no job";
   for (int i = 0; i < 8; ++i) vCharacters[static_cast<size_t>(i)]->SetActive(i != 5);
 
   world.mvLog.clear();

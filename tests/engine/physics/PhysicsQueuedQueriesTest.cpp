@@ -174,6 +174,10 @@ TEST_F(PhysicsQueuedQueriesTest, RayAndGroupStopModesLeaveTheRaysAfterTheStopUnc
       {"group stop 2: a group without a hit ends the batch", 0, 2, {{5, 5}, {0}}, 2, {0, 0, 0}, {0, 0, 1}},
       {"group stop 1: a group with a hit ends the batch", 0, 1, {{5, 0}, {0}}, 2, {0, 2, 0}, {0, 0, 1}},
       {"no stop: every ray is cast", 0, 0, {{0}, {5, 0}}, 3, {2, 0, 2}, {0, 1, 1}},
+      // The rays a stopped group left uncast are passed over: the next group starts at its own first ray.
+      {"ray stop 1 inside a group: the next group still casts its own rays", 1, 0, {{0, 0}, {5, 0}}, 3,
+       {2, 0, 0, 2}, {0, 0, 1, 1}},
+      {"stop modes other than 1 and 2 stop nothing", 3, -1, {{0, 5}, {5}}, 3, {2, 0, 0}, {0, 0, 1}},
   };
   cJobManager jobs(2, 1024);
   Link(&jobs);
@@ -611,6 +615,53 @@ TEST_F(PhysicsQueuedQueriesTest, AShapeTestRunsWithItsRecordsSettingsAndHandsOve
     EXPECT_FLOAT_EQ(receiver.mvPush[i].y, 0.5f);
     EXPECT_FALSE(receiver.mvSharedData[i]) << "one copy per touched body";
   }
+}
+
+// A shape test's collide-character switch reaches the test: a character's body is touched only when
+// it is asked for. Each record lets go of its collide data right after its own callback returns,
+// before the next record is delivered.
+class cKeepingShapeReceiver : public cShapeReceiver {
+ public:
+  void OnWorldCollisionResult(const cVector3f& avPush, std::vector<iPhysicsBody*>& avBodies,
+                              std::vector<cCollideData*>& avData, int alUserValue) override {
+    if (mpKept) mvKeptCounts.push_back(mpKept->GetRefCount());
+    if (mpKept == nullptr && !avData.empty()) {
+      mpKept = avData.front();
+      mpKept->AddRef();
+      mvKeptCounts.push_back(mpKept->GetRefCount());
+    }
+    cShapeReceiver::OnWorldCollisionResult(avPush, avBodies, avData, alUserValue);
+  }
+  cCollideData* mpKept = nullptr;
+  std::vector<int> mvKeptCounts;
+};
+
+TEST_F(PhysicsQueuedQueriesTest, AShapeTestTouchesCharactersOnlyWhenAskedAndItsRecordGoesAfterItsCallback) {
+  cJobManager jobs(0, 1024);
+  Link(&jobs);
+  test::cTestPhysicsBody crate{1, "crate"}, character{1, "character"};
+  character.SetIsCharacter(true);
+  mWorld.mvBoxes = {{&crate, cVector3f(-1, -1, -1), cVector3f(1, 1, 1)},
+                    {&character, cVector3f(-1, -1, -1), cVector3f(1, 1, 1)}};
+  test::cTestSphereShape sphere(1);
+  cKeepingShapeReceiver receiver;
+  for (bool bCollideCharacter : {false, true}) {
+    auto pQuery = std::make_unique<cPhysicsWorldCollisionQuery>();
+    pQuery->mpCallback = &receiver;
+    pQuery->mpShape = &sphere;
+    pQuery->mbCollideCharacter = bCollideCharacter;
+    pQuery->mlUserValue = bCollideCharacter ? 1 : 0;
+    ASSERT_TRUE(mWorld.QueueWorldCollisionQuery(std::move(pQuery)));
+  }
+  mWorld.RunQueuedQueries();
+  ASSERT_EQ(receiver.mvUserValues, (std::vector<int>{0, 1}));
+  EXPECT_EQ(receiver.mvBodies[0], std::vector<iPhysicsBody*>{&crate});
+  EXPECT_EQ(receiver.mvBodies[1], (std::vector<iPhysicsBody*>{&crate, &character}));
+  // Held by the first record and the receiver, then by the receiver alone once that record is gone.
+  EXPECT_EQ(receiver.mvKeptCounts, (std::vector<int>{2, 1}));
+  ASSERT_NE(receiver.mpKept, nullptr);
+  receiver.mpKept->Release();
+  character.SetIsCharacter(false);
 }
 
 // A queued ray cast or shape test runs with the index of the thread that runs its job: 0 on the

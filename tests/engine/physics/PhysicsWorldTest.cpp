@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsController.h"
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/SurfaceData.h"
 #include "engine/system/JobManager.h"
@@ -202,6 +203,31 @@ TEST(PhysicsWorldTest, TheStepDropsRestingBodiesBeforeTheSolverAndRunsTheQueries
   world.mvEvents.clear();
   world.VariableUpdate(0.1f);
   EXPECT_EQ(world.mvEvents, std::vector<std::string>{"queries"});
+}
+
+// The controllers of the world act first in the step, in the order they were added and each with
+// the step's time, so the forces they apply reach the solver in that same step; a switched-off
+// controller does nothing.
+class cForceBody : public test::cTestPhysicsBody {
+ public:
+  cForceBody(std::vector<std::string>* apEvents, const char* asName)
+      : test::cTestPhysicsBody(1, asName), mpEvents(apEvents) {}
+  void AddForce(const cVector3f&) override { mpEvents->push_back(GetName()); }
+  std::vector<std::string>* mpEvents;
+};
+
+TEST(PhysicsWorldTest, TheControllersActBeforeTheSolverInTheOrderTheyWereAdded) {
+  cStepWorld world;
+  cForceBody first(&world.mvEvents, "first"), second(&world.mvEvents, "second"), off(&world.mvEvents, "off");
+  iPhysicsController cFirst("first", &world), cSecond("second", &world), cOff("off", &world);
+  cFirst.SetBody(&first);
+  cSecond.SetBody(&second);
+  cOff.SetBody(&off);
+  cFirst.SetActive(true);
+  cSecond.SetActive(true);
+  for (iPhysicsController* pController : {&cSecond, &cOff, &cFirst}) world.AddController(pController);
+  world.PostUpdate(0.25f);
+  EXPECT_EQ(world.mvEvents, (std::vector<std::string>{"second", "first", "simulate", "queries"}));
 }
 
 // A joint destroyed while it is in the joint set leaves the set with its id, its list and its

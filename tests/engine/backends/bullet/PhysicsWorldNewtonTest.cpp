@@ -19,6 +19,7 @@
 #include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/CharacterBody.h"
 #include "engine/physics/CollideData.h"
+#include "engine/physics/PhysicsCloth.h"
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/PhysicsRope.h"
 #include "engine/physics/PhysicsRayCallback.h"
@@ -233,6 +234,45 @@ TEST_F(PhysicsWorldNewtonTest, BodiesAndJointsAreFoundByNameWalkedInOrderAndKnow
   test::cLogCapture log;
   EXPECT_EQ(mpWorld->CreateBodyID("none", nullptr, 1), tID_Invalid);
   EXPECT_EQ(log.Count("ERROR: Body 'none' is not made: it has no shape\n"), 1);
+}
+
+// Ropes and cloths are found by name and by unique id: the first in creation order that matches,
+// and nothing once it is gone or when none matches.
+TEST_F(PhysicsWorldNewtonTest, RopesAndClothsAreFoundByNameAndUniqueIdFirstMadeFirst) {
+  iPhysicsRope* pRopeA = mpWorld->CreateRope("line", cVector3f(0, 4, 0), cVector3f(0, 0, 0));
+  iPhysicsRope* pRopeB = mpWorld->CreateRope("line", cVector3f(2, 4, 0), cVector3f(2, 0, 0));
+  iPhysicsRope* pRopeC = mpWorld->CreateRope("cord", cVector3f(4, 4, 0), cVector3f(4, 0, 0));
+  iPhysicsCloth* pClothA = mpWorld->CreateCloth("sheet", cVector3f(0, 0, 0), cVector2f(1, 1), 3);
+  iPhysicsCloth* pClothB = mpWorld->CreateCloth("sheet", cVector3f(3, 0, 0), cVector2f(1, 1), 3);
+  iPhysicsCloth* pClothC = mpWorld->CreateCloth("flag", cVector3f(6, 0, 0), cVector2f(1, 1), 3);
+  ASSERT_TRUE(pRopeA && pRopeB && pRopeC && pClothA && pClothB && pClothC);
+  pRopeA->SetUniqueID(700);
+  pRopeB->SetUniqueID(700);
+  pRopeC->SetUniqueID(701);
+  pClothA->SetUniqueID(800);
+  pClothB->SetUniqueID(800);
+  pClothC->SetUniqueID(801);
+
+  EXPECT_EQ(mpWorld->GetRope("line"), pRopeA);
+  EXPECT_EQ(mpWorld->GetRope("cord"), pRopeC);
+  EXPECT_EQ(mpWorld->GetRope("sheet"), nullptr) << "a cloth's name finds no rope";
+  EXPECT_EQ(mpWorld->GetCloth("sheet"), pClothA);
+  EXPECT_EQ(mpWorld->GetCloth("flag"), pClothC);
+  EXPECT_EQ(mpWorld->GetCloth("line"), nullptr);
+  EXPECT_EQ(mpWorld->GetRopeFromUniqueID(700), pRopeA);
+  EXPECT_EQ(mpWorld->GetRopeFromUniqueID(701), pRopeC);
+  EXPECT_EQ(mpWorld->GetRopeFromUniqueID(800), nullptr);
+  EXPECT_EQ(mpWorld->GetClothFromUniqueID(800), pClothA);
+  EXPECT_EQ(mpWorld->GetClothFromUniqueID(801), pClothC);
+  EXPECT_EQ(mpWorld->GetClothFromUniqueID(700), nullptr);
+
+  // The first gone, the second of its name and id is found.
+  mpWorld->DestroyRope(pRopeA);
+  mpWorld->DestroyCloth(pClothA);
+  EXPECT_EQ(mpWorld->GetRope("line"), pRopeB);
+  EXPECT_EQ(mpWorld->GetRopeFromUniqueID(700), pRopeB);
+  EXPECT_EQ(mpWorld->GetCloth("sheet"), pClothB);
+  EXPECT_EQ(mpWorld->GetClothFromUniqueID(800), pClothB);
 }
 
 // A body that goes lets go of its joints: a joint left with no body goes with it, one that still
