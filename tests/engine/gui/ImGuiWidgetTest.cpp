@@ -1276,6 +1276,36 @@ TEST_F(ImGuiWidgetTest, ClippedButtonTextWaitsTheResetDelayAtItsEnd) {
   }
 }
 
+// The scroll clock's default is minus the start delay: a new start delay starts the clock over at
+// once, on that frame, from the new delay; the same delay again leaves the clock running.
+TEST_F(ImGuiWidgetTest, ClippedButtonTextStartsOverWhenItsStartDelayChanges) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("s");
+  cImGuiButtonData data;
+  data.mFont = mFont;
+  data.mbClipText = true;
+  data.mfScrollSpeed = 8;
+  data.mfScrollResetDelay = 0;
+  struct tFrame {
+    float mfDelay;
+    float mfClock;  // t used for this frame's offset
+  };
+  // 48 wide in 32: offset = clamp(8 t, 0, 16), the clock rising by 0.25 a frame.
+  const tFrame vFrames[] = {{0.5f, -0.5f}, {0.5f, -0.25f}, {0.5f, 0},     {0.5f, 0.25f}, {0.5f, 0.5f},
+                            {0.25f, -0.25f}, {0.25f, 0},   {0.25f, 0.25f}, {0.25f, 0.5f}};
+  int i = 0;
+  for (const tFrame& f : vFrames) {
+    data.mfScrollStartDelay = f.mfDelay;
+    mpImGui->Begin(kStep);
+    mpImGui->DoButton("s", u"abcdef", data, cVector3f(0, 0, 0), cVector2f(32, 20));
+    EXPECT_FLOAT_EQ(mpImGui->GetFontObjects().back().mvPos.x, -std::clamp(8 * f.mfClock, 0.0f, 16.0f)) << "frame " << i;
+    EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("s$value", -100), f.mfClock + kStep) << "frame " << i;
+    EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("s$value_def", -100), -f.mfDelay) << "frame " << i;
+    mpImGui->End();
+    ++i;
+  }
+}
+
 // A clipped text with no scroll speed never reaches its end: it stays at its start and its clock
 // runs on without starting over.
 TEST_F(ImGuiWidgetTest, ClippedButtonTextWithoutASpeedStaysAtItsStart) {
