@@ -878,6 +878,33 @@ TEST_F(ImGuiWidgetTest, RepeatButtonRepeatsWhileConfirmIsHeld) {
   Action(eImGuiAction_Confirm, false, false);
 }
 
+// A focused push button answers Confirm as it does the mouse: true on the frame it is triggered
+// only, and the triggered colour while Confirm stays down.
+TEST_F(ImGuiWidgetTest, ButtonIsPressedAndHeldByConfirm) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("b");
+  cImGuiButtonData data;
+  data.mbUseTriggeredColor = true;
+  data.mColorTriggered = cColor(1, 0, 0, 1);
+  data.mColorBase = cColor(0, 0, 1, 1);
+  struct tFrame {
+    bool mbDown, mbTriggered, mbResult, mbLook;
+  };
+  const tFrame vFrames[] = {
+      {false, false, false, false}, {true, true, true, true}, {true, false, false, true}, {false, false, false, false}};
+  for (size_t i = 0; i < std::size(vFrames); ++i) {
+    Action(eImGuiAction_Confirm, vFrames[i].mbDown, vFrames[i].mbTriggered);
+    mpImGui->Begin(kStep);
+    EXPECT_EQ(mpImGui->DoButton("b", u"", data, cVector3f(0, 0, 0), cVector2f(50, 20)), vFrames[i].mbResult)
+        << "frame " << i;
+    ASSERT_GE(GfxNum(), 1u);
+    EXPECT_EQ(mpImGui->GetGfxObjects()[0].mColor, vFrames[i].mbLook ? data.mColorTriggered : data.mColorBase)
+        << "frame " << i;
+    mpImGui->End();
+  }
+  Action(eImGuiAction_Confirm, false, false);
+}
+
 TEST_F(ImGuiWidgetTest, ToggleFollowsPressesAndResetsWithANewDefault) {
   mpImGui->SetShowMouse(false);
   mpImGui->SetFocus("t");
