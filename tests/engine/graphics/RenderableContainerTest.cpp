@@ -970,3 +970,123 @@ TEST(RenderableContainerWalkTest, TheVisibleWalkUpdatesFirstAndKeepsTheMask) {
   }
   container.mRoot.mlstObjects.clear();
 }
+
+// Both base walks treat each node alike: the node prepares itself before it is tested and keeps
+// the walk's answer; a node outside the view is left with its subtree, a node the renderer's box
+// test refuses (asked with the node's all-culled-by-fog mark) too, and below a node fully inside
+// the view the objects are taken without a frustum test of their own.
+TEST(RenderableContainerWalkTest, EachNodeIsPreparedTestedAndBoxCheckedBeforeItsSubtree) {
+  class cCountedNode : public iRenderableContainerNode {
+   public:
+    void UpdateBeforeUse() override { ++mlPrepared; }
+    int mlPrepared = 0;
+  };
+  class cTree : public cRenderableContainer_CustomArea {
+   public:
+    iRenderableContainerNode* GetRoot() override { return &mRoot; }
+    cCountedNode mRoot, mInside, mInsideLeaf, mRefused, mRefusedLeaf, mBehind, mBehindLeaf;
+  } tree;
+  class cCountedObject : public test::cTestRenderable {
+   public:
+    using test::cTestRenderable::cTestRenderable;
+    bool CollidesWithFrustum(cFrustum* apFrustum) override {
+      ++mlFrustumTests;
+      return test::cTestRenderable::CollidesWithFrustum(apFrustum);
+    }
+    int mlFrustumTests = 0;
+  };
+  class cBoxRenderer : public cRecordingRenderer {
+   public:
+    bool CheckBoxAgainstClipPlanes(const cNodeAABB& aBox, bool abTestFog) override {
+      mvAsked.push_back({&aBox, abTestFog});
+      return &aBox != mpRefused;
+    }
+    const cNodeAABB* mpRefused = nullptr;
+    std::vector<std::pair<const cNodeAABB*, bool>> mvAsked;
+  } renderer;
+
+  cMaterialType_SolidDiffuse solidType(nullptr, nullptr);
+  cMaterial solid("rock.mat", u"", nullptr, nullptr, &solidType);
+  solid.SetAutoDestroyTextures(false);
+  cCountedObject near("near", &solid), deep("deep", &solid), refusedObject("refused", &solid),
+      behind("behind", &solid), atRoot("atRoot", &solid);
+  struct cLink {
+    cCountedNode* mpParent;
+    cCountedNode* mpChild;
+  };
+  for (const cLink& link : {cLink{&tree.mRoot, &tree.mInside}, cLink{&tree.mInside, &tree.mInsideLeaf},
+                            cLink{&tree.mRoot, &tree.mRefused}, cLink{&tree.mRefused, &tree.mRefusedLeaf},
+                            cLink{&tree.mRoot, &tree.mBehind}, cLink{&tree.mBehind, &tree.mBehindLeaf}}) {
+    link.mpChild->mpParent = link.mpParent;
+    link.mpParent->mlstChildNodes.push_back(link.mpChild);
+  }
+  struct cFiled {
+    cCountedObject* mpObject;
+    cCountedNode* mpNode;
+    cVector3f mvAt;
+  };
+  // The eye looks down -z from the origin, 60 degrees across: z = -10 is well inside, z = 10 behind.
+  for (const cFiled& f : {cFiled{&near, &tree.mInside, cVector3f(0, 0, -10)},
+                          cFiled{&deep, &tree.mInsideLeaf, cVector3f(0.5f, 0, -10)},
+                          cFiled{&refusedObject, &tree.mRefusedLeaf, cVector3f(0, 1, -12)},
+                          cFiled{&behind, &tree.mBehindLeaf, cVector3f(0, 0, 10)},
+                          cFiled{&atRoot, &tree.mRoot, cVector3f(-1, 0, -8)}}) {
+    f.mpObject->SetPosition(f.mvAt);
+    f.mpObject->SetRenderFlagBit(eRenderableFlag_ShadowCaster, true);
+    f.mpNode->mlstObjects.push_back(f.mpObject);
+  }
+  refusedObject.SetCulledByFog(false);  // its nodes then do not all cull by fog
+  tree.mRoot.SetNeedsBoundsUpdate();
+  for (cCountedNode* pLeaf : {&tree.mInsideLeaf, &tree.mRefusedLeaf, &tree.mBehindLeaf}) pLeaf->SetNeedsBoundsUpdate();
+  renderer.mpRefused = &tree.mRefused;
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  renderer.SetFrustum(&frustum);
+
+  auto walk = [&](bool abCollect) {
+    renderer.mvFound.clear();
+    renderer.mvAsked.clear();
+    for (cCountedNode* pNode : {&tree.mRoot, &tree.mInside, &tree.mInsideLeaf, &tree.mRefused, &tree.mRefusedLeaf,
+                                &tree.mBehind, &tree.mBehindLeaf})
+      pNode->mlPrepared = 0;
+    for (cCountedObject* pObject : {&near, &deep, &refusedObject, &behind, &atRoot}) pObject->mlFrustumTests = 0;
+    std::vector<iRenderable*> vFound;
+    if (abCollect) {
+      tRenderableVec vCollected;
+      tree.CollectObjectsInFrustum(&renderer, vCollected, &frustum, 3, 0, nullptr);
+      vFound = vCollected;
+    } else {
+      tree.CullAndCollectVisible(&renderer, 0);
+      vFound = renderer.mvFound;
+    }
+    return std::set<iRenderable*>(vFound.begin(), vFound.end());
+  };
+  for (bool bCollect : {false, true}) {
+    SCOPED_TRACE(bCollect ? "collecting walk" : "visible walk");
+    EXPECT_EQ(walk(bCollect), (std::set<iRenderable*>{&near, &deep, &atRoot}));
+    // Prepared once each, when reached; the subtrees of the refused and the outside node are not.
+    for (cCountedNode* pNode : {&tree.mRoot, &tree.mInside, &tree.mInsideLeaf, &tree.mRefused, &tree.mBehind})
+      EXPECT_EQ(pNode->mlPrepared, 1);
+    EXPECT_EQ(tree.mRefusedLeaf.mlPrepared, 0);
+    EXPECT_EQ(tree.mBehindLeaf.mlPrepared, 0);
+    EXPECT_EQ(tree.mRoot.mFrustumCollision, eCollision_Intersect);
+    EXPECT_EQ(tree.mInside.mFrustumCollision, eCollision_Inside);
+    EXPECT_EQ(tree.mInsideLeaf.mFrustumCollision, eCollision_Inside);
+    EXPECT_EQ(tree.mBehind.mFrustumCollision, eCollision_Outside);
+    // The box test is asked for every node not outside the view, with the node's own fog mark.
+    const std::vector<std::pair<const cNodeAABB*, bool>> vAsked = {
+        {&tree.mRoot, false}, {&tree.mInside, true}, {&tree.mInsideLeaf, true}, {&tree.mRefused, false}};
+    EXPECT_EQ(renderer.mvAsked, vAsked);
+    // Only the object of the intersecting root is tested against the frustum.
+    EXPECT_EQ(atRoot.mlFrustumTests, 1);
+    EXPECT_EQ(near.mlFrustumTests, 0);
+    EXPECT_EQ(deep.mlFrustumTests, 0);
+    EXPECT_EQ(refusedObject.mlFrustumTests, 0);
+    EXPECT_EQ(behind.mlFrustumTests, 0);
+  }
+  for (cCountedNode* pNode : {&tree.mRoot, &tree.mInside, &tree.mInsideLeaf, &tree.mRefused, &tree.mRefusedLeaf,
+                              &tree.mBehind, &tree.mBehindLeaf}) {
+    pNode->mlstChildNodes.clear();
+    pNode->mlstObjects.clear();
+  }
+}

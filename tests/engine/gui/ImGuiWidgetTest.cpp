@@ -878,6 +878,33 @@ TEST_F(ImGuiWidgetTest, RepeatButtonRepeatsWhileConfirmIsHeld) {
   Action(eImGuiAction_Confirm, false, false);
 }
 
+// A focused push button answers Confirm as it does the mouse: true on the frame it is triggered
+// only, and the triggered colour while Confirm stays down.
+TEST_F(ImGuiWidgetTest, ButtonIsPressedAndHeldByConfirm) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("b");
+  cImGuiButtonData data;
+  data.mbUseTriggeredColor = true;
+  data.mColorTriggered = cColor(1, 0, 0, 1);
+  data.mColorBase = cColor(0, 0, 1, 1);
+  struct tFrame {
+    bool mbDown, mbTriggered, mbResult, mbLook;
+  };
+  const tFrame vFrames[] = {
+      {false, false, false, false}, {true, true, true, true}, {true, false, false, true}, {false, false, false, false}};
+  for (size_t i = 0; i < std::size(vFrames); ++i) {
+    Action(eImGuiAction_Confirm, vFrames[i].mbDown, vFrames[i].mbTriggered);
+    mpImGui->Begin(kStep);
+    EXPECT_EQ(mpImGui->DoButton("b", u"", data, cVector3f(0, 0, 0), cVector2f(50, 20)), vFrames[i].mbResult)
+        << "frame " << i;
+    ASSERT_GE(GfxNum(), 1u);
+    EXPECT_EQ(mpImGui->GetGfxObjects()[0].mColor, vFrames[i].mbLook ? data.mColorTriggered : data.mColorBase)
+        << "frame " << i;
+    mpImGui->End();
+  }
+  Action(eImGuiAction_Confirm, false, false);
+}
+
 TEST_F(ImGuiWidgetTest, ToggleFollowsPressesAndResetsWithANewDefault) {
   mpImGui->SetShowMouse(false);
   mpImGui->SetFocus("t");
@@ -1273,6 +1300,36 @@ TEST_F(ImGuiWidgetTest, ClippedButtonTextWaitsTheResetDelayAtItsEnd) {
     const float t = -0.5f + kStep * static_cast<float>(i % 12);
     EXPECT_FLOAT_EQ(mpImGui->GetFontObjects().back().mvPos.x, -std::clamp(8 * t, 0.0f, 16.0f)) << "frame " << i;
     mpImGui->End();
+  }
+}
+
+// The scroll clock's default is minus the start delay: a new start delay starts the clock over at
+// once, on that frame, from the new delay; the same delay again leaves the clock running.
+TEST_F(ImGuiWidgetTest, ClippedButtonTextStartsOverWhenItsStartDelayChanges) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("s");
+  cImGuiButtonData data;
+  data.mFont = mFont;
+  data.mbClipText = true;
+  data.mfScrollSpeed = 8;
+  data.mfScrollResetDelay = 0;
+  struct tFrame {
+    float mfDelay;
+    float mfClock;  // t used for this frame's offset
+  };
+  // 48 wide in 32: offset = clamp(8 t, 0, 16), the clock rising by 0.25 a frame.
+  const tFrame vFrames[] = {{0.5f, -0.5f}, {0.5f, -0.25f}, {0.5f, 0},     {0.5f, 0.25f}, {0.5f, 0.5f},
+                            {0.25f, -0.25f}, {0.25f, 0},   {0.25f, 0.25f}, {0.25f, 0.5f}};
+  int i = 0;
+  for (const tFrame& f : vFrames) {
+    data.mfScrollStartDelay = f.mfDelay;
+    mpImGui->Begin(kStep);
+    mpImGui->DoButton("s", u"abcdef", data, cVector3f(0, 0, 0), cVector2f(32, 20));
+    EXPECT_FLOAT_EQ(mpImGui->GetFontObjects().back().mvPos.x, -std::clamp(8 * f.mfClock, 0.0f, 16.0f)) << "frame " << i;
+    EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("s$value", -100), f.mfClock + kStep) << "frame " << i;
+    EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("s$value_def", -100), -f.mfDelay) << "frame " << i;
+    mpImGui->End();
+    ++i;
   }
 }
 
