@@ -380,6 +380,25 @@ TEST_F(MeshLoaderMSHTest, EachSubMeshIsCheckedBeforeTheNextOneIsRead) {
   mLoader.SetManagers(nullptr, nullptr, nullptr);
 }
 
+// The mesh says it is given up after its last sub-mesh and before its animations are read: a
+// broken mesh whose animation record is cut gives that line before the line refusing the file.
+TEST_F(MeshLoaderMSHTest, TheBrokenMeshLineComesBeforeTheAnimationsAreRead) {
+  cMeshSpec spec;
+  spec.mbBadTangent = true;
+  spec.mlAnimations = 1;
+  const tWString sPath = Save("cutanimation.msh", spec);
+  const std::filesystem::path file(cSystem::ToSystemPath(sPath));
+  std::filesystem::resize_file(file, std::filesystem::file_size(file) - 2);
+  test::cLogCapture capture;
+  EXPECT_EQ(mLoader.LoadMesh(sPath, 0), nullptr);
+  const std::vector<std::string>& vLines = capture.Lines();
+  const std::string sHead = "ERROR: Mesh '" + cString::To8Char(sPath) + "' is broken. ";
+  ASSERT_EQ(vLines.size(), 3u);
+  EXPECT_EQ(vLines[0], sHead + "Invalid tangent at vertex 2\n");
+  EXPECT_EQ(vLines[1], sHead + "Loading .dae version instead\n");
+  EXPECT_NE(vLines[2].find("is refused"), std::string::npos) << vLines[2];
+}
+
 // The mesh manager's material override stands in for a sub-mesh's material only when it names a
 // file: switched on without one, the stored name is still the file asked for.
 TEST_F(MeshLoaderMSHTest, AMaterialOverrideWithoutAFileLeavesTheStoredMaterial) {
