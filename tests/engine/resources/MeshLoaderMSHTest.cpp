@@ -734,6 +734,46 @@ TEST_F(MeshLoaderMSHTest, AWholeLoadWithTheStreamingFlagsSkipsChecksMaterialsAnd
   mLoader.SetManagers(nullptr, nullptr, nullptr);
 }
 
+// Under the streaming flags only the debug material still makes a mesh broken: the vertex checks
+// are skipped, the material name is not. Both loads say so, and only the whole load refuses it.
+TEST_F(MeshLoaderMSHTest, UnderTheStreamingFlagsOnlyTheDebugMaterialMakesAMeshBroken) {
+  const struct {
+    const char* msName;
+    cMeshSpec mSpec;
+    bool mbBroken;
+  } vCases[] = {
+      {"debug.msh", {3, false, true, "debug_material.mat"}, true},
+      {"tangent.msh", {3, true}, false},
+      {"unwelded65.msh", {65}, false},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    auto pMade = MakeMesh(c.mSpec);
+    // As many indices as vertices.
+    if (c.mSpec.mlVertices > 3)
+      static_cast<cTestVertexBuffer*>(pMade->GetSubMesh(0)->GetVertexBuffer())->mvIndices.pop_back();
+    const tWString sPath = mFolder.Path(c.msName);
+    ASSERT_TRUE(mLoader.SaveMesh(pMade.get(), sPath));
+    const std::vector<std::string> vLines =
+        c.mbBroken ? std::vector<std::string>{"ERROR: Mesh '" + cString::To8Char(sPath) +
+                                              "' is broken. Loading .dae version instead\n"}
+                   : std::vector<std::string>{};
+    {
+      test::cLogCapture capture;
+      std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(sPath, kMeshLoadFlag_StreamData));
+      EXPECT_EQ(pMesh == nullptr, c.mbBroken);
+      EXPECT_EQ(capture.Lines(), vLines);
+    }
+    {
+      test::cLogCapture capture;
+      cMesh shell("s", sPath, nullptr, nullptr);
+      EXPECT_TRUE(mLoader.LoadMeshData(sPath, &shell, kMeshLoadFlag_StreamData));
+      EXPECT_EQ(shell.GetSubMeshNum(), 1);
+      EXPECT_EQ(capture.Lines(), vLines);
+    }
+  }
+}
+
 // A streamed load reads its file in pieces of 1 MiB with a 1 ms pause between them: a file of
 // three pieces makes two pauses a load, for meshes and animations alike. A whole load reads the
 // file at once. Counted as the times the thread went to sleep, not timed: a busy machine slows
