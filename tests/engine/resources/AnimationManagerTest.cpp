@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "engine/resources/LowLevelResources.h"
 #include "engine/resources/MeshLoaderHandler.h"
@@ -18,9 +20,40 @@
 namespace vyke {
 namespace {
 
+// The engine's MSH loader, recording the flags and the thread of each animation data load.
+class cRecordingMshLoader : public cMeshLoaderMSH {
+ public:
+  cRecordingMshLoader() : cMeshLoaderMSH(nullptr) {}
+  bool LoadAnimationData(const tWString& asFile, cAnimation* apAnimation, uint32_t alFlags) override {
+    {
+      std::lock_guard<std::mutex> lock(mMutex);
+      mvDataLoads.push_back({alFlags, std::this_thread::get_id() == mMainThread});
+    }
+    return cMeshLoaderMSH::LoadAnimationData(asFile, apAnimation, alFlags);
+  }
+  struct tDataLoad {
+    uint32_t mlFlags;
+    bool mbOnMainThread;
+    bool operator==(const tDataLoad&) const = default;
+  };
+  std::vector<tDataLoad> DataLoads() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mvDataLoads;
+  }
+
+ private:
+  std::thread::id mMainThread = std::this_thread::get_id();
+  std::mutex mMutex;
+  std::vector<tDataLoad> mvDataLoads;
+};
+
 class cMshBackEnd : public iLowLevelResources {
  public:
-  void AddMeshLoaders(cMeshLoaderHandler* apHandler) override { apHandler->AddLoader(new cMeshLoaderMSH(nullptr)); }
+  void AddMeshLoaders(cMeshLoaderHandler* apHandler) override {
+    mpLoader = new cRecordingMshLoader();
+    apHandler->AddLoader(mpLoader);
+  }
+  cRecordingMshLoader* mpLoader = nullptr;
 };
 
 class AnimationManagerTest : public ::testing::Test {
@@ -90,6 +123,12 @@ TEST_F(AnimationManagerTest, StreamedAnimationsAreFilledOnTheStreamThreadAndHand
   EXPECT_EQ(pRun->GetUserCount(), 1u);
   EXPECT_FLOAT_EQ(pRun->GetLength(), 1.5f);
   EXPECT_EQ(mpManager->GetResourceNum(), 1u);
+  // The stream thread fills with exactly the streaming data flags; walk, released before it was
+  // read, may not have been filled at all.
+  const std::vector<cRecordingMshLoader::tDataLoad> vLoads = mBackEnd.mpLoader->DataLoads();
+  ASSERT_GE(vLoads.size(), 1u);
+  ASSERT_LE(vLoads.size(), 2u);
+  for (const auto& load : vLoads) EXPECT_EQ(load, (cRecordingMshLoader::tDataLoad{0x20, false}));
   mpManager->Destroy(pRun);
 }
 

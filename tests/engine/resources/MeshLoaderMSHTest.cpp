@@ -380,6 +380,25 @@ TEST_F(MeshLoaderMSHTest, EachSubMeshIsCheckedBeforeTheNextOneIsRead) {
   mLoader.SetManagers(nullptr, nullptr, nullptr);
 }
 
+// The mesh says it is given up after its last sub-mesh and before its animations are read: a
+// broken mesh whose animation record is cut gives that line before the line refusing the file.
+TEST_F(MeshLoaderMSHTest, TheBrokenMeshLineComesBeforeTheAnimationsAreRead) {
+  cMeshSpec spec;
+  spec.mbBadTangent = true;
+  spec.mlAnimations = 1;
+  const tWString sPath = Save("cutanimation.msh", spec);
+  const std::filesystem::path file(cSystem::ToSystemPath(sPath));
+  std::filesystem::resize_file(file, std::filesystem::file_size(file) - 2);
+  test::cLogCapture capture;
+  EXPECT_EQ(mLoader.LoadMesh(sPath, 0), nullptr);
+  const std::vector<std::string>& vLines = capture.Lines();
+  const std::string sHead = "ERROR: Mesh '" + cString::To8Char(sPath) + "' is broken. ";
+  ASSERT_EQ(vLines.size(), 3u);
+  EXPECT_EQ(vLines[0], sHead + "Invalid tangent at vertex 2\n");
+  EXPECT_EQ(vLines[1], sHead + "Loading .dae version instead\n");
+  EXPECT_NE(vLines[2].find("is refused"), std::string::npos) << vLines[2];
+}
+
 // The mesh manager's material override stands in for a sub-mesh's material only when it names a
 // file: switched on without one, the stored name is still the file asked for.
 TEST_F(MeshLoaderMSHTest, AMaterialOverrideWithoutAFileLeavesTheStoredMaterial) {
@@ -713,6 +732,46 @@ TEST_F(MeshLoaderMSHTest, AWholeLoadWithTheStreamingFlagsSkipsChecksMaterialsAnd
   EXPECT_EQ(mLoader.LoadMesh(sPath, 0), nullptr);
   EXPECT_EQ(capture.CountContaining("Invalid tangent at vertex 2"), 1);
   mLoader.SetManagers(nullptr, nullptr, nullptr);
+}
+
+// Under the streaming flags only the debug material still makes a mesh broken: the vertex checks
+// are skipped, the material name is not. Both loads say so, and only the whole load refuses it.
+TEST_F(MeshLoaderMSHTest, UnderTheStreamingFlagsOnlyTheDebugMaterialMakesAMeshBroken) {
+  const struct {
+    const char* msName;
+    cMeshSpec mSpec;
+    bool mbBroken;
+  } vCases[] = {
+      {"debug.msh", {3, false, true, "debug_material.mat"}, true},
+      {"tangent.msh", {3, true}, false},
+      {"unwelded65.msh", {65}, false},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    auto pMade = MakeMesh(c.mSpec);
+    // As many indices as vertices.
+    if (c.mSpec.mlVertices > 3)
+      static_cast<cTestVertexBuffer*>(pMade->GetSubMesh(0)->GetVertexBuffer())->mvIndices.pop_back();
+    const tWString sPath = mFolder.Path(c.msName);
+    ASSERT_TRUE(mLoader.SaveMesh(pMade.get(), sPath));
+    const std::vector<std::string> vLines =
+        c.mbBroken ? std::vector<std::string>{"ERROR: Mesh '" + cString::To8Char(sPath) +
+                                              "' is broken. Loading .dae version instead\n"}
+                   : std::vector<std::string>{};
+    {
+      test::cLogCapture capture;
+      std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(sPath, kMeshLoadFlag_StreamData));
+      EXPECT_EQ(pMesh == nullptr, c.mbBroken);
+      EXPECT_EQ(capture.Lines(), vLines);
+    }
+    {
+      test::cLogCapture capture;
+      cMesh shell("s", sPath, nullptr, nullptr);
+      EXPECT_TRUE(mLoader.LoadMeshData(sPath, &shell, kMeshLoadFlag_StreamData));
+      EXPECT_EQ(shell.GetSubMeshNum(), 1);
+      EXPECT_EQ(capture.Lines(), vLines);
+    }
+  }
 }
 
 // A streamed load reads its file in pieces of 1 MiB with a 1 ms pause between them: a file of

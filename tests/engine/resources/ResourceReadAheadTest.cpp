@@ -120,6 +120,32 @@ std::string MeshWithMaterials(const std::vector<tString>& avMaterials) {
   return test::MeshBytes(mesh);
 }
 
+// A mesh the loader refuses as broken: a sub-mesh of 65 vertices and as many indices, its
+// tangents without a direction at vertex 1, then a sound triangle; each sub-mesh names a
+// material no folder holds, so the material lines fall between the checks' lines.
+std::string BrokenMeshBytes() {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  auto* pVtx = new test::cTestVertexBuffer();
+  std::vector<float> vPos, vTangent;
+  for (int i = 0; i < 65; ++i) {
+    vPos.insert(vPos.end(), {float(i), float(i % 2), 0});
+    vTangent.insert(vTangent.end(), {i == 1 ? 0.0f : 1.0f, 0, 0, 1});
+    pVtx->mvIndices.push_back(static_cast<unsigned int>(i));
+  }
+  pVtx->SetFloats(eVertexBufferElement_Position, 3, vPos);
+  pVtx->SetFloats(eVertexBufferElement_Tangent, 4, vTangent);
+  cSubMesh* pFirst = mesh.CreateSubMesh("strip");
+  pFirst->SetVertexBuffer(pVtx);
+  pFirst->SetMaterialName("gone.mat");
+  auto* pTriangle = new test::cTestVertexBuffer();
+  pTriangle->SetFloats(eVertexBufferElement_Position, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+  pTriangle->mvIndices = {0, 1, 2};
+  cSubMesh* pSecond = mesh.CreateSubMesh("cap");
+  pSecond->SetVertexBuffer(pTriangle);
+  pSecond->SetMaterialName("lost.mat");
+  return test::MeshBytes(mesh);
+}
+
 class ResourceReadAheadTest : public ::testing::Test {
  protected:
   // Writes the files, then starts the module on the folder that holds them.
@@ -335,7 +361,9 @@ TEST_P(ResourceReadAheadBadFileTest, LoadOfABadFile_LogsAndFailsAsAPlainLoad) {
 INSTANTIATE_TEST_SUITE_P(Cases, ResourceReadAheadBadFileTest,
                          ::testing::Values(tBadFileCase{"Missing", ""},
                                            tBadFileCase{"Cut", test::TriangleMeshBytes({"body"}).substr(0, 40)},
-                                           tBadFileCase{"NotAMesh", "not a mesh file"}),
+                                           tBadFileCase{"NotAMesh", "not a mesh file"},
+                                           tBadFileCase{"DebugMaterial", MeshWithMaterials({"debug_material.mat"})},
+                                           tBadFileCase{"BrokenSubMeshes", BrokenMeshBytes()}),
                          [](const auto& aInfo) { return std::string(aInfo.param.msCase); });
 
 }  // namespace
