@@ -1947,6 +1947,77 @@ TEST(ScreenEffectsQuadsTest, EachSSAODrawFillsItsBufferWithItsProgramFromItsInpu
       if (e.mpUnit1) {
         EXPECT_EQ(q.mvUnits[1], e.mpUnit1) << e.msStep << ": unit 1";
       }
+      // Each draw is a full-screen quad (rows turned over for the render target), reads its
+      // inputs unfiltered and does not blend.
+      EXPECT_EQ(q.mvMinUV, cVector2f(0, 1)) << e.msStep;
+      EXPECT_EQ(q.mvMaxUV, cVector2f(1, 0)) << e.msStep;
+      EXPECT_EQ(q.mvFilters[0], eTextureFilter_Nearest) << e.msStep << ": unit 0";
+      if (e.mpUnit1) {
+        EXPECT_EQ(q.mvFilters[1], eTextureFilter_Nearest) << e.msStep << ": unit 1";
+      }
+      EXPECT_FALSE(q.mbBlend) << e.msStep;
+    }
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mbSSAOLoaded = false;
+}
+
+// A program of the pass that could not be built: without the occlusion program the pass is off
+// (not logged, nothing drawn into its buffers); any other missing program leaves out only its own
+// draws, the rest of the pass drawing as before.
+TEST(ScreenEffectsQuadsTest, AMissingSSAOProgramLeavesOutItsDrawsAndTheOcclusionOneThePass) {
+  test::cCoreGraphicsDevice<cQuadRecordingDevice> device(kWidth, kHeight, "ssao without programs");
+  cRendererDeferred::mbSSAOLoaded = true;
+  {
+    cOpenDeferred renderer(device.mpGraphics.get(), device.mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    cWorld world("world", device.mpGraphics.get(), device.mpResources.get(), nullptr, nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    target.mvSize = cVector2l(kWidth, kHeight);
+    ASSERT_EQ(renderer.mvSSAODownsampleFrameBuffers.size(), 3u);
+    std::vector<iFrameBuffer*> vBuffers = {renderer.mpSSAOFrameBuffer, renderer.mpSSAOBlur0FrameBuffer,
+                                           renderer.mpSSAOBlur1FrameBuffer, renderer.mpSSAOTemporalFrameBuffer};
+    vBuffers.insert(vBuffers.end(), renderer.mvSSAODownsampleFrameBuffers.begin(),
+                    renderer.mvSSAODownsampleFrameBuffers.end());
+    struct tCase {
+      const char* msWhat;
+      iGpuProgram* cOpenDeferred::*mpMember;
+      int mlDraws;  // into the pass's buffers
+      bool mbLogged;
+    };
+    // Of the nine draws: three down-samplings, one occlusion, two across, two back, one blend.
+    const tCase vCases[] = {{"all programs", nullptr, 9, true},
+                            {"no occlusion program", &cOpenDeferred::mpSSAORenderProgram, 0, false},
+                            {"no down-sampling program", &cOpenDeferred::mpSSAODepthDownsampleProgram, 6, true},
+                            {"no blur across", &cOpenDeferred::mpSSAOBlurHoriProgram, 7, true},
+                            {"no blur back", &cOpenDeferred::mpSSAOBlurVerticalProgram, 7, true},
+                            {"no history blend", &cOpenDeferred::mpSSAOTemporalProgram, 8, true}};
+    for (const tCase& c : vCases) {
+      SCOPED_TRACE(c.msWhat);
+      iGpuProgram* pKept = c.mpMember ? renderer.*c.mpMember : nullptr;
+      if (c.mpMember) {
+        ASSERT_NE(pKept, nullptr);
+        renderer.*c.mpMember = nullptr;
+      }
+      cRenderSettings settings;
+      settings.mbUseOcclusionCulling = false;
+      settings.mbLog = true;
+      device.mpDevice->mvQuads.clear();
+      {
+        test::cLogCapture log;
+        renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+        device.mpDevice->FlushRendering();
+        EXPECT_EQ(log.Count("----------\n -- Start Rendering SSAO:\n----------\n"), c.mbLogged ? 1 : 0);
+      }
+      int lDraws = 0;
+      for (const cQuadRecordingDevice::tQuad& q : device.mpDevice->mvQuads)
+        if (std::find(vBuffers.begin(), vBuffers.end(), q.mpTarget) != vBuffers.end()) ++lDraws;
+      EXPECT_EQ(lDraws, c.mlDraws);
+      if (c.mpMember) renderer.*c.mpMember = pKept;
     }
     renderer.DestroyData();
   }
