@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1944,6 +1945,96 @@ TEST_F(RendererDeferredDrawTest, GlowingDetailMeshCopiesAddTheirIlluminationWher
   pContainer->DestroyDetailMesh(pDetail);
   pMaterial.reset();
   delete pWhite;
+}
+
+// The fog passes' own renderer, to run them one at a time after a frame set up their records.
+class cOpenFogDeferred : public cRendererDeferred {
+ public:
+  using cRendererDeferred::cRendererDeferred;
+  using cRendererDeferred::mpFogQuad;
+  using cRendererDeferred::mvFogDrawRecords;
+  using cRendererDeferred::RenderFullScreenFog;
+};
+
+// The world's fog, underwater, gives two full-screen records: the Mul one, then the Alpha one. The
+// pass draws them over the fog quad with depth test, depth writes, stencil and culling off, all
+// four channels written and the depth function LessOrEqual, whatever was set before it; each with
+// its own blending. A third full-screen record is never drawn. The pass leaves the depth test and
+// culling on. (The state is read from the frame log, which notes each change as it is made.)
+TEST_F(RendererDeferredDrawTest, FullScreenFogDrawsAtMostTwoRecordsUntestedUnculledAndLeavesBothOn) {
+  cOpenFogDeferred renderer(Graphics(), Resources(), nullptr);
+  ASSERT_TRUE(renderer.LoadData());
+  ASSERT_TRUE(renderer.LoadRendererData());
+  mpWorld->SetFogActive(true);
+  mpWorld->SetFogUnderwater(true);
+  mpWorld->SetFogStart(0);
+  mpWorld->SetFogEnd(10);
+  // A frame with the log on leaves the render functions noting each change.
+  mSettings.mbLog = true;
+  {
+    test::cLogCapture quiet;
+    renderer.Render(0.02f, &mFrustum, mpWorld.get(), &mSettings, &mTarget, false, nullptr);
+    Device()->FlushRendering();
+  }
+  ASSERT_EQ(renderer.mvFogDrawRecords.size(), 2u);
+  ASSERT_TRUE(renderer.mvFogDrawRecords[0].mbFullScreen);
+  ASSERT_TRUE(renderer.mvFogDrawRecords[1].mbFullScreen);
+  EXPECT_EQ(renderer.mvFogDrawRecords[0].mBlendMode, eMaterialBlendMode_Mul);
+  EXPECT_EQ(renderer.mvFogDrawRecords[1].mBlendMode, eMaterialBlendMode_Alpha);
+  cFogDrawRecord third = renderer.mvFogDrawRecords[0];
+  third.mBlendMode = eMaterialBlendMode_Add;
+  renderer.mvFogDrawRecords.push_back(third);
+
+  // The opposite of what the pass wants, so that each of its settings shows in the log.
+  renderer.SetDepthTestActive(true);
+  renderer.SetDepthWriteActive(true);
+  renderer.SetStencilActive(true);
+  renderer.SetCullActive(true);
+  renderer.SetChannelMode(eMaterialChannelMode_None);
+  renderer.SetDepthTestFunc(eDepthTestFunc_Greater);
+  renderer.SetBlendMode(eMaterialBlendMode_None);
+  std::vector<std::string> vLines;
+  {
+    test::cLogCapture log;
+    renderer.RenderFullScreenFog();
+    Device()->FlushRendering();
+    vLines = log.Lines();
+  }
+  mSettings.mbLog = false;
+
+  // The state at each draw, from the changes noted before it.
+  const char* const vKeys[] = {"depth test active", "depth write active", "stencil active", "cull active",
+                               "channel mode", "depth func", "blend mode"};
+  std::map<std::string, std::string> state;
+  std::vector<std::map<std::string, std::string>> vDraws;
+  for (const std::string& sLine : vLines) {
+    if (sLine.find("Drawing vertex buffer") != std::string::npos) vDraws.push_back(state);
+    for (const char* sKey : vKeys) {
+      const std::string sPrefix = std::string("  Setting ") + sKey + ": ";
+      if (sLine.rfind(sPrefix, 0) == 0) {
+        std::string sValue = sLine.substr(sPrefix.size());
+        if (!sValue.empty() && sValue.back() == '\n') sValue.pop_back();
+        state[sKey] = sValue;
+      }
+    }
+  }
+  ASSERT_EQ(vDraws.size(), 2u);
+  const char* const vBlends[] = {"Mul", "Alpha"};
+  for (size_t i = 0; i < vDraws.size(); ++i) {
+    SCOPED_TRACE(vBlends[i]);
+    const std::map<std::string, std::string> want = {
+        {"depth test active", "0"}, {"depth write active", "0"}, {"stencil active", "0"}, {"cull active", "0"},
+        {"channel mode", "RGBA"},   {"depth func", "LessOrEqual"}, {"blend mode", vBlends[i]}};
+    EXPECT_EQ(vDraws[i], want);
+  }
+  EXPECT_EQ(renderer.GetCurrentVertexBuffer(), renderer.mpFogQuad);
+  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+  EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+  EXPECT_EQ(state["depth test active"], "1");
+  EXPECT_EQ(state["cull active"], "1");
+  mpWorld->SetFogActive(false);
+  mpWorld->SetFogUnderwater(false);
+  renderer.DestroyData();
 }
 
 }  // namespace
