@@ -1947,6 +1947,13 @@ TEST_F(RendererDeferredDrawTest, GlowingDetailMeshCopiesAddTheirIlluminationWher
   delete pWhite;
 }
 
+// Places a box object of the given size at the given centre.
+void PlaceAt(test::cTestRenderable& aObject, const cVector3f& avCentre, const cVector3f& avSize) {
+  aObject.m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(avCentre), cMath::MatrixScale(avSize));
+  aObject.mBV.SetLocalMinMax(avSize * -0.5f, avSize * 0.5f);
+  aObject.mBV.SetPosition(avCentre);
+}
+
 // The fog passes' own renderer, to run them one at a time after a frame set up their records.
 class cOpenFogDeferred : public cRendererDeferred {
  public:
@@ -2035,6 +2042,97 @@ TEST_F(RendererDeferredDrawTest, FullScreenFogDrawsAtMostTwoRecordsUntestedUncul
   mpWorld->SetFogActive(false);
   mpWorld->SetFogUnderwater(false);
   renderer.DestroyData();
+}
+
+// Each pass of the G-buffer draws with the state of its own (the frame log notes each change as
+// it is made, and the pass before may have left any other): the early-Z pass tests and writes
+// depth without blending or writing any colour; the G-buffer pass tests (LessOrEqual) and writes
+// depth and writes all four channels unblended. The illumination pass leaves depth writes on and
+// the LessOrEqual test behind it; the copy to the target draws untested and unblended.
+TEST_F(RendererDeferredDrawTest, EachGeometryPassDrawsWithItsOwnState) {
+  cCubeScene scene(this, Device());
+  cRendererDeferred* pRenderer = Main();
+  // The cube 5 units away lies wholly beyond an opaque fog ending at 2 (but is not culled by it),
+  // so the early-Z pass draws it; a grey box 1.5 units away is in the fog and the G-buffer.
+  iTexture* pGrey = CreateColorTexture(Device(), "grey", 128, 128, 128);
+  std::unique_ptr<cMaterial> pNearMaterial = CreateSolidMaterial("near.mat", pGrey);
+  std::unique_ptr<iVertexBuffer> pBox = CreateBox(Device());
+  test::cTestRenderable nearBox("near", pNearMaterial.get());
+  nearBox.mpVertexBuffer = pBox.get();
+  PlaceAt(nearBox, cVector3f(0, 0, -1.5f), cVector3f(0.5f, 0.5f, 0.5f));
+  AddToWorld(&nearBox);
+  mpWorld->SetFogActive(true);
+  mpWorld->SetFogColor(cColor(0.5f, 0.5f, 0.5f, 1));
+  mpWorld->SetFogStart(0);
+  mpWorld->SetFogEnd(2);
+  mpWorld->SetFogCulling(false);
+  const char* const vKeys[] = {"depth test active", "depth write active", "channel mode", "depth func",
+                               "blend mode"};
+  std::vector<std::string> vLines;
+  mSettings.mbLog = true;
+  {
+    test::cLogCapture log;
+    RenderFrame(pRenderer);
+    vLines = log.Lines();
+  }
+  mSettings.mbLog = false;
+  using tState = std::map<std::string, std::string>;
+  // What the render functions take the state to be when a frame starts; the log notes only changes.
+  tState state = {{"depth test active", "1"}, {"depth write active", "1"}, {"channel mode", "RGBA"},
+                  {"depth func", "LessOrEqual"}};
+  std::string sPass;
+  std::map<std::string, tState> firstDraw, atEnd;
+  for (const std::string& sLine : vLines) {
+    const std::string sStart = "----------\n -- Start Rendering ";
+    if (sLine.rfind(sStart, 0) == 0) {
+      sPass = sLine.substr(sStart.size(), sLine.find(':') - sStart.size());
+      continue;
+    }
+    if (sLine == "----------\n") {
+      if (!sPass.empty()) atEnd[sPass] = state;
+      sPass.clear();
+      continue;
+    }
+    if (sLine.find("Drawing") != std::string::npos && !sPass.empty() && !firstDraw.count(sPass))
+      firstDraw[sPass] = state;
+    for (const char* sKey : vKeys) {
+      const std::string sPrefix = std::string("  Setting ") + sKey + ": ";
+      if (sLine.rfind(sPrefix, 0) == 0) {
+        std::string sValue = sLine.substr(sPrefix.size());
+        if (!sValue.empty() && sValue.back() == '\n') sValue.pop_back();
+        state[sKey] = sValue;
+      }
+    }
+  }
+  auto pick = [](const tState& aState, std::initializer_list<const char*> avKeys) {
+    tState picked;
+    for (const char* sKey : avKeys) {
+      const auto it = aState.find(sKey);
+      picked[sKey] = it == aState.end() ? "(never set)" : it->second;
+    }
+    return picked;
+  };
+  ASSERT_TRUE(firstDraw.count("EarlyZ"));
+  EXPECT_EQ(pick(firstDraw["EarlyZ"], {"depth test active", "depth write active", "channel mode", "blend mode"}),
+            (tState{{"depth test active", "1"}, {"depth write active", "1"}, {"channel mode", "None"},
+                    {"blend mode", "None"}}));
+  ASSERT_TRUE(firstDraw.count("GBuffer"));
+  EXPECT_EQ(pick(firstDraw["GBuffer"], {"depth test active", "depth write active", "channel mode", "depth func",
+                                        "blend mode"}),
+            (tState{{"depth test active", "1"}, {"depth write active", "1"}, {"channel mode", "RGBA"},
+                    {"depth func", "LessOrEqual"}, {"blend mode", "None"}}));
+  ASSERT_TRUE(atEnd.count("Illumination"));
+  EXPECT_EQ(pick(atEnd["Illumination"], {"depth write active", "depth func"}),
+            (tState{{"depth write active", "1"}, {"depth func", "LessOrEqual"}}));
+  ASSERT_TRUE(firstDraw.count("CopyToFrameBuffer"));
+  EXPECT_EQ(pick(firstDraw["CopyToFrameBuffer"],
+                 {"depth test active", "depth write active", "channel mode", "blend mode"}),
+            (tState{{"depth test active", "0"}, {"depth write active", "0"}, {"channel mode", "RGBA"},
+                    {"blend mode", "None"}}));
+  mpWorld->SetFogActive(false);
+  RemoveFromWorld(&nearBox);
+  pNearMaterial.reset();
+  delete pGrey;
 }
 
 }  // namespace
