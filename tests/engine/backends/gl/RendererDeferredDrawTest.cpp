@@ -54,6 +54,7 @@
 #include "tests/support/CoreGraphicsDevice.h"
 #include "tests/support/DeviceShapes.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RenderStateLog.h"
 #include "tests/support/SixtyDegreeView.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestRenderable.h"
@@ -2009,36 +2010,30 @@ TEST_F(RendererDeferredDrawTest, FullScreenFogDrawsAtMostTwoRecordsUntestedUncul
   }
   mSettings.mbLog = false;
 
-  // The state at each draw, from the changes noted before it.
-  const char* const vKeys[] = {"depth test active", "depth write active", "stencil active", "cull active",
-                               "channel mode", "depth func", "blend mode"};
-  std::map<std::string, std::string> state;
-  std::vector<std::map<std::string, std::string>> vDraws;
-  for (const std::string& sLine : vLines) {
-    if (sLine.find("Drawing vertex buffer") != std::string::npos) vDraws.push_back(state);
-    for (const char* sKey : vKeys) {
-      const std::string sPrefix = std::string("  Setting ") + sKey + ": ";
-      if (sLine.rfind(sPrefix, 0) == 0) {
-        std::string sValue = sLine.substr(sPrefix.size());
-        if (!sValue.empty() && sValue.back() == '\n') sValue.pop_back();
-        state[sKey] = sValue;
-      }
-    }
-  }
+  // The state at each draw, from the changes noted before it, starting from what was set above.
+  const std::vector<test::cPassStates> vPasses =
+      test::ReadPassStates(vLines, {{"depth test active", "1"}, {"depth write active", "1"}, {"stencil active", "1"},
+                                    {"cull active", "1"}, {"channel mode", "None"}, {"depth func", "Greater"},
+                                    {"blend mode", "None"}});
+  const test::cPassStates* pFog = test::FindPass(vPasses, "FullScreenFog");
+  ASSERT_NE(pFog, nullptr);
+  const std::vector<test::tRenderState>& vDraws = pFog->mvDraws;
   ASSERT_EQ(vDraws.size(), 2u);
   const char* const vBlends[] = {"Mul", "Alpha"};
   for (size_t i = 0; i < vDraws.size(); ++i) {
     SCOPED_TRACE(vBlends[i]);
-    const std::map<std::string, std::string> want = {
+    const test::tRenderState want = {
         {"depth test active", "0"}, {"depth write active", "0"}, {"stencil active", "0"}, {"cull active", "0"},
         {"channel mode", "RGBA"},   {"depth func", "LessOrEqual"}, {"blend mode", vBlends[i]}};
-    EXPECT_EQ(vDraws[i], want);
+    EXPECT_EQ(test::PickRenderState(vDraws[i], {"depth test active", "depth write active", "stencil active",
+                                                "cull active", "channel mode", "depth func", "blend mode"}),
+              want);
   }
   EXPECT_EQ(renderer.GetCurrentVertexBuffer(), renderer.mpFogQuad);
   EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
   EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
-  EXPECT_EQ(state["depth test active"], "1");
-  EXPECT_EQ(state["cull active"], "1");
+  EXPECT_EQ(test::PickRenderState(pFog->mAtEnd, {"depth test active", "cull active"}),
+            (test::tRenderState{{"depth test active", "1"}, {"cull active", "1"}}));
   mpWorld->SetFogActive(false);
   mpWorld->SetFogUnderwater(false);
   renderer.DestroyData();
@@ -2066,8 +2061,6 @@ TEST_F(RendererDeferredDrawTest, EachGeometryPassDrawsWithItsOwnState) {
   mpWorld->SetFogStart(0);
   mpWorld->SetFogEnd(2);
   mpWorld->SetFogCulling(false);
-  const char* const vKeys[] = {"depth test active", "depth write active", "channel mode", "depth func",
-                               "blend mode"};
   std::vector<std::string> vLines;
   mSettings.mbLog = true;
   {
@@ -2076,42 +2069,14 @@ TEST_F(RendererDeferredDrawTest, EachGeometryPassDrawsWithItsOwnState) {
     vLines = log.Lines();
   }
   mSettings.mbLog = false;
-  using tState = std::map<std::string, std::string>;
-  // What the render functions take the state to be when a frame starts; the log notes only changes.
-  tState state = {{"depth test active", "1"}, {"depth write active", "1"}, {"channel mode", "RGBA"},
-                  {"depth func", "LessOrEqual"}};
-  std::string sPass;
-  std::map<std::string, tState> firstDraw, atEnd;
-  for (const std::string& sLine : vLines) {
-    const std::string sStart = "----------\n -- Start Rendering ";
-    if (sLine.rfind(sStart, 0) == 0) {
-      sPass = sLine.substr(sStart.size(), sLine.find(':') - sStart.size());
-      continue;
-    }
-    if (sLine == "----------\n") {
-      if (!sPass.empty()) atEnd[sPass] = state;
-      sPass.clear();
-      continue;
-    }
-    if (sLine.find("Drawing") != std::string::npos && !sPass.empty() && !firstDraw.count(sPass))
-      firstDraw[sPass] = state;
-    for (const char* sKey : vKeys) {
-      const std::string sPrefix = std::string("  Setting ") + sKey + ": ";
-      if (sLine.rfind(sPrefix, 0) == 0) {
-        std::string sValue = sLine.substr(sPrefix.size());
-        if (!sValue.empty() && sValue.back() == '\n') sValue.pop_back();
-        state[sKey] = sValue;
-      }
-    }
+  const std::vector<test::cPassStates> vPasses = test::ReadPassStates(vLines);
+  std::map<std::string, test::tRenderState> firstDraw, atEnd;
+  for (const test::cPassStates& pass : vPasses) {
+    if (!pass.mvDraws.empty() && !firstDraw.count(pass.msPass)) firstDraw[pass.msPass] = pass.mvDraws.front();
+    atEnd[pass.msPass] = pass.mAtEnd;
   }
-  auto pick = [](const tState& aState, std::initializer_list<const char*> avKeys) {
-    tState picked;
-    for (const char* sKey : avKeys) {
-      const auto it = aState.find(sKey);
-      picked[sKey] = it == aState.end() ? "(never set)" : it->second;
-    }
-    return picked;
-  };
+  using tState = test::tRenderState;
+  const auto pick = test::PickRenderState;
   ASSERT_TRUE(firstDraw.count("EarlyZ"));
   EXPECT_EQ(pick(firstDraw["EarlyZ"], {"depth test active", "depth write active", "channel mode", "blend mode"}),
             (tState{{"depth test active", "1"}, {"depth write active", "1"}, {"channel mode", "None"},
