@@ -23,7 +23,8 @@ struct cPassStates {
 // The state the render functions take at the start of a frame.
 inline tRenderState FrameStartRenderState() {
   return {{"depth test active", "1"}, {"depth write active", "1"}, {"stencil active", "0"},
-          {"cull active", "1"},       {"channel mode", "RGBA"},    {"depth func", "LessOrEqual"}};
+          {"cull active", "1"},       {"cull mode", "CounterClockwise"}, {"channel mode", "RGBA"},
+          {"depth func", "LessOrEqual"}};
 }
 
 // The passes of the log in order, each with its draws' states. Lines outside a named pass change

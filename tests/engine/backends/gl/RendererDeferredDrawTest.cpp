@@ -2100,5 +2100,53 @@ TEST_F(RendererDeferredDrawTest, EachGeometryPassDrawsWithItsOwnState) {
   delete pGrey;
 }
 
+// Each fog area is drawn over the unit box with depth writes and stencil off, all four channels
+// and the depth function LessOrEqual: one around the camera shows its back faces untested, one in
+// front its front faces tested against the scene. The pass leaves counter-clockwise culling and
+// the depth test on.
+TEST_F(RendererDeferredDrawTest, EachFogAreaDrawsWithTheFacesAndDepthTestOfWhereTheCameraIs) {
+  cRendererDeferred* pRenderer = Main();
+  cFogArea* pAround = mpWorld->CreateFogArea("around", false);
+  pAround->SetSize(cVector3f(6, 6, 6));
+  cFogArea* pAhead = mpWorld->CreateFogArea("ahead", false);
+  pAhead->SetPosition(cVector3f(0, 0, -10));
+  pAhead->SetSize(cVector3f(2, 2, 2));
+  for (cFogArea* pArea : {pAround, pAhead}) {
+    pArea->SetShowBacksideWhenInside(true);
+    pArea->SetShowBacksideWhenOutside(false);
+  }
+  std::vector<std::string> vLines;
+  mSettings.mbLog = true;
+  {
+    test::cLogCapture log;
+    RenderFrame(pRenderer);
+    vLines = log.Lines();
+  }
+  mSettings.mbLog = false;
+  const std::vector<cFogDrawRecord>& vRecords = pRenderer->GetFogDrawRecords();
+  ASSERT_EQ(vRecords.size(), 2u);
+  const std::vector<test::cPassStates> vPasses = test::ReadPassStates(vLines);
+  const test::cPassStates* pFog = test::FindPass(vPasses, "Fog");
+  ASSERT_NE(pFog, nullptr);
+  ASSERT_EQ(pFog->mvDraws.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const bool bInside = vRecords[i].mbCameraInside;
+    SCOPED_TRACE(bInside ? "inside" : "outside");
+    EXPECT_EQ(test::PickRenderState(pFog->mvDraws[i], {"depth test active", "depth write active", "stencil active",
+                                                       "channel mode", "depth func", "cull mode"}),
+              (test::tRenderState{{"depth test active", bInside ? "0" : "1"},
+                                  {"depth write active", "0"},
+                                  {"stencil active", "0"},
+                                  {"channel mode", "RGBA"},
+                                  {"depth func", "LessOrEqual"},
+                                  {"cull mode", bInside ? "Clockwise" : "CounterClockwise"}}));
+  }
+  EXPECT_NE(vRecords[0].mbCameraInside, vRecords[1].mbCameraInside);
+  EXPECT_EQ(test::PickRenderState(pFog->mAtEnd, {"depth test active", "cull mode"}),
+            (test::tRenderState{{"depth test active", "1"}, {"cull mode", "CounterClockwise"}}));
+  mpWorld->DestroyFogArea(pAround);
+  mpWorld->DestroyFogArea(pAhead);
+}
+
 }  // namespace
 }  // namespace vyke
