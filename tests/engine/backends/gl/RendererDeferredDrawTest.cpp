@@ -1942,6 +1942,32 @@ TEST_F(RendererDeferredDrawTest, GlowingDetailMeshCopiesAddTheirIlluminationWher
   const cTexel beside = TexelAt(vAccum, pAccum, 1.0f / (5.5f * fTan * fAspect), 0);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(beside.v[i], 0, 0.01f) << "channel " << i;
 
+  // The illumination pass's only draw is the copy's: at equal depth, adding RGB without writing
+  // depth. The G-buffer pass draws it with all four channels.
+  std::vector<std::string> vLines;
+  mSettings.mbLog = true;
+  {
+    test::cLogCapture log;
+    RenderFrame(pRenderer);
+    vLines = log.Lines();
+  }
+  mSettings.mbLog = false;
+  const std::vector<test::cPassStates> vPasses = test::ReadPassStates(vLines);
+  const test::cPassStates* pIllumination = test::FindPass(vPasses, "Illumination");
+  ASSERT_NE(pIllumination, nullptr);
+  ASSERT_EQ(pIllumination->mvDraws.size(), 1u);
+  EXPECT_EQ(test::PickRenderState(pIllumination->mvDraws[0], {"depth write active", "depth func", "blend mode",
+                                                              "channel mode"}),
+            (test::tRenderState{{"depth write active", "0"},
+                                {"depth func", "Equal"},
+                                {"blend mode", "Add"},
+                                {"channel mode", "RGB"}}));
+  const test::cPassStates* pGBuffer = test::FindPass(vPasses, "GBuffer");
+  ASSERT_NE(pGBuffer, nullptr);
+  ASSERT_FALSE(pGBuffer->mvDraws.empty());
+  EXPECT_EQ(test::PickRenderState(pGBuffer->mvDraws.back(), {"channel mode"}),
+            (test::tRenderState{{"channel mode", "RGBA"}}));
+
   pSub->SetMaterial(nullptr);
   pContainer->DestroyDetailMesh(pDetail);
   pMaterial.reset();
