@@ -1880,12 +1880,29 @@ TEST_F(RendererDeferredDrawTest, DecalsBlendByTheirMaterialsModeAndKeepTheColour
     decal.mBV.SetPosition(vCentre);
     AddToWorld(&decal);
     mSettings.mbLog = true;
+    std::vector<std::string> vLines;
     {
       test::cLogCapture log;
       RenderFrame(pRenderer);
       EXPECT_EQ(log.Count("----------\n -- Start Rendering Decals:\n----------\n"), 1);
+      vLines = log.Lines();
     }
     mSettings.mbLog = false;
+    // The decal is drawn tested (LessOrEqual) without depth writes, RGB only, with its blend mode;
+    // the pass gives all four channels back at its end.
+    const std::vector<test::cPassStates> vPasses = test::ReadPassStates(vLines);
+    const test::cPassStates* pDecals = test::FindPass(vPasses, "Decals");
+    ASSERT_NE(pDecals, nullptr);
+    ASSERT_EQ(pDecals->mvDraws.size(), 1u);
+    EXPECT_EQ(test::PickRenderState(pDecals->mvDraws[0], {"depth test active", "depth write active", "depth func",
+                                                          "channel mode", "blend mode"}),
+              (test::tRenderState{{"depth test active", "1"},
+                                  {"depth write active", "0"},
+                                  {"depth func", "LessOrEqual"},
+                                  {"channel mode", "RGB"},
+                                  {"blend mode", c.mMode == eMaterialBlendMode_Alpha ? "Alpha" : "Mul"}}));
+    EXPECT_EQ(test::PickRenderState(pDecals->mAtEnd, {"channel mode"}),
+              (test::tRenderState{{"channel mode", "RGBA"}}));
     iTexture* pColour = pRenderer->GetGBufferTextureOfKind(0, 0);
     const std::vector<cTexel> vColour = ReadTexture(pColour);
     const cTexel onDecal = TexelAt(vColour, pColour, 0, 0);
