@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <GL/glew.h>
+
 #include <cmath>
 #include <vector>
 
+#include "engine/graphics/FrameBuffer.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/PostEffectComposite.h"
 #include "engine/graphics/PostEffect_ImageFadeFX.h"
 #include "engine/graphics/PostEffect_ToneMapping.h"
@@ -207,6 +212,95 @@ TEST(PostEffectViewportDrawTest, AViewportWithoutAWorldRunsNoPostEffects) {
 
   pViewport->GetPostEffectComposite()->RemovePostEffect(&fade);
   pScene.reset();
+}
+
+// A viewport with a frame buffer draws into it, not the screen: a size of (-1, -1) covers the
+// whole frame buffer, a position and size only that rectangle, the rest keeping what it held. The
+// picture is the black image with a grey of 0.25 over it, through the tone curve at the exposure,
+// white cut and key of the frame.
+TEST(PostEffectViewportDrawTest, AViewportDrawsIntoItsFrameBufferWholeOrInItsRectangle) {
+  constexpr int kW = cPostEffectTestDevice::kWidth, kH = cPostEffectTestDevice::kHeight;
+  cPostEffectTestDevice device({}, true);
+  cGraphics* pGraphics = device.Graphics();
+  auto pScene = std::make_unique<cScene>(pGraphics, device.Resources(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr);
+  cWorld* pWorld = pScene->CreateWorld("empty");
+  cCamera* pCamera = pScene->CreateCamera(eCameraMoveMode_Fly);
+  cViewport* pViewport = pScene->CreateViewport(pCamera, pWorld, true);
+  cPostEffect_ToneMapping* pTone = pViewport->GetToneMappingEffect();
+  ASSERT_NE(pTone, nullptr);
+  pTone->SetBloomActive(false);
+  pTone->SetFilmGrainActive(false);
+  iPostEffectType* pFadeType = FadeType(pGraphics);
+  ASSERT_NE(pFadeType, nullptr);
+  cRecordingFade fade(pGraphics, device.Resources(), pFadeType);
+  iTexture* pHalf = device.MakeInput([](int, int) { return cRgb{0.5f, 0.5f, 0.5f}; }, 4, 4);
+  fade.SetParams(0.5f, pHalf, pHalf, nullptr);
+  pViewport->GetPostEffectComposite()->AddPostEffect(&fade, 0);
+
+  iTexture* pTexture = pGraphics->CreateTexture("viewport target", eTextureType_2D, eTextureUsage_RenderTarget);
+  ASSERT_TRUE(pTexture->CreateFromRawData(cVector3l(kW, kH, 1), ePixelFormat_RGBA, nullptr));
+  iFrameBuffer* pBuffer = pGraphics->CreateFrameBuffer("viewport target");
+  pBuffer->SetTexture2D(0, pTexture);
+  ASSERT_TRUE(pBuffer->CompileAndValidate());
+  pViewport->SetFrameBuffer(pBuffer);
+
+  struct tCase {
+    const char* msName;
+    cVector2l mvPos, mvSize;
+    int mlLeft, mlRight, mlBottom, mlTop;  // the covered pixels, rows from the bottom
+  };
+  // The rectangle is as far from the top as from the bottom, so its rows are the same either way.
+  const tCase vCases[] = {{"whole", cVector2l(0, 0), cVector2l(-1, -1), 0, kW - 1, 0, kH - 1},
+                          {"rectangle", cVector2l(16, 24), cVector2l(64, 48), 16, 79, 24, 71}};
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    pViewport->SetPosition(c.mvPos);
+    pViewport->SetSize(c.mvSize);
+    fade.SetParams(0.5f, pHalf, pHalf, nullptr);
+    // The screen and the frame buffer cleared to magenta.
+    for (iFrameBuffer* pClear : {static_cast<iFrameBuffer*>(nullptr), pBuffer}) {
+      pGraphics->GetLowLevel()->SetCurrentFrameBuffer(pClear);
+      glClearColor(1, 0, 1, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    pScene->Render(0.02f, eSceneRenderFlag_All);
+    glFinish();
+    float fKey, fGamma, fGrain, fBright, fWidth, fFalloff;
+    cColor tint;
+    pTone->GetParams(fKey, fGamma, fGrain, fBright, fWidth, tint, fFalloff);
+    const float v = 0.25f * std::pow(2.0f, pTone->GetExposure()) * fKey * 2.0f;
+    const float fWhite = pTone->GetWhiteCut();
+    const float fWant = std::pow(std::min(v * (1 + v / (fWhite * fWhite)) / (1 + v), 1.0f), 1 / fGamma);
+
+    std::vector<unsigned char> vBuffer(static_cast<size_t>(kW * kH * 4)), vScreen(vBuffer.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    pGraphics->GetLowLevel()->SetCurrentFrameBuffer(pBuffer);
+    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, vBuffer.data());
+    pGraphics->GetLowLevel()->SetCurrentFrameBuffer(nullptr);
+    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, vScreen.data());
+    int lWrongInside = 0, lWrongOutside = 0, lScreenTouched = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const cRgb got = cPostEffectTestDevice::Pixel(vBuffer, x, y);
+        const bool bInside = x >= c.mlLeft && x <= c.mlRight && y >= c.mlBottom && y <= c.mlTop;
+        const cRgb want = bInside ? cRgb{fWant, fWant, fWant} : cRgb{1, 0, 1};
+        if (std::fabs(got.r - want.r) > 2.5f / 255 || std::fabs(got.g - want.g) > 2.5f / 255 ||
+            std::fabs(got.b - want.b) > 2.5f / 255)
+          ++(bInside ? lWrongInside : lWrongOutside);
+        const cRgb screen = cPostEffectTestDevice::Pixel(vScreen, x, y);
+        if (screen.r < 0.99f || screen.g > 0.01f || screen.b < 0.99f) ++lScreenTouched;
+      }
+    }
+    EXPECT_EQ(lWrongInside, 0);
+    EXPECT_EQ(lWrongOutside, 0);
+    EXPECT_EQ(lScreenTouched, 0);
+  }
+  pViewport->GetPostEffectComposite()->RemovePostEffect(&fade);
+  pViewport->SetFrameBuffer(nullptr);
+  pScene.reset();
+  pGraphics->DestroyFrameBuffer(pBuffer);
+  pGraphics->DestroyTexture(pTexture);
 }
 
 }  // namespace

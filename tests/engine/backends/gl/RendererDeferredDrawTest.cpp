@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,7 @@
 #include "tests/support/CoreGraphicsDevice.h"
 #include "tests/support/DeviceShapes.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RenderStateLog.h"
 #include "tests/support/SixtyDegreeView.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestRenderable.h"
@@ -1878,12 +1880,29 @@ TEST_F(RendererDeferredDrawTest, DecalsBlendByTheirMaterialsModeAndKeepTheColour
     decal.mBV.SetPosition(vCentre);
     AddToWorld(&decal);
     mSettings.mbLog = true;
+    std::vector<std::string> vLines;
     {
       test::cLogCapture log;
       RenderFrame(pRenderer);
       EXPECT_EQ(log.Count("----------\n -- Start Rendering Decals:\n----------\n"), 1);
+      vLines = log.Lines();
     }
     mSettings.mbLog = false;
+    // The decal is drawn tested (LessOrEqual) without depth writes, RGB only, with its blend mode;
+    // the pass gives all four channels back at its end.
+    const std::vector<test::cPassStates> vPasses = test::ReadPassStates(vLines);
+    const test::cPassStates* pDecals = test::FindPass(vPasses, "Decals");
+    ASSERT_NE(pDecals, nullptr);
+    ASSERT_EQ(pDecals->mvDraws.size(), 1u);
+    EXPECT_EQ(test::PickRenderState(pDecals->mvDraws[0], {"depth test active", "depth write active", "depth func",
+                                                          "channel mode", "blend mode"}),
+              (test::tRenderState{{"depth test active", "1"},
+                                  {"depth write active", "0"},
+                                  {"depth func", "LessOrEqual"},
+                                  {"channel mode", "RGB"},
+                                  {"blend mode", c.mMode == eMaterialBlendMode_Alpha ? "Alpha" : "Mul"}}));
+    EXPECT_EQ(test::PickRenderState(pDecals->mAtEnd, {"channel mode"}),
+              (test::tRenderState{{"channel mode", "RGBA"}}));
     iTexture* pColour = pRenderer->GetGBufferTextureOfKind(0, 0);
     const std::vector<cTexel> vColour = ReadTexture(pColour);
     const cTexel onDecal = TexelAt(vColour, pColour, 0, 0);
@@ -1940,10 +1959,236 @@ TEST_F(RendererDeferredDrawTest, GlowingDetailMeshCopiesAddTheirIlluminationWher
   const cTexel beside = TexelAt(vAccum, pAccum, 1.0f / (5.5f * fTan * fAspect), 0);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(beside.v[i], 0, 0.01f) << "channel " << i;
 
+  // The illumination pass's only draw is the copy's: at equal depth, adding RGB without writing
+  // depth. The G-buffer pass draws it with all four channels.
+  std::vector<std::string> vLines;
+  mSettings.mbLog = true;
+  {
+    test::cLogCapture log;
+    RenderFrame(pRenderer);
+    vLines = log.Lines();
+  }
+  mSettings.mbLog = false;
+  const std::vector<test::cPassStates> vPasses = test::ReadPassStates(vLines);
+  const test::cPassStates* pIllumination = test::FindPass(vPasses, "Illumination");
+  ASSERT_NE(pIllumination, nullptr);
+  ASSERT_EQ(pIllumination->mvDraws.size(), 1u);
+  EXPECT_EQ(test::PickRenderState(pIllumination->mvDraws[0], {"depth write active", "depth func", "blend mode",
+                                                              "channel mode"}),
+            (test::tRenderState{{"depth write active", "0"},
+                                {"depth func", "Equal"},
+                                {"blend mode", "Add"},
+                                {"channel mode", "RGB"}}));
+  const test::cPassStates* pGBuffer = test::FindPass(vPasses, "GBuffer");
+  ASSERT_NE(pGBuffer, nullptr);
+  ASSERT_FALSE(pGBuffer->mvDraws.empty());
+  EXPECT_EQ(test::PickRenderState(pGBuffer->mvDraws.back(), {"channel mode"}),
+            (test::tRenderState{{"channel mode", "RGBA"}}));
+
   pSub->SetMaterial(nullptr);
   pContainer->DestroyDetailMesh(pDetail);
   pMaterial.reset();
   delete pWhite;
+}
+
+// Places a box object of the given size at the given centre.
+void PlaceAt(test::cTestRenderable& aObject, const cVector3f& avCentre, const cVector3f& avSize) {
+  aObject.m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(avCentre), cMath::MatrixScale(avSize));
+  aObject.mBV.SetLocalMinMax(avSize * -0.5f, avSize * 0.5f);
+  aObject.mBV.SetPosition(avCentre);
+}
+
+// The fog passes' own renderer, to run them one at a time after a frame set up their records.
+class cOpenFogDeferred : public cRendererDeferred {
+ public:
+  using cRendererDeferred::cRendererDeferred;
+  using cRendererDeferred::mpFogQuad;
+  using cRendererDeferred::mvFogDrawRecords;
+  using cRendererDeferred::RenderFullScreenFog;
+};
+
+// The world's fog, underwater, gives two full-screen records: the Mul one, then the Alpha one. The
+// pass draws them over the fog quad with depth test, depth writes, stencil and culling off, all
+// four channels written and the depth function LessOrEqual, whatever was set before it; each with
+// its own blending. A third full-screen record is never drawn. The pass leaves the depth test and
+// culling on. (The state is read from the frame log, which notes each change as it is made.)
+TEST_F(RendererDeferredDrawTest, FullScreenFogDrawsAtMostTwoRecordsUntestedUnculledAndLeavesBothOn) {
+  cOpenFogDeferred renderer(Graphics(), Resources(), nullptr);
+  ASSERT_TRUE(renderer.LoadData());
+  ASSERT_TRUE(renderer.LoadRendererData());
+  mpWorld->SetFogActive(true);
+  mpWorld->SetFogUnderwater(true);
+  mpWorld->SetFogStart(0);
+  mpWorld->SetFogEnd(10);
+  // A frame with the log on leaves the render functions noting each change.
+  mSettings.mbLog = true;
+  {
+    test::cLogCapture quiet;
+    renderer.Render(0.02f, &mFrustum, mpWorld.get(), &mSettings, &mTarget, false, nullptr);
+    Device()->FlushRendering();
+  }
+  ASSERT_EQ(renderer.mvFogDrawRecords.size(), 2u);
+  ASSERT_TRUE(renderer.mvFogDrawRecords[0].mbFullScreen);
+  ASSERT_TRUE(renderer.mvFogDrawRecords[1].mbFullScreen);
+  EXPECT_EQ(renderer.mvFogDrawRecords[0].mBlendMode, eMaterialBlendMode_Mul);
+  EXPECT_EQ(renderer.mvFogDrawRecords[1].mBlendMode, eMaterialBlendMode_Alpha);
+  cFogDrawRecord third = renderer.mvFogDrawRecords[0];
+  third.mBlendMode = eMaterialBlendMode_Add;
+  renderer.mvFogDrawRecords.push_back(third);
+
+  // The opposite of what the pass wants, so that each of its settings shows in the log.
+  renderer.SetDepthTestActive(true);
+  renderer.SetDepthWriteActive(true);
+  renderer.SetStencilActive(true);
+  renderer.SetCullActive(true);
+  renderer.SetChannelMode(eMaterialChannelMode_None);
+  renderer.SetDepthTestFunc(eDepthTestFunc_Greater);
+  renderer.SetBlendMode(eMaterialBlendMode_None);
+  std::vector<std::string> vLines;
+  {
+    test::cLogCapture log;
+    renderer.RenderFullScreenFog();
+    Device()->FlushRendering();
+    vLines = log.Lines();
+  }
+  mSettings.mbLog = false;
+
+  // The state at each draw, from the changes noted before it, starting from what was set above.
+  const std::vector<test::cPassStates> vPasses =
+      test::ReadPassStates(vLines, {{"depth test active", "1"}, {"depth write active", "1"}, {"stencil active", "1"},
+                                    {"cull active", "1"}, {"channel mode", "None"}, {"depth func", "Greater"},
+                                    {"blend mode", "None"}});
+  const test::cPassStates* pFog = test::FindPass(vPasses, "FullScreenFog");
+  ASSERT_NE(pFog, nullptr);
+  const std::vector<test::tRenderState>& vDraws = pFog->mvDraws;
+  ASSERT_EQ(vDraws.size(), 2u);
+  const char* const vBlends[] = {"Mul", "Alpha"};
+  for (size_t i = 0; i < vDraws.size(); ++i) {
+    SCOPED_TRACE(vBlends[i]);
+    const test::tRenderState want = {
+        {"depth test active", "0"}, {"depth write active", "0"}, {"stencil active", "0"}, {"cull active", "0"},
+        {"channel mode", "RGBA"},   {"depth func", "LessOrEqual"}, {"blend mode", vBlends[i]}};
+    EXPECT_EQ(test::PickRenderState(vDraws[i], {"depth test active", "depth write active", "stencil active",
+                                                "cull active", "channel mode", "depth func", "blend mode"}),
+              want);
+  }
+  EXPECT_EQ(renderer.GetCurrentVertexBuffer(), renderer.mpFogQuad);
+  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+  EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+  EXPECT_EQ(test::PickRenderState(pFog->mAtEnd, {"depth test active", "cull active"}),
+            (test::tRenderState{{"depth test active", "1"}, {"cull active", "1"}}));
+  mpWorld->SetFogActive(false);
+  mpWorld->SetFogUnderwater(false);
+  renderer.DestroyData();
+}
+
+// Each pass of the G-buffer draws with the state of its own (the frame log notes each change as
+// it is made, and the pass before may have left any other): the early-Z pass tests and writes
+// depth without blending or writing any colour; the G-buffer pass tests (LessOrEqual) and writes
+// depth and writes all four channels unblended. The illumination pass leaves depth writes on and
+// the LessOrEqual test behind it; the copy to the target draws untested and unblended.
+TEST_F(RendererDeferredDrawTest, EachGeometryPassDrawsWithItsOwnState) {
+  cCubeScene scene(this, Device());
+  cRendererDeferred* pRenderer = Main();
+  // The cube 5 units away lies wholly beyond an opaque fog ending at 2 (but is not culled by it),
+  // so the early-Z pass draws it; a grey box 1.5 units away is in the fog and the G-buffer.
+  iTexture* pGrey = CreateColorTexture(Device(), "grey", 128, 128, 128);
+  std::unique_ptr<cMaterial> pNearMaterial = CreateSolidMaterial("near.mat", pGrey);
+  std::unique_ptr<iVertexBuffer> pBox = CreateBox(Device());
+  test::cTestRenderable nearBox("near", pNearMaterial.get());
+  nearBox.mpVertexBuffer = pBox.get();
+  PlaceAt(nearBox, cVector3f(0, 0, -1.5f), cVector3f(0.5f, 0.5f, 0.5f));
+  AddToWorld(&nearBox);
+  mpWorld->SetFogActive(true);
+  mpWorld->SetFogColor(cColor(0.5f, 0.5f, 0.5f, 1));
+  mpWorld->SetFogStart(0);
+  mpWorld->SetFogEnd(2);
+  mpWorld->SetFogCulling(false);
+  std::vector<std::string> vLines;
+  mSettings.mbLog = true;
+  {
+    test::cLogCapture log;
+    RenderFrame(pRenderer);
+    vLines = log.Lines();
+  }
+  mSettings.mbLog = false;
+  const std::vector<test::cPassStates> vPasses = test::ReadPassStates(vLines);
+  std::map<std::string, test::tRenderState> firstDraw, atEnd;
+  for (const test::cPassStates& pass : vPasses) {
+    if (!pass.mvDraws.empty() && !firstDraw.count(pass.msPass)) firstDraw[pass.msPass] = pass.mvDraws.front();
+    atEnd[pass.msPass] = pass.mAtEnd;
+  }
+  using tState = test::tRenderState;
+  const auto pick = test::PickRenderState;
+  ASSERT_TRUE(firstDraw.count("EarlyZ"));
+  EXPECT_EQ(pick(firstDraw["EarlyZ"], {"depth test active", "depth write active", "channel mode", "blend mode"}),
+            (tState{{"depth test active", "1"}, {"depth write active", "1"}, {"channel mode", "None"},
+                    {"blend mode", "None"}}));
+  ASSERT_TRUE(firstDraw.count("GBuffer"));
+  EXPECT_EQ(pick(firstDraw["GBuffer"], {"depth test active", "depth write active", "channel mode", "depth func",
+                                        "blend mode"}),
+            (tState{{"depth test active", "1"}, {"depth write active", "1"}, {"channel mode", "RGBA"},
+                    {"depth func", "LessOrEqual"}, {"blend mode", "None"}}));
+  ASSERT_TRUE(atEnd.count("Illumination"));
+  EXPECT_EQ(pick(atEnd["Illumination"], {"depth write active", "depth func"}),
+            (tState{{"depth write active", "1"}, {"depth func", "LessOrEqual"}}));
+  ASSERT_TRUE(firstDraw.count("CopyToFrameBuffer"));
+  EXPECT_EQ(pick(firstDraw["CopyToFrameBuffer"],
+                 {"depth test active", "depth write active", "channel mode", "blend mode"}),
+            (tState{{"depth test active", "0"}, {"depth write active", "0"}, {"channel mode", "RGBA"},
+                    {"blend mode", "None"}}));
+  mpWorld->SetFogActive(false);
+  RemoveFromWorld(&nearBox);
+  pNearMaterial.reset();
+  delete pGrey;
+}
+
+// Each fog area is drawn over the unit box with depth writes and stencil off, all four channels
+// and the depth function LessOrEqual: one around the camera shows its back faces untested, one in
+// front its front faces tested against the scene. The pass leaves counter-clockwise culling and
+// the depth test on.
+TEST_F(RendererDeferredDrawTest, EachFogAreaDrawsWithTheFacesAndDepthTestOfWhereTheCameraIs) {
+  cRendererDeferred* pRenderer = Main();
+  cFogArea* pAround = mpWorld->CreateFogArea("around", false);
+  pAround->SetSize(cVector3f(6, 6, 6));
+  cFogArea* pAhead = mpWorld->CreateFogArea("ahead", false);
+  pAhead->SetPosition(cVector3f(0, 0, -10));
+  pAhead->SetSize(cVector3f(2, 2, 2));
+  for (cFogArea* pArea : {pAround, pAhead}) {
+    pArea->SetShowBacksideWhenInside(true);
+    pArea->SetShowBacksideWhenOutside(false);
+  }
+  std::vector<std::string> vLines;
+  mSettings.mbLog = true;
+  {
+    test::cLogCapture log;
+    RenderFrame(pRenderer);
+    vLines = log.Lines();
+  }
+  mSettings.mbLog = false;
+  const std::vector<cFogDrawRecord>& vRecords = pRenderer->GetFogDrawRecords();
+  ASSERT_EQ(vRecords.size(), 2u);
+  const std::vector<test::cPassStates> vPasses = test::ReadPassStates(vLines);
+  const test::cPassStates* pFog = test::FindPass(vPasses, "Fog");
+  ASSERT_NE(pFog, nullptr);
+  ASSERT_EQ(pFog->mvDraws.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const bool bInside = vRecords[i].mbCameraInside;
+    SCOPED_TRACE(bInside ? "inside" : "outside");
+    EXPECT_EQ(test::PickRenderState(pFog->mvDraws[i], {"depth test active", "depth write active", "stencil active",
+                                                       "channel mode", "depth func", "cull mode"}),
+              (test::tRenderState{{"depth test active", bInside ? "0" : "1"},
+                                  {"depth write active", "0"},
+                                  {"stencil active", "0"},
+                                  {"channel mode", "RGBA"},
+                                  {"depth func", "LessOrEqual"},
+                                  {"cull mode", bInside ? "Clockwise" : "CounterClockwise"}}));
+  }
+  EXPECT_NE(vRecords[0].mbCameraInside, vRecords[1].mbCameraInside);
+  EXPECT_EQ(test::PickRenderState(pFog->mAtEnd, {"depth test active", "cull mode"}),
+            (test::tRenderState{{"depth test active", "1"}, {"cull mode", "CounterClockwise"}}));
+  mpWorld->DestroyFogArea(pAround);
+  mpWorld->DestroyFogArea(pAhead);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "tests/engine/backends/gl/TextureFloats.h"
 #include "tests/support/DeviceShapes.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RenderStateLog.h"
 #include "tests/support/RendererTestDevice.h"
 #include "tests/support/TestRenderable.h"
 
@@ -260,6 +261,35 @@ TEST_F(RendererDeferredEnvParticlesTest, DepthOfFieldSplitsEachQuadBetweenTheTwo
     ExpectColor(At(vAccum, vFar), c, fTolerance, sWhat + ", beyond the focus");
     TearDown();
   }
+}
+
+// Each layer is drawn with the pass's own state, whatever the passes before left: depth tested
+// but not written, all four channels, alpha blending and no culling; the pass turns culling back
+// on at its end. (The frame log notes each change as it is made.)
+TEST_F(RendererDeferredEnvParticlesTest, EachLayerDrawsTestedUnwrittenAlphaBlendedAndUnculled) {
+  AddParticles("layers", {cVector3f(0, 0, -5)}, 1, 2);
+  mSettings.mbLog = true;
+  std::vector<std::string> vLines;
+  {
+    test::cLogCapture log;
+    RenderAndRead();
+    vLines = log.Lines();
+  }
+  mSettings.mbLog = false;
+  const std::vector<test::cPassStates> vPasses = test::ReadPassStates(vLines);
+  const test::cPassStates* pPass = test::FindPass(vPasses, "EnvironmentParticles");
+  ASSERT_NE(pPass, nullptr);
+  ASSERT_EQ(pPass->mvDraws.size(), 2u);
+  for (const test::tRenderState& draw : pPass->mvDraws) {
+    EXPECT_EQ(test::PickRenderState(
+                  draw, {"depth test active", "depth write active", "channel mode", "blend mode", "cull active"}),
+              (test::tRenderState{{"depth test active", "1"},
+                                  {"depth write active", "0"},
+                                  {"channel mode", "RGBA"},
+                                  {"blend mode", "Alpha"},
+                                  {"cull active", "0"}}));
+  }
+  EXPECT_EQ(test::PickRenderState(pPass->mAtEnd, {"cull active"}), (test::tRenderState{{"cull active", "1"}}));
 }
 
 }  // namespace

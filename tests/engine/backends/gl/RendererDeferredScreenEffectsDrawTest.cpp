@@ -83,6 +83,9 @@ class cQuadRecordingDevice : public cLowLevelGraphicsSDL {
     GLint mlProgram;
     iTexture* mvUnits[kUnits];
     cVector2f mvMinUV, mvMaxUV;
+    // Whether blending was on, and each unit's texture's filter (-1 for an empty unit), at the draw.
+    bool mbBlend;
+    int mvFilters[kUnits];
   };
   // A change of blending or culling, with the program in use when it was made and, for a
   // texture put on a unit, that texture's filter at the time.
@@ -116,7 +119,10 @@ class cQuadRecordingDevice : public cLowLevelGraphicsSDL {
                            const cVector2f& avMaxUV, const cColor& aCol) override {
     GLint lProgram = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &lProgram);
-    mvQuads.push_back({GetCurrentFrameBuffer(), lProgram, {mvUnits[0], mvUnits[1], mvUnits[2]}, avMinUV, avMaxUV});
+    auto filterOf = [](iTexture* apTexture) { return apTexture ? static_cast<int>(apTexture->GetFilter()) : -1; };
+    mvQuads.push_back({GetCurrentFrameBuffer(), lProgram, {mvUnits[0], mvUnits[1], mvUnits[2]}, avMinUV, avMaxUV,
+                       glIsEnabled(GL_BLEND) == GL_TRUE,
+                       {filterOf(mvUnits[0]), filterOf(mvUnits[1]), filterOf(mvUnits[2])}});
     cLowLevelGraphicsSDL::DrawQuadRectUVColor(avPos, avSize, avMinUV, avMaxUV, aCol);
   }
   iTexture* GetUnit(unsigned int alUnit) const { return alUnit < kUnits ? mvUnits[alUnit] : nullptr; }
@@ -1941,6 +1947,77 @@ TEST(ScreenEffectsQuadsTest, EachSSAODrawFillsItsBufferWithItsProgramFromItsInpu
       if (e.mpUnit1) {
         EXPECT_EQ(q.mvUnits[1], e.mpUnit1) << e.msStep << ": unit 1";
       }
+      // Each draw is a full-screen quad (rows turned over for the render target), reads its
+      // inputs unfiltered and does not blend.
+      EXPECT_EQ(q.mvMinUV, cVector2f(0, 1)) << e.msStep;
+      EXPECT_EQ(q.mvMaxUV, cVector2f(1, 0)) << e.msStep;
+      EXPECT_EQ(q.mvFilters[0], eTextureFilter_Nearest) << e.msStep << ": unit 0";
+      if (e.mpUnit1) {
+        EXPECT_EQ(q.mvFilters[1], eTextureFilter_Nearest) << e.msStep << ": unit 1";
+      }
+      EXPECT_FALSE(q.mbBlend) << e.msStep;
+    }
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mbSSAOLoaded = false;
+}
+
+// A program of the pass that could not be built: without the occlusion program the pass is off
+// (not logged, nothing drawn into its buffers); any other missing program leaves out only its own
+// draws, the rest of the pass drawing as before.
+TEST(ScreenEffectsQuadsTest, AMissingSSAOProgramLeavesOutItsDrawsAndTheOcclusionOneThePass) {
+  test::cCoreGraphicsDevice<cQuadRecordingDevice> device(kWidth, kHeight, "ssao without programs");
+  cRendererDeferred::mbSSAOLoaded = true;
+  {
+    cOpenDeferred renderer(device.mpGraphics.get(), device.mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    cWorld world("world", device.mpGraphics.get(), device.mpResources.get(), nullptr, nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    target.mvSize = cVector2l(kWidth, kHeight);
+    ASSERT_EQ(renderer.mvSSAODownsampleFrameBuffers.size(), 3u);
+    std::vector<iFrameBuffer*> vBuffers = {renderer.mpSSAOFrameBuffer, renderer.mpSSAOBlur0FrameBuffer,
+                                           renderer.mpSSAOBlur1FrameBuffer, renderer.mpSSAOTemporalFrameBuffer};
+    vBuffers.insert(vBuffers.end(), renderer.mvSSAODownsampleFrameBuffers.begin(),
+                    renderer.mvSSAODownsampleFrameBuffers.end());
+    struct tCase {
+      const char* msWhat;
+      iGpuProgram* cOpenDeferred::*mpMember;
+      int mlDraws;  // into the pass's buffers
+      bool mbLogged;
+    };
+    // Of the nine draws: three down-samplings, one occlusion, two across, two back, one blend.
+    const tCase vCases[] = {{"all programs", nullptr, 9, true},
+                            {"no occlusion program", &cOpenDeferred::mpSSAORenderProgram, 0, false},
+                            {"no down-sampling program", &cOpenDeferred::mpSSAODepthDownsampleProgram, 6, true},
+                            {"no blur across", &cOpenDeferred::mpSSAOBlurHoriProgram, 7, true},
+                            {"no blur back", &cOpenDeferred::mpSSAOBlurVerticalProgram, 7, true},
+                            {"no history blend", &cOpenDeferred::mpSSAOTemporalProgram, 8, true}};
+    for (const tCase& c : vCases) {
+      SCOPED_TRACE(c.msWhat);
+      iGpuProgram* pKept = c.mpMember ? renderer.*c.mpMember : nullptr;
+      if (c.mpMember) {
+        ASSERT_NE(pKept, nullptr);
+        renderer.*c.mpMember = nullptr;
+      }
+      cRenderSettings settings;
+      settings.mbUseOcclusionCulling = false;
+      settings.mbLog = true;
+      device.mpDevice->mvQuads.clear();
+      {
+        test::cLogCapture log;
+        renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+        device.mpDevice->FlushRendering();
+        EXPECT_EQ(log.Count("----------\n -- Start Rendering SSAO:\n----------\n"), c.mbLogged ? 1 : 0);
+      }
+      int lDraws = 0;
+      for (const cQuadRecordingDevice::tQuad& q : device.mpDevice->mvQuads)
+        if (std::find(vBuffers.begin(), vBuffers.end(), q.mpTarget) != vBuffers.end()) ++lDraws;
+      EXPECT_EQ(lDraws, c.mlDraws);
+      if (c.mpMember) renderer.*c.mpMember = pKept;
     }
     renderer.DestroyData();
   }
@@ -2110,6 +2187,89 @@ TEST(ScreenEffectsQuadsTest, TheLocalReflectionTracesInPixelsAndAddsItsCombineUn
                                                   "unit 1 filter " + std::to_string(eTextureFilter_Bilinear)}));
     EXPECT_EQ(vAfter, (std::vector<std::string>{"cull on"}));
     EXPECT_EQ(pTrace->GetFilter(), eTextureFilter_Trilinear);
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mbLocalReflectionLoaded = false;
+}
+
+// Each draw of the depth of field, in a frame where the pass before it blended: the focus reads
+// the lit image, the blur across the focus result and the blur up the blurred rows, each with
+// nearest filtering and the Gaussian table bilinearly; none blends, and all three cover the
+// buffer with texture coordinates from (0, 0) to (1, 1), turned upside down on the device since
+// render targets keep their first row at the bottom. The local reflection's trace and copy do
+// not blend either. Afterwards the two temporary buffers have the filters they had before and the
+// lit image keeps nearest filtering.
+TEST(ScreenEffectsQuadsTest, EachDepthOfFieldDrawReadsItsInputsUnfilteredWithoutBlending) {
+  test::cCoreGraphicsDevice<cQuadRecordingDevice> device(kWidth, kHeight, "blur draw state");
+  cRendererDeferred::mbLocalReflectionLoaded = true;
+  {
+    cOpenDeferred renderer(device.mpGraphics.get(), device.mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    cWorld world("world", device.mpGraphics.get(), device.mpResources.get(), nullptr, nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr);
+    world.SetDepthOfFieldActive(true);
+    world.SetDepthOfFieldFocusStart(2);
+    world.SetDepthOfFieldFocusEnd(6);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    target.mvSize = cVector2l(kWidth, kHeight);
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    // One frame sets up the view and the frame constants the passes read.
+    renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+    device.mpDevice->FlushRendering();
+
+    iTexture* pAccum = renderer.GetAccumulationTextureOfKind(0);
+    iTexture* pGaussian = renderer.GetDOFGaussianTexture();
+    ASSERT_NE(pAccum, nullptr);
+    ASSERT_NE(pGaussian, nullptr);
+    ASSERT_NE(renderer.mpDOFTexture0, nullptr);
+    ASSERT_NE(renderer.mpDOFTexture1, nullptr);
+    pAccum->SetFilter(eTextureFilter_Bilinear);
+    renderer.mpDOFTexture0->SetFilter(eTextureFilter_Bilinear);
+    renderer.mpDOFTexture1->SetFilter(eTextureFilter_Trilinear);
+    renderer.SetBlendMode(eMaterialBlendMode_Add);
+    device.mpDevice->mvQuads.clear();
+    renderer.RenderDepthOfField();
+    device.mpDevice->FlushRendering();
+
+    struct tExpected {
+      const char* msStep;
+      iTexture* mpUnit0;
+      int mlUnit1Filter;  // -1: the step reads no second texture
+    };
+    const tExpected vExpected[] = {{"focus", pAccum, -1},
+                                   {"blur across", renderer.mpDOFTexture0, eTextureFilter_Bilinear},
+                                   {"blur up", renderer.mpDOFTexture1, eTextureFilter_Bilinear}};
+    const std::vector<cQuadRecordingDevice::tQuad>& vQuads = device.mpDevice->mvQuads;
+    ASSERT_EQ(vQuads.size(), 3u);
+    for (size_t i = 0; i < vQuads.size(); ++i) {
+      const tExpected& e = vExpected[i];
+      const cQuadRecordingDevice::tQuad& q = vQuads[i];
+      EXPECT_EQ(q.mvUnits[0], e.mpUnit0) << e.msStep;
+      EXPECT_EQ(q.mvFilters[0], eTextureFilter_Nearest) << e.msStep;
+      if (e.mlUnit1Filter >= 0) {
+        EXPECT_EQ(q.mvUnits[1], pGaussian) << e.msStep;
+        EXPECT_EQ(q.mvFilters[1], e.mlUnit1Filter) << e.msStep;
+      }
+      EXPECT_FALSE(q.mbBlend) << e.msStep;
+      EXPECT_EQ(q.mvMinUV, cVector2f(0, 1)) << e.msStep;
+      EXPECT_EQ(q.mvMaxUV, cVector2f(1, 0)) << e.msStep;
+    }
+    EXPECT_EQ(renderer.mpDOFTexture0->GetFilter(), eTextureFilter_Bilinear);
+    EXPECT_EQ(renderer.mpDOFTexture1->GetFilter(), eTextureFilter_Trilinear);
+    EXPECT_EQ(pAccum->GetFilter(), eTextureFilter_Nearest);
+
+    renderer.SetBlendMode(eMaterialBlendMode_Add);
+    device.mpDevice->mvQuads.clear();
+    renderer.RenderLocalReflection();
+    device.mpDevice->FlushRendering();
+    // The trace and the copy; the combine draws the unit quad's buffer, not a device quad.
+    ASSERT_EQ(vQuads.size(), 2u);
+    EXPECT_FALSE(vQuads[0].mbBlend) << "trace";
+    EXPECT_FALSE(vQuads[1].mbBlend) << "copy";
     renderer.DestroyData();
   }
   cRendererDeferred::mbLocalReflectionLoaded = false;
