@@ -210,6 +210,13 @@ TEST(BitmapTest, CopyConvertedPixel_CopiesWideFormatsWhole) {
   tBytes vDest(8, 0);
   CopyConvertedPixel(vDest.data(), ePixelFormat_RGBA16, vSrc.data(), ePixelFormat_RGBA16);
   EXPECT_EQ(vDest, vSrc);
+  // A conversion to the same format gives the pixel's bytes back as they are, all of them: none
+  // of them goes through the 8-bit expansion, which would keep four and lose the rest.
+  const tBytes vWide = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  const tPixelBytes vSame = ConvertPixelFormat(vWide.data(), ePixelFormat_RGBA32, ePixelFormat_RGBA32);
+  EXPECT_EQ(tBytes(vSame.begin(), vSame.begin() + 16), vWide);
+  const tPixelBytes vHalf = ConvertPixelFormat(vWide.data(), ePixelFormat_RGBA16, ePixelFormat_RGBA16);
+  EXPECT_EQ(tBytes(vHalf.begin(), vHalf.begin() + 8), tBytes(vWide.begin(), vWide.begin() + 8));
 }
 
 TEST(BitmapTest, Clear_FillsWithTheRoundedColourInTheBitmapsFormat) {
