@@ -104,6 +104,17 @@ TEST(BitmapTest, SetUpData_KeepsImagesOuterAndMipsInner) {
   bitmap.SetUpData(1, 0);
   EXPECT_EQ(bitmap.GetData(0, 0), nullptr);
   EXPECT_EQ(bitmap.GetTotalDataSize(), 0);
+
+  // Grown again, every new entry is an empty block: none brings back bytes cut off before.
+  bitmap.SetUpData(2, 2);
+  EXPECT_EQ(bitmap.GetNumOfImages(), 2);
+  EXPECT_EQ(bitmap.GetNumOfMipMaps(), 2);
+  for (int lImage = 0; lImage < 2; ++lImage)
+    for (int lMip = 0; lMip < 2; ++lMip) {
+      ASSERT_NE(bitmap.GetData(lImage, lMip), nullptr) << lImage << " " << lMip;
+      EXPECT_EQ(bitmap.GetData(lImage, lMip)->mpData, nullptr) << lImage << " " << lMip;
+      EXPECT_EQ(bitmap.GetData(lImage, lMip)->mlSize, 0) << lImage << " " << lMip;
+    }
 }
 
 TEST(BitmapTest, OneBlock_BlocksViewOneAllocationAndCopiesAreIndependent) {
