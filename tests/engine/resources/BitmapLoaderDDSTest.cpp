@@ -638,8 +638,9 @@ TEST_F(BitmapLoaderDDSTest, MipCountFlagWithZeroCount_GivesNoDataBlocks) {
 }
 
 // The words the reader passes over: the header's size and pitch, its reserved words, caps3, caps4
-// and the last reserved word, the pixel format's size and the extension's four words after its
-// format code. Whatever they hold, whole and partial loads give the same bitmap.
+// and the last reserved word, the pixel format's size, its masks but the red one, and the
+// extension's four words after its format code; and the bits of the flags and caps it does not
+// look at. Whatever they hold, whole and partial loads give the same bitmap.
 TEST_F(BitmapLoaderDDSTest, Load_IgnoresTheWordsItDoesNotRead) {
   struct tCase {
     const char* msName;
@@ -660,6 +661,13 @@ TEST_F(BitmapLoaderDDSTest, Load_IgnoresTheWordsItDoesNotRead) {
     if (c.mHeader.mbExtension)
       for (size_t lAt = 132; lAt < 148; lAt += 4) vIgnored.push_back(lAt);
     for (size_t lAt : vIgnored) PutU32(sNoisy, lAt, 0xDEADBEEFu ^ uint32_t(lAt));
+    // Only the red mask tells the 8-bit orders apart: the green, blue and alpha masks are not read.
+    for (size_t lAt : {96, 100, 104}) PutU32(sNoisy, lAt, 0x0F0F0F0Fu ^ uint32_t(lAt));
+    // Of the header's flags, caps and caps2 only the mip-count, complex and cube-map bits are read:
+    // every other bit set changes nothing.
+    PutU32(sNoisy, 8, ~0x20000u);
+    PutU32(sNoisy, 108, ~0x8u);
+    PutU32(sNoisy, 112, ~0x200u);
     for (int lMaxSize : {0, 4}) {
       cLogCapture capture;
       auto pClean = LoadBytes(sClean, 0, lMaxSize);
@@ -789,6 +797,16 @@ TEST_F(BitmapLoaderDDSTest, MaximumSize_KeepsOnlyTheLevelsNoLargerThanIt) {
   EXPECT_EQ(Bytes(*pLoaded, 0, 0), Bytes(*pVolume, 0, 1));
   EXPECT_EQ(Bytes(*pLoaded, 0, 1), Bytes(*pVolume, 0, 2));
   EXPECT_EQ(Bytes(*pLoaded, 0, 1).size(), 1u * 1u * 4u * 4u);
+
+  // The height counts as well: 16 x 64 at most 16 passes over two levels and starts at 4 x 16,
+  // the first level whose largest side is no more than 16.
+  auto pTall = MakeBitmap(cVector3l(16, 64, 1), ePixelFormat_RGBA, 7);
+  ASSERT_TRUE(mLoader.SaveBitmap(pTall.get(), sPath, 0));
+  pLoaded = Load(sPath, 0, 16);
+  ASSERT_NE(pLoaded, nullptr);
+  EXPECT_EQ(pLoaded->GetSize(), cVector3l(4, 16, 1));
+  ASSERT_EQ(pLoaded->GetNumOfMipMaps(), 5);
+  for (int lMip = 0; lMip < 5; ++lMip) EXPECT_EQ(Bytes(*pLoaded, 0, lMip), Bytes(*pTall, 0, lMip + 2)) << lMip;
 }
 
 TEST_F(BitmapLoaderDDSTest, MaximumSize_GivesNullSilentlyWhenNoLevelFits) {

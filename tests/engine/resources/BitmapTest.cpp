@@ -104,6 +104,17 @@ TEST(BitmapTest, SetUpData_KeepsImagesOuterAndMipsInner) {
   bitmap.SetUpData(1, 0);
   EXPECT_EQ(bitmap.GetData(0, 0), nullptr);
   EXPECT_EQ(bitmap.GetTotalDataSize(), 0);
+
+  // Grown again, every new entry is an empty block: none brings back bytes cut off before.
+  bitmap.SetUpData(2, 2);
+  EXPECT_EQ(bitmap.GetNumOfImages(), 2);
+  EXPECT_EQ(bitmap.GetNumOfMipMaps(), 2);
+  for (int lImage = 0; lImage < 2; ++lImage)
+    for (int lMip = 0; lMip < 2; ++lMip) {
+      ASSERT_NE(bitmap.GetData(lImage, lMip), nullptr) << lImage << " " << lMip;
+      EXPECT_EQ(bitmap.GetData(lImage, lMip)->mpData, nullptr) << lImage << " " << lMip;
+      EXPECT_EQ(bitmap.GetData(lImage, lMip)->mlSize, 0) << lImage << " " << lMip;
+    }
 }
 
 TEST(BitmapTest, OneBlock_BlocksViewOneAllocationAndCopiesAreIndependent) {
@@ -210,6 +221,13 @@ TEST(BitmapTest, CopyConvertedPixel_CopiesWideFormatsWhole) {
   tBytes vDest(8, 0);
   CopyConvertedPixel(vDest.data(), ePixelFormat_RGBA16, vSrc.data(), ePixelFormat_RGBA16);
   EXPECT_EQ(vDest, vSrc);
+  // A conversion to the same format gives the pixel's bytes back as they are, all of them: none
+  // of them goes through the 8-bit expansion, which would keep four and lose the rest.
+  const tBytes vWide = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  const tPixelBytes vSame = ConvertPixelFormat(vWide.data(), ePixelFormat_RGBA32, ePixelFormat_RGBA32);
+  EXPECT_EQ(tBytes(vSame.begin(), vSame.begin() + 16), vWide);
+  const tPixelBytes vHalf = ConvertPixelFormat(vWide.data(), ePixelFormat_RGBA16, ePixelFormat_RGBA16);
+  EXPECT_EQ(tBytes(vHalf.begin(), vHalf.begin() + 8), tBytes(vWide.begin(), vWide.begin() + 8));
 }
 
 TEST(BitmapTest, Clear_FillsWithTheRoundedColourInTheBitmapsFormat) {

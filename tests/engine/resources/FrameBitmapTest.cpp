@@ -371,6 +371,31 @@ TEST_F(FrameBitmapTest, DestroyingAnImageRepacksTheRestLargestFirstWithTheirPixe
   EXPECT_NEAR(pWide->GetVertexVec()[0].mvTex.x, 1.0f / 1024 + 0.001f, 1e-6f);
 }
 
+// Once every image of an atlas went, its next update repacks nothing: the records go, the pixels
+// take the clear colour again, one free root covers the whole bitmap and the emptied atlas is
+// uploaded so that the texture holds none of the old pixels.
+TEST_F(FrameBitmapTest, AnAtlasWhoseImagesAllWentIsEmptiedAtItsNextUpdate) {
+  ASSERT_NE(Add(30, 20, 1), nullptr);
+  ASSERT_NE(Add(5, 5, 2), nullptr);
+  ASSERT_TRUE(mpAtlas->Update());
+  mvSubs.clear();
+  EXPECT_TRUE(mpAtlas->NeedsReorganize());
+  EXPECT_EQ(mpAtlas->GetRects().size(), 2u);
+  EXPECT_TRUE(mpAtlas->Update());
+  EXPECT_EQ(mpTexture->mlUploads, 2);
+  EXPECT_FALSE(mpAtlas->NeedsReorganize());
+  EXPECT_FALSE(mpAtlas->NeedsUpload());
+  EXPECT_TRUE(mpAtlas->GetRects().empty());
+  EXPECT_EQ(mpAtlas->GetPicCount(), 0);
+  EXPECT_EQ(mpAtlas->GetAddedSinceReorganize(), 0);
+  EXPECT_EQ(mpAtlas->GetNodeCount(), 1);
+  ASSERT_EQ(mpAtlas->GetLeaves().size(), 1u);
+  EXPECT_EQ(mpAtlas->GetLeaves()[0]->mlState, -1);
+  // Where the images and their borders were: (0, 0) border, (1, 1) and (30, 20) image, (33, 1) the second.
+  for (const cVector2l& v : {cVector2l(0, 0), cVector2l(1, 1), cVector2l(30, 20), cVector2l(33, 1)})
+    EXPECT_EQ(AtlasPixel(*mpAtlas, v.x, v.y), (std::array<unsigned char, 4>{255, 0, 255, 0})) << v.x << "," << v.y;
+}
+
 // Equal largest sides are ordered by area: the larger image goes first although it was added later.
 TEST_F(FrameBitmapTest, ARepackPutsTheLargerAreaFirstAmongEqualLargestSides) {
   ASSERT_NE(Add(30, 30, 1), nullptr);
@@ -565,6 +590,8 @@ TEST(FrameBitmapRepackTest, AFailedLargestFirstRepackFallsBackToTheEarlierOrder)
 
 TEST_F(FrameBitmapTest, CustomImagesAreCutOnlyOutOfCustomFrames) {
   EXPECT_EQ(mpFrame->CreateCustomImage(cVector2l(0, 0), cVector2l(8, 8)), nullptr);
+  // Refused, it counts no image on the atlas frame.
+  EXPECT_EQ(mpFrame->GetPicCount(), 0);
 
   // The frame only remembers the manager that made it; it is never called here.
   int lManagerStandIn = 0;
