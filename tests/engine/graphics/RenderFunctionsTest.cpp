@@ -1262,5 +1262,63 @@ TEST(RendererCallbackFunctionsTest, TheRestOfTheCallbacksReachTheirOperations) {
                                   "Scissor 0", "Quad 0.000000 1.000000"}));
 }
 
+
+// Under a clip rectangle a frame buffer that does not apply it leaves the device's scissor test
+// alone unless the clip had switched it on: it goes off once, and the next frame buffer that
+// applies the clip switches it on and sets the rectangle again, since it was off in between.
+TEST_F(RenderFunctionsStateTest, AFrameBufferWithoutTheClipSwitchesTheScissorOffOnlyWhenTheClipHadItOn) {
+  cSizedFrameBuffer frameBuffer("fb", cVector2l(400, 300));
+  mFunctions.InitRenderState(nullptr, &mTarget, false, true, cVector2l(120, 60), cVector2l(50, 40));
+  const tString sBind = "FrameBuffer fb 0,0 -1x-1";
+  const struct {
+    bool mbApplyClip;
+    std::vector<tString> mvCalls;
+  } vSteps[] = {
+      {false, {sBind}},
+      {true, {sBind, "Scissor 1", "ScissorRect 120,60 50x40"}},
+      {true, {sBind}},
+      {false, {sBind, "Scissor 0"}},
+      {false, {sBind}},
+      {true, {sBind, "Scissor 1", "ScissorRect 120,60 50x40"}},
+  };
+  for (size_t i = 0; i < std::size(vSteps); ++i) {
+    SCOPED_TRACE(i);
+    mDevice.mvCalls.clear();
+    mFunctions.SetFrameBuffer(&frameBuffer, false, vSteps[i].mbApplyClip);
+    EXPECT_EQ(mDevice.mvCalls, vSteps[i].mvCalls);
+  }
+}
+
+// Bad arguments reach neither the device nor memory they do not own: a null projection after a
+// real one is no change (the real one stays cached, so handing it again sends nothing), a texture
+// range ending before it starts binds nothing, and a wire frame from a negative first index
+// starts at the first, while one without positions draws nothing and still gives its arrays up.
+TEST_F(RenderFunctionsStateTest, NullProjectionsBackwardRangesAndWireFramesWithoutPositionsChangeNothing) {
+  const cMatrixf mtxProjection = cMath::MatrixScale(cVector3f(2, 3, 4));
+  mFunctions.SetProjectionMatrix(&mtxProjection);
+  mDevice.mvCalls.clear();
+  mFunctions.SetProjectionMatrix(nullptr);
+  mFunctions.SetProjectionMatrix(&mtxProjection);
+  EXPECT_TRUE(mFunctions.GetProjectionMatrixForRender() == mtxProjection);
+  iTexture* vTextures[2] = {};
+  mFunctions.SetTextures(vTextures, 5, 4);
+  EXPECT_TRUE(mDevice.mvCalls.empty());
+
+  test::cTestVertexBuffer buffer;
+  buffer.SetFloats(eVertexBufferElement_Position, 4, {0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1});
+  buffer.mvIndices = {0, 1, 2};
+  mFunctions.DrawWireFrame(&buffer, cColor(1, 1, 1, 1), -3, 3);
+  ASSERT_EQ(mDevice.mvLines.size(), 3u);
+  EXPECT_EQ(mDevice.mvLines[0].mvBegin, cVector3f(0, 0, 0));
+  EXPECT_EQ(mDevice.mvLines[0].mvEnd, cVector3f(1, 0, 0));
+
+  cReleasingVertexBuffer bare(true, &mDevice.mvLines);
+  bare.mvIndices = {0, 1, 2};
+  mDevice.mvLines.clear();
+  mFunctions.DrawWireFrame(&bare, cColor(1, 1, 1, 1));
+  EXPECT_TRUE(mDevice.mvLines.empty());
+  EXPECT_EQ(bare.mvCalls, (std::vector<tString>{"read back at 0", "drop at 0"}));
+}
+
 }  // namespace
 }  // namespace vyke

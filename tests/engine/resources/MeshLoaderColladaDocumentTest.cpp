@@ -3224,6 +3224,23 @@ TEST_F(ColladaDocumentTest, NodeAndCameraInstancesAndExtraDataAreNotRead) {
   EXPECT_TRUE(Node("geo")->mbHasGeometry);
 }
 
+// A transform element without text is passed over: it adds no entry, not even with a sid, and
+// leaves the matrix as the elements with numbers make it; a child node adds no entry either.
+TEST_F(ColladaDocumentTest, TransformElementsWithoutTextAddNoEntryAndLeaveTheMatrix) {
+  const std::string sNodes =
+      "<node id=\"n\"><translate sid=\"empty\"/><scale sid=\"none\"></scale><rotate sid=\"r\">0 0 1 90</rotate>"
+      "<matrix sid=\"m\"/><translate sid=\"t\">1 0 0</translate><node id=\"inner\"/></node>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), DaeScene(sNodes))));
+  const cColladaNode* pNode = Node("n");
+  std::vector<tString> vSids;
+  for (const cColladaTransform& transform : pNode->mlstTransforms) vSids.push_back(transform.msSid);
+  EXPECT_EQ(vSids, (std::vector<tString>{"r", "t"}));
+  ExpectVec(pNode->mvScale, 1, 1, 1);
+  // R(z, 90) x T(1, 0, 0): the translation turned onto y.
+  ExpectVec(pNode->m_mtxTransform.GetTranslation(), 0, 1, 0);
+  ExpectVec(cMath::MatrixMul3x3(pNode->m_mtxTransform, cVector3f(1, 0, 0)), 0, 1, 0);
+}
+
 // A track's node is the first in document order whose id or name is the target, and a source id
 // written twice gives the values of the first. The node named "shared" stands before the node of
 // id "shared"; its static translation (0, 0, 0), not (9, 9, 9), fills the other components, and the

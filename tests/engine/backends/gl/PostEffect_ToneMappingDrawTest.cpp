@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "engine/graphics/GpuProgram.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/PostEffect_ToneMapping.h"
 #include "engine/graphics/ProgramComboManager.h"
 #include "engine/resources/Resources.h"
@@ -133,6 +134,26 @@ TEST_F(ToneMappingDrawTest, EveryProgramOfThePostEffectTypesBuilds) {
   EXPECT_NE(pType->GetBrightPassProgram(), nullptr);
   for (uint32_t lFlags = 0; lFlags < 32; ++lFlags)
     EXPECT_NE(pType->GetProgramManager()->GenerateProgram(0, lFlags), nullptr) << "flags " << lFlags;
+}
+
+// The module makes an effect's buffers when it makes the effect and has them given back before
+// it deletes it: tone mapping holds one shared temporary frame buffer for each of its six bloom
+// levels. A block handed over is applied to the new effect.
+TEST_F(ToneMappingDrawTest, TheModuleMakesAnEffectsBuffersWithItAndHasThemGivenBackWhenItIsDestroyed) {
+  auto users = [] {
+    int lUsers = 0;
+    for (const cTempFrameBufferEntry& entry : Graphics()->GetTempFrameBuffers()) lUsers += entry.mlUserCount;
+    return lUsers;
+  };
+  const int lBefore = users();
+  cPostEffectParams_ToneMapping params;
+  params.mfExposure = 1.5f;
+  auto* pEffect = static_cast<cPostEffect_ToneMapping*>(Graphics()->CreatePostEffect(&params));
+  ASSERT_NE(pEffect, nullptr);
+  EXPECT_EQ(users(), lBefore + 6);
+  EXPECT_FLOAT_EQ(pEffect->GetExposure(), 1.5f);
+  Graphics()->DestroyPostEffect(pEffect);
+  EXPECT_EQ(users(), lBefore);
 }
 
 TEST_F(ToneMappingDrawTest, HighDynamicRangeInputFollowsTheToneCurve) {
