@@ -226,6 +226,12 @@ TEST_F(GroupWindowTest, SelectAndDeselectAGroupsMembersKeepTheRestAndUndoInOneSt
   EXPECT_EQ(Selected(), (std::list<iEdScnObject*>{pOther, pA, pB}));
   mpEditor->GetActionHandler()->Undo();
   EXPECT_EQ(Selected(), std::list<iEdScnObject*>{pOther});
+
+  // A member selected already keeps its place and is not added a second time.
+  mpEditor->AddAction(mpSelect->GetSelection()->CreateSelectObjectsAction({pB, pOther}));
+  Pass();
+  Use(pWindow, u"Select objects in group");
+  EXPECT_EQ(Selected(), (std::list<iEdScnObject*>{pB, pOther, pA}));
 }
 
 TEST_F(GroupWindowTest, DeletingThePickedGroupLeavesNoPickAndNoMembers) {

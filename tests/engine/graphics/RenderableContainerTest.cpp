@@ -180,15 +180,20 @@ TEST(RenderableContainerWalkTest, TheCollectingWalkKeepsEveryRuleOfTheContract) 
   glass.SetAutoDestroyTextures(false);
 
   cCountedObject still("still", &solid), moving("moving", &solid), clear("clear", &glass), bare("bare"),
-      small("small", &solid), noShadow("noShadow", &solid), behind("behind", &solid);
+      small("small", &solid), noShadow("noShadow", &solid), behind("behind", &solid), castOnly("castOnly", &solid),
+      hidden("hidden", &solid);
   const cVector3f vAhead(0, 0, -5);
-  for (cCountedObject* pObject : {&still, &moving, &clear, &bare, &small, &noShadow, &behind}) {
+  for (cCountedObject* pObject : {&still, &moving, &clear, &bare, &small, &noShadow, &behind, &castOnly, &hidden}) {
     pObject->SetPosition(vAhead);
     pObject->SetRenderFlagBit(eRenderableFlag_ShadowCaster, pObject != &noShadow);
     container.mRoot.mlstObjects.push_back(pObject);
   }
   container.mRoot.mlstObjects.push_back(&moving);  // filed twice, found once
   still.mbStatic = true;
+  // The walk asks for the shadow-caster bit alone: a caster shown in no view is still taken, a
+  // hidden caster is not.
+  castOnly.SetRenderFlagBit(eRenderableFlag_VisibleInReflection | eRenderableFlag_VisibleInNonReflection, false);
+  hidden.SetVisible(false);
   small.mBV.SetLocalMinMax(cVector3f(-0.01f), cVector3f(0.01f));
   small.SetPosition(vAhead);
   behind.SetPosition(cVector3f(0, 0, 5));
@@ -205,11 +210,13 @@ TEST(RenderableContainerWalkTest, TheCollectingWalkKeepsEveryRuleOfTheContract) 
   };
   const float fUnit = still.GetRenderBV()->GetRadius();
   const std::vector<cCase> vCases = {
-      {3, 0, {&still, &moving, &small}},
+      {3, 0, {&still, &moving, &small, &castOnly}},
       {1, 0, {&still}},
-      {2, 0, {&moving, &small}},
+      {2, 0, {&moving, &small, &castOnly}},
       {0, 0, {}},
-      {3, fUnit, {&still, &moving}},
+      {3, fUnit, {&still, &moving, &castOnly}},
+      {-1, 0, {}},
+      {4, 0, {}},
   };
   for (const cCase& c : vCases) {
     tRenderableVec vFound;
@@ -226,7 +233,7 @@ TEST(RenderableContainerWalkTest, TheCollectingWalkKeepsEveryRuleOfTheContract) 
   moving.mBV.SetPosition(vAhead + cVector3f(-0.8f, 0, 0));
   tRenderableVec vFound;
   container.CollectObjectsInFrustum(&renderer, vFound, &frustum, 3, 0, &volume);
-  EXPECT_EQ(std::set<iRenderable*>(vFound.begin(), vFound.end()), (std::set<iRenderable*>{&still}));
+  EXPECT_EQ(std::set<iRenderable*>(vFound.begin(), vFound.end()), (std::set<iRenderable*>{&still, &castOnly}));
   container.mRoot.mlstObjects.clear();
 }
 
@@ -547,6 +554,11 @@ TEST(RenderableContainerNodeTest, CornersPlanesDirtyUpdateAndObjectCallback) {
   EXPECT_FALSE(container.mChild.mbNeedsFlagUpdate);
   EXPECT_EQ(container.mRoot.mvMax, cVector3f(0)) << "no bounds mark, no bounds update";
   EXPECT_EQ(container.mlPrepared, 1);
+  // With the root's flag mark clear, the update leaves its flags as they stand, stale or not.
+  container.mRoot.mlRenderFlags = 64;
+  container.UpdateDirtyNodes();
+  EXPECT_EQ(container.mRoot.mlRenderFlags, 64) << "no flag mark, no flag update";
+  EXPECT_EQ(container.mlPrepared, 2);
 
   object.SetVisible(false);
   EXPECT_TRUE(container.mChild.mbNeedsFlagUpdate);
@@ -560,7 +572,7 @@ TEST(RenderableContainerNodeTest, CornersPlanesDirtyUpdateAndObjectCallback) {
   EXPECT_EQ(container.mRoot.mlRenderFlags, 6);
   EXPECT_EQ(container.mRoot.mvMin, cVector3f(0));
   EXPECT_EQ(container.mRoot.mvMax, cVector3f(1));
-  EXPECT_EQ(container.mlPrepared, 3);
+  EXPECT_EQ(container.mlPrepared, 4);
 
   // An object without a node changes nothing.
   cBoxObject loose(cVector3f(0), cVector3f(1), false);

@@ -301,6 +301,32 @@ TEST_F(WidgetMultiPropertyListBoxTest, HeaderLabelsKeepTheirHeightAndGoWithTheLi
   mpSet->DestroyWidget(pParent);
 }
 
+// When the list box goes with a whole subtree or with the whole set, the set takes its header
+// labels itself: the box leaves them alone, and nothing of it is left behind.
+TEST_F(WidgetMultiPropertyListBoxTest, HeaderLabelsGoOnceWhenTheSubtreeOrTheSetIsDestroyed) {
+  const size_t lBefore = mpSet->GetWidgetList().size();
+  cWidgetWindow* pParent = mpSet->CreateWidgetWindow(0, cVector3f(300, 10, 1), cVector2f(300, 200), u"", nullptr, "");
+  cWidgetMultiPropertyListBox* pList =
+      mpSet->CreateWidgetMultiPropertyListBox(cVector3f(5, 30, 1), cVector2f(200, 100), pParent, "Files");
+  pList->AddColumn("Name", 0);
+  pList->AddColumn("Size", 1, eFontAlign_Right);
+  std::vector<iWidget*> vGone = {pParent, pList, pList->GetColumnLabel(0), pList->GetColumnLabel(1)};
+  mpSet->DestroyWidget(pParent, true);
+  for (iWidget* pWidget : vGone) EXPECT_FALSE(mpSet->IsValidWidget(pWidget));
+  EXPECT_EQ(mpSet->GetWidgetList().size(), lBefore);
+
+  mpList->AddColumn("Name", 0);
+  mpList->AddColumn("Date", 1);
+  mpSet->DestroyAllWidgets();
+  mpList = nullptr;
+  // The set makes its tool-tip widgets again; nothing else is left, no list and no header.
+  for (iWidget* pWidget : mpSet->GetWidgetList()) {
+    EXPECT_EQ(dynamic_cast<cWidgetMultiPropertyListBox*>(pWidget), nullptr);
+    EXPECT_NE(pWidget->GetText(), u"Name");
+    EXPECT_NE(pWidget->GetText(), u"Date");
+  }
+}
+
 // A header of a box whose font size is not positive starts with no width and takes the width it
 // is set to; a negative column index is ignored like one past the end.
 TEST_F(WidgetMultiPropertyListBoxTest, HeaderWidthWithNoFontSizeAndNegativeIndexes) {
