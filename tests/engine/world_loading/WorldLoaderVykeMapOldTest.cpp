@@ -10,6 +10,7 @@
 
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/graphics/VertexBuffer.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/resources/Resources.h"
@@ -142,6 +143,37 @@ TEST_F(WorldLoaderVykeMapOldTest, TheContentsGiveStaticGeometryAndObjects) {
 
 // The old format connects billboards and masks to their lights too; its two billboard warnings
 // end without a line break, the mask's with one.
+// The old format reads the environment particles, detail meshes and occlusion planes from its
+// contents as the split format reads them from its tracks.
+TEST_F(WorldLoaderVykeMapOldTest, TheContentsGiveParticlesDetailMeshesAndSortPlanes) {
+  cWorld* pWorld = Load(R"(<MapData><MapContents DetailMeshMaxRange="7">
+      <GlobalSettings><EnvParticles Active="true"><EnvParticle Name="snow" NumParticles="7" /></EnvParticles></GlobalSettings>
+      <DetailMeshes MaxRange="30"><DetailMesh File="pebble.msh" NumOfInstances="1">
+        <DetailMeshEntityPositions>1 2 3</DetailMeshEntityPositions>
+        <DetailMeshEntityRotations>1 0 0 0</DetailMeshEntityRotations>
+        <DetailMeshEntityRadii>1</DetailMeshEntityRadii>
+        <DetailMeshEntityColors>1 1 1</DetailMeshEntityColors>
+      </DetailMesh></DetailMeshes>
+      <OcclusionPlanes><Plane WorldPos="0 4 0" IsSortPlane="true" /><Plane WorldPos="0 4.5 0" IsSortPlane="true" />
+        <Plane WorldPos="0 9 0" /></OcclusionPlanes>
+    </MapContents></MapData>)");
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_TRUE(pWorld->GetEnvParticlesActive());
+  ASSERT_EQ(pWorld->GetEnvironmentParticleNum(), 1);
+  ASSERT_NE(pWorld->GetEnvironmentParticles("snow"), nullptr);
+  cDetailMeshContainer* pDetails = pWorld->GetDetailMeshes();
+  ASSERT_NE(pDetails, nullptr);
+  EXPECT_EQ(pDetails->GetDetailMeshNum(), 1);
+  EXPECT_FLOAT_EQ(pDetails->GetMaxRange(), 30) << "the element's range over the contents' one";
+  EXPECT_FLOAT_EQ(pDetails->GetCurrentMaxRange(), 30);
+  // The plane half a unit above the first is its duplicate; the third is no sort plane.
+  ASSERT_EQ(pWorld->GetSortPlaneNum(), 1);
+  EXPECT_NEAR(pWorld->GetSortPlane(0).b, 1, 1e-5);
+  EXPECT_NEAR(pWorld->GetSortPlane(0).d, -4, 1e-5);
+  ASSERT_NE(pWorld->GetOcclusionPlaneBuffer(), nullptr);
+  EXPECT_EQ(pWorld->GetOcclusionPlaneBuffer()->GetVertexNum(), 12);
+}
+
 TEST_F(WorldLoaderVykeMapOldTest, BillboardsAndMasksConnectAndTheBillboardWarningsHaveNoLineBreak) {
   test::cLogCapture log;
   cWorld* pWorld = Load(R"(<MapData><MapContents><Entities>

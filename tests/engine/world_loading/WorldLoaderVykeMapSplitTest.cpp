@@ -799,7 +799,7 @@ TEST_F(WorldLoaderVykeMapSplitTest, DetailMeshesFillTheWorldsContainer) {
   EXPECT_EQ(log.Count("ERROR: Cannot create detail mesh, file gone.msh not found or invalid, skipping...\n"), 1);
 }
 
-// With a "Sections" child every child of every section is a detail mesh.
+// With a "Sections" child every child of every section is a detail mesh, and only those.
 TEST_F(WorldLoaderVykeMapSplitTest, DetailMeshesReadSectionBySection) {
   WriteMain();
   auto Mesh = [](const char* asFile, const char* asPos) {
@@ -810,7 +810,8 @@ TEST_F(WorldLoaderVykeMapSplitTest, DetailMeshesReadSectionBySection) {
   };
   WriteTrack("DetailMeshes", "<DetailMeshes><Objects><Sections><Section Name=\"a\">" + Mesh("crate.msh", "1 2 3") +
                                  "</Section><Section Name=\"b\">" + Mesh("rock.msh", "4 5 6") +
-                                 "</Section></Sections></Objects></DetailMeshes>");
+                                 "</Section></Sections>" + Mesh("crate.msh", "7 8 9") +
+                                 "</Objects></DetailMeshes>");
   cWorld* pWorld = Load();
   ASSERT_NE(pWorld, nullptr);
   cDetailMeshContainer* pContainer = pWorld->GetDetailMeshes();
@@ -822,6 +823,7 @@ TEST_F(WorldLoaderVykeMapSplitTest, DetailMeshesReadSectionBySection) {
   std::vector<cVector3f> vPositions;
   for (const cDetailMeshInstance& instance : AllInstances(pContainer)) vPositions.push_back(instance.mvPosition);
   std::sort(vPositions.begin(), vPositions.end(), [](const cVector3f& a, const cVector3f& b) { return a.x < b.x; });
+  // The mesh beside the sections is not read.
   EXPECT_EQ(vPositions, (std::vector<cVector3f>{cVector3f(1, 2, 3), cVector3f(4, 5, 6)}));
 }
 
@@ -2365,6 +2367,28 @@ TEST_F(WorldLoaderVykeMapSplitTest, BatchObjectsLeaveTheComboAreaTheyLieIn) {
     if (pEntity == pBatch) continue;
     EXPECT_EQ(PieceIndexNum(pEntity), 3) << "only b";
     EXPECT_NEAR(CombinedSubMesh(pEntity)->GetBoundingMax().z, 20, 1e-4);
+  }
+}
+
+// Two objects of one number: the batch takes the first in the file, the second stays with the
+// container combining.
+TEST_F(WorldLoaderVykeMapSplitTest, ABatchTakesTheFirstObjectOfItsNumber) {
+  WriteMain();
+  WriteObjects("StaticObject", R"(<StaticObject Name="a" ID="1" MeshFilename="rock.msh" />
+                                  <StaticObject Name="a2" ID="1" MeshFilename="rock.msh" WorldPos="50 0 0" />)");
+  WriteTrack("StaticObjectBatches", R"(<StaticObjectBatches><Combo ID="5" ObjIds="1" /></StaticObjectBatches>)");
+  test::cLogCapture log;
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_EQ(log.CountContaining("does not exist"), 0);
+  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 2u);
+  cMeshEntity* pBatch = StaticEntity(pWorld, "CombinedObjects0");
+  ASSERT_NE(pBatch, nullptr);
+  EXPECT_EQ(PieceIndexNum(pBatch), 3);
+  EXPECT_NEAR(CombinedSubMesh(pBatch)->GetBoundingMax().x, 1, 1e-4) << "a, at the origin";
+  for (cMeshEntity* pEntity : pWorld->GetStaticMeshEntities()) {
+    if (pEntity == pBatch) continue;
+    EXPECT_NEAR(CombinedSubMesh(pEntity)->GetBoundingMax().x, 51, 1e-4) << "a2 left out";
   }
 }
 
