@@ -629,5 +629,43 @@ TEST_F(MapwrightUndergrowthSubModeTest, TheCreationMaterialReachesTheAreaAndTheP
   EXPECT_EQ(mpEditor->GetActiveEditMode(), pSelect);
 }
 
+// Only "GridSize" and "Fade" make steps: a refresh from the terrain shows its values without
+// one, and the material, blend type and area kind change the next area alone.
+TEST_F(MapwrightUndergrowthSubModeTest, OnlyGridSizeAndFadeEditsAreStepsAndARefreshMakesNone) {
+  for (int i = 0; i < 2; ++i) Frame({});
+  cEdTerrain* pTerrain = mpMap->GetTerrain();
+  pTerrain->SetUndergrowthGridSize(6);
+  pTerrain->SetUndergrowthFadeStart(3);
+  pTerrain->SetUndergrowthFadeEnd(12);
+  const size_t lSteps = Steps();
+  mpPane->OnRefresh();
+  Frame({});
+  EXPECT_FLOAT_EQ(mpPane->GetGridSizeInput()->GetValue(), 6);
+  EXPECT_EQ(mpPane->GetFadeInput()->GetValue(), cVector2f(3, 12));
+  EXPECT_EQ(Steps(), lSteps);
+
+  AddAssets("plants", {{"meadow.tum", "<UndergrowthMaterial MaxDensity=\"2\" />\n"}});
+  mpPane->GetMaterialInput()->SetValueString(u"meadow.tum", true);
+  EXPECT_EQ(Steps(), lSteps);
+  mpPane->GetBlendTypeInput()->SetValue(1, true);
+  EXPECT_EQ(mpPane->GetBlendType(), 1);
+  EXPECT_EQ(Steps(), lSteps);
+  SelectKind(1);
+  EXPECT_EQ(Steps(), lSteps);
+  SelectKind(0);
+  EXPECT_EQ(Steps(), lSteps);
+  EXPECT_FLOAT_EQ(pTerrain->GetUndergrowthGridSize(), 6);
+  EXPECT_FLOAT_EQ(pTerrain->GetUndergrowthFadeStart(), 3);
+  EXPECT_FLOAT_EQ(pTerrain->GetUndergrowthFadeEnd(), 12);
+
+  // The second "Fade" box is the end, typed in the window.
+  TypeInto(mpPane->GetFadeInput()->GetInputWidget(1), "20");
+  ASSERT_EQ(Steps(), lSteps + 1);
+  EXPECT_FLOAT_EQ(pTerrain->GetUndergrowthFadeStart(), 3);
+  EXPECT_FLOAT_EQ(pTerrain->GetUndergrowthFadeEnd(), 20);
+  mpEditor->GetActionHandler()->Undo();
+  EXPECT_FLOAT_EQ(pTerrain->GetUndergrowthFadeEnd(), 12);
+}
+
 }  // namespace
 }  // namespace vyke

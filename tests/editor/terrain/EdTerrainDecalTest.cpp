@@ -484,6 +484,8 @@ TEST_F(EdTerrainDecalTest, TheCreationPaneResetsEverySettingAndKeepsSizesPositiv
   ASSERT_NE(pPane, nullptr);
   pPane->GetMinSizeInput()->SetValue(cVector2f(0, -3), true);
   EXPECT_EQ(pPane->GetSize(), cVector2f(0.001f, 0.001f));
+  pPane->GetMaxSizeInput()->SetValue(cVector2f(-2, 0), true);
+  EXPECT_EQ(pPane->GetMaxSizeInput()->GetValue(), cVector2f(0.001f, 0.001f));
   pPane->GetMaterialInput()->SetValueString(u"tiles.mat", true);
   pPane->GetMinSizeInput()->SetValue(cVector2f(2, 3), true);
   pPane->GetRandomSizeInput()->SetValue(true, true);

@@ -733,5 +733,30 @@ TEST_F(PhysicsQueuedQueriesTest, DestroyingTheWorldsContentsDropsTheQueuedQuerie
   EXPECT_EQ(mWorld.mlCasts, 0);
 }
 
+// A job manager that was shut down refuses every job with an error, so the errors count the jobs
+// a run adds: none while the queues are empty, one per slot that got records, none for the kinds
+// that have no records.
+TEST_F(PhysicsQueuedQueriesTest, ARunAddsOneJobPerSlotGivenRecordsAndNoneWhenTheQueuesAreEmpty) {
+  cJobManager jobs(0, 1024);
+  Link(&jobs);
+  jobs.Shutdown();
+  test::cLogCapture log;
+  mWorld.RunQueuedQueries();
+  EXPECT_EQ(log.CountContaining("Job added to a job manager that was shut down"), 0);
+
+  // Costs 9, 1 and 1 over the four slots of a manager without workers: a job for each record.
+  cBoxReceiver boxes;
+  ASSERT_TRUE(mWorld.QueueAABBQuery(Box(&boxes, cVector3f(0, 0, 0), cVector3f(3, 0, 0), 1)));
+  ASSERT_TRUE(mWorld.QueueAABBQuery(Box(&boxes, cVector3f(0, 0, 0), cVector3f(1, 0, 0), 2)));
+  ASSERT_TRUE(mWorld.QueueAABBQuery(Box(&boxes, cVector3f(0, 0, 0), cVector3f(0, 1, 0), 3)));
+  mWorld.RunQueuedQueries();
+  EXPECT_EQ(mWorld.GetQueuedQueries()->GetLastAABBSplit(), (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(log.CountContaining("Job added to a job manager that was shut down"), 3);
+  // The records still leave the world with their callbacks called.
+  EXPECT_EQ(boxes.mvUserValues, (std::vector<int>{1, 2, 3}));
+  mWorld.RunQueuedQueries();
+  EXPECT_EQ(log.CountContaining("Job added to a job manager that was shut down"), 3);
+}
+
 }  // namespace
 }  // namespace vyke
