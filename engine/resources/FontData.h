@@ -71,7 +71,8 @@ class iFontData : public iResourceBase, public iScriptableBaseClass {
   cResources* GetResources() const { return mpResources; }
 
   // Metrics are divided by the reference size: x also scaled by the baseline ratio, y by the size scale.
-  // The glyph's graphic is made by the GUI module (cGui::CreateFontGlyphGfx) when a GUI first uses the font.
+  // The glyph's graphic is made by the GUI module (cGui::CreateFontGlyphGfx) when a GUI first uses the font:
+  // fonts live in a library the GUI builds on, which cannot make GUI graphics itself.
   cGlyph* CreateGlyph(int alPage, const cVector2l& avImagePos, const cVector2l& avOffset, const cVector2l& avSize,
                       const cVector2l& avRefSize, int alAdvance) const;
   // For the GUI module's glyph graphics: null for codes without a glyph.

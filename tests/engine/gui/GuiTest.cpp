@@ -42,7 +42,9 @@ TEST_F(GuiTest, InitMakesTheSixMaterialsAndTheWhiteRectangle) {
     ASSERT_NE(mpGui->GetMaterial(static_cast<eGuiMaterial>(i)), nullptr);
     EXPECT_EQ(mpGui->GetMaterial(static_cast<eGuiMaterial>(i))->GetName(), vNames[i]);
   }
+  // A value outside the six, either side, gives none.
   EXPECT_EQ(mpGui->GetMaterial(eGuiMaterial_LastEnum), nullptr);
+  EXPECT_EQ(mpGui->GetMaterial(static_cast<eGuiMaterial>(-1)), nullptr);
   cGuiGfxElement* pWhite = mpGui->GetWhiteRectGfx();
   ASSERT_NE(pWhite, nullptr);
   EXPECT_TRUE(mpGui->IsGfxLive(pWhite));

@@ -151,6 +151,31 @@ TEST(WidgetItemTest, TheLayoutSeesTheChangedListAndNarrowTextsAreWidened) {
   EXPECT_TRUE(lstVars.empty());
 }
 
+// Clearing deletes the items and their property records but neither the graphics the graphic
+// properties point to (the GUI module's) nor the user data: both here live outside the heap, so
+// freeing either would fault.
+TEST(WidgetItemTest, ClearingLeavesTheGraphicsAndTheUserDataAlone) {
+  alignas(16) static char vGfx[64] = {};
+  static int lUserObject = 42;
+  auto* pGfx = reinterpret_cast<cGuiGfxElement*>(vGfx);
+  {
+    cRecordingContainer container;
+    for (int i = 0; i < 2; ++i) {
+      cWidgetItem* pItem = container.AddItem(u"row");
+      pItem->AddProperty(pGfx);
+      pItem->AddProperty(u"text");
+      pItem->SetUserData(&lUserObject);
+    }
+    container.ClearItems();
+    EXPECT_EQ(container.GetItemNum(), 0);
+    // The container's end frees the next items the same way.
+    cWidgetItem* pItem = container.AddItem(u"again");
+    pItem->AddProperty(pGfx);
+    pItem->SetUserData(&lUserObject);
+  }
+  EXPECT_EQ(lUserObject, 42);
+}
+
 TEST(WidgetItemTest, DestroyingTheContainerRunsNoLayout) {
   auto* pContainer = new cRecordingContainer();
   pContainer->AddItem(u"a");

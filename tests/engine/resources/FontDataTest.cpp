@@ -66,6 +66,8 @@ TEST(FontDataTest, LengthSumsTheAdvancesOfTheCharactersTheFontHas) {
   EXPECT_FLOAT_EQ(font.GetLength(cVector2f(1, 1), u"a\u00e9\u4e2d\x01x"), 1);
   // Measuring stops at the first zero character.
   EXPECT_FLOAT_EQ(font.GetLength(cVector2f(1, 1), tWString(u"ab\0cd", 5)), 2);
+  // No text at all measures nothing.
+  EXPECT_FLOAT_EQ(font.GetLength(cVector2f(1, 1), static_cast<const char16_t*>(nullptr)), 0);
 }
 
 // A font whose loader set the baseline ratio 30 / 36 (x) and size scale 1 (y): a glyph's pixel

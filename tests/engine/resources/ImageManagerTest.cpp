@@ -483,5 +483,74 @@ TEST_F(ImageManagerTest, OutsideTexturesGetTheirOwnHandles) {
   EXPECT_EQ(mpManager->GetTextureFrameNum(), 2);
 }
 
+// An image takes its size plus one pixel of border on every side: 1022 pixels fit a page either
+// way, 1023 fit in none, and a refusal leaves the pages as they were.
+TEST_F(ImageManagerTest, AnImageNeedsItsSizePlusTwoPixelsOfBorderOnAPage) {
+  struct tCase {
+    int mlW, mlH;
+    bool mbFits;
+  };
+  const tCase vCases[] = {{1022, 1, true}, {1, 1022, true}, {1023, 1, false}, {1, 1023, false}, {1023, 1023, false}};
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(std::to_string(c.mlW) + "x" + std::to_string(c.mlH));
+    test::cLogCapture log;
+    const int lPagesBefore = mpManager->GetFrameNum();
+    cBitmap bitmap;
+    bitmap.CreateData(cVector3l(c.mlW, c.mlH, 1), ePixelFormat_RGBA);
+    cFrameSubImage* pImage = mpManager->PlaceBitmap(&bitmap, u"edge.tga", -1);
+    EXPECT_EQ(pImage != nullptr, c.mbFits);
+    EXPECT_EQ(log.CountContaining("Bitmap doesn't fit in frame, make sure it's not bigger than 1020x1020!\n"),
+              c.mbFits ? 0 : 1);
+    if (pImage) {
+      EXPECT_EQ(pImage->GetSize(), cVector2l(c.mlW, c.mlH));
+      ASSERT_NE(pImage->GetRect(), nullptr);
+      EXPECT_EQ((std::array<int, 2>{pImage->GetRect()->x, pImage->GetRect()->y}), (std::array<int, 2>{1, 1}));
+      delete pImage;
+    } else {
+      EXPECT_EQ(mpManager->GetFrameNum(), lPagesBefore);
+    }
+  }
+}
+
+// The loaded image of a name, or none with the file to load: the path is filled in for a file
+// that is there and not loaded yet, and left empty for a name that finds no file.
+TEST_F(ImageManagerTest, FindingAnImageGivesTheLoadedOneOrTheFileToLoad) {
+  tWString sPath = u"stale";
+  EXPECT_EQ(mpManager->FindImage("button.tga", sPath), nullptr);
+  EXPECT_TRUE(cString::GetFileNameW(sPath) == u"button.tga") << cString::To8Char(sPath);
+  sPath = u"stale";
+  EXPECT_EQ(mpManager->FindImage("button", sPath), nullptr);
+  EXPECT_TRUE(cString::GetFileNameW(sPath) == u"button.tga") << cString::To8Char(sPath);
+  for (const char* sMissing : {"missing.tga", "missing"}) {
+    sPath = u"stale";
+    EXPECT_EQ(mpManager->FindImage(sMissing, sPath), nullptr) << sMissing;
+    EXPECT_TRUE(sPath.empty()) << sMissing;
+  }
+
+  cFrameSubImage* pButton = mpManager->CreateImage("button.tga");
+  ASSERT_NE(pButton, nullptr);
+  for (const char* sName : {"button.tga", "button"}) {
+    tWString sFound;
+    EXPECT_EQ(mpManager->FindImage(sName, sFound), pButton) << sName;
+  }
+  // Finding does not add a user.
+  EXPECT_EQ(pButton->GetUserCount(), 1u);
+  mpManager->Destroy(pButton);
+}
+
+// The manager's end frees what is still registered: an outside texture no image gave back goes
+// with it, as do the pages of images still held.
+TEST_F(ImageManagerTest, TheManagersEndFreesOutsideTexturesStillRegistered) {
+  bool bDeleted = false;
+  cFrameTexture* pFrame = mpManager->CreateTextureFrame(new cWatchedTexture(&bDeleted));
+  ASSERT_NE(pFrame, nullptr);
+  ASSERT_NE(mpManager->CreateImage("button.tga"), nullptr);
+  EXPECT_EQ(mpManager->GetTextureFrameNum(), 2);
+  test::cLogCapture log;
+  mpResources.reset();
+  EXPECT_TRUE(bDeleted);
+  EXPECT_EQ(log.Count(" Done with images\n"), 1);
+}
+
 }  // namespace
 }  // namespace vyke

@@ -640,6 +640,11 @@ TEST_F(GuiScriptApiTest, MenusTabsAndComboSelection) {
   // A list box answers the widget block only.
   EXPECT_FALSE(Compiles("void F(cWidgetListBox@ l) { l.SetSelectedItem(0); }"));
   EXPECT_FALSE(Compiles("void F(cWidgetItem@ i) { iWidget@ w = i; }"));
+  // An item's property records and its user data are the program's own: scripts reach neither.
+  for (const char* sCode : {"void F(cWidgetItem@ i) { i.GetProperty(0); }", "void F(cWidgetItem@ i) { i.GetUserData(); }",
+                            "void F(cWidgetItem@ i) { i.SetUserData(null); }"})
+    EXPECT_FALSE(Compiles(sCode)) << sCode;
+  EXPECT_TRUE(Compiles("int F(cWidgetItem@ i) { return i.GetUserValue(); }"));
 
   auto* pCombo = mpSet->CreateWidgetComboBox(cVector3f(0, 0, 0), cVector2f(80, 20), tWString(), nullptr);
   pCombo->AddItem(tString("zero"));
