@@ -144,6 +144,10 @@ TEST(BitmapLoaderDevilInitTest, TheFirstUseLogsTheLibraryOnceAndWarnsAboutAnUnex
   EXPECT_EQ(vLines[2].rfind("  Version String: ", 0), 0u) << vLines[2];
   ASSERT_EQ(vLines[3].rfind("  Version Number: ", 0), 0u) << vLines[3];
   const int lVersion = std::stoi(vLines[3].substr(18));
+  // Each line carries the library's own answer: its vendor, its version as text and as a number.
+  EXPECT_EQ(vLines[1], std::string("  Vendor String: ") + ilGetString(IL_VENDOR) + "\n");
+  EXPECT_EQ(vLines[2], std::string("  Version String: ") + ilGetString(IL_VERSION_NUM) + "\n");
+  EXPECT_EQ(lVersion, ilGetInteger(IL_VERSION_NUM));
   std::vector<std::string> vExpected(vLines.begin(), vLines.begin() + 4);
   if (lVersion != 178) {
     for (const std::string& sLine :
