@@ -910,5 +910,34 @@ TEST_F(VykeMapLoaderCacheTest, ThePreloadCacheTakesRenderablesThenTheMeshesOwnMa
   EXPECT_FALSE(loader.WritePreloadCache(mFolder.Path("maps/held.vkm")));
 }
 
+// A world with a container manager keeps no static or dynamic container: its renderables are
+// read from the manager, a billboard of rock at (1, 2, 3) among them.
+TEST_F(VykeMapLoaderCacheTest, ThePreloadCacheReadsTheRenderablesOfTheContainerManager) {
+  cWorld* pWorld = NewWorld();
+  cBillboard* pBoard = pWorld->CreateBillboard("board", cVector2f(1, 1), eBillboardType_Point, "rock_body.mat", false);
+  ASSERT_NE(pBoard, nullptr);
+  ASSERT_NE(pBoard->GetMaterial(), nullptr);
+  pBoard->SetPosition(cVector3f(1, 2, 3));
+  ASSERT_NE(pWorld->CreateRenderableContainerManager(), nullptr);
+  ASSERT_EQ(pWorld->GetRenderableContainer(eWorldContainerType_Static), nullptr);
+  ASSERT_EQ(pWorld->GetRenderableContainer(eWorldContainerType_Dynamic), nullptr);
+  cCacheLoader loader;
+  loader.Begin(mpLoader, pWorld);
+  ASSERT_TRUE(loader.WritePreloadCache(mFolder.Write("maps/managed.vkm", "<VykeMap/>")));
+
+  std::unique_ptr<iXmlDocument> pDoc(gpEngine->GetResources()->CreateXmlDocument(""));
+  ASSERT_TRUE(pDoc->CreateFromFile(mFolder.Path("maps/managed.preload_cache")));
+  cXmlElement* pList = pDoc->GetFirstElement("Materials");
+  ASSERT_NE(pList, nullptr);
+  std::vector<std::pair<tString, tString>> vWritten;
+  for (cXmlNodeListIterator it = pList->GetChildIterator(); it.HasNext();) {
+    cXmlElement* pMaterial = it.Next()->ToElement();
+    vWritten.emplace_back(pMaterial->GetAttributeString("Path", ""), pMaterial->GetAttributeString("DebugPos", ""));
+  }
+  ASSERT_EQ(vWritten.size(), 1u) << ::testing::PrintToString(vWritten);
+  EXPECT_EQ(cString::GetFileName(vWritten[0].first), "rock_body.mat");
+  EXPECT_EQ(vWritten[0].second, "1.000000 : 2.000000 : 3.000000");
+}
+
 }  // namespace
 }  // namespace vyke
