@@ -1,8 +1,11 @@
 #include <dlfcn.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <IL/il.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -144,6 +147,10 @@ TEST(BitmapLoaderDevilInitTest, TheFirstUseLogsTheLibraryOnceAndWarnsAboutAnUnex
   EXPECT_EQ(vLines[2].rfind("  Version String: ", 0), 0u) << vLines[2];
   ASSERT_EQ(vLines[3].rfind("  Version Number: ", 0), 0u) << vLines[3];
   const int lVersion = std::stoi(vLines[3].substr(18));
+  // Each line carries the library's own answer: its vendor, its version as text and as a number.
+  EXPECT_EQ(vLines[1], std::string("  Vendor String: ") + ilGetString(IL_VENDOR) + "\n");
+  EXPECT_EQ(vLines[2], std::string("  Version String: ") + ilGetString(IL_VERSION_NUM) + "\n");
+  EXPECT_EQ(lVersion, ilGetInteger(IL_VERSION_NUM));
   std::vector<std::string> vExpected(vLines.begin(), vLines.begin() + 4);
   if (lVersion != 178) {
     for (const std::string& sLine :
@@ -214,8 +221,14 @@ TEST(BitmapLoaderDevilInitTest, ExtensionsMapToTheLibrarysImageTypes) {
     EXPECT_EQ(cExposedLoader::GetImageType(pFile), 0u) << cString::To8Char(pFile);
 }
 
+// The files this process holds open.
+size_t OpenFiles() {
+  return size_t(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
+}
+
 // Each load and save makes one image of the library and deletes it before it returns, also when
-// it fails: the name the library would hand out next is the same before and after.
+// it fails: the name the library would hand out next is the same before and after, and the file
+// it opened is closed again.
 TEST(BitmapLoaderDevilInitTest, EveryLoadAndSaveLetsGoOfItsImage) {
   test::cTempFolder folder;
   cBitmapLoaderDevilMisc loader;
@@ -226,6 +239,9 @@ TEST(BitmapLoaderDevilInitTest, EveryLoadAndSaveLetsGoOfItsImage) {
   test::cLogCapture log;
   ASSERT_TRUE(loader.SaveBitmap(&bitmap, folder.Path("a.png"), 0));
   const tWString sBroken = folder.Write("broken.png", "not a picture");
+  // The file opens, but none of its bytes can be written.
+  const tWString sFull = folder.Path("full.png");
+  ASSERT_EQ(symlink("/dev/full", cSystem::WideToUtf8(sFull).c_str()), 0);
 
   ILuint lNext = 0;
   ilGenImages(1, &lNext);
@@ -239,9 +255,12 @@ TEST(BitmapLoaderDevilInitTest, EveryLoadAndSaveLetsGoOfItsImage) {
       {"save of a format it cannot write", [&] { EXPECT_FALSE(loader.SaveBitmap(&alpha, folder.Path("c.png"), 0)); }},
       {"save to an unknown extension", [&] { EXPECT_FALSE(loader.SaveBitmap(&bitmap, folder.Path("c.xyz"), 0)); }},
       {"save to a missing folder", [&] { EXPECT_FALSE(loader.SaveBitmap(&bitmap, folder.Path("no/c.png"), 0)); }},
+      {"save to a full disk", [&] { EXPECT_FALSE(loader.SaveBitmap(&bitmap, sFull, 0)); }},
   };
   for (const auto& [pWhat, run] : vCases) {
+    const size_t lOpenBefore = OpenFiles();
     run();
+    EXPECT_EQ(OpenFiles(), lOpenBefore) << pWhat;
     ILuint lAfter = 0;
     ilGenImages(1, &lAfter);
     ilDeleteImages(1, &lAfter);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -525,6 +526,33 @@ TEST_F(BitmapLoaderDevilMiscTest, Save_ToAFullDiskFailsWithTheSavingMessage) {
   cLogCapture capture;
   EXPECT_FALSE(mLoader.SaveBitmap(pRGB.get(), sFull, 0));
   EXPECT_EQ(capture.Count("ERROR: Error when saving image '" + cSystem::WideToUtf8(sFull) + "' to file!\n"), 1);
+}
+
+// A volume is handed over with its depth: each slice comes back where it was, a flat colour each
+// (red, then blue), kept by the file's block compression to within its 5-bit steps.
+TEST_F(BitmapLoaderDevilMiscTest, Save_AVolumeKeepsItsDepth) {
+  cBitmap volume;
+  volume.CreateData(cVector3l(4, 4, 2), ePixelFormat_RGBA);
+  cBitmapData* pData = volume.GetData(0, 0);
+  ASSERT_EQ(pData->mlSize, 4 * 4 * 2 * 4);
+  for (int lPixel = 0; lPixel < 32; ++lPixel) {
+    const bool bFirst = lPixel < 16;
+    const unsigned char vPixel[4] = {static_cast<unsigned char>(bFirst ? 255 : 0), 0,
+                                     static_cast<unsigned char>(bFirst ? 0 : 255), 255};
+    std::copy(vPixel, vPixel + 4, pData->mpData + lPixel * 4);
+  }
+  const tWString sPath = mFolder.Path("volume.dds");
+  ASSERT_TRUE(mLoader.SaveBitmap(&volume, sPath, 0));
+  auto pLoaded = Load(sPath);
+  ASSERT_NE(pLoaded, nullptr);
+  EXPECT_EQ(pLoaded->GetSize(), cVector3l(4, 4, 2));
+  for (int z = 0; z < 2; ++z) {
+    std::array<unsigned char, 16> vPixel{};
+    pLoaded->GetPixel(0, 0, cVector3l(1, 2, z), vPixel.data());
+    const std::array<unsigned char, 4> vRGBA = PixelToRGBA8(vPixel.data(), pLoaded->GetPixelFormat());
+    const std::array<int, 4> vExpected = {z == 0 ? 255 : 0, 0, z == 0 ? 0 : 255, 255};
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(vRGBA[size_t(c)], vExpected[size_t(c)], 8) << "slice " << z << ", channel " << c;
+  }
 }
 
 // Only the first image's top level is written: the other images and the smaller levels are not.

@@ -750,6 +750,9 @@ TEST(VykeMapLoaderCacheShapes, MeshShapeRecordsAreSelfDelimitingAndChecked) {
 
 TEST(VykeMapLoaderPreloadPaths, NamesAreLowerCaseWithSlashesRelativeToTheFolderAboveTheWorkingFolder) {
   EXPECT_EQ(iVykeMapLoader::PreloadBaseFolder("C:\\Game\\Run"), "c:/game/");
+  EXPECT_EQ(iVykeMapLoader::PreloadBaseFolder("/Work/Game/Run"), "/work/game/");
+  // A working folder without a separator has no folder above it: nothing is cut.
+  EXPECT_EQ(iVykeMapLoader::PreloadBaseFolder("Run"), "");
   const struct {
     const char* msName;
     const char* msBase;
@@ -759,6 +762,9 @@ TEST(VykeMapLoaderPreloadPaths, NamesAreLowerCaseWithSlashesRelativeToTheFolderA
       {"C:\\Game\\Run\\materials\\a.mat", "c:/game/", "run/materials/a.mat"},
       {"/work/game/run/m.mat", "/work/game/", "run/m.mat"},
       {"a/B.mat", "", "a/b.mat"},
+      // Only up to the first occurrence, wherever it stands.
+      {"/g/run/g/run/x.mat", "/g/", "run/g/run/x.mat"},
+      {"mods\\C:\\Game\\a.mat", "c:/game/", "a.mat"},
   };
   for (const auto& c : kCases)
     EXPECT_EQ(iVykeMapLoader::NormalisePreloadPath(c.msName, c.msBase), c.msPath) << c.msName;
@@ -860,9 +866,77 @@ TEST_F(VykeMapLoaderCacheTest, ThePreloadCacheTakesRenderablesThenTheMeshesOwnMa
   ASSERT_EQ(std::sscanf(mapPositions["moss_cap.mat"].c_str(), "%f : %f : %f", &vMoss.x, &vMoss.y, &vMoss.z), 3);
   EXPECT_TRUE(std::abs(vMoss.x - 10) < 1e-3 || std::abs(vMoss.x + 20) < 1e-3) << mapPositions["moss_cap.mat"];
 
+  // The folder above the working folder is cut from a material named by its whole path.
+  {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    // A material named by its whole path, as a resource found outside the resource folders is.
+    const tWString sWholeFile = gpSuiteFiles->Path("cachemeshes/Whole.mat");
+    // The board owns its material, as it does one it made itself.
+    auto* pWhole = new cMaterial(cString::To8Char(sWholeFile), sWholeFile, nullptr, nullptr, nullptr);
+    pWhole->IncUserCount();
+    const tString sWhole = cString::ToLowerCase(cString::To8Char(sWholeFile));
+    cBillboard* pWholeBoard = pWorld->CreateBillboard("whole", cVector2f(1, 1), eBillboardType_Point, "", false);
+    ASSERT_NE(pWholeBoard, nullptr);
+    ASSERT_EQ(pWholeBoard->GetMaterial(), nullptr);
+    pWholeBoard->SetMaterial(pWhole);
+    pWholeBoard->SetPosition(cVector3f(4, 5, 6));
+    auto WrittenPaths = [&](const char* asMap) {
+      std::unique_ptr<iXmlDocument> pWritten(gpEngine->GetResources()->CreateXmlDocument(""));
+      std::map<tString, tString> mapWritten;
+      if (!pWritten->CreateFromFile(cString::SetFileExtW(mFolder.Path(asMap), u"preload_cache"))) return mapWritten;
+      for (cXmlNodeListIterator it = pWritten->GetFirstElement("Materials")->GetChildIterator(); it.HasNext();) {
+        cXmlElement* pMaterial = it.Next()->ToElement();
+        mapWritten[pMaterial->GetAttributeString("Path", "")] = pMaterial->GetAttributeString("DebugPos", "");
+      }
+      return mapWritten;
+    };
+    // Run from the suite's own folder, whose parent holds the material: the path is cut there.
+    std::filesystem::current_path(gpSuiteFiles->Root() / "cachemeshes");
+    const bool bWritten = loader.WritePreloadCache(mFolder.Write("maps/inside.vkm", "<VykeMap/>"));
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(bWritten);
+    std::map<tString, tString> mapInside = WrittenPaths("maps/inside.vkm");
+    ASSERT_EQ(mapInside.count("cachemeshes/whole.mat"), 1u) << ::testing::PrintToString(mapInside);
+    EXPECT_EQ(mapInside["cachemeshes/whole.mat"], "4.000000 : 5.000000 : 6.000000");
+    EXPECT_EQ(mapInside.count(sWhole), 0u);
+    // Run from the test's own folder, not above the material: the whole path is written.
+    ASSERT_EQ(sWhole.find(iVykeMapLoader::PreloadBaseFolder(previous.string())), tString::npos);
+    ASSERT_TRUE(loader.WritePreloadCache(mFolder.Write("maps/outside.vkm", "<VykeMap/>")));
+    EXPECT_EQ(WrittenPaths("maps/outside.vkm").count(sWhole), 1u);
+  }
+
   // A folder where the file would go: the save is refused.
   std::filesystem::create_directories(cString::To8Char(mFolder.Path("maps/held.preload_cache")) + "/x");
   EXPECT_FALSE(loader.WritePreloadCache(mFolder.Path("maps/held.vkm")));
+}
+
+// A world with a container manager keeps no static or dynamic container: its renderables are
+// read from the manager, a billboard of rock at (1, 2, 3) among them.
+TEST_F(VykeMapLoaderCacheTest, ThePreloadCacheReadsTheRenderablesOfTheContainerManager) {
+  cWorld* pWorld = NewWorld();
+  cBillboard* pBoard = pWorld->CreateBillboard("board", cVector2f(1, 1), eBillboardType_Point, "rock_body.mat", false);
+  ASSERT_NE(pBoard, nullptr);
+  ASSERT_NE(pBoard->GetMaterial(), nullptr);
+  pBoard->SetPosition(cVector3f(1, 2, 3));
+  ASSERT_NE(pWorld->CreateRenderableContainerManager(), nullptr);
+  ASSERT_EQ(pWorld->GetRenderableContainer(eWorldContainerType_Static), nullptr);
+  ASSERT_EQ(pWorld->GetRenderableContainer(eWorldContainerType_Dynamic), nullptr);
+  cCacheLoader loader;
+  loader.Begin(mpLoader, pWorld);
+  ASSERT_TRUE(loader.WritePreloadCache(mFolder.Write("maps/managed.vkm", "<VykeMap/>")));
+
+  std::unique_ptr<iXmlDocument> pDoc(gpEngine->GetResources()->CreateXmlDocument(""));
+  ASSERT_TRUE(pDoc->CreateFromFile(mFolder.Path("maps/managed.preload_cache")));
+  cXmlElement* pList = pDoc->GetFirstElement("Materials");
+  ASSERT_NE(pList, nullptr);
+  std::vector<std::pair<tString, tString>> vWritten;
+  for (cXmlNodeListIterator it = pList->GetChildIterator(); it.HasNext();) {
+    cXmlElement* pMaterial = it.Next()->ToElement();
+    vWritten.emplace_back(pMaterial->GetAttributeString("Path", ""), pMaterial->GetAttributeString("DebugPos", ""));
+  }
+  ASSERT_EQ(vWritten.size(), 1u) << ::testing::PrintToString(vWritten);
+  EXPECT_EQ(cString::GetFileName(vWritten[0].first), "rock_body.mat");
+  EXPECT_EQ(vWritten[0].second, "1.000000 : 2.000000 : 3.000000");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "engine/setup/SDLEngineSetup.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "engine/system/XmlDocument.h"
 #include "tests/engine/world_loading/MapLoaderEngineSuite.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MshTestFiles.h"
@@ -202,6 +204,32 @@ TEST_F(WorldLoaderVykeMapOldTest, TheTerrainsImagesAreNamedAfterTheMap) {
   ASSERT_NE(pWorld->GetTerrain(), nullptr);
   EXPECT_NE(pWorld->GetTerrain()->mpHeightMap, nullptr);
   EXPECT_FLOAT_EQ(pWorld->GetTerrain()->GetUndergrowthFadeStart(), 2);
+}
+
+// A load that read the map's contents leaves both caches beside it; one whose document has no
+// contents leaves neither, so later loads and the streamer never take an empty world for it.
+TEST_F(WorldLoaderVykeMapOldTest, OnlyALoadThatReadTheContentsWritesTheCaches) {
+  const struct {
+    const char* msXml;
+    bool mbWritten;
+  } kCases[] = {
+      {"<MapData><MapContents /></MapData>", true},
+      {"<MapData />", false},
+      {"<Map><Other /></Map>", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.msXml);
+    for (const char* sCache : {"level.map_cache", "level.preload_cache"})
+      std::filesystem::remove(cString::To8Char(mFolder.Path(sCache)));
+    ASSERT_NE(Load(c.msXml), nullptr);
+    EXPECT_EQ(cSystem::FileExists(mFolder.Path("level.map_cache")), c.mbWritten);
+    EXPECT_EQ(cSystem::FileExists(mFolder.Path("level.preload_cache")), c.mbWritten);
+    if (!c.mbWritten) continue;
+    std::unique_ptr<iXmlDocument> pDoc(gpEngine->GetResources()->CreateXmlDocument(""));
+    ASSERT_TRUE(pDoc->CreateFromFile(mFolder.Path("level.preload_cache")));
+    EXPECT_EQ(pDoc->GetValue(), "PreloadCache");
+    ASSERT_NE(pDoc->GetFirstElement("Materials"), nullptr);
+  }
 }
 
 TEST_F(WorldLoaderVykeMapOldTest, TheCacheIsOutOfDateWhenTheMapIsNewer) {
