@@ -2066,7 +2066,61 @@ class cOpenFogDeferred : public cRendererDeferred {
   using cRendererDeferred::mpFogQuad;
   using cRendererDeferred::mvFogDrawRecords;
   using cRendererDeferred::RenderFullScreenFog;
+  using cRendererDeferred::RenderFogAreas;
+  using cRendererDeferred::mpNoiseTexture;
 };
+
+// Both fog passes read the linear depth on unit 0, the noise on unit 1 and the world's fog sky-box
+// texture on unit 2, whatever those units held before them.
+TEST_F(RendererDeferredDrawTest, BothFogPassesBindTheLinearDepthTheNoiseAndTheFogSkyBox) {
+  cOpenFogDeferred renderer(Graphics(), Resources(), nullptr);
+  ASSERT_TRUE(renderer.LoadData());
+  ASSERT_TRUE(renderer.LoadRendererData());
+  ASSERT_NE(renderer.mpNoiseTexture, nullptr);
+  // The world frees its fog sky-box texture through the texture manager.
+  iTexture* pSky = Resources()->GetTextureManager()->Create2D("core_dissolve.tga", false, eTextureType_2D,
+                                                             eTextureUsage_Normal, 0, false);
+  ASSERT_NE(pSky, nullptr);
+  iTexture* pOther = CreateColorTexture(Device(), "other", 0, 255, 0);
+  mpWorld->SetFogSkyboxTexture(pSky);
+  mpWorld->SetFogActive(true);
+  mpWorld->SetFogUseSkybox(true);
+  cFogArea* pArea = mpWorld->CreateFogArea("ahead", false);
+  pArea->SetPosition(cVector3f(0, 0, -12));
+  pArea->SetSize(cVector3f(4, 4, 4));
+  RenderFrame(&renderer);
+  ASSERT_EQ(renderer.mvFogDrawRecords.size(), 2u);
+
+  auto boundOn = [](unsigned int alUnit, GLenum aTarget) {
+    glActiveTexture(GL_TEXTURE0 + alUnit);
+    GLint lName = 0;
+    glGetIntegerv(aTarget == GL_TEXTURE_3D ? GL_TEXTURE_BINDING_3D : GL_TEXTURE_BINDING_2D, &lName);
+    return static_cast<GLuint>(lName);
+  };
+  auto nameOf = [](iTexture* apTexture) { return static_cast<GLuint>(apTexture->GetCurrentLowLevelHandle()); };
+  auto targetOf = [](iTexture* apTexture) {
+    return apTexture->GetType() == eTextureType_3D ? static_cast<GLenum>(GL_TEXTURE_3D) : GL_TEXTURE_2D;
+  };
+  iTexture* vWant[3] = {renderer.GetLinearDepthTextureOfKind(0), renderer.mpNoiseTexture, pSky};
+  const std::pair<const char*, std::function<void()>> vPasses[] = {
+      {"full-screen fog", [&] { renderer.RenderFullScreenFog(); }},
+      {"fog areas", [&] { renderer.RenderFogAreas(); }}};
+  for (const auto& [sPass, pass] : vPasses) {
+    SCOPED_TRACE(sPass);
+    for (unsigned int u = 0; u < 3; ++u) renderer.SetTexture(u, pOther);
+    pass();
+    Device()->FlushRendering();
+    for (unsigned int u = 0; u < 3; ++u)
+      EXPECT_EQ(boundOn(u, targetOf(vWant[u])), nameOf(vWant[u])) << "unit " << u;
+  }
+  glActiveTexture(GL_TEXTURE0);
+  mpWorld->DestroyFogArea(pArea);
+  mpWorld->SetFogActive(false);
+  mpWorld->SetFogUseSkybox(false);
+  mpWorld->SetFogSkyboxTexture(nullptr);
+  renderer.DestroyData();
+  delete pOther;
+}
 
 // The world's fog, underwater, gives two full-screen records: the Mul one, then the Alpha one. The
 // pass draws them over the fog quad with depth test, depth writes, stencil and culling off, all
