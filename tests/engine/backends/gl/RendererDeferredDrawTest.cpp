@@ -1128,6 +1128,67 @@ TEST_F(RendererDeferredDrawTest, FullScreenFogAddsItsColourByDistance) {
   mpWorld->SetFogActive(false);
 }
 
+// A fog variant whose program cannot be built loses its record only: once the fog's fragment
+// shader is gone, the underwater variant (not built before) fails, and the plain variant, built
+// while the shader was there, still adds the red fog by distance over the cube.
+TEST_F(RendererDeferredDrawTest, AFogVariantThatCannotBeBuiltDropsItsRecordAndTheRestStillDraws) {
+  cCubeScene scene(this, Device());
+  mpWorld->SetFogActive(true);
+  mpWorld->SetFogUnderwater(false);
+  mpWorld->SetFogNoise(0);
+  mpWorld->SetSecondaryFogActive(false);
+  mpWorld->SetFogStart(0);
+  mpWorld->SetFogEnd(10);
+  mpWorld->SetFogFalloffExp(1);
+  mpWorld->SetFogColor(cColor(1, 0, 0, 1));
+  mpWorld->SetFogBrightness(1);
+  cRendererDeferred renderer(Graphics(), Resources(), nullptr);
+  ASSERT_TRUE(renderer.LoadData());
+  ASSERT_TRUE(renderer.LoadRendererData());
+  RenderFrame(&renderer);
+  ASSERT_EQ(renderer.GetFogDrawRecords().size(), 1u);
+  iGpuProgram* pPlain = renderer.GetFogDrawRecords()[0].mpProgram;
+  ASSERT_NE(pPlain, nullptr);
+
+  ProgramComboManager* pFog = renderer.GetFogProgramManager();
+  const cProgramComboSet set = *pFog->GetProgramSet(0);
+  pFog->SetupProgramSet(0, set.msName, set.msVtxShader, "missing_fog_frag.vksl", set.mvFlags.data(),
+                        static_cast<int>(set.mvFlags.size()), nullptr);
+  mpWorld->SetFogUnderwater(true);
+  mSettings.mbLog = true;
+  std::vector<std::string> vLines;
+  {
+    test::cLogCapture log;
+    RenderFrame(&renderer);
+    vLines = log.Lines();
+  }
+  mSettings.mbLog = false;
+  const std::vector<cFogDrawRecord>& vRecords = renderer.GetFogDrawRecords();
+  ASSERT_EQ(vRecords.size(), 1u);
+  EXPECT_EQ(vRecords[0].mBlendMode, eMaterialBlendMode_Alpha);
+  EXPECT_EQ(vRecords[0].mpProgram, pPlain);
+  EXPECT_TRUE(vRecords[0].mbFullScreen);
+  const std::vector<test::cPassStates> vPasses = test::ReadPassStates(vLines);
+  const test::cPassStates* pPass = test::FindPass(vPasses, "FullScreenFog");
+  ASSERT_NE(pPass, nullptr);
+  EXPECT_EQ(pPass->mvDraws.size(), 1u);
+
+  const std::vector<cTexel> vAccum = ReadTexture(renderer.GetAccumulationTextureOfKind(0));
+  const float fTan = std::tan(cMath::ToRad(kFov) * 0.5f), fAspect = static_cast<float>(kWidth) / kHeight;
+  for (const auto& [lX, lY] : {std::pair{80, 60}, std::pair{84, 57}}) {
+    const float fX = ((lX + 0.5f) / (kWidth * 0.5f) - 1) * fTan * fAspect;
+    const float fY = ((lY + 0.5f) / (kHeight * 0.5f) - 1) * fTan;
+    const float fDistance = 4.5f * std::sqrt(1 + fX * fX + fY * fY);
+    const cTexel& texel = vAccum[static_cast<size_t>(lY * kWidth + lX)];
+    EXPECT_NEAR(texel.v[0], fDistance / 10, 0.005f) << lX << "," << lY;
+    EXPECT_NEAR(texel.v[1], 0, 1e-3f) << lX << "," << lY;
+    EXPECT_NEAR(texel.v[2], 0, 1e-3f) << lX << "," << lY;
+  }
+  renderer.DestroyData();
+  mpWorld->SetFogActive(false);
+  mpWorld->SetFogUnderwater(false);
+}
+
 // The floats of the light-pass block from a byte offset.
 std::vector<float> BlockFloats(const unsigned char* apBlock, int alOffset, int alCount) {
   std::vector<float> v(static_cast<size_t>(alCount));
@@ -2005,7 +2066,61 @@ class cOpenFogDeferred : public cRendererDeferred {
   using cRendererDeferred::mpFogQuad;
   using cRendererDeferred::mvFogDrawRecords;
   using cRendererDeferred::RenderFullScreenFog;
+  using cRendererDeferred::RenderFogAreas;
+  using cRendererDeferred::mpNoiseTexture;
 };
+
+// Both fog passes read the linear depth on unit 0, the noise on unit 1 and the world's fog sky-box
+// texture on unit 2, whatever those units held before them.
+TEST_F(RendererDeferredDrawTest, BothFogPassesBindTheLinearDepthTheNoiseAndTheFogSkyBox) {
+  cOpenFogDeferred renderer(Graphics(), Resources(), nullptr);
+  ASSERT_TRUE(renderer.LoadData());
+  ASSERT_TRUE(renderer.LoadRendererData());
+  ASSERT_NE(renderer.mpNoiseTexture, nullptr);
+  // The world frees its fog sky-box texture through the texture manager.
+  iTexture* pSky = Resources()->GetTextureManager()->Create2D("core_dissolve.tga", false, eTextureType_2D,
+                                                             eTextureUsage_Normal, 0, false);
+  ASSERT_NE(pSky, nullptr);
+  iTexture* pOther = CreateColorTexture(Device(), "other", 0, 255, 0);
+  mpWorld->SetFogSkyboxTexture(pSky);
+  mpWorld->SetFogActive(true);
+  mpWorld->SetFogUseSkybox(true);
+  cFogArea* pArea = mpWorld->CreateFogArea("ahead", false);
+  pArea->SetPosition(cVector3f(0, 0, -12));
+  pArea->SetSize(cVector3f(4, 4, 4));
+  RenderFrame(&renderer);
+  ASSERT_EQ(renderer.mvFogDrawRecords.size(), 2u);
+
+  auto boundOn = [](unsigned int alUnit, GLenum aTarget) {
+    glActiveTexture(GL_TEXTURE0 + alUnit);
+    GLint lName = 0;
+    glGetIntegerv(aTarget == GL_TEXTURE_3D ? GL_TEXTURE_BINDING_3D : GL_TEXTURE_BINDING_2D, &lName);
+    return static_cast<GLuint>(lName);
+  };
+  auto nameOf = [](iTexture* apTexture) { return static_cast<GLuint>(apTexture->GetCurrentLowLevelHandle()); };
+  auto targetOf = [](iTexture* apTexture) {
+    return apTexture->GetType() == eTextureType_3D ? static_cast<GLenum>(GL_TEXTURE_3D) : GL_TEXTURE_2D;
+  };
+  iTexture* vWant[3] = {renderer.GetLinearDepthTextureOfKind(0), renderer.mpNoiseTexture, pSky};
+  const std::pair<const char*, std::function<void()>> vPasses[] = {
+      {"full-screen fog", [&] { renderer.RenderFullScreenFog(); }},
+      {"fog areas", [&] { renderer.RenderFogAreas(); }}};
+  for (const auto& [sPass, pass] : vPasses) {
+    SCOPED_TRACE(sPass);
+    for (unsigned int u = 0; u < 3; ++u) renderer.SetTexture(u, pOther);
+    pass();
+    Device()->FlushRendering();
+    for (unsigned int u = 0; u < 3; ++u)
+      EXPECT_EQ(boundOn(u, targetOf(vWant[u])), nameOf(vWant[u])) << "unit " << u;
+  }
+  glActiveTexture(GL_TEXTURE0);
+  mpWorld->DestroyFogArea(pArea);
+  mpWorld->SetFogActive(false);
+  mpWorld->SetFogUseSkybox(false);
+  mpWorld->SetFogSkyboxTexture(nullptr);
+  renderer.DestroyData();
+  delete pOther;
+}
 
 // The world's fog, underwater, gives two full-screen records: the Mul one, then the Alpha one. The
 // pass draws them over the fog quad with depth test, depth writes, stencil and culling off, all

@@ -263,6 +263,30 @@ TEST_F(RendererDeferredEnvParticlesTest, DepthOfFieldSplitsEachQuadBetweenTheTwo
   }
 }
 
+// The fade's slope is the inverse half focus range in clip depth times the falloff; a falloff of
+// zero or below counts as 1e-15, which flattens the slope to almost nothing.
+TEST_F(RendererDeferredEnvParticlesTest, TheFadeSlopeFollowsTheFalloffAndClampsItAboveZero) {
+  const float fA = (kFar + kNear) / (kFar - kNear), fB = 2 * kFar * kNear / (kFar - kNear);
+  const float fZEnd = 6 * fA - fB, fZStart = 2 * fA - fB;
+  struct cCase {
+    float mfFalloff, mfUsed;
+  };
+  for (const cCase& c : {cCase{2, 2}, cCase{0.25f, 0.25f}, cCase{0, 1e-15f}, cCase{-3, 1e-15f}}) {
+    SetUp();
+    mpWorld->SetDepthOfFieldActive(true);
+    mpWorld->SetDepthOfFieldFocusStart(2);
+    mpWorld->SetDepthOfFieldFocusEnd(6);
+    mpWorld->SetDepthOfFieldFalloff(c.mfFalloff);
+    mpWorld->CreateEnvironmentParticles("bare");
+    RenderAndRead();
+    const cVector4f& vFade = mpRenderer->GetDepthOfFieldFade();
+    const float fWant = 1 / ((fZStart - fZEnd) * 0.5f / c.mfUsed);
+    EXPECT_NEAR(vFade.x, fZEnd, 1e-4f) << "falloff " << c.mfFalloff;
+    EXPECT_NEAR(vFade.y, fWant, 1e-4f * std::fabs(fWant)) << "falloff " << c.mfFalloff;
+    TearDown();
+  }
+}
+
 // Each layer is drawn with the pass's own state, whatever the passes before left: depth tested
 // but not written, all four channels, alpha blending and no culling; the pass turns culling back
 // on at its end. (The frame log notes each change as it is made.)

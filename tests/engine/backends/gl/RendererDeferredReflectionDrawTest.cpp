@@ -431,6 +431,48 @@ TEST_F(RendererReflectionDrawTest, FrameLoggingTellsTheReflectionAndTheClearing)
   mSettings.mbLog = false;
 }
 
+// Depth of field belongs to the outer view: with it on, the outer frame draws the environment
+// particles before and after the blur, but the reflection frame nested in it draws them once.
+TEST_F(RendererReflectionDrawTest, AReflectionFrameDrawsTheEnvironmentParticlesOnceEvenWithDepthOfField) {
+  GlowingBox("box", mpRed, cVector3f(0, 0.5f, -10), cVector3f(1, 1, 1));
+  cSubMeshEntity* pWater = Water(cVector3f(0, 0, -10), 3, 0);
+  mpWorld->SetEnvParticlesActive(true);
+  mpWorld->CreateEnvironmentParticles("particles");
+  RenderFrame();
+  ASSERT_EQ(mSettings.mpReflectionObject, pWater);
+  const std::string sPass = "----------\n -- Start Rendering EnvironmentParticles:\n----------\n";
+  const std::string sBegin = "\n==============================\n= BEGIN RENDER REFLECTION\n==============================\n\n";
+  const std::string sEnd = "\n==============================\n= END RENDER REFLECTION\n==============================\n\n";
+  for (bool bDepthOfField : {true, false}) {
+    mpWorld->SetDepthOfFieldActive(bDepthOfField);
+    mSettings.mbLog = true;
+    std::vector<std::string> vLines;
+    {
+      test::cLogCapture log;
+      RenderFrame();
+      vLines = log.Lines();
+    }
+    mSettings.mbLog = false;
+    int lInside = 0, lOutside = 0, lReflections = 0;
+    bool bInReflection = false;
+    for (const std::string& sLine : vLines) {
+      if (sLine == sBegin) {
+        bInReflection = true;
+        ++lReflections;
+      } else if (sLine == sEnd) {
+        bInReflection = false;
+      } else if (sLine == sPass) {
+        ++(bInReflection ? lInside : lOutside);
+      }
+    }
+    const std::string sWhat = bDepthOfField ? "with depth of field" : "without";
+    EXPECT_EQ(lReflections, 1) << sWhat;
+    EXPECT_EQ(lInside, 1) << sWhat;
+    EXPECT_EQ(lOutside, bDepthOfField ? 2 : 1) << sWhat;
+  }
+  mpWorld->SetDepthOfFieldActive(false);
+}
+
 // ---- SSAO switched off and on ----
 
 // A white floor meeting a back wall, lit by a box light whose sky and ground colours are equal.
