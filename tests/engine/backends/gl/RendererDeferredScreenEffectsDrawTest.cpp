@@ -1874,8 +1874,24 @@ TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldAndLocalReflectionGiveTheirBuffersB
   cRendererDeferred::mbLocalReflectionLoaded = false;
 }
 
-// Without float textures the switched-on SSAO is switched off with a warning, before any of its
-// buffers or programs is made; the rest of the post-process programs still build.
+// The world, view and target of a plain frame over the whole recording device.
+struct cQuadFrame {
+  explicit cQuadFrame(test::cCoreGraphicsDevice<cQuadRecordingDevice>& aDevice)
+      : mWorld("world", aDevice.mpGraphics.get(), aDevice.mpResources.get(), nullptr, nullptr, nullptr, nullptr,
+               nullptr, nullptr, nullptr, nullptr) {
+    test::SetUpSixtyDegreeView(mFrustum, static_cast<float>(kWidth) / kHeight);
+    mTarget.mvSize = cVector2l(kWidth, kHeight);
+  }
+  cWorld mWorld;
+  cFrustum mFrustum;
+  cRenderTarget mTarget;
+};
+
+// The GL name of a built program, -1 for none.
+GLint ProgramHandle(iGpuProgram* apProgram) {
+  return apProgram ? static_cast<GLint>(static_cast<cGLSLProgram*>(apProgram)->GetHandle()) : -1;
+}
+
 // The pass's draws one by one, in order: which buffer each fills, with which program, reading
 // which textures. The depth is taken down into each mip level, the occlusion drawn from the
 // normals and those mips, blurred across and back, blended with last frame's result and blurred
@@ -1887,12 +1903,8 @@ TEST(ScreenEffectsQuadsTest, EachSSAODrawFillsItsBufferWithItsProgramFromItsInpu
     cOpenDeferred renderer(device.mpGraphics.get(), device.mpResources.get(), nullptr);
     ASSERT_TRUE(renderer.LoadData());
     ASSERT_TRUE(renderer.LoadRendererData());
-    cWorld world("world", device.mpGraphics.get(), device.mpResources.get(), nullptr, nullptr, nullptr, nullptr,
-                 nullptr, nullptr, nullptr, nullptr);
-    cFrustum frustum;
-    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
-    cRenderTarget target;
-    target.mvSize = cVector2l(kWidth, kHeight);
+    cQuadFrame frame(device);
+    auto& [world, frustum, target] = frame;
     cRenderSettings settings;
     settings.mbUseOcclusionCulling = false;
     ASSERT_EQ(renderer.mvSSAODownsampleFrameBuffers.size(), 3u);
@@ -1900,9 +1912,6 @@ TEST(ScreenEffectsQuadsTest, EachSSAODrawFillsItsBufferWithItsProgramFromItsInpu
     renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
     device.mpDevice->FlushRendering();
 
-    auto handleOf = [](iGpuProgram* apProgram) {
-      return apProgram ? static_cast<GLint>(static_cast<cGLSLProgram*>(apProgram)->GetHandle()) : -1;
-    };
     iTexture* pDepth = renderer.GetLinearDepthTextureOfKind(0);
     iTexture* pNormal = renderer.GetNormalTexture();
     ASSERT_NE(pDepth, nullptr);
@@ -1931,7 +1940,7 @@ TEST(ScreenEffectsQuadsTest, EachSSAODrawFillsItsBufferWithItsProgramFromItsInpu
          renderer.mpSSAOTexture, nullptr},
     };
     const std::vector<cQuadRecordingDevice::tQuad>& vQuads = device.mpDevice->mvQuads;
-    const GLint lFirst = handleOf(renderer.mpSSAODepthDownsampleProgram);
+    const GLint lFirst = ProgramHandle(renderer.mpSSAODepthDownsampleProgram);
     auto itStart = std::find_if(vQuads.begin(), vQuads.end(),
                                 [&](const cQuadRecordingDevice::tQuad& q) { return q.mlProgram == lFirst; });
     ASSERT_NE(itStart, vQuads.end()) << "no depth down-sampling drawn";
@@ -1941,7 +1950,7 @@ TEST(ScreenEffectsQuadsTest, EachSSAODrawFillsItsBufferWithItsProgramFromItsInpu
       const cQuadRecordingDevice::tQuad& q = itStart[static_cast<std::ptrdiff_t>(i)];
       ASSERT_NE(e.mpTarget, nullptr) << e.msStep;
       EXPECT_EQ(q.mpTarget, e.mpTarget) << e.msStep << ": into " << (q.mpTarget ? q.mpTarget->GetName() : "screen");
-      EXPECT_EQ(q.mlProgram, handleOf(e.mpProgram)) << e.msStep;
+      EXPECT_EQ(q.mlProgram, ProgramHandle(e.mpProgram)) << e.msStep;
       EXPECT_EQ(q.mvUnits[0], e.mpUnit0) << e.msStep << ": unit 0";
       // Unit 1 matters only where the step reads two textures.
       if (e.mpUnit1) {
@@ -1972,12 +1981,8 @@ TEST(ScreenEffectsQuadsTest, AMissingSSAOProgramLeavesOutItsDrawsAndTheOcclusion
     cOpenDeferred renderer(device.mpGraphics.get(), device.mpResources.get(), nullptr);
     ASSERT_TRUE(renderer.LoadData());
     ASSERT_TRUE(renderer.LoadRendererData());
-    cWorld world("world", device.mpGraphics.get(), device.mpResources.get(), nullptr, nullptr, nullptr, nullptr,
-                 nullptr, nullptr, nullptr, nullptr);
-    cFrustum frustum;
-    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
-    cRenderTarget target;
-    target.mvSize = cVector2l(kWidth, kHeight);
+    cQuadFrame frame(device);
+    auto& [world, frustum, target] = frame;
     ASSERT_EQ(renderer.mvSSAODownsampleFrameBuffers.size(), 3u);
     std::vector<iFrameBuffer*> vBuffers = {renderer.mpSSAOFrameBuffer, renderer.mpSSAOBlur0FrameBuffer,
                                            renderer.mpSSAOBlur1FrameBuffer, renderer.mpSSAOTemporalFrameBuffer};
@@ -2037,23 +2042,16 @@ TEST(ScreenEffectsQuadsTest, EachDepthOfFieldAndLocalReflectionDrawFillsItsBuffe
     cOpenDeferred renderer(device.mpGraphics.get(), device.mpResources.get(), nullptr);
     ASSERT_TRUE(renderer.LoadData());
     ASSERT_TRUE(renderer.LoadRendererData());
-    cWorld world("world", device.mpGraphics.get(), device.mpResources.get(), nullptr, nullptr, nullptr, nullptr,
-                 nullptr, nullptr, nullptr, nullptr);
+    cQuadFrame frame(device);
+    auto& [world, frustum, target] = frame;
     world.SetDepthOfFieldActive(true);
     world.SetSkyBoxActive(true);
-    cFrustum frustum;
-    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
-    cRenderTarget target;
-    target.mvSize = cVector2l(kWidth, kHeight);
     cRenderSettings settings;
     settings.mbUseOcclusionCulling = false;
     device.mpDevice->mvQuads.clear();
     renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
     device.mpDevice->FlushRendering();
 
-    auto handleOf = [](iGpuProgram* apProgram) {
-      return apProgram ? static_cast<GLint>(static_cast<cGLSLProgram*>(apProgram)->GetHandle()) : -1;
-    };
     iTexture* pAccum = renderer.GetAccumulationTextureOfKind(0);
     iTexture* pGaussian = renderer.GetDOFGaussianTexture();
     ASSERT_NE(renderer.mpLocalReflectionFrameBuffer0, nullptr);
@@ -2090,7 +2088,7 @@ TEST(ScreenEffectsQuadsTest, EachDepthOfFieldAndLocalReflectionDrawFillsItsBuffe
     const std::vector<cQuadRecordingDevice::tQuad>& vQuads = device.mpDevice->mvQuads;
     for (const tRun& run : vRuns) {
       SCOPED_TRACE(run.msPass);
-      const GLint lFirst = handleOf(run.mpFirstProgram);
+      const GLint lFirst = ProgramHandle(run.mpFirstProgram);
       auto itStart = std::find_if(vQuads.begin(), vQuads.end(),
                                   [&](const cQuadRecordingDevice::tQuad& q) { return q.mlProgram == lFirst; });
       ASSERT_NE(itStart, vQuads.end()) << "not drawn";
@@ -2100,7 +2098,7 @@ TEST(ScreenEffectsQuadsTest, EachDepthOfFieldAndLocalReflectionDrawFillsItsBuffe
         const cQuadRecordingDevice::tQuad& q = itStart[static_cast<std::ptrdiff_t>(i)];
         ASSERT_NE(e.mpTarget, nullptr) << e.msStep;
         EXPECT_EQ(q.mpTarget, e.mpTarget) << e.msStep << ": into " << (q.mpTarget ? q.mpTarget->GetName() : "screen");
-        EXPECT_EQ(q.mlProgram, handleOf(e.mpProgram)) << e.msStep;
+        EXPECT_EQ(q.mlProgram, ProgramHandle(e.mpProgram)) << e.msStep;
         for (unsigned int u = 0; u < 3; ++u) {
           if (e.mvUnits[u]) {
             EXPECT_EQ(q.mvUnits[u], e.mvUnits[u]) << e.msStep << ": unit " << u;
@@ -2134,12 +2132,8 @@ TEST(ScreenEffectsQuadsTest, TheLocalReflectionTracesInPixelsAndAddsItsCombineUn
     cOpenDeferred renderer(device.mpGraphics.get(), device.mpResources.get(), nullptr);
     ASSERT_TRUE(renderer.LoadData());
     ASSERT_TRUE(renderer.LoadRendererData());
-    cWorld world("world", device.mpGraphics.get(), device.mpResources.get(), nullptr, nullptr, nullptr, nullptr,
-                 nullptr, nullptr, nullptr, nullptr);
-    cFrustum frustum;
-    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
-    cRenderTarget target;
-    target.mvSize = cVector2l(kWidth, kHeight);
+    cQuadFrame frame(device);
+    auto& [world, frustum, target] = frame;
     cRenderSettings settings;
     settings.mbUseOcclusionCulling = false;
     // One frame sets up the view and the frame constants the pass reads.
@@ -2157,11 +2151,8 @@ TEST(ScreenEffectsQuadsTest, TheLocalReflectionTracesInPixelsAndAddsItsCombineUn
     renderer.RenderLocalReflection();
     device.mpDevice->FlushRendering();
 
-    auto handleOf = [](iGpuProgram* apProgram) {
-      return static_cast<GLint>(static_cast<cGLSLProgram*>(apProgram)->GetHandle());
-    };
-    const GLint lTrace = handleOf(renderer.mpLocalReflectionProgram);
-    const GLint lCombine = handleOf(renderer.mpLocalReflectionCombineProgram);
+    const GLint lTrace = ProgramHandle(renderer.mpLocalReflectionProgram);
+    const GLint lCombine = ProgramHandle(renderer.mpLocalReflectionCombineProgram);
     const std::vector<cQuadRecordingDevice::tQuad>& vQuads = device.mpDevice->mvQuads;
     auto itTrace = std::find_if(vQuads.begin(), vQuads.end(),
                                 [&](const cQuadRecordingDevice::tQuad& q) { return q.mlProgram == lTrace; });
@@ -2206,15 +2197,11 @@ TEST(ScreenEffectsQuadsTest, EachDepthOfFieldDrawReadsItsInputsUnfilteredWithout
     cOpenDeferred renderer(device.mpGraphics.get(), device.mpResources.get(), nullptr);
     ASSERT_TRUE(renderer.LoadData());
     ASSERT_TRUE(renderer.LoadRendererData());
-    cWorld world("world", device.mpGraphics.get(), device.mpResources.get(), nullptr, nullptr, nullptr, nullptr,
-                 nullptr, nullptr, nullptr, nullptr);
+    cQuadFrame frame(device);
+    auto& [world, frustum, target] = frame;
     world.SetDepthOfFieldActive(true);
     world.SetDepthOfFieldFocusStart(2);
     world.SetDepthOfFieldFocusEnd(6);
-    cFrustum frustum;
-    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
-    cRenderTarget target;
-    target.mvSize = cVector2l(kWidth, kHeight);
     cRenderSettings settings;
     settings.mbUseOcclusionCulling = false;
     // One frame sets up the view and the frame constants the passes read.
@@ -2275,6 +2262,8 @@ TEST(ScreenEffectsQuadsTest, EachDepthOfFieldDrawReadsItsInputsUnfilteredWithout
   cRendererDeferred::mbLocalReflectionLoaded = false;
 }
 
+// Without float textures the switched-on SSAO is switched off with a warning, before any of its
+// buffers or programs is made; the rest of the post-process programs still build.
 TEST(ScreenEffectsNoFloatTest, SSAOIsSwitchedOffWithoutFloatTextures) {
   test::cCoreGraphicsDevice<cNoFloatDevice> device(kWidth, kHeight, "no float textures");
   cRendererDeferred::mbSSAOLoaded = true;
