@@ -51,6 +51,10 @@ class MeshLoaderColladaAssemblyTest : public ::testing::Test {
   ~MeshLoaderColladaAssemblyTest() override { cMeshLoaderCollada::SetShowBrokenMeshes(true); }
 };
 
+// One triangle facing +z, geometry "g", without a material.
+const std::string kTriangleGeometry = DaeGeometry("g", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
+                                                  DaeTriangles("g", "0 0 0 1 0 1 2 0 2"));
+
 // One triangle with the material of the wood texture; a zero normal makes its geometry broken.
 std::string TriangleDocument(bool abBroken) {
   const std::string sGeom = DaeGeometry("tri", "0 0 0 1 0 0 0 1 0", 3, abBroken ? "0 0 0" : "0 0 1", 1, "0 0 1 0 0 1",
@@ -452,8 +456,7 @@ TEST_F(MeshLoaderColladaAssemblyTest, AColliderGoesToTheSubMeshNamedByItsParentN
 // without 0, and a node whose sub-mesh exists loses that sub-mesh's model scale from its matrix.
 // A marked node without a sub-mesh is reported unless its name begins with '_'.
 TEST_F(MeshLoaderColladaAssemblyTest, TheNodeTreeTakesTheUnitMarksGeometryNodesAndLeavesTheModelScaleToTheSubMesh) {
-  const std::string sGeom = DaeGeometry("g", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
-                                        DaeTriangles("g", "0 0 0 1 0 1 2 0 2"));
+  const std::string sGeom = kTriangleGeometry;
   const std::string sNodes =
       "<node id=\"group\" name=\"Group\"><translate>2 0 0</translate>"
       "<node id=\"body\" name=\"Body\"><translate>0 4 0</translate><scale>2 2 2</scale>"
@@ -501,8 +504,7 @@ TEST_F(MeshLoaderColladaAssemblyTest, TheNodeTreeTakesTheUnitMarksGeometryNodesA
 // A node without a name (nor an id to take it from) has no sub-mesh to look for: it holds a
 // geometry that makes none, yet it is not reported, while a named one in the same place is.
 TEST_F(MeshLoaderColladaAssemblyTest, ANamelessGeometryNodeWithoutASubMeshIsNotReported) {
-  const std::string sGeom = DaeGeometry("g", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
-                                        DaeTriangles("g", "0 0 0 1 0 1 2 0 2"));
+  const std::string sGeom = kTriangleGeometry;
   const std::string sNodes =
       "<node id=\"body\" name=\"Body\"><instance_geometry url=\"#g\"/></node>"
       "<node name=\"\"><instance_geometry url=\"#gone\"/></node>"
@@ -525,8 +527,7 @@ TEST_F(MeshLoaderColladaAssemblyTest, ANamelessGeometryNodeWithoutASubMeshIsNotR
 // name, its matrix (moved to x = 1 and scaled by 2) and its scale; the second node, marked as
 // holding geometry but with no sub-mesh of its name, is reported.
 TEST_F(MeshLoaderColladaAssemblyTest, AGeometryOfTwoNodesIsBuiltOnceFromTheFirst) {
-  const std::string sGeom = DaeGeometry("g", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
-                                        DaeTriangles("g", "0 0 0 1 0 1 2 0 2"));
+  const std::string sGeom = kTriangleGeometry;
   const std::string sNodes =
       "<node id=\"first\" name=\"First\"><translate>1 0 0</translate><scale>2 2 2</scale>"
       "<instance_geometry url=\"#g\"/></node>"
@@ -576,8 +577,7 @@ TEST_F(MeshLoaderColladaAssemblyTest, OnlyTheBrokenGeometryOfAnUnsoundMeshTakesT
 // by the document is scaled (1, 3, 2) along the engine's axes: that is what its sub-mesh's model
 // scale, kept as the document gives it, takes out of the node's matrix, leaving no scale at all.
 TEST_F(MeshLoaderColladaAssemblyTest, AZUpNodeTreeLeavesItsTurnedModelScaleToTheSubMesh) {
-  const std::string sGeom = DaeGeometry("g", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
-                                        DaeTriangles("g", "0 0 0 1 0 1 2 0 2"));
+  const std::string sGeom = kTriangleGeometry;
   const tWString sDae = mFolder.Write(
       "tree_zup.dae",
       DaeDocument(DaeAsset("Z_UP"), "<library_geometries>" + sGeom + "</library_geometries>" +
@@ -1274,8 +1274,7 @@ TEST_F(MeshLoaderColladaAssemblyTest, AnUnskinnedGeometryBesideASkinIsScaledAsAS
 // A document animating a node of its own, without a skin: the mesh keeps the animation beside
 // its node tree, and with no skeleton to sample the animation has no bounding boxes.
 TEST_F(MeshLoaderColladaAssemblyTest, AnAnimationWithoutASkeletonIsAddedWithoutBoundingBoxes) {
-  const std::string sGeom = DaeGeometry("g", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
-                                        DaeTriangles("g", "0 0 0 1 0 1 2 0 2"));
+  const std::string sGeom = kTriangleGeometry;
   const std::string sAnimations =
       "<library_animations><animation id=\"move\"><source id=\"t\"><float_array count=\"2\">0 1</float_array>"
       "</source><source id=\"v\"><float_array count=\"6\">0 0 0 2 0 0</float_array></source><sampler id=\"s\">"
