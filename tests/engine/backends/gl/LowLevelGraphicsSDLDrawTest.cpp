@@ -31,6 +31,7 @@ using test::cLogCapture;
 using tPixel = std::vector<int>;
 const tPixel kBlue = {0, 0, 255};
 const tPixel kRed = {255, 0, 0};
+const tPixel kGreen = {0, 255, 0};
 
 class LowLevelGraphicsSDLDrawTest : public cGLDeviceTest {
  protected:
@@ -49,6 +50,24 @@ class LowLevelGraphicsSDLDrawTest : public cGLDeviceTest {
     glReadPixels(x, cGLTestDevice::kHeight - 1 - yTop, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, v);
     return {v[0], v[1], v[2]};
   }
+
+  // A square texture's RGBA bytes as read back, looked up by column and bottom-up row.
+  class cTexturePixels {
+   public:
+    cTexturePixels(iTexture* apTexture, int alSize)
+        : mlSize(alSize), mvBytes(static_cast<size_t>(alSize * alSize * 4), 0) {
+      Device()->CopyTextureToMemory(apTexture, mvBytes.data(), static_cast<int>(mvBytes.size()));
+    }
+    tPixel operator()(int x, int yBottomUp) const {
+      const unsigned char* p = &mvBytes[static_cast<size_t>((yBottomUp * mlSize + x) * 4)];
+      return tPixel{p[0], p[1], p[2]};
+    }
+    const std::vector<unsigned char>& Bytes() const { return mvBytes; }
+
+   private:
+    int mlSize;
+    std::vector<unsigned char> mvBytes;
+  };
 
   static tVertexVec Square(float afX, float afY, float afSize, const cColor& aCol) {
     return {cVertex(cVector3f(afX, afY, 0), cVector3f(0, 0, 0), aCol),
@@ -630,7 +649,6 @@ TEST_F(LowLevelGraphicsSDLDrawTest, ScreenReadsBackWholeViewportAndFlipsToTopRow
 TEST_F(LowLevelGraphicsSDLDrawTest, AFlippedReadSwapsRowsAndKeepsThePixelsOfEachRowInOrder) {
   Device()->DrawQuadRect(cVector3f(0, 0, 0), cVector2f(3, 1), cColor_Red);
   Device()->DrawQuadRect(cVector3f(0, 1, 0), cVector2f(1, 1), cColor(0, 1, 0, 1));
-  const tPixel kGreen = {0, 255, 0};
   const auto Pixel = [](const cBitmap& aBitmap, int x, int y) {
     const unsigned char* p = aBitmap.GetData(0, 0)->mpData + (static_cast<size_t>(y) * aBitmap.GetSize().x + x) * 4;
     return tPixel{p[0], p[1], p[2]};
@@ -670,12 +688,7 @@ TEST_F(LowLevelGraphicsSDLDrawTest, CopyToTextureClipsANegativeTextureOffset) {
   ASSERT_TRUE(pTex->CreateFromRawData(cVector3l(64, 64, 1), ePixelFormat_RGBA, vGreen.data()));
 
   Device()->CopyFrameBufferToTexture(pTex.get(), cVector2l(0, 0), cVector2l(32, 32), cVector2l(-8, 0));
-  std::vector<unsigned char> vOut(64 * 64 * 4, 0);
-  Device()->CopyTextureToMemory(pTex.get(), vOut.data(), static_cast<int>(vOut.size()));
-  auto texel = [&](int x, int yBottomUp) {
-    const unsigned char* p = &vOut[static_cast<size_t>((yBottomUp * 64 + x) * 4)];
-    return tPixel{p[0], p[1], p[2]};
-  };
+  const cTexturePixels texel(pTex.get(), 64);
   // Texture rows are bottom-up: the copy lands in rows 32 to 63, columns 0 to 23, all from x >= 8.
   EXPECT_EQ(texel(0, 40), kBlue);
   EXPECT_EQ(texel(23, 63), kBlue);
@@ -691,7 +704,7 @@ TEST_F(LowLevelGraphicsSDLDrawTest, CopyToTextureClipsANegativeTextureOffset) {
   Device()->CopyTextureToMemory(pTex.get(), vShort.data(), static_cast<int>(vShort.size()) - 1);
   EXPECT_EQ(vShort, std::vector<unsigned char>(64 * 64 * 4, 7));
   Device()->CopyTextureToMemory(pTex.get(), vShort.data(), static_cast<int>(vShort.size()));
-  EXPECT_EQ(vShort, vOut);
+  EXPECT_EQ(vShort, texel.Bytes());
   // No texture or no destination: nothing is read and nothing breaks.
   Device()->CopyTextureToMemory(nullptr, vSmall.data(), static_cast<int>(vSmall.size()));
   EXPECT_EQ(vSmall, std::vector<unsigned char>(16, 7));
@@ -713,7 +726,6 @@ TEST_F(LowLevelGraphicsSDLDrawTest, BlitCopiesATopLeftRectangleUnscaledAndLeaves
   // The screen turns green, so what the blit brings is told from what was there.
   Device()->SetClearColor(cColor(0, 1, 0, 1));
   Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
-  const tPixel kGreen = {0, 255, 0};
 
   // The source's top-left 24 x 20 to screen position (100, 50), top-left based over the screen.
   Device()->BlitFrameBuffer(pFrameBuffer.get(), eClearFrameBufferFlag_Color, nullptr, cVector2l(0, 0),
@@ -909,13 +921,7 @@ TEST_F(LowLevelGraphicsSDLDrawTest, BlitIntoAFrameBufferIsPlacedByItsHeight) {
   Device()->BlitFrameBuffer(pSrc.get(), eClearFrameBufferFlag_Color, pDest.get(), cVector2l(0, 0), cVector2l(16, 16),
                             cVector2l(8, 4), cVector2l(0, 0));
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  std::vector<unsigned char> vOut(32 * 32 * 4, 0);
-  Device()->CopyTextureToMemory(pDestTex.get(), vOut.data(), static_cast<int>(vOut.size()));
-  auto texel = [&](int x, int yBottomUp) {
-    const unsigned char* p = &vOut[static_cast<size_t>((yBottomUp * 32 + x) * 4)];
-    return tPixel{p[0], p[1], p[2]};
-  };
-  const tPixel kGreen = {0, 255, 0};
+  const cTexturePixels texel(pDestTex.get(), 32);
   EXPECT_EQ(texel(8, 27), kRed);
   EXPECT_EQ(texel(23, 12), kRed);
   EXPECT_EQ(texel(7, 27), kGreen);
@@ -943,7 +949,6 @@ TEST_F(LowLevelGraphicsSDLDrawTest, BlitTakesAnOffsetSourceAndCarriesOnlyTheMask
     EXPECT_TRUE(target.mpFrameBuffer->CompileAndValidate());
     return target;
   };
-  const tPixel kGreen = {0, 255, 0};
 
   // A 64 x 64 source, blue with a red 16 x 16 block whose top left is at (8, 8).
   cTarget src = MakeTarget("src", 64);
@@ -1028,13 +1033,7 @@ TEST_F(LowLevelGraphicsSDLDrawTest, CopyToTextureClipsAtTheTexturesBottomAndRigh
   // The texture rectangle would start at 64 - 40 - 32 = -8: the top 24 rows of the screen land
   // in texture rows 0 to 23 (bottom-up), columns 48 to 63.
   Device()->CopyFrameBufferToTexture(pTex.get(), cVector2l(0, 0), cVector2l(32, 32), cVector2l(48, 40));
-  std::vector<unsigned char> vOut(64 * 64 * 4, 0);
-  Device()->CopyTextureToMemory(pTex.get(), vOut.data(), static_cast<int>(vOut.size()));
-  auto texel = [&](int x, int yBottomUp) {
-    const unsigned char* p = &vOut[static_cast<size_t>((yBottomUp * 64 + x) * 4)];
-    return tPixel{p[0], p[1], p[2]};
-  };
-  const tPixel kGreen = {0, 255, 0};
+  const cTexturePixels texel(pTex.get(), 64);
   EXPECT_EQ(texel(48, 23), kRed);
   EXPECT_EQ(texel(63, 16), kRed);
   EXPECT_EQ(texel(48, 15), kBlue);
@@ -1055,13 +1054,7 @@ TEST_F(LowLevelGraphicsSDLDrawTest, CopyToTextureClipsAtTheTexturesTopEdge) {
   ASSERT_TRUE(pTex->CreateFromRawData(cVector3l(64, 64, 1), ePixelFormat_RGBA, vGreen.data()));
 
   Device()->CopyFrameBufferToTexture(pTex.get(), cVector2l(0, 0), cVector2l(32, 32), cVector2l(0, -8));
-  std::vector<unsigned char> vOut(64 * 64 * 4, 0);
-  Device()->CopyTextureToMemory(pTex.get(), vOut.data(), static_cast<int>(vOut.size()));
-  auto texel = [&](int x, int yBottomUp) {
-    const unsigned char* p = &vOut[static_cast<size_t>((yBottomUp * 64 + x) * 4)];
-    return tPixel{p[0], p[1], p[2]};
-  };
-  const tPixel kGreen = {0, 255, 0};
+  const cTexturePixels texel(pTex.get(), 64);
   EXPECT_EQ(texel(0, 63), kRed);
   EXPECT_EQ(texel(31, 56), kRed);
   EXPECT_EQ(texel(0, 55), kBlue);
