@@ -49,44 +49,17 @@ void cMaterial::SetType(iMaterialType* apType) {
   if (apType == mpType && (mpVars != nullptr || apType == nullptr)) return;
   delete mpVars;
   mpVars = nullptr;
-  // A file reloaded as another type draws as that type: only translucent types take a blend
-  // mode and a depth-test switch, so any other starts again from what a new material holds.
-  if (apType != mpType && !(apType && apType->IsTranslucent())) {
-    mBlendMode = eMaterialBlendMode_None;
-    mbDepthTest = true;
+  if (apType != mpType) {
+    // A file reloaded as another type draws as that type: only translucent types take a blend
+    // mode and a depth-test switch, so any other starts again from what a new material holds.
+    if (!(apType && apType->IsTranslucent())) {
+      mBlendMode = eMaterialBlendMode_None;
+      mbDepthTest = true;
+    }
+    static_cast<cMaterialTypeSettings&>(*this) = cMaterialTypeSettings();
   }
-  // Each type sets only the settings it knows of when it compiles: those another type set (a
-  // refraction, a world reflection, the renderer's textures) would stay behind.
-  if (apType != mpType) ResetTypeSettings();
   mpType = apType;
   if (mpType) mpVars = mpType->CreateSpecificVariables();
-}
-
-void cMaterial::ResetTypeSettings() {
-  for (int i = 0; i < kMaterialRenderModeNum; ++i) {
-    mbHasMaterialSpecificProgramVars[i] = false;
-    mbHasObjectSpecificProgramVars[i] = false;
-    mbUnnamedModeFlags[i] = false;
-    mlMaterialSpecificDataSize[i] = 0;
-  }
-  mlUnnamedA = 0;
-  mbRefraction = false;
-  mfRefractionAmount = 0.1f;
-  mbUseWorldReflection = false;
-  mlUnnamedB = 0;
-  mbOcclusionCullWorldReflection = true;
-  mbReflectTerrain = false;
-  mfReflectionFadeEnd = 0;
-  mbUseEnvMap = false;
-  mbLargeSurface = false;
-  mbAffectedByFog = true;
-  mbAffectedByDepthOfField = true;
-  mbAlphaDissolveFilter = false;
-  mbUseObjectVariantFlags = false;
-  mbAffectedByForceFields = false;
-  mbUseRendererTextures = false;
-  mbAffectedByLightLevel = false;
-  mlUnnamedC = -1;
 }
 
 void cMaterial::SetVars(iMaterialVars* apVars) {

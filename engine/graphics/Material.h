@@ -32,8 +32,36 @@ struct cMaterialUvAnimation {
   eMaterialAnimationAxis mAxis = eMaterialAnimationAxis_LastEnum;
 };
 
+// Set by the material types when they compile or load a material; read by the renderers. A
+// material starts with these values, and again whenever it takes another type: each type sets only
+// the settings it knows of, so another type's (a refraction, a world reflection, the renderer's
+// textures) would otherwise stay behind.
+struct cMaterialTypeSettings {
+  bool mbHasMaterialSpecificProgramVars[kMaterialRenderModeNum] = {};
+  bool mbHasObjectSpecificProgramVars[kMaterialRenderModeNum] = {};
+  bool mbUnnamedModeFlags[kMaterialRenderModeNum] = {};
+  int32_t mlUnnamedA = 0;
+  bool mbRefraction = false;
+  float mfRefractionAmount = 0.1f;
+  bool mbUseWorldReflection = false;
+  int32_t mlUnnamedB = 0;
+  bool mbOcclusionCullWorldReflection = true;
+  bool mbReflectTerrain = false;
+  float mfReflectionFadeEnd = 0;
+  bool mbUseEnvMap = false;
+  bool mbLargeSurface = false;
+  bool mbAffectedByFog = true;
+  bool mbAffectedByDepthOfField = true;
+  bool mbAlphaDissolveFilter = false;
+  bool mbUseObjectVariantFlags = false;
+  bool mbAffectedByForceFields = false;
+  bool mbUseRendererTextures = false;
+  bool mbAffectedByLightLevel = false;
+  int32_t mlUnnamedC = -1;
+  int32_t mlMaterialSpecificDataSize[kMaterialRenderModeNum] = {};
+};
 
-class cMaterial : public iResourceBase, public iScriptableBaseClass {
+class cMaterial : public iResourceBase, public iScriptableBaseClass, public cMaterialTypeSettings {
  public:
   // alFileTime: the file's modification time when its read gave it, else 0 (then looked up).
   cMaterial(const tString& asName, const tWString& asFullPath, cGraphics* apGraphics, cResources* apResources,
@@ -108,36 +136,11 @@ class cMaterial : public iResourceBase, public iScriptableBaseClass {
   // Gives back programs and textures; run by the destructor and before a reload.
   void DestroyData();
 
-  // Set by the material types when they compile or load a material; read by the renderers.
-  bool mbHasMaterialSpecificProgramVars[kMaterialRenderModeNum] = {};
-  bool mbHasObjectSpecificProgramVars[kMaterialRenderModeNum] = {};
-  bool mbUnnamedModeFlags[kMaterialRenderModeNum] = {};
-  int32_t mlUnnamedA = 0;
-  bool mbRefraction = false;
-  float mfRefractionAmount = 0.1f;
-  bool mbUseWorldReflection = false;
-  int32_t mlUnnamedB = 0;
-  bool mbOcclusionCullWorldReflection = true;
-  bool mbReflectTerrain = false;
-  float mfReflectionFadeEnd = 0;
-  bool mbUseEnvMap = false;
-  bool mbLargeSurface = false;
-  bool mbAffectedByFog = true;
-  bool mbAffectedByDepthOfField = true;
-  bool mbAlphaDissolveFilter = false;
-  bool mbUseObjectVariantFlags = false;
-  bool mbAffectedByForceFields = false;
-  bool mbUseRendererTextures = false;
-  bool mbAffectedByLightLevel = false;
-  int32_t mlUnnamedC = -1;
-  int32_t mlMaterialSpecificDataSize[kMaterialRenderModeNum] = {};
   // The render frame in which the render list last updated the material.
   int mlRenderFrameCount = -1;
 
  private:
   void RebuildAnimBindings();
-  // The settings above as a new material holds them, before any type compiled it.
-  void ResetTypeSettings();
   float GetRendererTime() const;
   // Forgets, without giving back, the programs fetched before the type last reloaded its data:
   // the reload freed them. They are fetched again when next asked for.
