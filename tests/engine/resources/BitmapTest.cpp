@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "tests/support/LogCapture.h"
@@ -238,6 +239,11 @@ TEST(BitmapTest, Clear_FillsWithTheRoundedColourInTheBitmapsFormat) {
   auto pBGRA = MakeCounting(cVector3l(1, 1, 2), ePixelFormat_BGRA);
   pBGRA->Clear(cColor(0.f, 0.2f, 2.f, -1.f), 0, 0);
   EXPECT_EQ(Bytes(*pBGRA), (tBytes{255, 51, 0, 0, 255, 51, 0, 0}));
+
+  // Luminance takes the red byte as it is, with no weighting of green and blue.
+  auto pLum = MakeCounting(cVector3l(3, 1, 1), ePixelFormat_LuminanceAlpha);
+  pLum->Clear(cColor(0.2f, 1.f, 1.f, 0.6f), 0, 0);
+  EXPECT_EQ(Bytes(*pLum), (tBytes{51, 153, 51, 153, 51, 153}));
 }
 
 TEST(BitmapTest, Clear_LeavesCompressedAndTooSmallDataAlone) {
@@ -660,6 +666,50 @@ TEST(BitmapTest, Resize_FlippedBoxRepeatsTheLastRow) {
   pCopy.reset(pSrc->CreateResizedCopy(cVector3l(1, 2, 1), eBitmapResizeMode_Minimum, ePixelFormat_LastEnum, true));
   ASSERT_NE(pCopy, nullptr);
   EXPECT_EQ(Bytes(*pCopy), (tBytes{40, 20}));
+}
+
+// The box is reduced in the source format and only then converted: an RGB 2 x 2 box averaged
+// into Luminance keeps its red bytes quartered and summed (10 + 20 + 30 + 40), each output pixel one
+// byte on from the last; Minimum into BGRA writes four bytes a pixel, the alpha 255.
+TEST(BitmapTest, Resize_ReducesTheBoxThenConvertsToANarrowerOrWiderFormat) {
+  auto pSrc = MakeBitmap(cVector3l(4, 2, 1), ePixelFormat_RGB,
+                         {40, 1, 2, 80, 3, 4, 8, 5, 6, 4, 7, 8, 120, 9, 9, 160, 9, 9, 12, 9, 9, 16, 9, 9});
+  std::unique_ptr<cBitmap> pAverage(pSrc->CreateResizedCopy(cVector3l(2, 1, 1), eBitmapResizeMode_Average,
+                                                            ePixelFormat_Luminance));
+  ASSERT_NE(pAverage, nullptr);
+  EXPECT_EQ(pAverage->GetPixelFormat(), ePixelFormat_Luminance);
+  EXPECT_EQ(pAverage->GetBytesPerPixel(), 1);
+  EXPECT_EQ(Bytes(*pAverage), (tBytes{10 + 20 + 30 + 40, 2 + 1 + 3 + 4}));
+
+  std::unique_ptr<cBitmap> pMinimum(pSrc->CreateResizedCopy(cVector3l(2, 1, 1), eBitmapResizeMode_Minimum,
+                                                            ePixelFormat_BGRA));
+  ASSERT_NE(pMinimum, nullptr);
+  EXPECT_EQ(Bytes(*pMinimum), (tBytes{2, 1, 40, 255, 6, 5, 4, 255}));
+}
+
+// The pixel conversions share nothing between calls: four threads converting their own pixels
+// at once each get exactly the bytes the tables give.
+TEST(BitmapTest, PixelConversions_RunOnSeveralThreadsAtOnce) {
+  std::vector<int> vWrong(4, 0);
+  std::vector<std::thread> vThreads;
+  for (int t = 0; t < 4; ++t) {
+    vThreads.emplace_back([t, &vWrong] {
+      for (int i = 0; i < 20000; ++i) {
+        const unsigned char p0 = static_cast<unsigned char>(i + t), p1 = static_cast<unsigned char>(i * 3),
+                            p2 = static_cast<unsigned char>(t * 50);
+        const unsigned char vBGR[3] = {p0, p1, p2};
+        const tPixelBytes vLA = ConvertPixelFormat(vBGR, ePixelFormat_BGR, ePixelFormat_LuminanceAlpha);
+        const std::array<unsigned char, 4> vRGBA = PixelToRGBA8(vBGR, ePixelFormat_BGR);
+        unsigned char vDest[4] = {0, 0, 0, 0};
+        CopyConvertedPixel(vDest, ePixelFormat_BGRA, vBGR, ePixelFormat_BGR);
+        if (vLA[0] != p2 || vLA[1] != 255 || vRGBA != std::array<unsigned char, 4>{p2, p1, p0, 255} ||
+            vDest[0] != p0 || vDest[1] != p1 || vDest[2] != p2 || vDest[3] != 255)
+          ++vWrong[t];
+      }
+    });
+  }
+  for (std::thread& thread : vThreads) thread.join();
+  EXPECT_EQ(vWrong, std::vector<int>(4, 0));
 }
 
 // A copy too large for a block, or into a format without bytes per pixel, is refused by name.
