@@ -143,6 +143,8 @@ cFrameSubImage* cFrameBitmap::AddBitmap(cBitmap* apSrc, const tWString& asFullPa
 
   cFrameSubImage* pNew = nullptr;
   if (apExisting == nullptr) {
+    // The loader names bitmaps by their file-name part already; one named with a directory (made
+    // in memory) is named the same way, so a sub-image's name never carries a path.
     pNew = new cFrameSubImage(cString::To8Char(cString::GetFileNameW(apSrc->GetFileName())), asFullPath,
                               mpFrameTexture, this, cRect2l(pRectRaw->x, pRectRaw->y, pRectRaw->w, pRectRaw->h),
                               cVector2l(mpBitmap->GetWidth(), mpBitmap->GetHeight()), mlHandle, pRectRaw);
