@@ -159,6 +159,53 @@ TEST_F(XmlDocumentTest, ReadsInSmallPieces) {
   EXPECT_EQ(document.GetChildren().size(), 3u);
 }
 
+// The open files of the process that lie in the given folder.
+std::vector<std::string> OpenFilesIn(const fs::path& aDir) {
+  std::vector<std::string> vFiles;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd", error)) {
+    std::error_code linkError;
+    const fs::path target = fs::read_symlink(entry.path(), linkError);
+    if (!linkError && target.string().rfind(aDir.string(), 0) == 0) vFiles.push_back(target.string());
+  }
+  return vFiles;
+}
+
+// Every read and every save closes the file it opened, whether it succeeded or failed: read in
+// one go or in pieces, a good file, a broken one, an empty one and one with an unknown node; a
+// save, a save over the file and a save refused for a bad name.
+TEST_F(XmlDocumentTest, ReadsAndSavesLeaveNoFileOpen) {
+  const tWString sGood = Write("good.xml", kSample);
+  const tWString sBroken = Write("broken.xml", "<a>\n<b></c>\n</a>");
+  const tWString sEmpty = Write("empty.xml", "");
+  const tWString sUnknown = Write("unknown.xml", "<a><!DOCTYPE x></a>");
+  for (int lPiece : {0, 7, 1048576}) {
+    SCOPED_TRACE(lPiece);
+    for (const tWString& sPath : {sGood, sBroken, sEmpty, sUnknown}) {
+      cXmlDocumentTiny document;
+      document.SetReadPieceSize(lPiece);
+      test::cLogCapture log;
+      const bool bRead = document.CreateFromFile(sPath);
+      EXPECT_EQ(bRead, sPath == sGood) << cSystem::WideToUtf8(sPath);
+      EXPECT_EQ(OpenFilesIn(mDir), std::vector<std::string>()) << cSystem::WideToUtf8(sPath);
+    }
+  }
+  cXmlDocumentTiny document;
+  ASSERT_TRUE(document.CreateFromFile(sGood));
+  ASSERT_TRUE(document.SaveToFile(Path("saved.xml")));
+  EXPECT_EQ(OpenFilesIn(mDir), std::vector<std::string>());
+  ASSERT_TRUE(document.SaveToFile(Path("saved.xml")));
+  EXPECT_EQ(OpenFilesIn(mDir), std::vector<std::string>());
+  cXmlDocumentTiny reopened;
+  ASSERT_TRUE(reopened.CreateFromFile(Path("saved.xml")));
+  EXPECT_EQ(Dump(&reopened), "<Map Author=me Version=1.00><Track Id=3 Name=A></><Note>[hi]</><Track Name=B></></>");
+  EXPECT_EQ(OpenFilesIn(mDir), std::vector<std::string>());
+  document.CreateChildElement("bad name");
+  test::cLogCapture log;
+  EXPECT_FALSE(document.SaveToFile(Path("saved.xml")));
+  EXPECT_EQ(OpenFilesIn(mDir), std::vector<std::string>());
+}
+
 TEST_F(XmlDocumentTest, MissingFileFailsWithMessage) {
   cXmlDocumentTiny document;
   test::cLogCapture log;
