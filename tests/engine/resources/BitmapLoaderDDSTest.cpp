@@ -15,6 +15,7 @@
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/System.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/OpenFiles.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ThreadTimes.h"
 
@@ -524,6 +525,66 @@ TEST_F(BitmapLoaderDDSTest, Load_MessagesNameTheFileWordForWord) {
                           "'. DDS File could not be loaded! Unknown format!\n"),
             2);
   EXPECT_EQ(capture.Lines().size(), 3u);
+}
+
+// A cube map without a face bit is refused by the whole line, in a whole load and a partial one.
+TEST_F(BitmapLoaderDDSTest, Load_CubeMapWithoutFacesSaysSoWordForWord) {
+  tHeader header;
+  header.mlCaps = 0x1008;
+  header.mlCaps2 = 0x200;
+  const tWString sPath = mFolder.Write("cube.dds", MakeFile(header, 6 * 64));
+  cLogCapture capture;
+  for (int lMaxSize : {0, 64}) EXPECT_EQ(Load(sPath, 0, lMaxSize), nullptr) << lMaxSize;
+  EXPECT_EQ(capture.Count("ERROR: Failed to load dds file '" + cSystem::WideToUtf8(sPath) +
+                          "'. File is cubemap but does not contain all faces\n"),
+            2);
+  EXPECT_EQ(capture.Lines().size(), 2u);
+}
+
+// Every load and save closes the file it opened, whether it gave a bitmap or not: whole, read in
+// pieces or partial; a good file, one with a bad start, one of an unknown format, one whose levels
+// are all too large; a save, and a save the loader reads back.
+TEST_F(BitmapLoaderDDSTest, LoadsAndSavesLeaveNoFileOpen) {
+  auto pSaved = MakeBitmap(cVector3l(16, 16, 1), ePixelFormat_RGBA, 5);
+  const tWString sGood = mFolder.Path("good.dds");
+  ASSERT_TRUE(mLoader.SaveBitmap(pSaved.get(), sGood, 0));
+  EXPECT_EQ(test::OpenFilesIn(mFolder.Root()), std::vector<std::string>());
+  ASSERT_TRUE(mLoader.SaveBitmap(pSaved.get(), sGood, 1));
+  EXPECT_EQ(test::OpenFilesIn(mFolder.Root()), std::vector<std::string>());
+  ASSERT_TRUE(mLoader.SaveBitmap(pSaved.get(), sGood, 0));
+
+  tHeader unknown;
+  unknown.mlPfFlags = 0x4;
+  unknown.mlFourCC = Code("XYZW");
+  tHeader single;
+  single.mlWidth = single.mlHeight = 128;
+  const tWString sBadMagic = mFolder.Write("magic.dds", "ABCD" + std::string(200, '\0'));
+  const tWString sUnknown = mFolder.Write("unknown.dds", MakeFile(unknown, 64));
+  const tWString sTooLarge = mFolder.Write("large.dds", MakeFile(single, 128 * 128 * 4));
+  struct tCase {
+    tWString msPath;
+    int mlFlags, mlMaxSize;
+    bool mbLoads;
+  };
+  const tCase vCases[] = {
+      {sGood, 0, 0, true},      {sGood, 4, 0, true},       {sGood, 0, 4, true},       {sGood, 0, 2, true},
+      {sBadMagic, 0, 0, false}, {sBadMagic, 2, 64, false}, {sUnknown, 0, 0, false},   {sUnknown, 4, 0, false},
+      {sUnknown, 0, 64, false}, {sTooLarge, 0, 64, false}, {sTooLarge, 0, 0, true},
+  };
+  cLogCapture capture;
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(cSystem::WideToUtf8(c.msPath) + " flags " + std::to_string(c.mlFlags) + " max " +
+                 std::to_string(c.mlMaxSize));
+    auto pLoaded = Load(c.msPath, c.mlFlags, c.mlMaxSize);
+    EXPECT_EQ(pLoaded != nullptr, c.mbLoads);
+    EXPECT_EQ(test::OpenFilesIn(mFolder.Root()), std::vector<std::string>());
+  }
+  // A partial load of the saved chain keeps the levels no larger than its maximum: 4 x 4 down.
+  auto pPartial = Load(sGood, 0, 4);
+  ASSERT_NE(pPartial, nullptr);
+  EXPECT_EQ(pPartial->GetSize(), cVector3l(4, 4, 1));
+  ASSERT_EQ(pPartial->GetNumOfMipMaps(), 3);
+  EXPECT_EQ(Bytes(*pPartial, 0, 0), Bytes(*pSaved, 0, 2));
 }
 
 struct tFormatCase {

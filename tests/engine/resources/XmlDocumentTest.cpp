@@ -18,6 +18,7 @@
 #include "engine/system/System.h"
 #include "engine/system/XmlText.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/OpenFiles.h"
 #include "tests/support/ThreadTimes.h"
 
 namespace vyke {
@@ -159,18 +160,6 @@ TEST_F(XmlDocumentTest, ReadsInSmallPieces) {
   EXPECT_EQ(document.GetChildren().size(), 3u);
 }
 
-// The open files of the process that lie in the given folder.
-std::vector<std::string> OpenFilesIn(const fs::path& aDir) {
-  std::vector<std::string> vFiles;
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd", error)) {
-    std::error_code linkError;
-    const fs::path target = fs::read_symlink(entry.path(), linkError);
-    if (!linkError && target.string().rfind(aDir.string(), 0) == 0) vFiles.push_back(target.string());
-  }
-  return vFiles;
-}
-
 // Every read and every save closes the file it opened, whether it succeeded or failed: read in
 // one go or in pieces, a good file, a broken one, an empty one and one with an unknown node; a
 // save, a save over the file and a save refused for a bad name.
@@ -187,23 +176,23 @@ TEST_F(XmlDocumentTest, ReadsAndSavesLeaveNoFileOpen) {
       test::cLogCapture log;
       const bool bRead = document.CreateFromFile(sPath);
       EXPECT_EQ(bRead, sPath == sGood) << cSystem::WideToUtf8(sPath);
-      EXPECT_EQ(OpenFilesIn(mDir), std::vector<std::string>()) << cSystem::WideToUtf8(sPath);
+      EXPECT_EQ(test::OpenFilesIn(mDir), std::vector<std::string>()) << cSystem::WideToUtf8(sPath);
     }
   }
   cXmlDocumentTiny document;
   ASSERT_TRUE(document.CreateFromFile(sGood));
   ASSERT_TRUE(document.SaveToFile(Path("saved.xml")));
-  EXPECT_EQ(OpenFilesIn(mDir), std::vector<std::string>());
+  EXPECT_EQ(test::OpenFilesIn(mDir), std::vector<std::string>());
   ASSERT_TRUE(document.SaveToFile(Path("saved.xml")));
-  EXPECT_EQ(OpenFilesIn(mDir), std::vector<std::string>());
+  EXPECT_EQ(test::OpenFilesIn(mDir), std::vector<std::string>());
   cXmlDocumentTiny reopened;
   ASSERT_TRUE(reopened.CreateFromFile(Path("saved.xml")));
   EXPECT_EQ(Dump(&reopened), "<Map Author=me Version=1.00><Track Id=3 Name=A></><Note>[hi]</><Track Name=B></></>");
-  EXPECT_EQ(OpenFilesIn(mDir), std::vector<std::string>());
+  EXPECT_EQ(test::OpenFilesIn(mDir), std::vector<std::string>());
   document.CreateChildElement("bad name");
   test::cLogCapture log;
   EXPECT_FALSE(document.SaveToFile(Path("saved.xml")));
-  EXPECT_EQ(OpenFilesIn(mDir), std::vector<std::string>());
+  EXPECT_EQ(test::OpenFilesIn(mDir), std::vector<std::string>());
 }
 
 TEST_F(XmlDocumentTest, MissingFileFailsWithMessage) {
