@@ -19,6 +19,7 @@
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/OpenFiles.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestTexture.h"
 #include "tests/support/TheoraVideoWriter.h"
@@ -958,6 +959,44 @@ TEST_F(VideoStreamTheoraTest, FilesThatAreNoUsableVideoGiveNoStreamWithTheirReas
     test::cLogCapture log;
     EXPECT_EQ(Load(mFolder.Path("nowhere.ogv")), nullptr);
     EXPECT_TRUE(log.Lines().empty());
+  }
+}
+
+// A stream holds its one file open while it lives, however often it rewinds (looping or stopped),
+// and closes it when it goes; a file that gives no stream is closed before the load returns.
+TEST_F(VideoStreamTheoraTest, AStreamHoldsOneFileOpenAndClosesItWhenItGoes) {
+  const std::vector<std::string> vNone;
+  const std::vector<std::string> vClip = {std::filesystem::canonical(cSystem::WideToUtf8(msClip)).string()};
+  {
+    auto pStream = Load(msClip);
+    ASSERT_NE(pStream, nullptr);
+    EXPECT_EQ(test::OpenFilesIn(mFolder.Root()), vClip);
+    pStream->SetLoop(true);
+    pStream->Play();
+    // Past the end three times over: three rewinds, each closing the file before opening it again.
+    for (int i = 0; i < 3 * kFrames * 2; ++i) pStream->Update(0.5f / kFps);
+    EXPECT_TRUE(pStream->IsPlaying());
+    EXPECT_EQ(test::OpenFilesIn(mFolder.Root()), vClip);
+    pStream->Stop();
+    pStream->Stop();
+    EXPECT_EQ(test::OpenFilesIn(mFolder.Root()), vClip);
+    // Not looping, it plays to the end and stands rewound with the file open again.
+    pStream->SetLoop(false);
+    pStream->Play();
+    for (int i = 0; i < kFrames * 4 && pStream->IsPlaying(); ++i) pStream->Update(0.5f / kFps);
+    EXPECT_FALSE(pStream->IsPlaying());
+    EXPECT_EQ(test::OpenFilesIn(mFolder.Root()), vClip);
+  }
+  EXPECT_EQ(test::OpenFilesIn(mFolder.Root()), vNone);
+
+  const tWString sNoVideo = mFolder.Path("sound.ogv");
+  ASSERT_TRUE(test::WriteOggWithoutTheora(cSystem::WideToUtf8(sNoVideo)));
+  const tWString sBadHeader = mFolder.Path("badheader.ogv");
+  ASSERT_TRUE(test::WriteTheoraWithBrokenSecondHeader(cSystem::WideToUtf8(sBadHeader), kSize, kSize));
+  test::cLogCapture log;
+  for (const tWString& sPath : {sNoVideo, sBadHeader, WriteVariant("head.ogv", 100), mFolder.Write("empty.ogv", "")}) {
+    EXPECT_EQ(Load(sPath), nullptr) << cSystem::WideToUtf8(sPath);
+    EXPECT_EQ(test::OpenFilesIn(mFolder.Root()), vNone) << cSystem::WideToUtf8(sPath);
   }
 }
 
