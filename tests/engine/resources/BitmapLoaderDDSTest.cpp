@@ -192,6 +192,9 @@ INSTANTIATE_TEST_SUITE_P(
                       tRoundTrip{ePixelFormat_DXT1, ePixelFormat_DXT1, {16, 8, 1}, 5},
                       tRoundTrip{ePixelFormat_DXT3, ePixelFormat_DXT3, {8, 8, 1}, 2},
                       tRoundTrip{ePixelFormat_DXT5, ePixelFormat_DXT5, {12, 4, 1}, 3},
+                      // The premultiplied block formats come back as their plain kin, blocks unchanged.
+                      tRoundTrip{ePixelFormat_DXT2, ePixelFormat_DXT3, {8, 4, 1}, 2},
+                      tRoundTrip{ePixelFormat_DXT4, ePixelFormat_DXT5, {4, 8, 1}, 3},
                       tRoundTrip{ePixelFormat_3DC, ePixelFormat_3DC, {8, 8, 1}, 4},
                       tRoundTrip{ePixelFormat_R16, ePixelFormat_R16, {4, 2, 1}, 1},
                       tRoundTrip{ePixelFormat_RG16, ePixelFormat_RG16, {2, 2, 1}, 2},
@@ -422,6 +425,23 @@ TEST_F(BitmapLoaderDDSTest, Save_RefusesUnsupportedFormatsAndMissingData) {
                           "'. Support for file format has not been implemented\n"),
             1);
   EXPECT_FALSE(mLoader.SaveBitmap(nullptr, sPath, 0));
+  // Every other format the writer has no pixel format block for is refused the same way.
+  for (ePixelFormat format : {ePixelFormat_Unknown, ePixelFormat_Depth16, ePixelFormat_Depth24, ePixelFormat_Depth32,
+                              ePixelFormat_Alpha16, ePixelFormat_Luminance16, ePixelFormat_LuminanceAlpha16,
+                              ePixelFormat_RGB16, ePixelFormat_Alpha32, ePixelFormat_Luminance32,
+                              ePixelFormat_LuminanceAlpha32, ePixelFormat_RGB32, ePixelFormat_RGBA32UInt,
+                              ePixelFormat_Depth24Stencil8}) {
+    capture.Clear();
+    auto pOther = MakeBitmap(cVector3l(2, 2, 1), format);
+    EXPECT_FALSE(mLoader.SaveBitmap(pOther.get(), sPath, 0)) << format;
+    EXPECT_EQ(capture.Count("ERROR: Failed to save bitmap '" + cSystem::WideToUtf8(sPath) +
+                            "'. Support for file format has not been implemented\n"),
+              1)
+        << format;
+    EXPECT_EQ(capture.Lines().size(), 1u) << format;
+  }
+  EXPECT_FALSE(cSystem::FileExists(sPath));
+  capture.Clear();
 
   auto pShort = MakeBitmap(cVector3l(4, 4, 1), ePixelFormat_RGBA, 2);
   pShort->GetData(0, 1)->SetData(tBytes(3, 0).data(), 3);
@@ -1036,6 +1056,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         tSavedFormat{"DXT1", ePixelFormat_DXT1, 0x4, Code("DXT1"), 8, {0, 0, 0, 0}},
         tSavedFormat{"DXT5", ePixelFormat_DXT5, 0x4, Code("DXT5"), 8, {0, 0, 0, 0}},
+        tSavedFormat{"DXT2", ePixelFormat_DXT2, 0x4, Code("DXT2"), 8, {0, 0, 0, 0}},
+        tSavedFormat{"DXT3", ePixelFormat_DXT3, 0x4, Code("DXT3"), 8, {0, 0, 0, 0}},
+        tSavedFormat{"DXT4", ePixelFormat_DXT4, 0x4, Code("DXT4"), 8, {0, 0, 0, 0}},
         tSavedFormat{"ThreeDC", ePixelFormat_3DC, 0x4, Code("BC5U"), 8, {0, 0, 0, 0}},
         tSavedFormat{"R16", ePixelFormat_R16, 0x4, 111, 8, {0, 0, 0, 0}},
         tSavedFormat{"RG16", ePixelFormat_RG16, 0x4, 112, 8, {0, 0, 0, 0}},
