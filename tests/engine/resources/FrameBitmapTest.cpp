@@ -194,6 +194,25 @@ TEST_F(FrameBitmapTest, TheFirstImageLandsInsideItsBorderAndLeavesTheRestAsTwoFr
   EXPECT_EQ(pSecond->GetPosition(), cVector2l(103, 1));
 }
 
+// A new sub-image is named by the narrow form of its bitmap's file-name part: characters below
+// 256 become one byte each, others an underscore; a bitmap without a file name gives an empty name.
+TEST_F(FrameBitmapTest, ASubImageIsNamedByItsBitmapsFileNameMadeNarrow) {
+  const std::pair<tWString, std::string> vCases[] = {
+      {u"/gui/\u00e9t\u00e9.png", "\xe9t\xe9.png"},
+      {u"icons/\u4e2d.dds", "_.dds"},
+      {u"plain.tga", "plain.tga"},
+      {u"", ""},
+  };
+  for (const auto& [sFile, sName] : vCases) {
+    auto pImage = MakeImage(2, 2, 1, sFile);
+    bool bPlaced = false;
+    std::unique_ptr<cFrameSubImage> pSub(mpAtlas->AddBitmap(pImage.get(), u"/full", nullptr, &bPlaced));
+    ASSERT_NE(pSub, nullptr) << sName;
+    EXPECT_EQ(pSub->GetName(), sName);
+    EXPECT_EQ(pSub->GetFullPath(), u"/full");
+  }
+}
+
 TEST_F(FrameBitmapTest, ImagesThatDontFitWithTheirBorderAreNotPlaced) {
   // 1021 x 1021 with its border leaves 3 pixels each way, too little to split off.
   ASSERT_NE(Add(1019, 1019, 1), nullptr);
