@@ -567,6 +567,8 @@ TEST_F(VideoStreamTheoraTest, AVideoAtAPathBeyondAsciiPlaysAndRewindsAndIsNamedI
   auto pStream = Load(sPath);
   ASSERT_NE(pStream, nullptr);
   EXPECT_EQ(pStream->GetFullPath(), sPath);
+  // Named by the narrow form of its file name: characters past 255 become underscores.
+  EXPECT_EQ(pStream->GetName(), "__.ogv");
   pStream->SetLoop(true);
   pStream->Play();
   std::vector<int> vShown;
