@@ -779,6 +779,9 @@ TEST_F(ScreenEffectsDrawTest, SSAOProgramsFollowTheDivisorTheViewAndTheCameraMot
       expectValues(pRender, "afLodScale", {0.4f * 90});
       expectValues(renderer.mpSSAOUpsampleProgram, "afSizeDiv", {0.5f});
       expectValues(renderer.mpSSAOUpsampleProgram, "afPower", {4});
+      // The blurs step one texel of the 80 x 60 buffers, not of the frame.
+      expectValues(renderer.mpSSAOBlurHoriProgram, "avDirection", {0, 1.0f / 60});
+      expectValues(renderer.mpSSAOBlurVerticalProgram, "avDirection", {1.0f / 80, 0});
       iGpuProgram* pTemporal = renderer.mpSSAOTemporalProgram;
       expectValues(pTemporal, "a_mtxTemporalView", columns(cMath::MatrixMul(mtxPrevView, cMath::MatrixInverse(mtxView))));
       expectValues(pTemporal, "a_mtxTemporalProjection", columns(frustum.GetProjectionMatrix()));
