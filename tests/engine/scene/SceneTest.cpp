@@ -647,6 +647,21 @@ TEST(Scene, AWindowAreaAddsItsExposureDifferenceWeightedByItsShareOfTheScreen) {
     EXPECT_NEAR(tone.GetWindowExposureTarget(), (10 - 6) * c.mfWeight, 1e-5f) << c.mpWhat;
     EXPECT_NEAR(tone.GetWindowWhiteCutTarget(), (5 - 3) * c.mfWeight, 1e-5f) << c.mpWhat;
   }
+  // The window's share goes back to nothing once the area has no window, and once the camera is
+  // in no area at all.
+  ASSERT_GT(tone.GetWindowExposureTarget(), 0.0f);
+  pRoom->SetWindowArea(nullptr);
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  EXPECT_EQ(tone.GetExposureDst(), 6.0f);
+  EXPECT_EQ(tone.GetWindowExposureTarget(), 0.0f);
+  EXPECT_EQ(tone.GetWindowWhiteCutTarget(), 0.0f);
+  pRoom->SetWindowArea(pWindow);
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  ASSERT_GT(tone.GetWindowExposureTarget(), 0.0f);
+  pCamera->SetPosition(cVector3f(0, 0, 500));
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  EXPECT_EQ(tone.GetWindowExposureTarget(), 0.0f);
+  EXPECT_EQ(tone.GetWindowWhiteCutTarget(), 0.0f);
   pViewport->SetPostEffectComposite(nullptr);
 }
 
