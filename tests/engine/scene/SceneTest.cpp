@@ -129,6 +129,17 @@ TEST(Scene, ListenerFollowsItsViewportAndIsClearedWithIt) {
   EXPECT_TRUE(pSecond->IsListener());
   EXPECT_TRUE(pB->IsAudible());
 
+  // A listener showing no world makes no world audible.
+  cViewport* pEmpty = pScene->CreateViewport(nullptr, nullptr, true);
+  pScene->SetCurrentListener(pEmpty);
+  EXPECT_TRUE(pEmpty->IsListener());
+  EXPECT_FALSE(pSecond->IsListener());
+  EXPECT_FALSE(pA->IsAudible());
+  EXPECT_FALSE(pB->IsAudible());
+  pScene->SetCurrentListener(pSecond);
+  EXPECT_FALSE(pEmpty->IsListener());
+  EXPECT_TRUE(pB->IsAudible());
+
   pScene->DestroyViewport(pSecond);
   EXPECT_EQ(pScene->GetCurrentListener(), nullptr);
   EXPECT_FALSE(pB->IsAudible());
@@ -539,10 +550,34 @@ TEST(Scene, PostEffectsFadeTheToneMappingToTheHighestExposureAreaAroundTheCamera
   pHigh->SetPriority(3);
   pHigh->SetExposure(6);
   pHigh->SetTransitionTime(0.75f);
+  pHigh->SetWhiteCut(7);
+  // An area of a higher priority away from the camera does not count until the camera is in it.
+  cExposureArea* pAway = pWorld->CreateExposureArea("away");
+  pAway->SetMatrix(cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(40, 0, 0)),
+                                    cMath::MatrixScale(cVector3f(10, 10, 10))));
+  pAway->SetPriority(9);
+  pAway->SetExposure(8);
+  pAway->SetWhiteCut(1.5f);
+  pAway->SetTransitionTime(0.25f);
   pScene->Render(0.016f, eSceneRenderFlag_All);
   EXPECT_EQ(tone.GetExposureDst(), 6.0f);
+  EXPECT_EQ(tone.GetWhiteCutDst(), 7.0f);
   EXPECT_EQ(tone.GetTransitionTime(), 0.75f);
   EXPECT_EQ(tone.GetWindowExposureTarget(), 0.0f);
+  pCamera->SetPosition(cVector3f(41, 1, -2));
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  EXPECT_EQ(tone.GetExposureDst(), 8.0f);
+  EXPECT_EQ(tone.GetWhiteCutDst(), 1.5f);
+  EXPECT_EQ(tone.GetTransitionTime(), 0.25f);
+  // Out of every area again: back to the world's values.
+  pCamera->SetPosition(cVector3f(20, 0, 0));
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  EXPECT_EQ(tone.GetExposureDst(), 1.25f);
+  EXPECT_EQ(tone.GetWhiteCutDst(), 4.5f);
+  EXPECT_EQ(tone.GetTransitionTime(), 2.0f);
+  pCamera->SetPosition(cVector3f(0, 0, 0));
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  EXPECT_EQ(tone.GetExposureDst(), 6.0f);
 
   // Without the post-effect flag the exposure is left alone.
   pHigh->SetExposure(9);
@@ -612,6 +647,21 @@ TEST(Scene, AWindowAreaAddsItsExposureDifferenceWeightedByItsShareOfTheScreen) {
     EXPECT_NEAR(tone.GetWindowExposureTarget(), (10 - 6) * c.mfWeight, 1e-5f) << c.mpWhat;
     EXPECT_NEAR(tone.GetWindowWhiteCutTarget(), (5 - 3) * c.mfWeight, 1e-5f) << c.mpWhat;
   }
+  // The window's share goes back to nothing once the area has no window, and once the camera is
+  // in no area at all.
+  ASSERT_GT(tone.GetWindowExposureTarget(), 0.0f);
+  pRoom->SetWindowArea(nullptr);
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  EXPECT_EQ(tone.GetExposureDst(), 6.0f);
+  EXPECT_EQ(tone.GetWindowExposureTarget(), 0.0f);
+  EXPECT_EQ(tone.GetWindowWhiteCutTarget(), 0.0f);
+  pRoom->SetWindowArea(pWindow);
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  ASSERT_GT(tone.GetWindowExposureTarget(), 0.0f);
+  pCamera->SetPosition(cVector3f(0, 0, 500));
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  EXPECT_EQ(tone.GetWindowExposureTarget(), 0.0f);
+  EXPECT_EQ(tone.GetWindowWhiteCutTarget(), 0.0f);
   pViewport->SetPostEffectComposite(nullptr);
 }
 

@@ -214,6 +214,7 @@ TEST(Viewport, WorldSwitchMovesTheAudibleFlagAndFadesGrading) {
   EXPECT_TRUE(pB->IsAudible());
   EXPECT_EQ(pSecond->GetWorld(), pA);
   EXPECT_EQ(FadeHeading(tone), GradingTexture(2));
+  EXPECT_FLOAT_EQ(tone.GetGradingTransitionSpeed(), 1 / 0.125f);
 
   // A new default grading fades the visible viewports that show the world.
   pB->SetDefaultGradingTexture(GradingTexture(3));
@@ -377,17 +378,26 @@ TEST(Viewport, StartsVisibleActiveAndWholeAndSavesItsThreeFlags) {
   }
   EXPECT_EQ(vNames, (std::vector<std::string>{"mbActive", "mbVisible", "mbIsListener"}));
 
-  // Saved, then read back into a fresh viewport.
+  // Saved, then read back into a viewport holding the opposite of each flag, so every flag must
+  // come from the save.
   cScriptClassInfo* pInfo = RegisterScriptClassInfo("cViewport");
-  viewport.SetActive(false);
-  viewport.SetIsListener(true);
-  cSavedClassData data("v", "cViewport", 0, "");
-  pInfo->Save(&viewport, &data);
-  cViewport loaded(nullptr);
-  pInfo->Load(&loaded, &data);
-  EXPECT_FALSE(loaded.IsActive());
-  EXPECT_TRUE(loaded.IsVisible());
-  EXPECT_TRUE(loaded.IsListener());
+  const bool vStates[][3] = {{false, true, true}, {true, false, false}, {false, false, true}};
+  for (const bool* pState : vStates) {
+    SCOPED_TRACE(testing::Message() << pState[0] << pState[1] << pState[2]);
+    viewport.SetActive(pState[0]);
+    viewport.SetVisible(pState[1]);
+    viewport.SetIsListener(pState[2]);
+    cSavedClassData data("v", "cViewport", 0, "");
+    pInfo->Save(&viewport, &data);
+    cViewport loaded(nullptr);
+    loaded.SetActive(!pState[0]);
+    loaded.SetVisible(!pState[1]);
+    loaded.SetIsListener(!pState[2]);
+    pInfo->Load(&loaded, &data);
+    EXPECT_EQ(loaded.IsActive(), pState[0]);
+    EXPECT_EQ(loaded.IsVisible(), pState[1]);
+    EXPECT_EQ(loaded.IsListener(), pState[2]);
+  }
 }
 
 }  // namespace

@@ -286,5 +286,23 @@ TEST(IDManager, ClearEmptiesEverySpace) {
   EXPECT_LE(fresh.mlCheck, 17238199u);
 }
 
+// Every space, the last of 256 included, starts its unique numbers at a draw of its own in the
+// range, and draws again, in the narrower range, on Clear.
+TEST(IDManager, EverySpaceStartsItsUniqueNumbersInTheDrawnRange) {
+  cIDManager ids(256, nullptr);
+  for (int lRound = 0; lRound < 2; ++lRound) {
+    SCOPED_TRACE(lRound == 0 ? "made" : "cleared");
+    const uint32_t lLow = lRound == 0 ? 51231u : 51233u;
+    for (int lSpace : {0, 1, 2, 3, 128, 255}) {
+      const tID id = ids.AddObject(Obj(lSpace % 64), lSpace);
+      ASSERT_NE(id, tID_Invalid) << lSpace;
+      EXPECT_GE(id.mlCheck, lLow) << lSpace;
+      EXPECT_LE(id.mlCheck, 17238199u) << lSpace;
+      EXPECT_EQ(id.mlSpace, static_cast<uint32_t>(lSpace));
+    }
+    ids.Clear();
+  }
+}
+
 }  // namespace
 }  // namespace vyke

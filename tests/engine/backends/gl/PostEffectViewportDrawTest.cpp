@@ -139,6 +139,22 @@ TEST(PostEffectViewportDrawTest, ANewViewportsToneMappingStartsWithItsWorldsGrad
   cPostEffect_ToneMapping* pTone = pViewport->GetToneMappingEffect();
   ASSERT_NE(pTone, nullptr);
   EXPECT_EQ(pTone->GetGradingTexture(), pTable);
+  // Every other value is the parameter block's default.
+  float fKey = 0, fGamma = 0, fGrain = 0, fBright = 0, fWidth = 0, fFalloff = 0;
+  cColor tint(0, 0, 0, 0);
+  pTone->GetParams(fKey, fGamma, fGrain, fBright, fWidth, tint, fFalloff);
+  EXPECT_FLOAT_EQ(fKey, 0.5f);
+  EXPECT_FLOAT_EQ(fGamma, 2.2f);
+  EXPECT_FLOAT_EQ(fGrain, 1.0f);
+  EXPECT_FLOAT_EQ(fBright, 0.75f);
+  EXPECT_FLOAT_EQ(fWidth, 128.0f);
+  EXPECT_EQ(tint, cColor(1, 1, 1, 1));
+  EXPECT_FLOAT_EQ(fFalloff, 0.5f);
+  EXPECT_FLOAT_EQ(pTone->GetExposure(), 0.0f);
+  EXPECT_FLOAT_EQ(pTone->GetWhiteCut(), 3.2f);
+  EXPECT_TRUE(pTone->GetColorGradingActive());
+  EXPECT_TRUE(pTone->GetBloomActive());
+  EXPECT_TRUE(pTone->GetFilmGrainActive());
   cViewport* pOther = pScene->CreateViewport(pCamera, pPlain, true);
   ASSERT_NE(pOther->GetToneMappingEffect(), nullptr);
   EXPECT_NE(pOther->GetToneMappingEffect()->GetGradingTexture(), pTable);

@@ -779,6 +779,9 @@ TEST_F(ScreenEffectsDrawTest, SSAOProgramsFollowTheDivisorTheViewAndTheCameraMot
       expectValues(pRender, "afLodScale", {0.4f * 90});
       expectValues(renderer.mpSSAOUpsampleProgram, "afSizeDiv", {0.5f});
       expectValues(renderer.mpSSAOUpsampleProgram, "afPower", {4});
+      // The blurs step one texel of the 80 x 60 buffers, not of the frame.
+      expectValues(renderer.mpSSAOBlurHoriProgram, "avDirection", {0, 1.0f / 60});
+      expectValues(renderer.mpSSAOBlurVerticalProgram, "avDirection", {1.0f / 80, 0});
       iGpuProgram* pTemporal = renderer.mpSSAOTemporalProgram;
       expectValues(pTemporal, "a_mtxTemporalView", columns(cMath::MatrixMul(mtxPrevView, cMath::MatrixInverse(mtxView))));
       expectValues(pTemporal, "a_mtxTemporalProjection", columns(frustum.GetProjectionMatrix()));
@@ -1485,6 +1488,16 @@ TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldMapsPixelsOntoTheFarPlaneAndBlursAc
   expectNear(vOffsets[0], {1.0f / kWidth, 0}, "avOffsetMul across");
   expectNear(vOffsets[1], {0, -1.0f / kHeight}, "avOffsetMul up");
 
+  // Over a view of part of the target the steps are still a pixel of the screen, not of the view.
+  target.mvPos = cVector2l(40, 30);
+  target.mvSize = cVector2l(80, 60);
+  renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+  gpDevice->mpDevice->FlushRendering();
+  const std::vector<std::vector<float>> vPartOffsets = pBlur->History(1);
+  ASSERT_EQ(vPartOffsets.size(), 4u);
+  expectNear(vPartOffsets[2], {1.0f / kWidth, 0}, "avOffsetMul across, part of the target");
+  expectNear(vPartOffsets[3], {0, -1.0f / kHeight}, "avOffsetMul up, part of the target");
+
   renderer.mpDOFFocusProgram = pFocus->mpReal;
   renderer.mpDOFBlurProgram = pBlur->mpReal;
   renderer.DestroyData();
@@ -2106,6 +2119,17 @@ TEST(ScreenEffectsQuadsTest, EachDepthOfFieldAndLocalReflectionDrawFillsItsBuffe
         }
       }
     }
+
+    // Each pass runs once a frame: one focus and two blur draws, one trace and one copy.
+    auto countOf = [&](iGpuProgram* apProgram, iFrameBuffer* apTarget) {
+      return std::count_if(vQuads.begin(), vQuads.end(), [&](const cQuadRecordingDevice::tQuad& q) {
+        return q.mlProgram == ProgramHandle(apProgram) && (apTarget == nullptr || q.mpTarget == apTarget);
+      });
+    };
+    EXPECT_EQ(countOf(renderer.mpDOFFocusProgram, nullptr), 1);
+    EXPECT_EQ(countOf(renderer.mpDOFBlurProgram, nullptr), 2);
+    EXPECT_EQ(countOf(renderer.mpLocalReflectionProgram, nullptr), 1);
+    EXPECT_EQ(countOf(renderer.mpCopyProgram, renderer.mpLocalReflectionCopyFrameBuffer), 1);
 
     // The combine draws the unit quad's buffer, not a device quad: its binding is what the pass
     // leaves behind when it is run on its own.
