@@ -637,7 +637,10 @@ TEST(MeshEntityValues, RenderFlagsSetThroughTheEntityMarkTheSubMeshesNodes) {
   EXPECT_TRUE(root.mbNeedsFlagUpdate);
   root.UpdateFlags();
   EXPECT_EQ(root.mlRenderFlags, eRenderableFlag_ShadowCaster);
-  for (int i = 0; i < 2; ++i) entity.GetSubMeshEntity(i)->mpContainerCallback = nullptr;
+  for (int i = 0; i < 2; ++i) {
+    entity.GetSubMeshEntity(i)->mpContainerCallback = nullptr;
+    entity.GetSubMeshEntity(i)->mpContainerNode = nullptr;
+  }
   root.mlstChildNodes.clear();
   leaf.mlstObjects.clear();
 }
