@@ -225,11 +225,8 @@ void cMeshEntity::SetCulledByFog(bool abX) {
 }
 
 void cMeshEntity::SetRenderFlagBit(int alFlagBit, bool abSet) {
-  for (cSubMeshEntity* pSub : mvSubMeshEntities) {
-    int lFlags = pSub->GetRenderFlags();
-    cMath::SetBitFlag(lFlags, alFlagBit, abSet);
-    pSub->SetRenderFlags(lFlags);
-  }
+  // Through each sub-mesh's own setter, so that the container holding it marks its node.
+  for (cSubMeshEntity* pSub : mvSubMeshEntities) pSub->SetRenderFlagBit(alFlagBit, abSet);
 }
 
 void cMeshEntity::SetDiffuseColorMul(const cColor& aColor) {

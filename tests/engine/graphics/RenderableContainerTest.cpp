@@ -830,6 +830,54 @@ TEST(RenderableContainerNodeTest, BoundsJoinObjectsAndChildrenAndSetTheSphere) {
   marked.mlstObjects.clear();
 }
 
+// A node holds its children and objects without owning them: destroying it while its lists
+// still name them leaves every one alive, as each container frees its own nodes. Measuring the
+// objects of a node that holds none gives the inverted box, whatever the outputs held.
+TEST(RenderableContainerNodeTest, ANodeDestroyedWithFullListsFreesNeitherChildrenNorObjects) {
+  int lNodesDestroyed = 0, lObjectsDestroyed = 0;
+  class cCountedNode : public iRenderableContainerNode {
+   public:
+    explicit cCountedNode(int* apCount) : mpCount(apCount) {}
+    ~cCountedNode() override { ++*mpCount; }
+    int* mpCount;
+  };
+  class cCountedObject : public cBoxObject {
+   public:
+    explicit cCountedObject(int* apCount) : cBoxObject(cVector3f(0), cVector3f(1), false), mpCount(apCount) {}
+    ~cCountedObject() override { ++*mpCount; }
+    int* mpCount;
+  };
+  auto pChild = std::make_unique<cCountedNode>(&lNodesDestroyed);
+  auto pObject = std::make_unique<cCountedObject>(&lObjectsDestroyed);
+  auto pChildObject = std::make_unique<cCountedObject>(&lObjectsDestroyed);
+  auto pParent = std::make_unique<cCountedNode>(&lNodesDestroyed);
+  pChild->mpParent = pParent.get();
+  pParent->mlstChildNodes.push_back(pChild.get());
+  pParent->mlstObjects.push_back(pObject.get());
+  pChild->mlstObjects.push_back(pChildObject.get());
+  pObject->mpContainerNode = pParent.get();
+
+  pParent.reset();
+  EXPECT_EQ(lNodesDestroyed, 1) << "only the node itself goes";
+  EXPECT_EQ(lObjectsDestroyed, 0);
+  // The child and both objects are still whole and usable.
+  pChild->mpParent = nullptr;
+  pObject->mpContainerNode = nullptr;
+  pChild->UpdateFlags();
+  EXPECT_EQ(pChild->mlRenderFlags, 6);
+  EXPECT_EQ(pObject->GetRenderFlags(), 6);
+
+  iRenderableContainerNode empty;
+  cVector3f vMin(5), vMax(6);
+  empty.CalculateObjectBounds(vMin, vMax);
+  EXPECT_EQ(vMin, cVector3f(100000));
+  EXPECT_EQ(vMax, cVector3f(-100000));
+
+  pChild.reset();
+  EXPECT_EQ(lNodesDestroyed, 2);
+  EXPECT_EQ(lObjectsDestroyed, 0);
+}
+
 // Whether the occlusion walk may skip an empty node is the container kind's choice: every node
 // of the static box tree allows it, no node of the dynamic box tree does.
 TEST(RenderableContainerNodeTest, EachTreeKindSetsWhetherEmptyNodesArePruned) {

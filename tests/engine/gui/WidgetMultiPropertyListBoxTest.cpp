@@ -74,6 +74,30 @@ TEST_F(WidgetMultiPropertyListBoxTest, RightAlignedTextEndsTenLeftOfTheColumnEdg
     EXPECT_TRUE(Near(Pixel(x, lRowTop + static_cast<int>(RowHeight()) + 6), background, 0.1f)) << x;
 }
 
+// An image in a right-aligned column moves as a text would, to 10 left of the column's right
+// edge, and the column's clip cuts it there: 10 of its 15 pixels show, the next column is clean.
+TEST_F(WidgetMultiPropertyListBoxTest, ARightAlignedImageStartsTenLeftOfTheColumnEdge) {
+  mpList->AddColumn("", 0);
+  mpList->AddColumn("", 1, eFontAlign_Right);
+  mpList->AddColumn("", 2);
+  mpList->SetColumnWidth(0, 60);
+  mpList->SetColumnWidth(1, 40);
+  mpList->SetColumnWidth(2, 60);
+  cGuiGfxElement* pImage = mpSkin->GetGfx(eGuiSkinGfx_ButtonUpBackground);
+  ASSERT_NE(pImage, nullptr);
+  cWidgetItem* pItem = mpList->AddItem();
+  pItem->AddProperty(u"");
+  pItem->AddProperty(pImage);
+  Shot();
+  const cColor image = SkinColor(eGuiSkinGfx_ButtonUpBackground);
+  ASSERT_FALSE(Near(image, SkinColor(eGuiSkinGfx_ListBoxBackground), 0.1f));
+  const int lRow0 = static_cast<int>(kListY + RowHeight());
+  const int lColumnEnd = static_cast<int>(kListX + 60 + 40);
+  EXPECT_EQ(RowRun(lRow0 + 7, static_cast<int>(kListX), static_cast<int>(kListX + 200), image),
+            std::make_pair(lColumnEnd - 10, lColumnEnd));
+  EXPECT_EQ(ColumnRun(lColumnEnd - 5, lRow0 - 2, lRow0 + 30, image), std::make_pair(lRow0, lRow0 + 15));
+}
+
 // A selected row lies on the selection bar, which stops at the slider; an image property is a
 // square of 15 in its column; a text longer than its column is cut at the column's edge.
 TEST_F(WidgetMultiPropertyListBoxTest, SelectedBarImageCellsAndClippedColumns) {

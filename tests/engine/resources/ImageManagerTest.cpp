@@ -172,8 +172,15 @@ TEST_F(ImageManagerTest, ANameWithoutExtensionTakesTheBestMatchingFoldersOverThe
   cFrameSubImage* pPlain = mpManager->CreateImage("pick");
   ASSERT_NE(pPlain, nullptr);
   EXPECT_EQ(pPlain->GetSize(), cVector2l(2, 2));
-  mpManager->Destroy(pPlain);
-  mpManager->Destroy(pDeep);
+  // With both loaded, the scores still choose: each name finds its own image again, one more user.
+  EXPECT_EQ(mpManager->CreateImage("deep/pick"), pDeep);
+  EXPECT_EQ(mpManager->CreateImage("pick"), pPlain);
+  EXPECT_EQ(mpManager->CreateImage("deep/pick"), pDeep);
+  EXPECT_EQ(pDeep->GetUserCount(), 3u);
+  EXPECT_EQ(pPlain->GetUserCount(), 2u);
+  EXPECT_EQ(mpManager->GetResourceNum(), 2u);
+  for (cFrameSubImage* p : {pPlain, pPlain, pDeep, pDeep, pDeep}) mpManager->Destroy(p);
+  EXPECT_EQ(mpManager->GetResourceNum(), 0u);
 }
 
 TEST_F(ImageManagerTest, FailuresAreReportedAndLeaveNothingBehind) {

@@ -7,6 +7,8 @@
 
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
+#include "engine/graphics/RenderableContainer.h"
+#include "engine/graphics/RenderableContainerNode.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/Resources.h"
@@ -601,6 +603,46 @@ TEST(MeshEntityValues, SettersPassOnChangesToEverySubMesh) {
   entity.SetRenderFlagBit(1, true);
   entity.SetRenderFlagBit(1, false);
   EXPECT_EQ(pSub->GetRenderFlags(), 6);  // visible in reflections and outside them from the start
+}
+
+// A flag set through the mesh entity reaches the container that holds its sub-meshes: their node
+// and its ancestors are marked, and the next update of the tree gathers the new bits.
+TEST(MeshEntityValues, RenderFlagsSetThroughTheEntityMarkTheSubMeshesNodes) {
+  cMesh mesh("crate.msh", u"/crate.msh", nullptr, nullptr);
+  mesh.CreateSubMesh("a");
+  mesh.CreateSubMesh("b");
+  cMeshEntity entity("crate", &mesh, nullptr, nullptr, nullptr);
+  iRenderableContainerNode root, leaf;
+  leaf.mpParent = &root;
+  root.mlstChildNodes.push_back(&leaf);
+  cRenderableContainerObjectCallback callback;
+  for (int i = 0; i < 2; ++i) {
+    cSubMeshEntity* pSub = entity.GetSubMeshEntity(i);
+    pSub->mpContainerNode = &leaf;
+    pSub->mpContainerCallback = &callback;
+    leaf.mlstObjects.push_back(pSub);
+  }
+  root.UpdateFlags();
+  EXPECT_EQ(root.mlRenderFlags, 6);
+  ASSERT_FALSE(root.mbNeedsFlagUpdate);
+
+  entity.SetRenderFlagBit(eRenderableFlag_ShadowCaster, true);
+  EXPECT_TRUE(leaf.mbNeedsFlagUpdate);
+  EXPECT_TRUE(root.mbNeedsFlagUpdate);
+  root.UpdateFlags();
+  EXPECT_EQ(root.mlRenderFlags, 7);
+  EXPECT_EQ(entity.GetSubMeshEntity(0)->GetRenderFlags(), 7);
+
+  entity.SetRenderFlagBit(eRenderableFlag_VisibleInReflection | eRenderableFlag_VisibleInNonReflection, false);
+  EXPECT_TRUE(root.mbNeedsFlagUpdate);
+  root.UpdateFlags();
+  EXPECT_EQ(root.mlRenderFlags, eRenderableFlag_ShadowCaster);
+  for (int i = 0; i < 2; ++i) {
+    entity.GetSubMeshEntity(i)->mpContainerCallback = nullptr;
+    entity.GetSubMeshEntity(i)->mpContainerNode = nullptr;
+  }
+  root.mlstChildNodes.clear();
+  leaf.mlstObjects.clear();
 }
 
 class cMeshEntityWorldTest : public cMeshEntityTest {
