@@ -1676,7 +1676,8 @@ TEST_F(ColladaDocumentTest, TracksFailWithTheirLinesAndMatrixAndReversedAxisChan
     test::cLogCapture log;
     EXPECT_EQ(mLoader.CreateAnimationTrack(&anim, c.mbBone ? &skeleton : nullptr, *mapAnim[c.msNode], mSet->mScene),
               nullptr);
-    EXPECT_EQ(log.Count(c.msLine), 1);
+    // The failure's line is the only one the track writes.
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{c.msLine});
     // An error of the readers' category mask, graphics and resources.
     EXPECT_EQ(log.LabelsContaining(c.msLine.substr(std::string("ERROR: ").size())), std::vector<int>{36});
   }
@@ -2780,7 +2781,7 @@ TEST_F(ColladaDocumentTest, TracksFindTheirNodeByNameAndEventKeysCarryTheVisibil
     SCOPED_TRACE(c.msNode);
     test::cLogCapture log;
     EXPECT_EQ(mLoader.CreateAnimationTrack(&anim, nullptr, *mapAnim[c.msNode], mSet->mScene), nullptr);
-    EXPECT_EQ(log.Count(c.msLine), 1);
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{c.msLine});
   }
   EXPECT_EQ(anim.GetTrackNum(), 1);
 
