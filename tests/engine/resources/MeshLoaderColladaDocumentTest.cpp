@@ -1868,6 +1868,25 @@ TEST_F(ColladaDocumentTest, LibraryNamesAreCaseSensitiveAndReadsAppendToTheirCol
   EXPECT_EQ(vGeometries[1].msId, "cube");
 }
 
+// A library whose name matches one row of the readers and whose type another goes to one reader
+// alone: the first of the two whose collection is asked for.
+TEST_F(ColladaDocumentTest, ALibraryMatchingTwoReadersGoesToTheFirstOneAsked) {
+  const tWString sPath = mFolder.Write(
+      "both.dae", DaeDocument(DaeAsset(), "<library_images type=\"GEOMETRY\"><image id=\"i\"><init_from>a.png"
+                                          "</init_from></image>" + test::DaeCubeGeometry("cube") + "</library_images>"));
+  std::vector<cColladaImage> vImages;
+  std::vector<cColladaGeometry> vGeometries;
+  ASSERT_TRUE(mLoader.ParseDocument(sPath, &vImages, nullptr, nullptr, nullptr, &vGeometries, nullptr, nullptr, nullptr));
+  ASSERT_EQ(vImages.size(), 1u);
+  EXPECT_EQ(vImages[0].msId, "i");
+  EXPECT_TRUE(vGeometries.empty());
+
+  vImages.clear();
+  ASSERT_TRUE(mLoader.ParseDocument(sPath, nullptr, nullptr, nullptr, nullptr, &vGeometries, nullptr, nullptr, nullptr));
+  ASSERT_EQ(vGeometries.size(), 1u);
+  EXPECT_EQ(vGeometries[0].msId, "cube");
+}
+
 // The axis conversion turns (x, y, z) into (-x, z, y) only while the last document read is Z-up.
 TEST_F(ColladaDocumentTest, TheAxisConversionTurnsZUpVectorsOnly) {
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset("Z_UP"), "")));
