@@ -815,6 +815,17 @@ TEST_F(ColladaDocumentTest, ControllersReadJointNamesMatricesAndInfluencesWithin
   ASSERT_EQ(a.mvPairs[2].size(), 2u);
   EXPECT_EQ(a.mvPairs[2][1].mlJoint, 2);
   EXPECT_EQ(a.mvPairs[2][1].mlWeight, 2);
+  // The pairs (0, 0), (1, 1), (2, 2) and (0, 1) are dealt in their order: the first to position 0,
+  // none to position 1, the next two to position 2; the fourth is left over.
+  const struct {
+    size_t mlPosition, mlIndex;
+    int mlJoint, mlWeight;
+  } vDealt[] = {{0, 0, 0, 0}, {2, 0, 1, 1}, {2, 1, 2, 2}};
+  for (const auto& d : vDealt) {
+    SCOPED_TRACE(d.mlPosition * 10 + d.mlIndex);
+    EXPECT_EQ(a.mvPairs[d.mlPosition][d.mlIndex].mlJoint, d.mlJoint);
+    EXPECT_EQ(a.mvPairs[d.mlPosition][d.mlIndex].mlWeight, d.mlWeight);
+  }
   EXPECT_EQ(log.CountContaining("No bind matrix in controller 'a' using identity"), 1);
   EXPECT_EQ(log.Count("WARNING: No bind matrix in controller 'a' using identity\n"), 1);
   EXPECT_EQ(a.m_mtxBindShape, cMatrixf_Identity);
