@@ -253,6 +253,11 @@ TEST(MshWriter, ElementRecordsGoInTypeOrderAndAnUnwritableFormatKeepsOnlyItsHead
   // Both under the label mask of the file loaders' errors.
   for (const char* sLine : {"when getting vertexbuffer data", "when adding binary data"})
     EXPECT_EQ(log.LabelsContaining(sLine), std::vector<int>{36}) << sLine;
+  // The two lines in this order, and nothing else written for the element.
+  EXPECT_EQ(log.Lines(),
+            (std::vector<std::string>{
+                "ERROR: Vertex buffer has incorrect format when getting vertexbuffer data during loading of MSH file!\n",
+                "ERROR: Vertex buffer has incorrect format when adding binary data during loading of MSH file!\n"}));
 
   const auto vBytes = Bytes(buffer);
   // 25 header bytes; the sub-mesh "s" without material: name, material, matrix, scale, flag,
@@ -738,6 +743,13 @@ TEST(MshFormat, HeaderOnlyElementOfTheWriterReadsBackWithoutDataAndTheRestWhole)
   EXPECT_EQ(log.Count("ERROR: Vertex buffer has incorrect format when getting vertexbuffer data during loading of MSH file!\n"),
             1);
   EXPECT_EQ(log.Count("ERROR: Vertex buffer has incorrect format when getting binary data during loading of MSH file!\n"), 1);
+  // The reader's two lines in this order, and no other.
+  EXPECT_EQ(log.Lines(),
+            (std::vector<std::string>{
+                "ERROR: Vertex buffer has incorrect format when getting vertexbuffer data during loading of MSH file!\n",
+                "ERROR: Vertex buffer has incorrect format when getting binary data during loading of MSH file!\n"}));
+  for (const char* sLine : {"when getting vertexbuffer data", "when getting binary data"})
+    EXPECT_EQ(log.LabelsContaining(sLine), std::vector<int>{36}) << sLine;
   ASSERT_EQ(pRead->GetSubMeshNum(), 1);
   auto* pReadVtx = static_cast<cTestVertexBuffer*>(pRead->GetSubMesh(0)->GetVertexBuffer());
   EXPECT_EQ(pReadVtx->GetElementNum(eVertexBufferElement_Color0), 0);

@@ -815,6 +815,17 @@ TEST_F(ColladaDocumentTest, ControllersReadJointNamesMatricesAndInfluencesWithin
   ASSERT_EQ(a.mvPairs[2].size(), 2u);
   EXPECT_EQ(a.mvPairs[2][1].mlJoint, 2);
   EXPECT_EQ(a.mvPairs[2][1].mlWeight, 2);
+  // The pairs (0, 0), (1, 1), (2, 2) and (0, 1) are dealt in their order: the first to position 0,
+  // none to position 1, the next two to position 2; the fourth is left over.
+  const struct {
+    size_t mlPosition, mlIndex;
+    int mlJoint, mlWeight;
+  } vDealt[] = {{0, 0, 0, 0}, {2, 0, 1, 1}, {2, 1, 2, 2}};
+  for (const auto& d : vDealt) {
+    SCOPED_TRACE(d.mlPosition * 10 + d.mlIndex);
+    EXPECT_EQ(a.mvPairs[d.mlPosition][d.mlIndex].mlJoint, d.mlJoint);
+    EXPECT_EQ(a.mvPairs[d.mlPosition][d.mlIndex].mlWeight, d.mlWeight);
+  }
   EXPECT_EQ(log.CountContaining("No bind matrix in controller 'a' using identity"), 1);
   EXPECT_EQ(log.Count("WARNING: No bind matrix in controller 'a' using identity\n"), 1);
   EXPECT_EQ(a.m_mtxBindShape, cMatrixf_Identity);
@@ -1676,7 +1687,8 @@ TEST_F(ColladaDocumentTest, TracksFailWithTheirLinesAndMatrixAndReversedAxisChan
     test::cLogCapture log;
     EXPECT_EQ(mLoader.CreateAnimationTrack(&anim, c.mbBone ? &skeleton : nullptr, *mapAnim[c.msNode], mSet->mScene),
               nullptr);
-    EXPECT_EQ(log.Count(c.msLine), 1);
+    // The failure's line is the only one the track writes.
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{c.msLine});
     // An error of the readers' category mask, graphics and resources.
     EXPECT_EQ(log.LabelsContaining(c.msLine.substr(std::string("ERROR: ").size())), std::vector<int>{36});
   }
@@ -1865,6 +1877,25 @@ TEST_F(ColladaDocumentTest, LibraryNamesAreCaseSensitiveAndReadsAppendToTheirCol
   EXPECT_EQ(vImages[1].msId, "i");
   EXPECT_EQ(vImages[2].msId, "i");
   EXPECT_EQ(vGeometries[1].msId, "cube");
+}
+
+// A library whose name matches one row of the readers and whose type another goes to one reader
+// alone: the first of the two whose collection is asked for.
+TEST_F(ColladaDocumentTest, ALibraryMatchingTwoReadersGoesToTheFirstOneAsked) {
+  const tWString sPath = mFolder.Write(
+      "both.dae", DaeDocument(DaeAsset(), "<library_images type=\"GEOMETRY\"><image id=\"i\"><init_from>a.png"
+                                          "</init_from></image>" + test::DaeCubeGeometry("cube") + "</library_images>"));
+  std::vector<cColladaImage> vImages;
+  std::vector<cColladaGeometry> vGeometries;
+  ASSERT_TRUE(mLoader.ParseDocument(sPath, &vImages, nullptr, nullptr, nullptr, &vGeometries, nullptr, nullptr, nullptr));
+  ASSERT_EQ(vImages.size(), 1u);
+  EXPECT_EQ(vImages[0].msId, "i");
+  EXPECT_TRUE(vGeometries.empty());
+
+  vImages.clear();
+  ASSERT_TRUE(mLoader.ParseDocument(sPath, nullptr, nullptr, nullptr, nullptr, &vGeometries, nullptr, nullptr, nullptr));
+  ASSERT_EQ(vGeometries.size(), 1u);
+  EXPECT_EQ(vGeometries[0].msId, "cube");
 }
 
 // The axis conversion turns (x, y, z) into (-x, z, y) only while the last document read is Z-up.
@@ -2780,7 +2811,7 @@ TEST_F(ColladaDocumentTest, TracksFindTheirNodeByNameAndEventKeysCarryTheVisibil
     SCOPED_TRACE(c.msNode);
     test::cLogCapture log;
     EXPECT_EQ(mLoader.CreateAnimationTrack(&anim, nullptr, *mapAnim[c.msNode], mSet->mScene), nullptr);
-    EXPECT_EQ(log.Count(c.msLine), 1);
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{c.msLine});
   }
   EXPECT_EQ(anim.GetTrackNum(), 1);
 

@@ -105,6 +105,7 @@ class GraphicsScriptApiDrawTest : public ::testing::Test {
                                               {"uv_quad_frag.vksl", kUvFragmentShader},
                                               {"plain.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits /></Material>)"},
                                               {"rock.mat", R"(<Material><Main Type="SolidDiffuse" PhysicsMaterial="Rock" /><TextureUnits /></Material>)"},
+                                              {"full.mat", R"(<Material><Main Type="SolidDiffuse" ForceFullScaleTextures="true" /><TextureUnits /></Material>)"},
                                               {"probe_font.fnt", FontFile()}});
     // The font's page beside it, written through the project's DDS writer; the font reads it by
     // its path.
@@ -189,6 +190,14 @@ TEST_F(GraphicsScriptApiDrawTest, MaterialsAndTranslationsComeThroughTheResource
       cResources_DestroyMaterial(null);
       return s;
     }
+    tString FullScale() {
+      cMaterial@ plain = cResources_CreateMaterial("plain.mat");
+      cMaterial@ full = cResources_CreateMaterial("full.mat");
+      tString s = "" + plain.GetForceFullScaleTextures() + " " + full.GetForceFullScaleTextures();
+      cResources_DestroyMaterial(plain);
+      cResources_DestroyMaterial(full);
+      return s;
+    }
     tWString Translated() { return cResources_Translate("Menu", "Start"); }
     tString Mesh() {
       cMesh@ m = cResources_CreateMesh("core_box.msh");
@@ -202,6 +211,9 @@ TEST_F(GraphicsScriptApiDrawTest, MaterialsAndTranslationsComeThroughTheResource
   )");
   ASSERT_NE(pModule, nullptr);
   EXPECT_EQ(Script().Call<tString>(pModule, "tString Materials()"), "true true plain.mat Default Rock [] true");
+  EXPECT_EQ(Resources()->GetMaterialManager()->GetResourceNum(), 0u);
+  // A script reads the file's full-scale switch: off unless the file turns it on.
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString FullScale()"), "false true");
   EXPECT_EQ(Resources()->GetMaterialManager()->GetResourceNum(), 0u);
   ASSERT_EQ(Resources()->GetLanguageFile(), nullptr);
   EXPECT_EQ(Script().Call<tWString>(pModule, "tWString Translated()"), u"");
