@@ -297,6 +297,30 @@ TEST_F(GraphicsInitTest, TheDeviceIsOpenedWithTheValuesInitWasGiven) {
   }
   EXPECT_TRUE(closed.mvInts.empty());
   EXPECT_TRUE(closed.msCaption.empty());
+
+  // Of the set-up flags only bit 1 is read: every other bit set opens nothing, and with bit 1
+  // among others the device is opened and the module made whole.
+  EXPECT_EQ(eEngineSetupFlag_Graphics, 1);
+  const struct {
+    int mlFlags;
+    bool mbOpened;
+  } vFlagCases[] = {{~1, false}, {1 | 2 | 8 | 0x100, true}};
+  for (const auto& c : vFlagCases) {
+    SCOPED_TRACE(c.mlFlags);
+    cRecordingDevice device;
+    {
+      test::cLogCapture quiet;
+      cGraphics graphics(&device, nullptr);
+      EXPECT_TRUE(graphics.Init(800, 600, 24, 75, 1, 4, 2, "Title", cVector2l(10, 20), &mResources, nullptr,
+                                c.mlFlags));
+      EXPECT_EQ(graphics.IsLowLevelInitialized(), c.mbOpened);
+      EXPECT_EQ(graphics.GetRendererNum(), c.mbOpened ? 3 : 0);
+      EXPECT_EQ(graphics.GetMaterialType("soliddiffuse") != nullptr, c.mbOpened);
+      EXPECT_EQ(graphics.GetPostEffectTypes().size(), c.mbOpened ? 7u : 0u);
+    }
+    EXPECT_EQ(device.mvInts.empty(), !c.mbOpened);
+    gMaterialTypesAlive = true;
+  }
 }
 
 // Every renderer's clock goes on by the frame's step and starts again from the remainder past
