@@ -73,6 +73,34 @@ class GraphicsInitTest : public ::testing::Test {
   cResources mResources{&mBackEnd, &mDevice};
 };
 
+// Before Init the module holds its two back ends and nothing else; what it is asked for then
+// finds nothing, and it goes without having started.
+TEST_F(GraphicsInitTest, AConstructedModuleHoldsItsDeviceAndNothingMade) {
+  auto pGraphics = std::make_unique<cGraphics>(&mDevice, &mBackEnd);
+  EXPECT_EQ(pGraphics->GetLowLevel(), &mDevice);
+  EXPECT_EQ(pGraphics->GetResources(), nullptr);
+  EXPECT_EQ(pGraphics->GetMeshCreator(), nullptr);
+  EXPECT_EQ(pGraphics->GetTextureCreator(), nullptr);
+  EXPECT_EQ(pGraphics->GetDecalMeshGenerator(), nullptr);
+  EXPECT_FALSE(pGraphics->IsLowLevelInitialized());
+  EXPECT_EQ(pGraphics->GetRendererNum(), 0);
+  EXPECT_EQ(pGraphics->GetRenderer(eRenderer_Main), nullptr);
+  EXPECT_EQ(pGraphics->GetMaterialType("soliddiffuse"), nullptr);
+  EXPECT_TRUE(pGraphics->GetPostEffectTypes().empty());
+  EXPECT_TRUE(pGraphics->GetPostEffectComposites().empty());
+  EXPECT_TRUE(pGraphics->GetTempFrameBuffers().empty());
+  EXPECT_EQ(pGraphics->GetTextureNum(), 0u);
+  EXPECT_EQ(pGraphics->GetHeightMapNum(), 0u);
+  pGraphics->VariableUpdate(0.5f);
+  pGraphics->ReloadRendererData();
+  pGraphics->ReloadMaterials();
+  test::cLogCapture capture;
+  pGraphics.reset();
+  EXPECT_EQ(capture.Count("Exiting Graphics Module\n"), 1);
+  EXPECT_EQ(capture.CountContaining("- "), 0);
+  gMaterialTypesAlive = true;
+}
+
 TEST_F(GraphicsInitTest, WithTheGraphicsFlag_CreatesRenderersMaterialTypesAndPostEffectTypesInOrder) {
   test::cLogCapture capture;
   auto pGraphics = std::make_unique<cGraphics>(&mDevice, nullptr);
