@@ -95,6 +95,9 @@ TEST_F(GraphicsOnDeviceTest, DepthStencilBuffersAreMatchedByAtLeastTheAskedBitsA
   EXPECT_EQ(pBuffer->GetUserCount(), 2);
   EXPECT_EQ(mpGraphics->FindDepthStencilBuffer(cVector2l(512, 512), 24, 8), pBuffer);
   EXPECT_EQ(pBuffer->GetUserCount(), 2);
+  // Only exactly its size matches: neither another width nor another height.
+  EXPECT_EQ(mpGraphics->FindDepthStencilBuffer(cVector2l(256, 512), 0, 0), nullptr);
+  EXPECT_EQ(mpGraphics->FindDepthStencilBuffer(cVector2l(512, 1024), 0, 0), nullptr);
   // More bits than the buffer holds match nothing; without looking first a new buffer is made.
   EXPECT_EQ(mpGraphics->FindDepthStencilBuffer(cVector2l(512, 512), 32, 8), nullptr);
   EXPECT_EQ(mpGraphics->FindDepthStencilBuffer(cVector2l(512, 512), 24, 16), nullptr);
