@@ -153,6 +153,8 @@ bool cGraphics::Init(int alWidth, int alHeight, int alBpp, int alRefreshRate, in
       Error(eLogLabel_Graphics, "Unknown display mode %d, opening a window instead\n", alDisplayMode);
     }
     if (mpLowLevelGraphics == nullptr) {
+      // A module with a device always answers true; one asked to draw without any device would
+      // otherwise report a start that cannot draw as a success.
       Error(eLogLabel_Graphics, "The graphics module has no device to initialise\n");
       bResult = false;
     } else {

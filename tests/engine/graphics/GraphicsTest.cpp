@@ -73,6 +73,34 @@ class GraphicsInitTest : public ::testing::Test {
   cResources mResources{&mBackEnd, &mDevice};
 };
 
+// Before Init the module holds its two back ends and nothing else; what it is asked for then
+// finds nothing, and it goes without having started.
+TEST_F(GraphicsInitTest, AConstructedModuleHoldsItsDeviceAndNothingMade) {
+  auto pGraphics = std::make_unique<cGraphics>(&mDevice, &mBackEnd);
+  EXPECT_EQ(pGraphics->GetLowLevel(), &mDevice);
+  EXPECT_EQ(pGraphics->GetResources(), nullptr);
+  EXPECT_EQ(pGraphics->GetMeshCreator(), nullptr);
+  EXPECT_EQ(pGraphics->GetTextureCreator(), nullptr);
+  EXPECT_EQ(pGraphics->GetDecalMeshGenerator(), nullptr);
+  EXPECT_FALSE(pGraphics->IsLowLevelInitialized());
+  EXPECT_EQ(pGraphics->GetRendererNum(), 0);
+  EXPECT_EQ(pGraphics->GetRenderer(eRenderer_Main), nullptr);
+  EXPECT_EQ(pGraphics->GetMaterialType("soliddiffuse"), nullptr);
+  EXPECT_TRUE(pGraphics->GetPostEffectTypes().empty());
+  EXPECT_TRUE(pGraphics->GetPostEffectComposites().empty());
+  EXPECT_TRUE(pGraphics->GetTempFrameBuffers().empty());
+  EXPECT_EQ(pGraphics->GetTextureNum(), 0u);
+  EXPECT_EQ(pGraphics->GetHeightMapNum(), 0u);
+  pGraphics->VariableUpdate(0.5f);
+  pGraphics->ReloadRendererData();
+  pGraphics->ReloadMaterials();
+  test::cLogCapture capture;
+  pGraphics.reset();
+  EXPECT_EQ(capture.Count("Exiting Graphics Module\n"), 1);
+  EXPECT_EQ(capture.CountContaining("- "), 0);
+  gMaterialTypesAlive = true;
+}
+
 TEST_F(GraphicsInitTest, WithTheGraphicsFlag_CreatesRenderersMaterialTypesAndPostEffectTypesInOrder) {
   test::cLogCapture capture;
   auto pGraphics = std::make_unique<cGraphics>(&mDevice, nullptr);
@@ -297,6 +325,30 @@ TEST_F(GraphicsInitTest, TheDeviceIsOpenedWithTheValuesInitWasGiven) {
   }
   EXPECT_TRUE(closed.mvInts.empty());
   EXPECT_TRUE(closed.msCaption.empty());
+
+  // Of the set-up flags only bit 1 is read: every other bit set opens nothing, and with bit 1
+  // among others the device is opened and the module made whole.
+  EXPECT_EQ(eEngineSetupFlag_Graphics, 1);
+  const struct {
+    int mlFlags;
+    bool mbOpened;
+  } vFlagCases[] = {{~1, false}, {1 | 2 | 8 | 0x100, true}};
+  for (const auto& c : vFlagCases) {
+    SCOPED_TRACE(c.mlFlags);
+    cRecordingDevice device;
+    {
+      test::cLogCapture quiet;
+      cGraphics graphics(&device, nullptr);
+      EXPECT_TRUE(graphics.Init(800, 600, 24, 75, 1, 4, 2, "Title", cVector2l(10, 20), &mResources, nullptr,
+                                c.mlFlags));
+      EXPECT_EQ(graphics.IsLowLevelInitialized(), c.mbOpened);
+      EXPECT_EQ(graphics.GetRendererNum(), c.mbOpened ? 3 : 0);
+      EXPECT_EQ(graphics.GetMaterialType("soliddiffuse") != nullptr, c.mbOpened);
+      EXPECT_EQ(graphics.GetPostEffectTypes().size(), c.mbOpened ? 7u : 0u);
+    }
+    EXPECT_EQ(device.mvInts.empty(), !c.mbOpened);
+    gMaterialTypesAlive = true;
+  }
 }
 
 // Every renderer's clock goes on by the frame's step and starts again from the remainder past

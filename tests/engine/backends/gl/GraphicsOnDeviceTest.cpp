@@ -64,6 +64,13 @@ TEST_F(GraphicsOnDeviceTest, TempFrameBuffersAreSharedBySizeFormatAndIndexAndFre
   EXPECT_EQ(static_cast<iTexture*>(pOtherFormat->GetColorAttachment(0))->GetPixelFormat(), ePixelFormat_RGBA16);
   EXPECT_EQ(pColor->GetPixelFormat(), ePixelFormat_RGBA);
   mpGraphics->ReleaseTempFrameBuffer(pOtherFormat);
+  // So does one that differs only in the height, named by its own size.
+  iFrameBuffer* pOtherHeight = mpGraphics->GetTempFrameBuffer(cVector2l(512, 128), ePixelFormat_RGBA, 0);
+  ASSERT_NE(pOtherHeight, nullptr);
+  EXPECT_NE(pOtherHeight, pFirst);
+  EXPECT_EQ(pOtherHeight->GetName(), "TempBuffer512x128:" + std::to_string(static_cast<int>(ePixelFormat_RGBA)));
+  EXPECT_EQ(mpGraphics->GetTempFrameBuffers()[0].mlUserCount, 2);
+  mpGraphics->ReleaseTempFrameBuffer(pOtherHeight);
 
   mpGraphics->ReleaseTempFrameBuffer(pFirst);
   EXPECT_EQ(mpGraphics->GetTempFrameBuffers().size(), 2u);
@@ -88,6 +95,9 @@ TEST_F(GraphicsOnDeviceTest, DepthStencilBuffersAreMatchedByAtLeastTheAskedBitsA
   EXPECT_EQ(pBuffer->GetUserCount(), 2);
   EXPECT_EQ(mpGraphics->FindDepthStencilBuffer(cVector2l(512, 512), 24, 8), pBuffer);
   EXPECT_EQ(pBuffer->GetUserCount(), 2);
+  // Only exactly its size matches: neither another width nor another height.
+  EXPECT_EQ(mpGraphics->FindDepthStencilBuffer(cVector2l(256, 512), 0, 0), nullptr);
+  EXPECT_EQ(mpGraphics->FindDepthStencilBuffer(cVector2l(512, 1024), 0, 0), nullptr);
   // More bits than the buffer holds match nothing; without looking first a new buffer is made.
   EXPECT_EQ(mpGraphics->FindDepthStencilBuffer(cVector2l(512, 512), 32, 8), nullptr);
   EXPECT_EQ(mpGraphics->FindDepthStencilBuffer(cVector2l(512, 512), 24, 16), nullptr);
@@ -96,6 +106,12 @@ TEST_F(GraphicsOnDeviceTest, DepthStencilBuffersAreMatchedByAtLeastTheAskedBitsA
   EXPECT_NE(pFresh, pBuffer);
   EXPECT_EQ(pFresh->GetUserCount(), 1);
   EXPECT_EQ(pBuffer->GetUserCount(), 2);
+  // Of two that match, the first listed is the one found and the one shared.
+  EXPECT_EQ(mpGraphics->FindDepthStencilBuffer(cVector2l(512, 512), 24, 8), pBuffer);
+  EXPECT_EQ(mpGraphics->CreateDepthStencilBuffer(cVector2l(512, 512), 24, 8, true), pBuffer);
+  EXPECT_EQ(pBuffer->GetUserCount(), 3);
+  EXPECT_EQ(pFresh->GetUserCount(), 1);
+  mpGraphics->DestroyDepthStencilBuffer(pBuffer);
   mpGraphics->DestroyDepthStencilBuffer(pFresh);
 
   iDepthStencilBuffer* pOther = mpGraphics->CreateDepthStencilBuffer(cVector2l(512, 256), 16, 0, true);
