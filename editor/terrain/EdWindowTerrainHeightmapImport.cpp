@@ -33,7 +33,9 @@ cGraphics* EditorGraphics(iEditor* apEditor) {
   return pEngine ? pEngine->GetGraphics() : nullptr;
 }
 
-// A raw file holds the floats as they were written: NaN becomes 0 and the rest is held to [0, 1].
+// The floats of a raw file are taken as they stand except where no terrain could hold them: every
+// brush keeps the heights within 0 … the maximum height, so a NaN becomes 0 and the rest is held
+// to [0, 1] instead of raising the terrain past its maximum or spreading NaN through its normals.
 void ClampHeights(cHeightMap* apMap) {
   float* pValues = apMap ? apMap->GetValues() : nullptr;
   if (pValues == nullptr) return;

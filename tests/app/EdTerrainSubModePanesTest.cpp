@@ -240,6 +240,68 @@ TEST_F(EdTerrainSubModePanesTest, EachSubModeShowsItsPaneAndTheCurrentBrushsPane
   EXPECT_TRUE(pDiffuse->GetBrushPane(1)->IsActive());
 }
 
+// "Sample" is a toggle: a click holds it down until the flatten brush takes the request, a second
+// click lets it go; the key H presses it only without modifiers, only while the button takes input,
+// and not while a text box has the keys.
+TEST_F(EdTerrainSubModePanesTest, SampleIsPressedByAClickAndByThePlainKeyHOnly) {
+  ChooseSubMode(0);
+  auto* pHeights = Pane<cHeightMapSubModePane>(0);
+  ASSERT_NE(pHeights, nullptr);
+  auto* pSub = static_cast<iTerrainEditSubModeLayered*>(mpMode->GetSubMode(0));
+  pHeights->GetBrushTypeInput()->SetValue(1, true);
+  Frame({});
+  auto* pBrush = dynamic_cast<cEdHeightMapFlattenBrush*>(pSub->GetCurrentBrush());
+  auto* pPane = dynamic_cast<cEdHeightMapFlattenBrushPane*>(pHeights->GetBrushPane(1));
+  ASSERT_TRUE(pBrush && pPane);
+  cWidgetButton* pSample = pPane->GetSampleButton();
+  ASSERT_NE(pSample, nullptr);
+  EXPECT_EQ(pSample->GetText(), u"Sample");
+  EXPECT_FALSE(pPane->ConsumeSampleRequest());
+
+  Click(pSample);
+  EXPECT_TRUE(pSample->IsPressed());
+  EXPECT_TRUE(pBrush->mbSampleRequested);
+  EXPECT_TRUE(pPane->ConsumeSampleRequest());
+  EXPECT_FALSE(pSample->IsPressed());
+  EXPECT_FALSE(pPane->ConsumeSampleRequest());
+  Click(pSample);
+  Click(pSample);
+  EXPECT_FALSE(pSample->IsPressed());
+  EXPECT_FALSE(pBrush->mbSampleRequested);
+
+  const struct {
+    const char* sWhat;
+    Uint16 lMod;
+    bool bEnabled;
+    bool bPressed;
+  } vCases[] = {
+      {"shift", KMOD_LSHIFT, true, false},
+      {"control", KMOD_LCTRL, true, false},
+      {"alt", KMOD_LALT, true, false},
+      {"disabled", KMOD_NONE, false, false},
+      {"plain", KMOD_NONE, true, true},
+  };
+  for (const auto& c : vCases) {
+    pSample->SetEnabled(c.bEnabled);
+    Frame({test::KeyEvent(true, SDLK_h, SDL_SCANCODE_UNKNOWN, c.lMod)});
+    Frame({test::KeyEvent(false, SDLK_h, SDL_SCANCODE_UNKNOWN, c.lMod)});
+    Frame({});
+    EXPECT_EQ(pSample->IsPressed(), c.bPressed) << c.sWhat;
+    EXPECT_EQ(pBrush->mbSampleRequested, c.bPressed) << c.sWhat;
+  }
+  Click(pSample);
+  ASSERT_FALSE(pSample->IsPressed());
+  ASSERT_FALSE(pBrush->mbSampleRequested);
+
+  // An "h" typed into the "Height" box is text, not the shortcut.
+  Click(pPane->GetHeightInput()->GetInputWidget(0));
+  Frame({test::KeyEvent(true, SDLK_h), test::TextEvent("h")});
+  Frame({test::KeyEvent(false, SDLK_h)});
+  Frame({});
+  EXPECT_FALSE(pSample->IsPressed());
+  EXPECT_FALSE(pBrush->mbSampleRequested);
+}
+
 TEST_F(EdTerrainSubModePanesTest, ImportAndGenerateOpenTheirWindowOnce) {
   ChooseSubMode(0);
   auto* pPane = Pane<cHeightMapSubModePane>(0);

@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <vector>
 
 #include "editor/framework/EdActionHandler.h"
+#include "editor/framework/EdInput.h"
 #include "editor/framework/EdInputFile.h"
 #include "editor/framework/EdInputNumber.h"
 #include "editor/framework/EdInputValues.h"
@@ -30,6 +33,7 @@
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetImage.h"
+#include "engine/gui/WidgetLabel.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderHandler.h"
 #include "engine/resources/Resources.h"
@@ -267,6 +271,23 @@ TEST_F(EdWindowTerrainHeightmapTest, ImportShowsItsGroupsAndSizes) {
   EXPECT_EQ(pWindow->GetTypeInput()->GetHandle()->GetLocalPosition().x, 10);
   EXPECT_EQ(pWindow->GetTypeInput()->GetHandle()->GetLocalPosition().y, 30);
   EXPECT_TRUE(pWindow->OnInputValueChange(nullptr));
+  // The labels of both groups' inputs and the button's caption.
+  const struct {
+    iEdInput* pInput;
+    const char16_t* sLabel;
+  } vLabels[] = {{pWindow->GetTypeInput(), u"Import Type"},
+                 {pWindow->GetPackedFileInput(), u"File"},
+                 {pWindow->GetRawFileInput(), u"File"},
+                 {pWindow->GetSizeInput(), u"Size"}};
+  for (const auto& c : vLabels) {
+    ASSERT_NE(c.pInput->GetLabelWidget(), nullptr) << cString::To8Char(c.sLabel);
+    EXPECT_EQ(c.pInput->GetLabelWidget()->GetText(), c.sLabel);
+  }
+  EXPECT_EQ(pWindow->GetImportButton()->GetText(), u"Import");
+  // The packed "File" sits in the packed group, the raw "File" and "Size" in the raw one.
+  EXPECT_EQ(pWindow->GetPackedFileInput()->GetHandle()->GetParent(), pWindow->GetGroup(0));
+  EXPECT_EQ(pWindow->GetRawFileInput()->GetHandle()->GetParent(), pWindow->GetGroup(1));
+  EXPECT_EQ(pWindow->GetSizeInput()->GetHandle()->GetParent(), pWindow->GetGroup(1));
 
   // Without a file the preview is empty; the import button sits 5 below the 250-high preview.
   Pass();
@@ -504,7 +525,26 @@ TEST_F(EdWindowTerrainHeightmapTest, AFileThatDoesNotLoadImportsNothingAndTheBut
   }
   WriteRaw("short.raw", std::vector<float>(8 * 8 - 1, 0.5f));
   WriteRaw("good.raw", std::vector<float>(8 * 8, 0.75f));
+  WriteRaw("gone.raw", std::vector<float>(8 * 8, 0.5f));
+  {
+    // A DXT1 image of 4 × 4 texels: the 128-byte header and one 8-byte block.
+    uint32_t vHeader[32] = {};
+    std::memcpy(&vHeader[0], "DDS ", 4);
+    vHeader[1] = 124;
+    vHeader[2] = 0x1 | 0x2 | 0x4 | 0x1000 | 0x80000;
+    vHeader[3] = 4, vHeader[4] = 4, vHeader[5] = 8, vHeader[7] = 1;
+    vHeader[19] = 32, vHeader[20] = 0x4;
+    std::memcpy(&vHeader[21], "DXT1", 4);
+    vHeader[27] = 0x1000;
+    const unsigned char vBlock[8] = {0xff, 0xff, 0, 0, 0, 0, 0, 0};
+    FILE* pFile = std::fopen((mpFiles / "block.dds").c_str(), "wb");
+    std::fwrite(vHeader, sizeof(vHeader), 1, pFile);
+    std::fwrite(vBlock, sizeof(vBlock), 1, pFile);
+    std::fclose(pFile);
+  }
   IndexFiles();
+  // Found when the folder was read, gone when the file is opened.
+  std::filesystem::remove(mpFiles / "gone.raw");
   cEdWindowTerrainHeightmapImport* pWindow = OpenImport();
   const struct {
     const char* mpName;
@@ -512,7 +552,9 @@ TEST_F(EdWindowTerrainHeightmapTest, AFileThatDoesNotLoadImportsNothingAndTheBut
     const char16_t* mpFile;
     const char* mpLine;
   } vCases[] = {{"packed", 0, u"broken.png", "Could not load height map packed rgb file '"},
-                {"raw", 1, u"short.raw", "Height map raw file '"}};
+                {"raw", 1, u"short.raw", "Height map raw file '"},
+                {"compressed", 0, u"block.dds", "Cannot load height map from compressed bitmap "},
+                {"unreadable raw", 1, u"gone.raw", "Could not load height map raw file '"}};
   const size_t lSteps = Undo()->GetUndoNum();
   for (const auto& c : vCases) {
     SCOPED_TRACE(c.mpName);

@@ -5,12 +5,15 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
+#include "editor/framework/EdActionHandler.h"
 #include "editor/framework/EdEditModeHandler.h"
 #include "editor/framework/EdInputColor.h"
 #include "editor/framework/EdInputValues.h"
 #include "editor/framework/EdInputNumber.h"
+#include "editor/framework/EdUndoContext.h"
 #include "editor/framework/EdWindowHandler.h"
 #include "editor/terrain/EdEditModeTerrain.h"
 #include "editor/terrain/EdTerrain.h"
@@ -24,6 +27,7 @@
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetImage.h"
+#include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetSlider.h"
 #include "engine/gui/WidgetTextBox.h"
 #include "engine/input/Input.h"
@@ -543,6 +547,82 @@ TEST_F(EdTerrainBrushPaneTest, ThePreviewBitmapIsOneRGBAImageAndItsTextureGoesWi
   float fStep = 1.0f / 60;
   mpEditor->GetWindowHandler()->DispatchMessage(eEdModuleMsg_Update, &fStep);
   EXPECT_EQ(pGraphics->GetTextureNum(), lBefore);
+}
+
+// The pane writes straight into its brush: no input of any pane kind leaves an undo step.
+TEST_F(EdTerrainBrushPaneTest, NoEditOfAPaneIsAnUndoStep) {
+  mpEditor->mpMap->GetTerrain()->SetMaxHeight(100);
+  auto* pFlatten = Pane<cEdHeightMapFlattenBrushPane>(Brush(0, 1));
+  auto* pColour = Pane<iEdDiffuseColorBlendBrushPane>(Brush(2, 0));
+  ASSERT_TRUE(pFlatten && pColour);
+  cEdUndoContext* pUndo = mpEditor->GetActionHandler()->GetCurrentContext();
+  ASSERT_NE(pUndo, nullptr);
+  const size_t lBefore = pUndo->GetUndoNum();
+  const struct {
+    cEdInputNumber* pInput;
+    float fValue;
+  } vNumbers[] = {
+      {pFlatten->GetInnerRadiusInput(), 2}, {pFlatten->GetOuterRadiusInput(), 6}, {pFlatten->GetFalloffInput(), 2},
+      {pFlatten->GetHardnessInput(), 0.5f}, {pFlatten->GetHeightInput(), 30},     {pFlatten->GetOctavesInput(), 4},
+      {pFlatten->GetFrequencyInput(), 3},   {pColour->GetInnerRadiusInput(), 3},  {pColour->GetHardnessInput(), 0.7f},
+  };
+  for (const auto& c : vNumbers) {
+    Enter(c.pInput, c.fValue);
+    EXPECT_EQ(pUndo->GetUndoNum(), lBefore) << cString::To8Char(c.pInput->GetLabelWidget()->GetText());
+  }
+  pFlatten->GetNoiseInput()->SetValue(!pFlatten->GetNoiseInput()->GetValue(), true);
+  pColour->GetColorInput()->SetValue(cColor(0, 1, 0, 1), true);
+  pFlatten->GetSampleButton()->SetPressed(true, true);
+  EXPECT_EQ(pUndo->GetUndoNum(), lBefore);
+  EXPECT_FALSE(mpEditor->GetActionHandler()->CanUndo());
+}
+
+// Each brush gets the pane of its kind; two brushes of a kind each have a pane of their own, with a
+// preview texture named after that brush.
+TEST_F(EdTerrainBrushPaneTest, EachBrushHasThePaneOfItsKindAndItsOwnPreview) {
+  auto* pAdd = Pane<iEdTerrainBrushPane>(Brush(1, 0));
+  auto* pErase = Pane<iEdTerrainBrushPane>(Brush(1, 1));
+  auto* pReplace = Pane<iEdTerrainBrushPane>(Brush(2, 0));
+  auto* pColourAdd = Pane<iEdTerrainBrushPane>(Brush(2, 1));
+  ASSERT_TRUE(pAdd && pErase && pReplace && pColourAdd);
+  EXPECT_NE(dynamic_cast<cEdTextureBrushAdd*>(pAdd->GetBrush()), nullptr);
+  EXPECT_NE(dynamic_cast<cEdTextureBrushErase*>(pErase->GetBrush()), nullptr);
+  for (iEdTerrainBrushPane* pPane : {pAdd, pErase}) {
+    EXPECT_NE(dynamic_cast<iEdTextureBrushPane*>(pPane), nullptr);
+    EXPECT_EQ(dynamic_cast<iEdHeightMapBrushPane*>(pPane), nullptr);
+    EXPECT_EQ(dynamic_cast<iEdDiffuseColorBlendBrushPane*>(pPane), nullptr);
+    EXPECT_EQ(pPane->GetNoiseInput(), nullptr);
+  }
+  for (iEdTerrainBrushPane* pPane : {pReplace, pColourAdd}) {
+    auto* pColourPane = dynamic_cast<iEdDiffuseColorBlendBrushPane*>(pPane);
+    ASSERT_NE(pColourPane, nullptr);
+    EXPECT_NE(pColourPane->GetColorInput(), nullptr);
+  }
+  EXPECT_EQ(CreateTerrainBrushPane(mpEditor, nullptr), nullptr);
+
+  // The second pane of a kind writes only into its own brush and draws its own curve.
+  Enter(pErase->GetInnerRadiusInput(), 0.5f);
+  Enter(pErase->GetFalloffInput(), 1);
+  Enter(pAdd->GetFalloffInput(), 4);
+  EXPECT_FLOAT_EQ(pErase->GetBrush()->GetInnerRadius(), 0.5f);
+  EXPECT_NE(pAdd->GetBrush()->GetInnerRadius(), 0.5f);
+  EXPECT_FLOAT_EQ(pErase->GetBrush()->GetFalloffExponent(), 1);
+  unsigned char vPixel[4] = {};
+  // Column 64 of exponent 1 is at row round(64/127 × 31) = 16; of exponent 4 at round((1 − (63/127)^4) × 31) = 29.
+  pErase->GetPreviewBitmap()->GetPixel(0, 0, cVector3l(64, 16, 0), vPixel);
+  EXPECT_EQ(vPixel[3], 0);
+  pAdd->GetPreviewBitmap()->GetPixel(0, 0, cVector3l(64, 16, 0), vPixel);
+  EXPECT_EQ(vPixel[3], 255);
+  pAdd->GetPreviewBitmap()->GetPixel(0, 0, cVector3l(64, 29, 0), vPixel);
+  EXPECT_EQ(vPixel[3], 0);
+  std::vector<std::string> vNames;
+  for (iEdTerrainBrushPane* pPane : {pAdd, pErase, pReplace, pColourAdd}) {
+    ASSERT_NE(pPane->GetPreviewTexture(), nullptr);
+    EXPECT_EQ(pPane->GetPreviewTexture()->GetName(), cString::To8Char(pPane->GetBrush()->GetName()) + "_FalloffPreview");
+    vNames.push_back(pPane->GetPreviewTexture()->GetName());
+  }
+  EXPECT_NE(vNames[0], vNames[1]);
+  EXPECT_NE(vNames[2], vNames[3]);
 }
 
 }  // namespace

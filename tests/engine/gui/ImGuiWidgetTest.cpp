@@ -2886,6 +2886,101 @@ TEST_F(ImGuiWidgetTest, SliderKeepsItsValueUnderItsName) {
   mpImGui->End();
 }
 
+// A vertical slider from 0 at the top to 1 at the bottom (min 1, max 0): Down increases, Up
+// decreases, a held Down repeats on the slider's timer, and the scroll steps keep their sign
+// (ScrollUp +8, ScrollDown -8) whichever way the track runs.
+TEST_F(ImGuiWidgetTest, AReversedVerticalSliderStepsDownAndRepeatsWhileHeld) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("v");
+  cImGuiSliderData data;
+  data.mfRepeatDelay = 0.5f;
+  data.mvButtonSize = cVector2f(-1, 10);
+  struct tFrame {
+    eImGuiAction mAction;
+    bool mbDown, mbTriggered;
+    float mfExpected;
+  };
+  const tFrame vFrames[] = {{eImGuiAction_Down, false, true, 0.55f},      {eImGuiAction_Up, false, true, 0.5f},
+                            {eImGuiAction_ScrollUp, false, true, 0.9f},   {eImGuiAction_ScrollDown, false, true, 0.5f},
+                            {eImGuiAction_Down, true, true, 0.55f},       {eImGuiAction_Down, true, false, 0.55f},
+                            {eImGuiAction_Down, true, false, 0.6f},       {eImGuiAction_Down, true, false, 0.6f},
+                            {eImGuiAction_Down, true, false, 0.65f},      {eImGuiAction_Up, true, true, 0.6f},
+                            {eImGuiAction_ScrollDown, false, true, 0.2f}, {eImGuiAction_ScrollDown, false, true, 0}};
+  for (size_t i = 0; i < std::size(vFrames); ++i) {
+    const tFrame& f = vFrames[i];
+    Action(f.mAction, f.mbDown, f.mbTriggered);
+    mpImGui->Begin(kStep);
+    EXPECT_NEAR(mpImGui->DoSliderVertical("v", 0.5f, 1, 0, 0.05f, data, cVector3f(0, 0, 0), cVector2f(10, 100)),
+                f.mfExpected, 1e-5f)
+        << "frame " << i;
+    mpImGui->End();
+    Action(f.mAction, false, false);
+  }
+  // The knob of 0 stands at the top, the minimum being the top of this track.
+  mpImGui->Begin(kStep);
+  mpImGui->DoSliderVertical("v", 0.5f, 1, 0, 0.05f, data, cVector3f(0, 0, 0), cVector2f(10, 100));
+  EXPECT_NEAR(LastGfx().mvPos.y, 0, 1e-4f);
+  mpImGui->End();
+}
+
+// Two sliders side by side: only the one in focus takes the step actions, and the other neither
+// moves nor uses them up; each keeps its own value and its own repeat timer.
+TEST_F(ImGuiWidgetTest, OfTwoSlidersOnlyTheFocusedOneStepsAndEachHasItsOwnTimer) {
+  mpImGui->SetShowMouse(false);
+  cImGuiSliderData data;
+  data.mfRepeatDelay = 0.5f;
+  auto Frame = [&](bool abRight, bool abTriggered, float afA, float afB) {
+    Action(eImGuiAction_Right, abRight, abTriggered);
+    mpImGui->Begin(kStep);
+    EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("a", 10, 0, 100, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10)), afA);
+    EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("b", 20, 0, 100, 1, data, cVector3f(0, 20, 0), cVector2f(100, 10)), afB);
+    mpImGui->End();
+  };
+  mpImGui->SetFocus("a");
+  Frame(true, true, 11, 20);
+  EXPECT_TRUE(mpImGui->TimerExists("a$repeat"));
+  EXPECT_FALSE(mpImGui->TimerExists("b$repeat"));
+  Frame(true, false, 11, 20);
+  Frame(true, false, 12, 20);
+  // Right still held, the focus goes to "b": its own timer starts and waits its whole delay.
+  mpImGui->SetFocus("b");
+  Frame(true, false, 12, 20);
+  EXPECT_TRUE(mpImGui->TimerExists("b$repeat"));
+  Frame(true, false, 12, 20);
+  Frame(true, false, 12, 21);
+  Action(eImGuiAction_Right, false, false);
+
+  // With neither in focus an action is left for others and no value moves.
+  mpImGui->SetFocus("");
+  Action(eImGuiAction_Right, false, true);
+  mpImGui->Begin(kStep);
+  EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("a", 10, 0, 100, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10)), 12);
+  EXPECT_TRUE(mpImGui->ActionTriggered(eImGuiAction_Right, true));
+  mpImGui->End();
+}
+
+// A step size of 0 or below, not only -1, takes the data's default step.
+TEST_F(ImGuiWidgetTest, AStepOfZeroOrBelowTakesTheDefaultStep) {
+  mpImGui->SetShowMouse(false);
+  cImGuiSliderData data;
+  data.mfDefaultStepSize = 5;
+  const struct {
+    float fStep;
+    float fExpected;
+  } vCases[] = {{0, 55}, {-1, 55}, {-0.5f, 55}, {0.5f, 50.5f}};
+  for (const auto& c : vCases) {
+    mpImGui->ClearStates();
+    mpImGui->SetFocus("s");
+    Action(eImGuiAction_Right, false, true);
+    mpImGui->Begin(kStep);
+    EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("s", 50, 0, 100, c.fStep, data, cVector3f(0, 0, 0), cVector2f(100, 10)),
+                    c.fExpected)
+        << c.fStep;
+    mpImGui->End();
+    Action(eImGuiAction_Right, false, false);
+  }
+}
+
 //////////////////////////////////////////////////////////////////////////
 // Item lists
 //////////////////////////////////////////////////////////////////////////
