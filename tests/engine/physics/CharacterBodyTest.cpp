@@ -189,6 +189,10 @@ TEST_F(CharacterBodyTest, DestroyingACharacterWhoseIdIsNotHeldLogsTheIdAndStillD
        "added to it\n"},
       {tID(1, 70000, 3),
        "ERROR: Could not remove character body c from ID container with id (space, inner, location) (1, 70000, 3)\n"},
+      // The space prints as its byte, the numbers unsigned.
+      {tID(257, 3000000000u, 3000000001u),
+       "ERROR: Could not remove character body c from ID container with id (space, inner, location) (1, 3000000000, "
+       "3000000001)\n"},
   };
   for (const cCase& c : vCases) {
     iCharacterBody* pCharacter = mpWorld->CreateCharacterBody("c", cVector3f(1, 2, 1));

@@ -126,6 +126,18 @@ TEST(PhysicsWorldTest, RemovingAnIdThatIsNotThereIsLoggedWithTheId) {
                       "(1, 70000, 3)\n"),
             1);
   EXPECT_EQ(body.GetID(), tID(1, 70000, 3)) << "a failed removal keeps the id";
+  // The space prints as its byte; a body's numbers print unsigned, a joint's signed.
+  body.SetID(tID(257, 3000000000u, 3000000001u));
+  joint.SetID(tID(257, 3000000000u, 3000000001u));
+  world.RemoveBodyID(&body);
+  world.RemoveJointID(&joint);
+  EXPECT_EQ(log.Count("ERROR: Could not remove body crate from ID container with id (space, unique, location) "
+                      "(1, 3000000000, 3000000001)\n"),
+            1);
+  EXPECT_EQ(log.Count("ERROR: Could not remove joint joint from ID container with id (space, unique, location) "
+                      "(1, -1294967296, -1294967295)\n"),
+            1);
+  body.SetID(tID(1, 70000, 3));
 
   // A body given an id here loses it cleanly.
   body.SetID(tID_Invalid);
@@ -133,9 +145,9 @@ TEST(PhysicsWorldTest, RemovingAnIdThatIsNotThereIsLoggedWithTheId) {
   EXPECT_EQ(world.GetPhysicsBodyFromID(body.GetID()), &body);
   world.RemoveBodyID(&body);
   EXPECT_EQ(body.GetID(), tID_Invalid);
-  EXPECT_EQ(log.CountContaining("Could not remove"), 4);
+  EXPECT_EQ(log.CountContaining("Could not remove"), 6);
   // Every one of them is a physics error.
-  EXPECT_EQ(log.LabelsContaining("Could not remove"), std::vector<int>(4, eLogLabel_Physics));
+  EXPECT_EQ(log.LabelsContaining("Could not remove"), std::vector<int>(6, eLogLabel_Physics));
   EXPECT_EQ(eLogLabel_Physics, 2);
 }
 
