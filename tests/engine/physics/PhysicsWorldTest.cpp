@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <latch>
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/physics/Physics.h"
@@ -342,6 +345,31 @@ TEST(PhysicsWorldTest, ABodyJoinsTheUpdateSetOnlyWhileItsFlagIsClear) {
   world.AddBodyToUpdateSet(&body);
   EXPECT_EQ(world.GetUpdateSet(), std::set<iPhysicsBody*>{&body});
   EXPECT_TRUE(body.GetIsInUpdateSet());
+}
+
+// Bodies join the update set from several threads at once, as the solver's threads add the bodies
+// they move: every one of them ends up in the set once, with its flag set.
+TEST(PhysicsWorldTest, BodiesJoinTheUpdateSetFromSeveralThreadsAtOnce) {
+  test::cTestPhysicsWorld world;
+  constexpr int kThreads = 4, kBodiesEach = 256;
+  std::vector<std::unique_ptr<test::cTestPhysicsBody>> vBodies;
+  for (int i = 0; i < kThreads * kBodiesEach; ++i)
+    vBodies.push_back(std::make_unique<test::cTestPhysicsBody>(1, "body" + std::to_string(i)));
+  std::latch start(kThreads);
+  std::vector<std::thread> vThreads;
+  for (int t = 0; t < kThreads; ++t) {
+    vThreads.emplace_back([&, t] {
+      start.arrive_and_wait();
+      for (int i = t * kBodiesEach; i < (t + 1) * kBodiesEach; ++i)
+        world.AddBodyToUpdateSet(vBodies[static_cast<size_t>(i)].get());
+    });
+  }
+  for (std::thread& thread : vThreads) thread.join();
+  EXPECT_EQ(world.GetUpdateSet().size(), static_cast<size_t>(kThreads * kBodiesEach));
+  for (const auto& pBody : vBodies) {
+    EXPECT_TRUE(pBody->GetIsInUpdateSet()) << pBody->GetName();
+    EXPECT_EQ(world.GetUpdateSet().count(pBody.get()), 1u) << pBody->GetName();
+  }
 }
 
 // Waking the bodies of a box asks the box query for them and wakes only those with mass; asked
