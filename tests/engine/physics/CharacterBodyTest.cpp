@@ -189,6 +189,10 @@ TEST_F(CharacterBodyTest, DestroyingACharacterWhoseIdIsNotHeldLogsTheIdAndStillD
        "added to it\n"},
       {tID(1, 70000, 3),
        "ERROR: Could not remove character body c from ID container with id (space, inner, location) (1, 70000, 3)\n"},
+      // The space prints as its byte, the numbers unsigned.
+      {tID(257, 3000000000u, 3000000001u),
+       "ERROR: Could not remove character body c from ID container with id (space, inner, location) (1, 3000000000, "
+       "3000000001)\n"},
   };
   for (const cCase& c : vCases) {
     iCharacterBody* pCharacter = mpWorld->CreateCharacterBody("c", cVector3f(1, 2, 1));
@@ -638,4 +642,43 @@ TEST_F(CharacterBodyTest, CharacterJobsAreAsManyAsTheJobSlotsOfTheFirstJobManage
 }
 
 }  // namespace
+
+// A job manager that was shut down refuses every job with an error, so the errors count the jobs
+// a step adds: one per slot with a share (four slots, no workers), none while no character is
+// active, also once the jobs were made; the after-steps still come on this thread in list order.
+TEST_F(CharacterBodyTest, AStepAddsOneJobPerSlotWithAShareAndNoneWithoutActiveCharacters) {
+  cJobManager jobs(0, 64);
+  cNotingWorld world(mLowLevel.GetLibrary());
+  world.SetWorld(nullptr, &jobs);
+  ASSERT_EQ(world.GetJobSlotCount(), 4);
+  jobs.Shutdown();
+  std::vector<cNotingCharacter*> vCharacters;
+  for (int i = 0; i < 6; ++i)
+    vCharacters.push_back(
+        static_cast<cNotingCharacter*>(world.CreateCharacterBody(std::to_string(i), cVector3f(1, 2, 1))));
+  test::cLogCapture log;
+  const char* sRefused = "Job added to a job manager that was shut down";
+
+  struct cCase {
+    int mlActive;
+    int mlJobs;
+  };
+  // Six over four slots are shares of 2, 2, 1, 1; three fill three slots and leave the fourth.
+  const cCase vCases[] = {{6, 4}, {3, 3}, {0, 0}, {1, 1}, {0, 0}};
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.mlActive);
+    for (int i = 0; i < 6; ++i) vCharacters[static_cast<size_t>(i)]->SetActive(i < c.mlActive);
+    const int lBefore = log.CountContaining(sRefused);
+    world.mvLog.clear();
+    world.PostUpdate(0.02f);
+    EXPECT_EQ(log.CountContaining(sRefused) - lBefore, c.mlJobs);
+    std::vector<tString> vExpected;
+    for (int i = 0; i < c.mlActive; ++i) vExpected.push_back("after " + std::to_string(i) + " 0 of 0");
+    vExpected.push_back("simulate");
+    EXPECT_EQ(world.mvLog, vExpected);
+  }
+  EXPECT_EQ(world.GetCharacterBodyJobNum(), 4);
+  world.SetWorld(nullptr, nullptr);
+}
+
 }  // namespace vyke

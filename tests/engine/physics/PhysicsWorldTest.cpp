@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <latch>
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/physics/Physics.h"
@@ -126,6 +129,18 @@ TEST(PhysicsWorldTest, RemovingAnIdThatIsNotThereIsLoggedWithTheId) {
                       "(1, 70000, 3)\n"),
             1);
   EXPECT_EQ(body.GetID(), tID(1, 70000, 3)) << "a failed removal keeps the id";
+  // The space prints as its byte; a body's numbers print unsigned, a joint's signed.
+  body.SetID(tID(257, 3000000000u, 3000000001u));
+  joint.SetID(tID(257, 3000000000u, 3000000001u));
+  world.RemoveBodyID(&body);
+  world.RemoveJointID(&joint);
+  EXPECT_EQ(log.Count("ERROR: Could not remove body crate from ID container with id (space, unique, location) "
+                      "(1, 3000000000, 3000000001)\n"),
+            1);
+  EXPECT_EQ(log.Count("ERROR: Could not remove joint joint from ID container with id (space, unique, location) "
+                      "(1, -1294967296, -1294967295)\n"),
+            1);
+  body.SetID(tID(1, 70000, 3));
 
   // A body given an id here loses it cleanly.
   body.SetID(tID_Invalid);
@@ -133,9 +148,9 @@ TEST(PhysicsWorldTest, RemovingAnIdThatIsNotThereIsLoggedWithTheId) {
   EXPECT_EQ(world.GetPhysicsBodyFromID(body.GetID()), &body);
   world.RemoveBodyID(&body);
   EXPECT_EQ(body.GetID(), tID_Invalid);
-  EXPECT_EQ(log.CountContaining("Could not remove"), 4);
+  EXPECT_EQ(log.CountContaining("Could not remove"), 6);
   // Every one of them is a physics error.
-  EXPECT_EQ(log.LabelsContaining("Could not remove"), std::vector<int>(4, eLogLabel_Physics));
+  EXPECT_EQ(log.LabelsContaining("Could not remove"), std::vector<int>(6, eLogLabel_Physics));
   EXPECT_EQ(eLogLabel_Physics, 2);
 }
 
@@ -330,6 +345,31 @@ TEST(PhysicsWorldTest, ABodyJoinsTheUpdateSetOnlyWhileItsFlagIsClear) {
   world.AddBodyToUpdateSet(&body);
   EXPECT_EQ(world.GetUpdateSet(), std::set<iPhysicsBody*>{&body});
   EXPECT_TRUE(body.GetIsInUpdateSet());
+}
+
+// Bodies join the update set from several threads at once, as the solver's threads add the bodies
+// they move: every one of them ends up in the set once, with its flag set.
+TEST(PhysicsWorldTest, BodiesJoinTheUpdateSetFromSeveralThreadsAtOnce) {
+  test::cTestPhysicsWorld world;
+  constexpr int kThreads = 4, kBodiesEach = 256;
+  std::vector<std::unique_ptr<test::cTestPhysicsBody>> vBodies;
+  for (int i = 0; i < kThreads * kBodiesEach; ++i)
+    vBodies.push_back(std::make_unique<test::cTestPhysicsBody>(1, "body" + std::to_string(i)));
+  std::latch start(kThreads);
+  std::vector<std::thread> vThreads;
+  for (int t = 0; t < kThreads; ++t) {
+    vThreads.emplace_back([&, t] {
+      start.arrive_and_wait();
+      for (int i = t * kBodiesEach; i < (t + 1) * kBodiesEach; ++i)
+        world.AddBodyToUpdateSet(vBodies[static_cast<size_t>(i)].get());
+    });
+  }
+  for (std::thread& thread : vThreads) thread.join();
+  EXPECT_EQ(world.GetUpdateSet().size(), static_cast<size_t>(kThreads * kBodiesEach));
+  for (const auto& pBody : vBodies) {
+    EXPECT_TRUE(pBody->GetIsInUpdateSet()) << pBody->GetName();
+    EXPECT_EQ(world.GetUpdateSet().count(pBody.get()), 1u) << pBody->GetName();
+  }
 }
 
 // Waking the bodies of a box asks the box query for them and wakes only those with mass; asked

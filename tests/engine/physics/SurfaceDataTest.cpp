@@ -303,10 +303,16 @@ TEST_F(SurfaceDataTest, AScrapeNoLongerFedFadesOutInTheNinthStepAfterTheLastScra
   }
   const float fBefore = mSounds.Frame();
   EXPECT_GT(fBefore, 0.0f);
+  cSoundEntry* pEntry = pScrape->GetSoundEntry(true);
+  ASSERT_NE(pEntry, nullptr);
+  ASSERT_FLOAT_EQ(pEntry->GetVolumeMul(), 1);
   mBody.UpdateAfterSimulate(kStep);
   EXPECT_TRUE(pScrape->IsFadingOut());
   EXPECT_EQ(mBody.GetScrapeSoundEntity(), nullptr);
   EXPECT_EQ(mBody.GetScrapeBody(), nullptr);
+  // A tenth of a second at 5.2 a second takes the entry from full to 1 - 0.52.
+  mSounds.mBed.Step(0.1f);
+  EXPECT_NEAR(pEntry->GetVolumeMul(), 0.48f, 1e-5f);
   // Fading at 5.2 a second: silent within a fifth of a second.
   float fLast = fBefore;
   for (int i = 0; i < 15; ++i) fLast = mSounds.Frame();

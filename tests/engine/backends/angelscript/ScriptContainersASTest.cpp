@@ -2,6 +2,8 @@
 #include <angelscript/scriptarray.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
@@ -236,6 +238,70 @@ TEST(ScriptContainersASTest, ScriptHandlesLeaveAGlobalVariableAlone) {
     }
     EXPECT_EQ(var.msName, "score");
     EXPECT_EQ(var.msValue, "12");
+  }
+  ClearScriptApiRegistries();
+}
+
+// The texts ordered by their hash taken as signed, as the containers keep them.
+tStringVec InHashOrder(tStringVec avTexts) {
+  std::stable_sort(avTexts.begin(), avTexts.end(), [](const tString& a, const tString& b) {
+    return static_cast<int32_t>(cString::GetHash(a)) < static_cast<int32_t>(cString::GetHash(b));
+  });
+  return avTexts;
+}
+
+// Arrays a script hands in already filled are resized to the container's count, longer or
+// shorter, and hold the elements, keys and values in the container's order.
+TEST(ScriptContainersASTest, ArraysAreResizedToTheContainerAndFilledInItsOrder) {
+  ClearScriptApiRegistries();
+  {
+    cLowLevelScriptAS script;
+    script.RegisterScriptApi(nullptr);
+    test::cTempFolder folder;
+    const tWString sPath =
+        folder.Write("arrays.vks",
+                     "array<tString> gElements = {\"p\", \"q\", \"r\", \"s\", \"t\"};\n"
+                     "array<tString> gNames = {\"p\"};\n"
+                     "array<int> gValues = {9, 9, 9, 9, 9, 9};\n"
+                     "array<tString> gNone = {\"p\", \"q\"};\n"
+                     "array<int> gNoValues = {9};\n"
+                     "void Run() {\n"
+                     "  cScriptStringSet s; s.Add(\"door\"); s.Add(\"lamp\"); s.Add(\"door\");\n"
+                     "  s.ElementsToArray(gElements);\n"
+                     "  cScriptStringIntMap m; m.Set(\"door\", 1); m.Set(\"lamp\", 2); m.Set(\"key\", 3);\n"
+                     "  m.Set(\"chest\", 4);\n"
+                     "  m.ElementNamesToArray(gNames); m.ElementValuesToArray(gValues);\n"
+                     "  cScriptStringSet e; e.ElementsToArray(gNone);\n"
+                     "  cScriptStringIntMap n; n.ElementValuesToArray(gNoValues);\n"
+                     "}\n");
+    std::unique_ptr<cScriptModuleAS> pModule(static_cast<cScriptModuleAS*>(script.CreateScriptModule("arrays", sPath)));
+    ASSERT_TRUE(pModule->CreateFromFile(sPath, nullptr, nullptr, false)) << script.GetMessageBuffer();
+    cScriptContextAS context("0_Base", script.GetScriptEngine());
+    ASSERT_TRUE(context.PrepareFunction(pModule.get(), "void Run()", -1));
+    ASSERT_TRUE(context.Execute());
+
+    asIScriptModule* pCompiled = pModule->GetCompiledModule();
+    auto array = [&](const char* apName) {
+      const int lIndex = pCompiled->GetGlobalVarIndexByName(apName);
+      EXPECT_GE(lIndex, 0) << apName;
+      return static_cast<CScriptArray*>(pCompiled->GetAddressOfGlobalVar(static_cast<asUINT>(lIndex)));
+    };
+    auto texts = [&](const char* apName) {
+      tStringVec vTexts;
+      CScriptArray* pArray = array(apName);
+      for (asUINT i = 0; i < pArray->GetSize(); ++i) vTexts.push_back(*static_cast<tString*>(pArray->At(i)));
+      return vTexts;
+    };
+    EXPECT_EQ(texts("gElements"), InHashOrder({"door", "door", "lamp"}));
+    const tStringVec vKeys = InHashOrder({"door", "lamp", "key", "chest"});
+    EXPECT_EQ(texts("gNames"), vKeys);
+    const std::map<tString, int> mapValueOf = {{"door", 1}, {"lamp", 2}, {"key", 3}, {"chest", 4}};
+    CScriptArray* pValues = array("gValues");
+    ASSERT_EQ(pValues->GetSize(), vKeys.size());
+    for (asUINT i = 0; i < pValues->GetSize(); ++i)
+      EXPECT_EQ(*static_cast<int*>(pValues->At(i)), mapValueOf.at(vKeys[i])) << vKeys[i];
+    EXPECT_EQ(array("gNone")->GetSize(), 0u);
+    EXPECT_EQ(array("gNoValues")->GetSize(), 0u);
   }
   ClearScriptApiRegistries();
 }

@@ -214,6 +214,8 @@ class cNewtonLibraryFake : public iNewtonLibrary {
       return 1;
     }
     const int lCount = std::min(alMax, static_cast<int>(mvCollideDepths.size()));
+    // Nothing scripted: the vectors have no storage to copy from.
+    if (lCount <= 0) return static_cast<int>(mvCollideDepths.size());
     std::memcpy(p, mvCollidePositions.data(), sizeof(float) * 3 * lCount);
     std::memcpy(n, mvCollideNormals.data(), sizeof(float) * 3 * lCount);
     std::memcpy(d, mvCollideDepths.data(), sizeof(float) * lCount);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -403,6 +404,10 @@ TEST_F(PhysicsWorldNewtonTest, TheMapCleanupsTearDownTheirObjectsWithTheirIdsAnd
 
   mpWorld->AddBodyToUpdateSet(pDoor);  // a moving body leaves the update set as it goes
   ASSERT_EQ(mpWorld->GetUpdateSet().size(), 1u);
+  // A step puts the falling door's hinge in the joint set, which the cleanup empties too.
+  mpWorld->PostUpdate(1.0f / 60);
+  ASSERT_EQ(mpWorld->GetUpdateSet().count(pDoor), 1u);
+  ASSERT_EQ(mpWorld->GetJointUpdateSet(), (std::set<iPhysicsJoint*>{pHinge}));
   mpWorld->SetCompiled(true);
   mpWorld->DestroyDynamicObjects();
   EXPECT_FALSE(mpWorld->IsCompiled());
