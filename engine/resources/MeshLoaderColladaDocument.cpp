@@ -506,9 +506,9 @@ void cMeshLoaderCollada::LoadControllers(cXmlElement* apLibrary, std::vector<cCo
           return;
         }
         const tFloatVec vValues = Floats(pText);
-        if (sId == sWeightSource) {
-          controller.mvWeights = vValues;
-        } else {
+        // A source named by both inputs gives the weights and the matrices alike.
+        if (sId == sWeightSource) controller.mvWeights = vValues;
+        if (sId == sInvBindSource) {
           // Only whole matrices the text really holds are taken, whatever the count claims.
           const size_t lMatrices = std::min(static_cast<size_t>(std::max(lCount, 0)) / 16, vValues.size() / 16);
           for (size_t m = 0; m < lMatrices; ++m) controller.mvMatrices.push_back(MatrixFromValues(vValues, 16 * m));

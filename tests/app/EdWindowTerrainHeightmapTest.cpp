@@ -28,6 +28,7 @@
 #include "editor/map/VykeMap.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
+#include "engine/gui/Gui.h"
 #include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiSkin.h"
 #include "engine/gui/WidgetButton.h"
@@ -322,6 +323,17 @@ TEST_F(EdWindowTerrainHeightmapTest, EachLoadMakesANewNamedPreviewTextureAndTheW
   ASSERT_NE(pWindow->GetPreviewImage()->GetImage(), nullptr);
   EXPECT_EQ(pWindow->GetPreviewImage()->GetImage()->GetTexture(0), pShown);
   EXPECT_EQ(static_cast<int>(mpEngine->GetGraphics()->GetTextureNum()), lTextures);
+  // The image's element goes with its texture: the next load gives the image a new one and the
+  // gui destroys the one before, and every element the window made goes with the window.
+  cGui* pGui = mpEngine->GetGui();
+  cGuiGfxElement* pFirstGfx = pWindow->GetPreviewImage()->GetImage();
+  ASSERT_TRUE(pGui->IsGfxLive(pFirstGfx));
+  pWindow->GetPackedFileInput()->SetValueString(u"half.png", true);
+  cGuiGfxElement* pSecondGfx = pWindow->GetPreviewImage()->GetImage();
+  ASSERT_NE(pSecondGfx, nullptr);
+  EXPECT_EQ(pSecondGfx->GetTexture(0), pWindow->GetPreviewTexture());
+  EXPECT_FALSE(pGui->IsGfxLive(pFirstGfx));
+  EXPECT_TRUE(pGui->IsGfxLive(pSecondGfx));
   // Each load replaces the imported map: the graphics module holds one, and none once the window goes.
   cGraphics* pGraphics = mpEngine->GetGraphics();
   const size_t lMaps = pGraphics->GetHeightMapNum();
@@ -340,12 +352,15 @@ TEST_F(EdWindowTerrainHeightmapTest, EachLoadMakesANewNamedPreviewTextureAndTheW
   EXPECT_GE(pSize->GetLocalPosition().x, pFile->GetLocalPosition().x + pFile->GetSize().x);
   EXPECT_EQ(pSize->GetLocalPosition().y, pFile->GetLocalPosition().y);
 
+  cGuiGfxElement* pLastGfx = pWindow->GetPreviewImage()->GetImage();
+  ASSERT_TRUE(pGui->IsGfxLive(pLastGfx));
   pWindow->SetActive(false);
   for (int i = 0; i < 3; ++i) Pass();
   const auto& lstPopUps = mpEditor->GetWindowHandler()->GetPopUps();
   EXPECT_EQ(std::find(lstPopUps.begin(), lstPopUps.end(), pWindow), lstPopUps.end());
   EXPECT_EQ(static_cast<int>(mpEngine->GetGraphics()->GetTextureNum()), lTextures - 1);
   EXPECT_EQ(pGraphics->GetHeightMapNum(), lMaps - 1);
+  EXPECT_FALSE(pGui->IsGfxLive(pLastGfx));
 }
 
 TEST_F(EdWindowTerrainHeightmapTest, ARawFileWritesOnlyItsCornerClampedAndUndoRestoresIt) {

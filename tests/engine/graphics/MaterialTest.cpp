@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/MaterialType.h"
@@ -356,6 +357,64 @@ TEST(Material, CompileClearsThePerModeFlagsBeforeTheTypeSetsThem) {
     EXPECT_EQ(pMat->mbHasMaterialSpecificProgramVars[lMode], lMode == eMaterialRenderMode_Diffuse) << lMode;
     EXPECT_FALSE(pMat->mbHasObjectSpecificProgramVars[lMode]) << lMode;
   }
+}
+
+// Writes down what a compile asks of it, and what the material holds when it is asked.
+class cOrderRecordingMaterialType : public cCountingMaterialType {
+ public:
+  cOrderRecordingMaterialType() : cCountingMaterialType(true) {}
+  iGpuProgram* GetGpuProgram(cMaterial* apMaterial, eMaterialRenderMode aMode) override {
+    mvCalls.push_back("program " + std::to_string(static_cast<int>(aMode)));
+    return cCountingMaterialType::GetGpuProgram(apMaterial, aMode);
+  }
+  void DestroyProgram(cMaterial* apMaterial, eMaterialRenderMode aMode, iGpuProgram* apProgram) override {
+    mvCalls.push_back("give back " + std::to_string(static_cast<int>(aMode)));
+    cCountingMaterialType::DestroyProgram(apMaterial, aMode, apProgram);
+  }
+  iTexture* GetTextureForUnit(cMaterial* apMaterial, eMaterialRenderMode aMode, int alUnit) override {
+    if (alUnit == 0) mvCalls.push_back("units " + std::to_string(static_cast<int>(aMode)));
+    return cCountingMaterialType::GetTextureForUnit(apMaterial, aMode, alUnit);
+  }
+  void CompileMaterialSpecifics(cMaterial* apMaterial) override {
+    mvCalls.push_back("specifics");
+    // The unit table and its ranges are ready; the current blend mode is not copied yet.
+    mpUnitSeen = apMaterial->GetTextureInUnit(eMaterialRenderMode_Diffuse, 1);
+    mlRangeSeen = apMaterial->GetUnitRanges(eMaterialRenderMode_Diffuse)[0];
+    mCurrentBlendSeen = apMaterial->GetCurrentBlendMode();
+    mlFlagsToGive = 0x40;
+  }
+  uint32_t GetVariantFlags(cMaterial*, eMaterialRenderMode aMode) override {
+    if (aMode == eMaterialRenderMode_Z) mvCalls.push_back("flags");
+    return aMode == eMaterialRenderMode_Diffuse ? mlFlagsToGive : 0;
+  }
+  std::vector<tString> mvCalls;
+  iTexture* mpUnitSeen = nullptr;
+  int mlRangeSeen = -1;
+  eMaterialBlendMode mCurrentBlendSeen = eMaterialBlendMode_LastEnum;
+  uint32_t mlFlagsToGive = 0;
+};
+
+// A compile of fetched programs asks each mode afresh before giving its old program back, then
+// fills the unit table of every mode, lets the type compile its specifics over the finished
+// table, copies the blend mode and last takes the variant flags, which may follow the specifics.
+TEST(Material, CompileRunsItsStepsInOrder) {
+  cOrderRecordingMaterialType type;
+  cTestTexture tex;
+  type.mUnits[{eMaterialRenderMode_Diffuse, 1}] = &tex;
+  std::unique_ptr<cMaterial> pMat(NewMaterial(&type));
+  pMat->SetBlendMode(eMaterialBlendMode_Alpha);
+  pMat->FetchAllPrograms();
+  type.mvCalls.clear();
+  pMat->Compile();
+  EXPECT_EQ(type.mvCalls,
+            (std::vector<tString>{"program 0", "give back 0", "program 1", "program 2", "give back 2", "program 3",
+                                  "program 4", "units 0", "units 1", "units 2", "units 3", "units 4", "specifics",
+                                  "flags"}));
+  EXPECT_EQ(type.mpUnitSeen, &tex);
+  EXPECT_EQ(type.mlRangeSeen, 0);
+  EXPECT_EQ(type.mCurrentBlendSeen, eMaterialBlendMode_Add);
+  EXPECT_EQ(pMat->GetCurrentBlendMode(), eMaterialBlendMode_Alpha);
+  EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Diffuse), 0x40u);
 }
 
 // Switching a compiled slot's animation off rebuilds the bindings: that slot's units keep the

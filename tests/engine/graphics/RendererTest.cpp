@@ -1113,8 +1113,22 @@ class cHookCountingType : public cMaterialType_SolidDiffuse {
     ++mlMaterialCalls;
   }
   void MaterialTypeHook17(eMaterialRenderMode, iGpuProgram*, iRenderable*, iRenderer*) override { ++mlObjectCalls; }
+  void SetupTypeSpecificProgramVars(eMaterialRenderMode aMode, iGpuProgram*, iRenderer*) override {
+    mvTypeCallModes.push_back(aMode);
+  }
+  void MaterialTypeHook18(eMaterialRenderMode, iGpuProgram* apProgram, iRenderable* apObject, cMaterial* apMaterial,
+                          iRenderer*) override {
+    mvDrawCalls.push_back({apProgram, apObject, apMaterial});
+  }
   int mlMaterialCalls = 0;
   int mlObjectCalls = 0;
+  std::vector<eMaterialRenderMode> mvTypeCallModes;
+  struct tDrawCall {
+    iGpuProgram* mpProgram;
+    iRenderable* mpObject;
+    cMaterial* mpMaterial;
+  };
+  std::vector<tDrawCall> mvDrawCalls;
 };
 
 class cHookRenderer : public cDeviceRenderer {
@@ -1143,6 +1157,15 @@ TEST(RendererFrameDataTest, ProgramHooksRunForTheModesAndObjectsThatNeedThem) {
   EXPECT_EQ(type.mlMaterialCalls, 0);
   renderer.SetMaterialProgram(eMaterialRenderMode_Diffuse, &material, &program);
   EXPECT_EQ(type.mlMaterialCalls, 1);
+  // The type's own program variables are set up only in the modes the type asks for (the solid
+  // type: the diffuse mode), and not at all without a program.
+  for (int lMode = 0; lMode < kMaterialRenderModeNum; ++lMode)
+    renderer.SetMaterialProgram(static_cast<eMaterialRenderMode>(lMode), &material, &program);
+  renderer.SetMaterialProgram(eMaterialRenderMode_Diffuse, &material, nullptr);
+  EXPECT_EQ(type.mvTypeCallModes,
+            (std::vector<eMaterialRenderMode>{eMaterialRenderMode_Diffuse, eMaterialRenderMode_Diffuse}));
+  EXPECT_EQ(type.mlMaterialCalls, 2);
+  renderer.SetMaterialProgram(eMaterialRenderMode_Diffuse, &material, &program);
 
   struct tCase {
     const char* mpWhat;
@@ -1177,8 +1200,26 @@ TEST(RendererFrameDataTest, ProgramHooksRunForTheModesAndObjectsThatNeedThem) {
     renderer.mbDistanceCullActive = false;
     c.mSetUp(object);
     type.mlObjectCalls = 0;
+    type.mvDrawCalls.clear();
     renderer.DrawCurrentRenderable(eMaterialRenderMode_Diffuse, &object, -1);
     EXPECT_EQ(type.mlObjectCalls, c.mlCalls) << c.mpWhat;
+    // Every object drawn with a program goes through the per-draw hook, whatever else it needs.
+    ASSERT_EQ(type.mvDrawCalls.size(), 1u) << c.mpWhat;
+    EXPECT_EQ(type.mvDrawCalls[0].mpProgram, &program) << c.mpWhat;
+    EXPECT_EQ(type.mvDrawCalls[0].mpObject, &object) << c.mpWhat;
+    EXPECT_EQ(type.mvDrawCalls[0].mpMaterial, &material) << c.mpWhat;
+  }
+  // Without a program bound neither per-object hook runs.
+  renderer.SetMaterialProgram(eMaterialRenderMode_Diffuse, &material, nullptr);
+  ASSERT_EQ(renderer.GetCurrentGpuProgram(), nullptr);
+  {
+    cTestRenderable object("unbound", &material);
+    material.mbHasObjectSpecificProgramVars[eMaterialRenderMode_Diffuse] = true;
+    type.mlObjectCalls = 0;
+    type.mvDrawCalls.clear();
+    renderer.DrawCurrentRenderable(eMaterialRenderMode_Diffuse, &object, -1);
+    EXPECT_EQ(type.mlObjectCalls, 0);
+    EXPECT_TRUE(type.mvDrawCalls.empty());
   }
   renderer.SetMaterialProgram(eMaterialRenderMode_Z, nullptr, nullptr);
 }

@@ -2158,6 +2158,33 @@ TEST_F(ColladaDocumentTest, LongBindShapesSharedOffsetsAndAJointSourceNamedAsWei
   EXPECT_EQ(log.CountContaining("name array"), 0);
 }
 
+// A value source named by the joints' inverse-bind input and by the influences' weight input is
+// read for both: its floats are the weights, and each sixteen of them an inverse bind matrix.
+TEST_F(ColladaDocumentTest, AValueSourceNamedAsWeightsAndInverseBindMatricesGivesBoth) {
+  std::string sValues;
+  for (int i = 0; i < 16; ++i) sValues += std::to_string(i + 1) + " ";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(
+      DaeAsset(), "<library_controllers><controller id=\"c\"><skin source=\"#g\">"
+                  "<source id=\"j\"><Name_array count=\"1\">a</Name_array></source>"
+                  "<source id=\"v\"><float_array count=\"16\">" + sValues + "</float_array></source>"
+                  "<joints><input semantic=\"JOINT\" source=\"#j\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#v\"/>"
+                  "</joints><vertex_weights><input semantic=\"JOINT\" offset=\"0\"/>"
+                  "<input semantic=\"WEIGHT\" source=\"#v\" offset=\"1\"/><vcount>1</vcount><v>0 3</v>"
+                  "</vertex_weights></skin></controller></library_controllers>")));
+  ASSERT_EQ(mSet->mvControllers.size(), 1u);
+  const cColladaController& ctrl = mSet->mvControllers[0];
+  ASSERT_EQ(ctrl.mvWeights.size(), 16u);
+  for (size_t i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(ctrl.mvWeights[i], static_cast<float>(i + 1)) << i;
+  ASSERT_EQ(ctrl.mvMatrices.size(), 1u);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(ctrl.mvMatrices[0].m[r][c], static_cast<float>(4 * r + c + 1)) << r << c;
+  ASSERT_EQ(ctrl.mvPairs.size(), 1u);
+  ASSERT_EQ(ctrl.mvPairs[0].size(), 1u);
+  EXPECT_EQ(ctrl.mvPairs[0][0].mlWeight, 3);
+  EXPECT_EQ(log.CountContaining("ERROR"), 0);
+}
+
 // Joint names are split at tabs, line ends and commas as well as blanks, runs of them giving no
 // empty name: the count then matches the words and each is a name, or it does not and the names
 // are rebuilt from the words with single blanks.
