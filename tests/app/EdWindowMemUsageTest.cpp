@@ -12,6 +12,7 @@
 #include "editor/world/EdEngineObject.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
+#include "editor/world/EdObjectType.h"
 #include "editor/world/EdScnObject.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
@@ -200,6 +201,15 @@ TEST_F(EdWindowMemUsageTest, TenEntitiesOfOneMeshCountItOnce) {
   }
   ASSERT_NE(pFirst, nullptr);
   ASSERT_NE(pFirst->GetEngineObject()->GetMeshEntity(), nullptr);
+  // An entity lies in the entry of its class, a child of the "Entity" type's main entry: the count
+  // reaches it only by walking the child entries too.
+  ASSERT_NE(pFirst->GetType(), nullptr);
+  EXPECT_NE(pFirst->GetType()->GetName(), u"Entity");
+  iEdObjectType* pRoot = Map()->GetTypeByName(u"Entity");
+  ASSERT_NE(pRoot, nullptr);
+  ASSERT_NE(pRoot->GetMainEntry(), nullptr);
+  EXPECT_EQ(pRoot->GetMainEntry()->GetObjectNum(false), 0u);
+  EXPECT_EQ(pRoot->GetMainEntry()->GetObjectNum(true), 10u);
   const uint64_t lOne = MeshBytes(pFirst);
   ASSERT_GT(lOne, 0u);
   cEdWindowMemUsage* pWindow = Open();

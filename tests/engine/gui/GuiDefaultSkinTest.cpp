@@ -6,14 +6,17 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/graphics/Texture.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiGfxElement.h"
+#include "engine/gui/GuiSet.h"
 #include "engine/gui/GuiSkin.h"
 #include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/resources/BitmapLoaderHandler.h"
 #include "engine/resources/FontData.h"
+#include "engine/resources/FontManager.h"
 #include "engine/resources/LowLevelResources.h"
 #include "engine/resources/Resources.h"
 #include "engine/system/String.h"
@@ -87,6 +90,45 @@ TEST_F(GuiDefaultSkinTest, TheDefaultSkinHasEverySlot) {
     EXPECT_GT(pData->GetLength(pFont->mvSize, u"WWW"), pData->GetLength(pFont->mvSize, u"iii"));
   }
   EXPECT_EQ(pSkin->GetFont(eGuiSkinFont_Default)->GetFontData(), pSkin->GetFont(eGuiSkinFont_Disabled)->GetFontData());
+}
+
+// A font loaded outside any skin has no glyph graphics until a set first draws text with it; then
+// every glyph gets one (white, the font material, cut from its page, kept off the module's list).
+// Later draws, from another set too, and a skin loading the same font keep those graphics.
+TEST_F(GuiDefaultSkinTest, AFontDrawnOutsideASkinGetsItsGlyphGraphicsOnceAtItsFirstDraw) {
+  iFontData* pData = mpResources->GetFontManager()->CreateFontData("gui_sans.fnt");
+  ASSERT_NE(pData, nullptr);
+  const int vChars[] = {int('A'), int('q'), int(' '), 0xe9};
+  for (int c : vChars) {
+    const cGlyph* pGlyph = pData->GetGlyph(c - pData->GetFirstChar());
+    ASSERT_NE(pGlyph, nullptr) << c;
+    EXPECT_EQ(pGlyph->mpGuiGfx, nullptr) << c;
+  }
+  cGuiSet* pSet = mpGui->CreateSet("FirstDraw", nullptr);
+  pSet->DrawFont(u"A", pData, cVector3f(10, 10, 0), cVector2f(12, 12), cColor(1, 1, 1, 1));
+  std::vector<const cGuiGfxElement*> vMade;
+  for (int c : vChars) {
+    const cGlyph* pGlyph = pData->GetGlyph(c - pData->GetFirstChar());
+    // The whole table is made at once, not only the characters of the first text.
+    ASSERT_NE(pGlyph->mpGuiGfx, nullptr) << c;
+    EXPECT_EQ(pGlyph->mpGuiGfx->GetMaterial(), mpGui->GetMaterial(eGuiMaterial_FontNormal)) << c;
+    for (const cVertex& vtx : pGlyph->mpGuiGfx->GetVertexVec()) EXPECT_EQ(vtx.mCol, cColor(1, 1, 1, 1)) << c;
+    EXPECT_EQ(pGlyph->mpGuiGfx->GetTexture(0), pData->GetPage(pGlyph->mlPage)) << c;
+    EXPECT_FALSE(mpGui->IsGfxLive(pGlyph->mpGuiGfx)) << c;
+    vMade.push_back(pGlyph->mpGuiGfx);
+  }
+
+  pSet->DrawFont(u"Aq", pData, cVector3f(10, 30, 0), cVector2f(12, 12), cColor(1, 1, 1, 1));
+  cGuiSet* pOther = mpGui->CreateSet("SecondDraw", nullptr);
+  pOther->DrawFont(u"q", pData, cVector3f(10, 10, 0), cVector2f(12, 12), cColor(1, 1, 1, 1));
+  cGuiSkin* pSkin = mpGui->CreateSkin("gui_default.skin");
+  ASSERT_NE(pSkin, nullptr);
+  ASSERT_EQ(pSkin->GetFont(eGuiSkinFont_Default)->GetFontData(), pData);
+  for (size_t i = 0; i < vMade.size(); ++i)
+    EXPECT_EQ(pData->GetGlyph(vChars[i] - pData->GetFirstChar())->mpGuiGfx, vMade[i]) << vChars[i];
+  mpGui->DestroySet(pOther);
+  mpGui->DestroySet(pSet);
+  mpResources->GetFontManager()->Destroy(pData);
 }
 
 TEST_F(GuiDefaultSkinTest, TheTestSkinIsPlainRectanglesOfDistinctColours) {

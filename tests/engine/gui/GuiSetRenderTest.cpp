@@ -95,6 +95,40 @@ TEST_F(GuiSetRenderTest, AMaterialBeginsOnlyWhereTheMaterialChangesBetweenRuns) 
   mpGui->DestroyGfx(pPicture);
 }
 
+// Each queue switches blending off at its end, so the next queue drawn with the same material, by
+// another set or by the same set in the next frame, begins that material again before it draws.
+TEST_F(GuiSetRenderTest, TheNextQueueBeginsItsFirstMaterialAgainAfterTheLastOneEnded) {
+  cGuiSet* pFirst = mpGui->CreateSet("First", nullptr);
+  cGuiSet* pSecond = mpGui->CreateSet("Second", nullptr);
+  for (cGuiSet* pSet : {pFirst, pSecond}) pSet->SetVirtualSize(cVector2f(1280, 720), -1000, 1000);
+  auto Queue = [&](cGuiSet* apSet) {
+    apSet->DrawGfx(mpGui->GetWhiteRectGfx(), cVector3f(10, 10, 0), cVector2f(20, 20), cColor(1, 1),
+                   eGuiMaterial_Alpha);
+  };
+  auto ExpectBlendOnBeforeTheDraw = [&](cGuiSet* apSet, const char* asWhat) {
+    SCOPED_TRACE(asWhat);
+    mDevice.mlBlendFuncCalls = 0;
+    mDevice.mSrc = eBlendFunc_LastEnum;
+    const std::vector<tString> vEvents = RenderAndRecord(apSet);
+    SCOPED_TRACE(::testing::PrintToString(vEvents));
+    const auto itOn = std::find(vEvents.begin(), vEvents.end(), "blend on");
+    const auto itDraw = std::find_if(vEvents.begin(), vEvents.end(),
+                                     [](const tString& asEvent) { return asEvent.rfind("draw ", 0) == 0; });
+    ASSERT_NE(itDraw, vEvents.end());
+    EXPECT_LT(itOn, itDraw);
+    EXPECT_EQ(mDevice.mlBlendFuncCalls, 1);
+    EXPECT_EQ(mDevice.mSrc, eBlendFunc_SrcAlpha);
+    EXPECT_EQ(*(vEvents.end() - 2), "blend off");
+  };
+  Queue(pFirst);
+  Queue(pSecond);
+  ExpectBlendOnBeforeTheDraw(pFirst, "first set");
+  ExpectBlendOnBeforeTheDraw(pSecond, "second set, after the first switched blending off");
+  mpGui->OnPostBufferSwap();
+  Queue(pFirst);
+  ExpectBlendOnBeforeTheDraw(pFirst, "first set, next frame");
+}
+
 // A flat set turns depth off and projects its virtual screen, less the offset, straight onto the
 // target; a set in 3D tests depth without writing it, culls as it is told, places its virtual
 // screen through its transform in front of the camera's view, and switches culling back on.
