@@ -562,6 +562,8 @@ TEST(FrameBitmapRepackTest, AFailedLargestFirstRepackFallsBackToTheEarlierOrder)
       bool bPlaced = false;
       vSubs.emplace_back(atlas.AddBitmap(pImage.get(), u"", nullptr, &bPlaced));
       ASSERT_TRUE(bPlaced);
+      // The atlas bitmap is smaller than its 1024 x 1024 texture: the coordinates divide by the bitmap's size.
+      EXPECT_EQ(vSubs.back()->GetFrameSize(), cVector2l(c.mlAtlasSize, c.mlAtlasSize));
     }
     std::vector<int> vVersions;
     std::vector<cVector3f> vOldTex;  // bottom-right corner
@@ -592,6 +594,10 @@ TEST(FrameBitmapRepackTest, AFailedLargestFirstRepackFallsBackToTheEarlierOrder)
       EXPECT_EQ(pSub->GetRect()->x, c.mvPositions[i][0]) << i;
       EXPECT_EQ(pSub->GetRect()->y, c.mvPositions[i][1]) << i;
       EXPECT_EQ(pSub->GetUVVersion(), vVersions[i + 1] + 1) << i;
+      const float fSize = static_cast<float>(c.mlAtlasSize);
+      EXPECT_NEAR(pSub->GetVertexVec()[0].mvTex.x, c.mvPositions[i][0] / fSize + 0.001f, 1e-6f) << i;
+      EXPECT_NEAR(pSub->GetVertexVec()[2].mvTex.y,
+                  (c.mvPositions[i][1] + c.mvImages[i + 1][1]) / fSize - 0.001f, 1e-6f) << i;
       for (int y = 0; y < c.mvImages[i + 1][1]; ++y)
         for (int x = 0; x < c.mvImages[i + 1][0]; ++x)
           ASSERT_EQ(AtlasPixel(atlas, pSub->GetRect()->x + x, pSub->GetRect()->y + y),
@@ -659,6 +665,10 @@ TEST(FrameTextureTest, AFrameWithoutATextureGivesImagesNoSizeAndNoCoordinates) {
   std::unique_ptr<cFrameSubImage> pSub(atlas.AddBitmap(pImage.get(), u"", nullptr, nullptr));
   ASSERT_NE(pSub, nullptr);
   EXPECT_EQ(pSub->GetPosition(), cVector2l(1, 1));
+  // An atlas image's frame size is the atlas bitmap's, not its texture's: 2 x 2 at (1, 1) of 16 x 16.
+  EXPECT_EQ(pSub->GetFrameSize(), cVector2l(16, 16));
+  EXPECT_NEAR(pSub->GetVertexVec()[0].mvTex.x, 1.0f / 16 + 0.001f, 1e-6f);
+  EXPECT_NEAR(pSub->GetVertexVec()[2].mvTex.y, 3.0f / 16 - 0.001f, 1e-6f);
   EXPECT_TRUE(atlas.NeedsUpload());
   EXPECT_TRUE(atlas.Update());
   EXPECT_FALSE(atlas.NeedsUpload());

@@ -25,6 +25,7 @@
 #include "engine/graphics/RendererDeferred.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/resources/GpuShaderManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
@@ -1149,6 +1150,8 @@ TEST_F(ScreenEffectsDrawTest, TheGaussianLookupHoldsItsTableForTheRoundedSampleC
     ASSERT_EQ(pTable->GetHeight(), c.mlRows) << c.mlSamples;
     EXPECT_EQ(pTable->GetPixelFormat(), ePixelFormat_RGBA16);
     EXPECT_EQ(pTable->GetWrapS(), eTextureWrap_ClampToEdge);
+    // The blur reads rows as well as columns of the table: neither way may wrap round.
+    EXPECT_EQ(pTable->GetWrapT(), eTextureWrap_ClampToEdge);
     EXPECT_EQ(pTable->GetFilter(), eTextureFilter_Bilinear);
     const std::vector<float> vTexels = test::ReadTextureFloats(pTable);
     const float fSigma = c.mlRounded == 4 ? 256.0f : std::sqrt(2.0f) * static_cast<float>(c.mlRounded);
@@ -2283,6 +2286,55 @@ TEST(ScreenEffectsQuadsTest, EachDepthOfFieldDrawReadsItsInputsUnfilteredWithout
     EXPECT_FALSE(vQuads[1].mbBlend) << "copy";
     renderer.DestroyData();
   }
+  cRendererDeferred::mbLocalReflectionLoaded = false;
+}
+
+// The defines each depth-of-field and local-reflection program is built with, read from the keys
+// the shader manager files their fragment stages under: both depth-of-field programs get the
+// rounded sample count (10 becomes 12), the trace none at all, and the combine the colour-space
+// defines of the device (a linear-space correction in the shader, or the hardware's with
+// gamma-corrected cube maps). The counts are set before the device is made, so that every request
+// of these files, the graphics module's own renderer's too, carries them.
+TEST(ScreenEffectsDefinesTest, EachDepthOfFieldAndLocalReflectionProgramGetsItsDefines) {
+  cRendererDeferred::mlDOFNumSamples = 10;
+  cRendererDeferred::mbLocalReflectionLoaded = true;
+  {
+    test::cCoreGraphicsDevice<> device(kWidth, kHeight, "screen effect defines");
+    cOpenDeferred renderer(device.mpGraphics.get(), device.mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    EXPECT_EQ(cRendererDeferred::mlDOFNumSamples, 12);
+    const cGpuShaderManager* pShaders = device.mpResources->GetGpuShaderManager();
+    ASSERT_NE(pShaders, nullptr);
+    auto keysOf = [&](iGpuProgram* apProgram) {
+      std::vector<std::string> vKeys;
+      if (apProgram == nullptr) return vKeys;
+      const iGpuShader* pFragment = apProgram->GetShader(eGpuShaderType_Fragment);
+      for (const cGpuShaderCacheEntry& entry : pShaders->GetCacheEntries())
+        if (pFragment && entry.mpShader == pFragment) vKeys.push_back(entry.msKey);
+      return vKeys;
+    };
+    const std::string sColour = gRendererColorSpaceMode == 3
+                                    ? "|GammaCorrectCubeMaps=|LinearColorSpaceCorrectionType_Hardware="
+                                    : "|UseLinearColorSpaceCorrection=";
+    struct tCase {
+      iGpuProgram* mpProgram;
+      std::string msKey;
+    };
+    const tCase vCases[] = {
+        {renderer.mpDOFFocusProgram, "deferred_dof_focus|kNumSamples=12"},
+        {renderer.mpDOFBlurProgram, "deferred_dof_blur_fs|kNumSamples=12"},
+        {renderer.mpLocalReflectionProgram, "deferred_local_reflection_frag"},
+        {renderer.mpLocalReflectionCombineProgram, "deferred_local_reflection_combine" + sColour},
+    };
+    for (const tCase& c : vCases) {
+      ASSERT_NE(c.mpProgram, nullptr) << c.msKey;
+      const std::vector<std::string> vKeys = keysOf(c.mpProgram);
+      EXPECT_NE(std::find(vKeys.begin(), vKeys.end(), c.msKey), vKeys.end())
+          << c.msKey << " among " << ::testing::PrintToString(vKeys);
+    }
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mlDOFNumSamples = 8;
   cRendererDeferred::mbLocalReflectionLoaded = false;
 }
 

@@ -155,6 +155,26 @@ TEST_F(RendererDeferredTargetFailuresTest, ALocalReflectionCopyThatCannotBeFille
   EXPECT_EQ(pRenderer->mpLocalReflectionCopyFrameBuffer, nullptr);
   EXPECT_NE(pRenderer->mpLocalReflectionProgram, nullptr);
 
+  // A frame without the copy leaves the pass out rather than adding what an empty unit gives; with
+  // the copy made again the pass runs once a frame.
+  cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+               nullptr, nullptr, nullptr, nullptr, nullptr);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+  cRenderTarget target;
+  target.mvSize = cVector2l(kWidth, kHeight);
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  settings.mbLog = true;
+  const std::string sPassLine = "----------\n -- Start Rendering LocalReflection:\n----------\n";
+  {
+    test::cLogCapture log;
+    pRenderer->Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+    EXPECT_EQ(log.Count(sPassLine), 0);
+    EXPECT_EQ(log.CountContaining("ERROR"), 0);
+  }
+
   Device()->msUnfillableTexture.clear();
   {
     test::cLogCapture capture;
@@ -163,6 +183,12 @@ TEST_F(RendererDeferredTargetFailuresTest, ALocalReflectionCopyThatCannotBeFille
   }
   EXPECT_NE(pRenderer->mpLocalReflectionCopyTexture, nullptr);
   EXPECT_NE(pRenderer->mpLocalReflectionCopyFrameBuffer, nullptr);
+  {
+    test::cLogCapture log;
+    pRenderer->Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+    EXPECT_EQ(log.Count(sPassLine), 1);
+  }
   pRenderer->DestroyData();
 }
 
