@@ -2063,6 +2063,8 @@ TEST_F(WorldLoaderVykeMapSplitTest, DecalOffsetsGiveTheRenderSortPriority) {
     float mfOffset;
     int mlPriority;
   } kCases[] = {{0.01f, 0}, {0.1f, 32}, {1.0f, 106},
+                // Past a byte only the low eight bits are kept: 337 of an offset of 10 is 81.
+                {10.0f, 81},
                 // Below the smallest offset the root would be of a negative number: the lowest priority.
                 {0.0f, 0}, {-5.0f, 0}};
   for (const auto& c : kCases) EXPECT_EQ(iVykeMapLoader::DecalSortPriority(c.mfOffset), c.mlPriority) << c.mfOffset;
@@ -2246,7 +2248,8 @@ TEST_F(WorldLoaderVykeMapSplitTest, APlaneTakesItsAttributesAndCombineInfo) {
 }
 
 // A decal's material from the file index or its own attribute, its colour in its vertices, its
-// number, and the combine info of its parts; one without its mesh element is skipped unsaid.
+// number, and the combine info of its parts; one without its mesh element is skipped unsaid, one
+// whose index is the table's length with its line.
 TEST_F(WorldLoaderVykeMapSplitTest, ADecalTakesItsAttributesAndCombineInfo) {
   WriteMain();
   ASSERT_NE(Load(), nullptr);
@@ -2258,7 +2261,8 @@ TEST_F(WorldLoaderVykeMapSplitTest, ADecalTakesItsAttributesAndCombineInfo) {
                          "Color=\"0.5 0.25 1 0.75\" ID=\"9\">" + sMesh + "</Decal>"
                          "<Decal Name=\"named\" Material=\"stain.mat\">" + sMesh + "</Decal>"
                          "<Decal Name=\"mirror\" Material=\"mirror.mat\" UID=\"3 5 7\" ID=\"9\">" + sMesh + "</Decal>"
-                         "<Decal Name=\"hollow\" Material=\"stain.mat\" /></Decals>")));
+                         "<Decal Name=\"hollow\" Material=\"stain.mat\" />"
+                         "<Decal Name=\"past\" MaterialIndex=\"2\">" + sMesh + "</Decal></Decals>")));
   const std::vector<tString> vFiles = {"first.mat", "still.mat"};
   cRenderableContainer_BoxTree boxTree(false);
   cRenderableContainer_CustomArea areas;
@@ -2268,6 +2272,8 @@ TEST_F(WorldLoaderVykeMapSplitTest, ADecalTakesItsAttributesAndCombineInfo) {
     mpLoader->LoadDecal(it.Next()->ToElement(), vFiles, vEntities, &boxTree, &areas);
   ASSERT_EQ(vEntities.size(), 3u);
   EXPECT_EQ(log.CountContaining("hollow"), 0);
+  // The index just past the table's end is out of it.
+  EXPECT_EQ(log.Count("ERROR: Could not load decal 'past'! File index 2 is out of bounds!\n"), 1);
 
   // "ID" is the check of an otherwise invalid ID, and counts for nothing beside a "UID" (read as
   // space, index and check).
