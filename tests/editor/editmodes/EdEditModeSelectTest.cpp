@@ -47,9 +47,13 @@ class cPickBox : public iEdScnObject {
     return mbInBox;
   }
   bool IsLocked() const override { return mbLocked; }
+  bool PassesPickFilter(cUIPickFilter* apFilter) override {
+    return !mbRefusesPicks && iEdScnObject::PassesPickFilter(apFilter);
+  }
   void DrawIcon(const cEdViewportDrawData*, bool, const cColor& aColor) override { mvDrawn.push_back(aColor); }
   std::vector<cColor> mvDrawn;
   bool mbLocked = false;
+  bool mbRefusesPicks = false;
   bool mbUnderMouse = true;
   bool mbInBox = true;
   float mfDepth = 1;
@@ -153,6 +157,11 @@ TEST_F(EdEditModeSelectTest, FiltersPassByMainTypeAndPickersKeepTheNearestFirst)
   EXPECT_TRUE(filter.Passes(pCrate));
   filter.SetAllPass(true);
   EXPECT_TRUE(filter.GetTypeFilter(nullptr));
+  // The filter asks the object, which may refuse whatever its type.
+  pNear->mbRefusesPicks = true;
+  EXPECT_FALSE(filter.Passes(pNear));
+  pNear->mbRefusesPicks = false;
+  EXPECT_TRUE(filter.Passes(pNear));
 
   cUIPickMethodRay ray;
   EXPECT_TRUE(ray.Test(pNear));
