@@ -2215,6 +2215,8 @@ TEST_F(WorldLoaderVykeMapSplitTest, APlaneTakesItsAttributesAndCombineInfo) {
       EXPECT_EQ(pInfo->mbCollideCharacter, c.mbCollides);
       EXPECT_TRUE(pInfo->mbRenderMesh);
       EXPECT_EQ(pInfo->mbJoinable, c.mbJoinable);
+      // With no area to take it, the part goes into the box tree.
+      EXPECT_EQ(boxTree.GetObjectSet()->count(pSub), 1u);
     }
   }
   for (cMeshEntity* pEntity : vEntities) {
@@ -2323,6 +2325,8 @@ TEST_F(WorldLoaderVykeMapSplitTest, ADecalTakesItsAttributesAndCombineInfo) {
       EXPECT_FALSE(pInfo->mbCollideCharacter);
       EXPECT_TRUE(pInfo->mbRenderMesh);
       EXPECT_EQ(pInfo->mbJoinable, c.mbJoinable);
+      // With no area to take it, the part goes into the box tree.
+      EXPECT_EQ(boxTree.GetObjectSet()->count(pSub), 1u);
     }
   }
   for (cMeshEntity* pEntity : vEntities) {
