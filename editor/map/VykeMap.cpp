@@ -245,19 +245,6 @@ void cVykeMap::UpdateCompoundSelection(cEdObjectPicker* apPicker) {
   mbCompoundsPickedWhole = pEntry && pEntry->IsSelectable();
 }
 
-bool cVykeMap::PassesPickFilter(iEdScnObject* apObject, int alFilter) {
-  (void)alFilter;
-  return PassesPickFilter(apObject, static_cast<cUIPickFilter*>(nullptr));
-}
-
-bool cVykeMap::PassesPickFilter(iEdScnObject* apObject, cUIPickFilter* apFilter) const {
-  if (apObject == nullptr) return false;
-  if (mbCompoundsPickedWhole && apObject->GetAggregate()) return true;
-  if (apFilter == nullptr) return true;
-  iEdObjectType* pType = apObject->GetType();
-  return pType && apFilter->GetTypeFilter(pType->GetMainType());
-}
-
 namespace {
 
 // The box an undergrowth area is picked by: its rectangle on the ground and, in height, all the

@@ -71,10 +71,6 @@ class cVykeMap : public iEdScnWorld, public iEdTerrainOwner {
 
   // ---- Picking (compounds and terrain objects come with their types) ----
   void UpdateCompoundSelection(cEdObjectPicker* apPicker) override;
-  bool PassesPickFilter(iEdScnObject* apObject, int alFilter) override;
-  // The rule with the filter itself: a component passes while compounds are picked whole,
-  // anything else by the filter's answer for its main type. Without a filter all pass.
-  bool PassesPickFilter(iEdScnObject* apObject, cUIPickFilter* apFilter) const;
   bool CompoundsSelectable() const override { return mbCompoundsPickedWhole; }
   void PickTerrainObjectsRay(cEdViewport* apViewport) override;
   bool GetTerrainSurfaceHit(const cVector3f& avStart, const cVector3f& avEnd, cVector3f& avPoint,

@@ -39,13 +39,7 @@ bool cUIPickMethodBox::Intersect(iEdScnObject* apObject) {
   return true;
 }
 
-bool cUIPickFilter::Passes(iEdScnObject* apObject) {
-  if (apObject == nullptr) return false;
-  iEdScnWorld* pWorld = apObject->GetScnWorld();
-  if (pWorld && pWorld->CompoundsSelectable() && apObject->GetAggregate()) return true;
-  iEdObjectType* pType = apObject->GetType();
-  return pType && GetTypeFilter(pType->GetMainType());
-}
+bool cUIPickFilter::Passes(iEdScnObject* apObject) { return apObject && apObject->PassesPickFilter(this); }
 
 bool cUIPickFilter::GetTypeFilter(iEdObjectType* apType) const {
   if (mbAllPass) return true;

@@ -25,18 +25,29 @@ class cEdPickResult {
   std::vector<cVector3f> mvTriangle;
 };
 
-class cUIPickMethod {
+// What an object picker runs over each candidate: test, take the result of a hit, reset.
+class iPickMethod {
  public:
-  virtual ~cUIPickMethod() = default;
+  virtual ~iPickMethod() = default;
 
-  virtual void OnAttach() {}
+  // Called when the method is handed to an object picker.
+  virtual void OnAttach() = 0;
+  virtual void Begin(cEdViewport* apViewport) = 0;
+  virtual bool Test(iEdScnObject* apObject) = 0;
+  virtual void Reset() = 0;
+  virtual void GetResult(cEdPickResult& aResult) const = 0;
+};
+
+class cUIPickMethod : public iPickMethod {
+ public:
+  void OnAttach() override {}
   // The viewport the next tests pick in, handed in by the picker: its own, or the editor's focused
   // one when it has none, so that a picker bound to one view never picks in another.
-  virtual void Begin(cEdViewport* apViewport) { mpViewport = apViewport; }
+  void Begin(cEdViewport* apViewport) override { mpViewport = apViewport; }
   // On a hit the picked object is the object's selectable one (a compound picked whole).
-  virtual bool Test(iEdScnObject* apObject);
-  virtual void Reset();
-  virtual void GetResult(cEdPickResult& aResult) const;
+  bool Test(iEdScnObject* apObject) override;
+  void Reset() override;
+  void GetResult(cEdPickResult& aResult) const override;
   virtual bool Intersect(iEdScnObject* apObject) = 0;
 
   iEdScnObject* GetPickedObject() const { return mpPicked; }
@@ -66,14 +77,24 @@ class cUIPickMethodBox : public cUIPickMethod {
   cRect2l mRect;
 };
 
-class cUIPickFilter {
+// Which objects an object picker may pick.
+class iPickFilter {
+ public:
+  virtual ~iPickFilter() = default;
+
+  // Called when the filter is handed to an object picker.
+  virtual void OnAttach() = 0;
+  virtual bool Passes(iEdScnObject* apObject) = 0;
+};
+
+class cUIPickFilter : public iPickFilter {
  public:
   explicit cUIPickFilter(const tString& asName) : msName(asName) {}
-  virtual ~cUIPickFilter() = default;
 
-  virtual void OnAttach() {}
-  // Components pass while the world picks compounds whole; others by their main type.
-  virtual bool Passes(iEdScnObject* apObject);
+  void OnAttach() override {}
+  // Asks the object, which by default asks its world: components pass while the world picks
+  // compounds whole, others by their main type.
+  bool Passes(iEdScnObject* apObject) override;
 
   bool GetTypeFilter(iEdObjectType* apType) const;
   void SetTypeFilter(iEdObjectType* apType, bool abX) { mmapTypes[apType] = abX; }

@@ -9,6 +9,7 @@
 #include "editor/world/EdAggregateObject.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectIcon.h"
+#include "editor/world/EdPickMethod.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnWorld.h"
 #include "editor/world/EdViewport.h"
@@ -83,9 +84,11 @@ iEdScnWorld* iEdScnObject::GetScnWorld() const {
   return pContainer ? pContainer->GetScnWorld() : nullptr;
 }
 
-bool iEdScnObject::PassesPickFilter(int alFilter) {
-  iEdScnWorld* pWorld = GetScnWorld();
-  return pWorld ? pWorld->PassesPickFilter(this, alFilter) : true;
+bool iEdScnObject::PassesPickFilter(cUIPickFilter* apFilter) {
+  if (iEdScnWorld* pWorld = GetScnWorld()) return pWorld->PassesPickFilter(this, apFilter);
+  // Outside a world there is no compound to pick whole: the filter's type rule alone.
+  iEdObjectType* pType = GetType();
+  return apFilter == nullptr || (pType && apFilter->GetTypeFilter(pType->GetMainType()));
 }
 
 iEdScnObject* iEdScnObject::GetSelectableObject() {

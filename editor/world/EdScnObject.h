@@ -16,6 +16,7 @@ class cEdClipPlane;
 class cEdSurfacePicker;
 class cEdViewport;
 class cObjectIcon;
+class cUIPickFilter;
 class iEdEditMode;
 class iEdScnObjType;
 class iWidgetItemContainer;
@@ -46,7 +47,8 @@ class iEdScnObject : public iEdObject {
   explicit iEdScnObject(iEdObjectData* apData);
   ~iEdScnObject() override;
 
-  virtual bool PassesPickFilter(int alFilter);
+  // Whether the filter lets this object be picked; the world decides by default.
+  virtual bool PassesPickFilter(cUIPickFilter* apFilter);
   virtual iEdScnObject* GetSelectableObject();
   virtual bool CheckRayIntersect(cEdViewport* apViewport, cVector3f* apPos, std::vector<cVector3f>* apTriangle,
                                  float* apDistance);

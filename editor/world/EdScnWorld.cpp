@@ -10,6 +10,8 @@
 #include "editor/world/EdClipPlane.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectIdPool.h"
+#include "editor/world/EdObjectType.h"
+#include "editor/world/EdPickMethod.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnObject.h"
 #include "editor/world/EdSelection.h"
@@ -251,5 +253,13 @@ iEdAction* iEdScnWorld::CreateSetSSAOFloatAction(int alKind, float afX) { return
 iEdAction* iEdScnWorld::CreateSetSSAOIntAction(int alKind, int alX) { return new cEdActionWorldSetSSAOInt(this, alKind, alX); }
 iEdAction* iEdScnWorld::CreateSetDistanceCullActiveAction(bool abX) { return new cEdActionWorldSetDistanceCullActive(this, 0, abX); }
 iEdAction* iEdScnWorld::CreateSetDistanceCullFloatAction(int alKind, float afX) { return new cEdActionWorldSetDistanceCullFloat(this, alKind, afX); }
+
+bool iEdScnWorld::PassesPickFilter(iEdScnObject* apObject, cUIPickFilter* apFilter) {
+  if (apObject == nullptr) return false;
+  if (CompoundsSelectable() && apObject->GetAggregate()) return true;
+  if (apFilter == nullptr) return true;
+  iEdObjectType* pType = apObject->GetType();
+  return pType && apFilter->GetTypeFilter(pType->GetMainType());
+}
 
 }  // namespace vyke

@@ -20,6 +20,7 @@ namespace vyke {
 class cEdClipPlane;
 class cEdIrradianceSet;
 class cEdObjectPicker;
+class cUIPickFilter;
 class cEdSurfacePicker;
 class cEdViewport;
 class cLightDirectional;
@@ -66,7 +67,9 @@ class iEdScnWorld : public iEdWorld {
   void OnViewportMouseMove(const cEdViewportMouseMove* apData) override;
 
   virtual void UpdateCompoundSelection(cEdObjectPicker* apPicker) = 0;
-  virtual bool PassesPickFilter(iEdScnObject* apObject, int alFilter) = 0;
+  // A component passes while compounds are picked whole; any other object when the filter passes
+  // its main type (every object without a filter).
+  virtual bool PassesPickFilter(iEdScnObject* apObject, cUIPickFilter* apFilter);
   virtual void PickTerrainObjectsRay(cEdViewport* apViewport) = 0;
   virtual void PickTerrainObjectsBox(cEdViewport* apViewport, int alFilterFlag,
                                      std::vector<iEdScnObject*>& avList) = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The tests' scene worlds and the editor that makes one: a world that picks nothing of its own
-// (no compound selection, every object passes the pick filter, no terrain to hit, no session
+// (no compound selection, the scene world's pick-filter rule, no terrain to hit, no session
 // data), one of those that goes on past unsaved changes without asking, and an editor named as
 // the map editor whose world is the test's.
 
@@ -18,7 +18,6 @@ class cPickNothingScnWorld : public iEdScnWorld {
  public:
   using iEdScnWorld::iEdScnWorld;
   void UpdateCompoundSelection(cEdObjectPicker*) override {}
-  bool PassesPickFilter(iEdScnObject*, int) override { return true; }
   void PickTerrainObjectsRay(cEdViewport*) override {}
   void PickTerrainObjectsBox(cEdViewport*, int, std::vector<iEdScnObject*>&) override {}
   iEdSessionData* CreateSessionData() override { return nullptr; }

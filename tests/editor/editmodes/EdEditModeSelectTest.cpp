@@ -33,21 +33,33 @@ namespace {
 class cPickBox : public iEdScnObject {
  public:
   explicit cPickBox(iEdObjectData* apData) : iEdScnObject(apData) {}
-  bool CheckRayIntersect(cEdViewport*, cVector3f* apPos, std::vector<cVector3f>* apTriangle, float*) override {
+  bool CheckRayIntersect(cEdViewport* apViewport, cVector3f* apPos, std::vector<cVector3f>* apTriangle,
+                         float*) override {
+    mpAskedIn = apViewport;
     if (!mbUnderMouse) return false;
     *apPos = cVector3f(0, 0, -mfDepth);
     if (apTriangle) *apTriangle = mvTriangle;
     return true;
   }
-  bool CheckBoxIntersect(cEdViewport*, const cRect2l&) override { return mbInBox; }
+  bool CheckBoxIntersect(cEdViewport* apViewport, const cRect2l& aRect) override {
+    mpAskedIn = apViewport;
+    mAskedRect = aRect;
+    return mbInBox;
+  }
   bool IsLocked() const override { return mbLocked; }
+  bool PassesPickFilter(cUIPickFilter* apFilter) override {
+    return !mbRefusesPicks && iEdScnObject::PassesPickFilter(apFilter);
+  }
   void DrawIcon(const cEdViewportDrawData*, bool, const cColor& aColor) override { mvDrawn.push_back(aColor); }
   std::vector<cColor> mvDrawn;
   bool mbLocked = false;
+  bool mbRefusesPicks = false;
   bool mbUnderMouse = true;
   bool mbInBox = true;
   float mfDepth = 1;
   std::vector<cVector3f> mvTriangle;
+  cEdViewport* mpAskedIn = nullptr;
+  cRect2l mAskedRect;
 };
 
 class cPickBoxData : public iEdScnObjData {
@@ -145,6 +157,11 @@ TEST_F(EdEditModeSelectTest, FiltersPassByMainTypeAndPickersKeepTheNearestFirst)
   EXPECT_TRUE(filter.Passes(pCrate));
   filter.SetAllPass(true);
   EXPECT_TRUE(filter.GetTypeFilter(nullptr));
+  // The filter asks the object, which may refuse whatever its type.
+  pNear->mbRefusesPicks = true;
+  EXPECT_FALSE(filter.Passes(pNear));
+  pNear->mbRefusesPicks = false;
+  EXPECT_TRUE(filter.Passes(pNear));
 
   cUIPickMethodRay ray;
   EXPECT_TRUE(ray.Test(pNear));
@@ -180,6 +197,12 @@ TEST_F(EdEditModeSelectTest, FiltersPassByMainTypeAndPickersKeepTheNearestFirst)
   box.Begin(&mViewport);
   EXPECT_FALSE(box.Test(pNear));
   ASSERT_TRUE(box.Test(pCrate));
+  // The object is asked with the method's viewport and its rectangle as set, the negative offset kept.
+  EXPECT_EQ(pCrate->mpAskedIn, &mViewport);
+  EXPECT_EQ(pCrate->mAskedRect.x, 10);
+  EXPECT_EQ(pCrate->mAskedRect.y, 20);
+  EXPECT_EQ(pCrate->mAskedRect.w, -5);
+  EXPECT_EQ(pCrate->mAskedRect.h, 7);
   cEdPickResult result;
   box.GetResult(result);
   EXPECT_EQ(result.mpObject, pCrate);
@@ -194,13 +217,16 @@ TEST_F(EdEditModeSelectTest, TheRayMethodCopiesTheHitTriangleOutAndItsResetForge
   cPickBox* pBox = Make(2);
   pBox->mvTriangle = {cVector3f(-1, 0, -2), cVector3f(1, 0, -2), cVector3f(0, 1, -2)};
   cUIPickMethodRay ray;
+  // The distance runs from the viewport's ray start, not from the world's origin.
+  mViewport.SetMouseRay(cVector3f(0, 3, 2), cVector3f(0, 3, -98));
   ray.Begin(&mViewport);
   ASSERT_TRUE(ray.Test(pBox));
+  EXPECT_EQ(pBox->mpAskedIn, &mViewport);
   cEdPickResult result;
   ray.GetResult(result);
   EXPECT_EQ(result.mpObject, pBox);
   EXPECT_EQ(result.mvPosition, cVector3f(0, 0, -2));
-  EXPECT_FLOAT_EQ(result.mfDistance, (cVector3f(0, 0, -2) - mViewport.GetMouseRayStart()).Length());
+  EXPECT_FLOAT_EQ(result.mfDistance, 5.0f) << "|(0, 0, -2) - (0, 3, 2)|";
   EXPECT_EQ(result.mvTriangle, pBox->mvTriangle);
 
   // The result is a copy: the method's reset leaves it, and the next result has no triangle.

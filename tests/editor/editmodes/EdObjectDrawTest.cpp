@@ -1,6 +1,6 @@
 // Scene objects drawn through a main viewport's helpers on the real window: an icon's quad at
 // its constant screen size and in its state's colour, a mesh's outline, and the queued
-// billboards and edge lines of the normal and highlighted states.
+// billboards and edge lines of the normal and highlighted states, and the helpers of selected kinds.
 
 #include "tests/editor/editmodes/ViewportFixture.h"
 
@@ -13,6 +13,7 @@
 #include "editor/world/EdEngineMesh.h"
 #include "editor/world/EdObjBillboard.h"
 #include "editor/world/EdObjDecal.h"
+#include "editor/world/EdObjFogArea.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectIcon.h"
 #include "editor/world/EdScnObjData.h"
@@ -103,6 +104,7 @@ class EdObjectDrawTest : public cViewportFixture {
     // Two of the map's own kinds, for their helpers.
     ASSERT_TRUE(mpEditor->mpScnWorld->AddType(new cTypeDecal()));
     ASSERT_TRUE(mpEditor->mpScnWorld->AddType(new cTypeBillboard()));
+    ASSERT_TRUE(mpEditor->mpScnWorld->AddType(new cTypeFogArea()));
     // The box's attachable types are looked up by name once the tree is built.
     ASSERT_TRUE(mpBoxType->PostBuild());
     // The reset lists the types with the world's containers.
@@ -422,6 +424,52 @@ TEST_F(EdObjectDrawTest, ASelectedDecalDrawsItsProjectionBoxInWhite) {
     EXPECT_FALSE(WhiteNear(vInside));
     for (const cVector3f& v : vUnturned) EXPECT_FALSE(WhiteNear(v)) << "unturned side at " << v.x << ", " << v.y;
     pDecal->RemoveSelectingEditMode(pMode);
+  }
+}
+
+// A fog area's helper pass draws its box, the unit box under its world matrix, in white while it
+// is selected and nothing of it otherwise. The fog is red, so only the box's lines are white.
+TEST_F(EdObjectDrawTest, ASelectedFogAreaDrawsItsWorldBoxInWhite) {
+  iEdObjectType* pType = mpEditor->mpScnWorld->GetTypeByName(u"FogArea");
+  ASSERT_NE(pType, nullptr);
+  // Scale (4, 2, 6) turned a quarter about z: 2 wide along x, 4 high along y, around (0.5, -1).
+  const cVector3f vCentre(0.5f, -1, 0);
+  iEdObjectData* pData = pType->CreateData();
+  pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, vCentre);
+  pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Rotation, cVector3f(0, 0, cMath::ToRad(90)));
+  pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Scale, cVector3f(4, 2, 6));
+  pData->SetColor(cTypeFogArea::eProp_Color, cColor(1, 0, 0, 1));
+  auto* pArea =
+      dynamic_cast<cEdObjFogArea*>(test::CreateFinishedObject(pData, mpEditor->mpScnWorld->GetMainObjectContainer()));
+  ASSERT_NE(pArea, nullptr);
+  mpEditor->mpScnWorld->GetMainObjectContainer()->UpdateModifiedObjects();
+
+  // The middles of the turned box's four sides, and where the unturned box's sides (4 along x) would be.
+  const cVector3f vSides[] = {vCentre + cVector3f(-1, 0.5f, 0), vCentre + cVector3f(1, 0.5f, 0),
+                              vCentre + cVector3f(0.5f, -2, 0), vCentre + cVector3f(0.5f, 2, 0)};
+  const cVector3f vUnturned[] = {vCentre + cVector3f(-2, 0.5f, 0), vCentre + cVector3f(2, 0.5f, 0)};
+  const cVector3f vInside = vCentre + cVector3f(-0.5f, -1.5f, 0);
+  auto WhiteNear = [this](const cVector3f& avWorld) {
+    const cVector2l vAt = FrontPixel(avWorld);
+    for (int y = vAt.y - 2; y <= vAt.y + 2; ++y)
+      for (int x = vAt.x - 2; x <= vAt.x + 2; ++x)
+        if (x >= 0 && y >= 0 && x < mvWindow.x && y < mvWindow.y && Near(Pixel(x, y), cColor(1, 1, 1, 1), 0.1f))
+          return true;
+    return false;
+  };
+  cEdEditModeHandler* pHandler = mpEditor->GetEditModeHandler();
+  auto* pMode = new cPlainMode(mpEditor, u"Picking");
+  pHandler->AddEditMode(pMode);
+  pHandler->SetActiveEditMode(pMode);
+  for (bool bSelected : {false, true}) {
+    SCOPED_TRACE(bSelected ? "selected" : "not selected");
+    if (bSelected) pArea->AddSelectingEditMode(pMode);
+    ASSERT_EQ(pArea->IsSelected(), bSelected);
+    DrawIn(mpFront, [pArea](const cEdViewportDrawData& aData) { pArea->DrawObjectHelpers(&aData); });
+    for (const cVector3f& v : vSides) EXPECT_EQ(WhiteNear(v), bSelected) << "side at " << v.x << ", " << v.y;
+    EXPECT_FALSE(WhiteNear(vInside));
+    for (const cVector3f& v : vUnturned) EXPECT_FALSE(WhiteNear(v)) << "unturned side at " << v.x << ", " << v.y;
+    pArea->RemoveSelectingEditMode(pMode);
   }
 }
 

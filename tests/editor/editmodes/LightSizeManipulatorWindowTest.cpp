@@ -221,39 +221,57 @@ TEST_F(LightSizeManipulatorWindowTest, TheBoxSizeXHandleDragsTheBoxOfBoxLightsAn
     };
     auto Size = [&] { return SizeOf(pObject); };
     ASSERT_EQ(Size(), cVector3f(1, 1, 1));
-    // Both selected: the handle sits at the selection's centre and sizes the first only.
-    Select({pObject, pSecond});
-    iEdManipulator* pManipulator = FindManipulator(c.mlKind);
-    ASSERT_NE(pManipulator, nullptr);
-    mpMode->SetCurrentManipulator(pManipulator);
-    // The x handle lies along x from the object's centre, a quarter of the view long.
-    const cVector3f vCentre = mpMode->GetSelection()->GetTranslation();
-    const cVector2l vGrab = FrontPixel(vCentre + cVector3f(0.125f * ViewWidth(), 0, 0));
-    MoveTo(vGrab.x, vGrab.y);
-    MoveTo(vGrab.x, vGrab.y);
-    const size_t lSteps = Steps();
-    constexpr int kDx = 60;
-    const float fExpected = 1 + kDx * UnitsPerPixel();
-    Frame({MouseButton(true, SDL_BUTTON_LEFT)});
-    for (int i = 1; i <= 10; ++i) Frame({MouseMotion(vGrab.x + kDx * i / 10, vGrab.y)});
-    // While the button is still down the object and its engine light or mask have the reached size.
-    EXPECT_NEAR(Size().x, fExpected, 1e-3f);
-    EXPECT_NEAR(EngineSize().x, fExpected, 1e-3f);
-    EXPECT_FLOAT_EQ(EngineSize().y, 1);
-    EXPECT_EQ(Steps(), lSteps) << "no step before the button is let go";
-    Frame({MouseButton(false, SDL_BUTTON_LEFT)});
-    Frame({});
+    // Per axis: its direction, and the mouse's drag in pixels along it on the front view (y up).
+    struct {
+      const char* mpAxis;
+      cVector3f mvDir;
+      int mlDx, mlDy;
+    } vAxes[] = {{"x", cVector3f(1, 0, 0), 60, 0}, {"y", cVector3f(0, 1, 0), 0, -60}};
+    for (const auto& axis : vAxes) {
+      SCOPED_TRACE(axis.mpAxis);
+      // Both selected: the handle sits at the selection's centre and sizes the first only.
+      Select({pObject, pSecond});
+      iEdManipulator* pManipulator = FindManipulator(c.mlKind);
+      ASSERT_NE(pManipulator, nullptr);
+      mpMode->SetCurrentManipulator(pManipulator);
+      // Each handle lies along its axis from the object's centre, a quarter of the view long.
+      const cVector3f vCentre = mpMode->GetSelection()->GetTranslation();
+      const cVector2l vGrab = FrontPixel(vCentre + axis.mvDir * (0.125f * ViewWidth()));
+      MoveTo(vGrab.x, vGrab.y);
+      MoveTo(vGrab.x, vGrab.y);
+      const size_t lSteps = Steps();
+      // Only the grabbed axis's side grows, by the drag in world units.
+      const cVector3f vExpected = cVector3f(1, 1, 1) + axis.mvDir * (60 * UnitsPerPixel());
+      auto ExpectNear = [](const cVector3f& avGot, const cVector3f& avWant) {
+        EXPECT_NEAR(avGot.x, avWant.x, 1e-3f);
+        EXPECT_NEAR(avGot.y, avWant.y, 1e-3f);
+        EXPECT_NEAR(avGot.z, avWant.z, 1e-3f);
+      };
+      Frame({MouseButton(true, SDL_BUTTON_LEFT)});
+      for (int i = 1; i <= 10; ++i) Frame({MouseMotion(vGrab.x + axis.mlDx * i / 10, vGrab.y + axis.mlDy * i / 10)});
+      // While the button is still down the object and its engine light or mask have the reached size.
+      ExpectNear(Size(), vExpected);
+      ExpectNear(EngineSize(), vExpected);
+      EXPECT_EQ(Steps(), lSteps) << "no step before the button is let go";
+      Frame({MouseButton(false, SDL_BUTTON_LEFT)});
+      Frame({});
 
-    EXPECT_NEAR(Size().x, fExpected, 1e-3f);
-    EXPECT_FLOAT_EQ(Size().y, 1);
-    EXPECT_FLOAT_EQ(Size().z, 1);
-    EXPECT_EQ(SizeOf(pSecond), cVector3f(1, 1, 1)) << "the second selected keeps its size";
-    EXPECT_EQ(Steps(), lSteps + 1) << "one step per drag";
-    mpEditor->GetActionHandler()->Undo();
-    Frame({});
-    EXPECT_EQ(Size(), cVector3f(1, 1, 1));
-    EXPECT_EQ(EngineSize(), cVector3f(1, 1, 1));
-    Select({});
+      ExpectNear(Size(), vExpected);
+      EXPECT_EQ(SizeOf(pSecond), cVector3f(1, 1, 1)) << "the second selected keeps its size";
+      EXPECT_EQ(Steps(), lSteps + 1) << "one step per drag";
+      mpEditor->GetActionHandler()->Undo();
+      Frame({});
+      EXPECT_EQ(Size(), cVector3f(1, 1, 1));
+      EXPECT_EQ(EngineSize(), cVector3f(1, 1, 1));
+      // The step sets the reached size again when it is redone, on the object and the engine's.
+      mpEditor->GetActionHandler()->Redo();
+      Frame({});
+      ExpectNear(Size(), vExpected);
+      ExpectNear(EngineSize(), vExpected);
+      mpEditor->GetActionHandler()->Undo();
+      Frame({});
+      Select({});
+    }
   }
 }
 

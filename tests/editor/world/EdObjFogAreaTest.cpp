@@ -71,6 +71,65 @@ TEST_F(EdObjFogAreaTest, MissingValuesTakeTheirDefaultsAndValuesAreStoredAsGiven
   EXPECT_TRUE(Engine()->GetFogAreas().empty());
 }
 
+// A fog area loaded with none of its values has the fourteen defaults on the object, whose own
+// colour starts black, on the engine area, and in its save.
+TEST_F(EdObjFogAreaTest, AnAreaLoadedBareHasEveryDefaultAndSavesThem) {
+  cEdObjFogArea* pArea = LoadArea(NewElement("FogArea", "bare", 1));
+  ASSERT_NE(pArea, nullptr);
+  cFogArea* pEngine = pArea->GetEngineFogArea();
+  ASSERT_NE(pEngine, nullptr);
+  cColor color(0, 0, 0, 0);
+  EXPECT_TRUE(pArea->GetPropertyColor(cTypeFogArea::eProp_Color, color));
+  EXPECT_EQ(color, cColor(1, 1, 1, 1));
+  EXPECT_EQ(pEngine->GetColor(), cColor(1, 1, 1, 1));
+  EXPECT_FALSE(pEngine->GetIsUnderwater());
+  EXPECT_FALSE(pEngine->GetFogSkybox());
+  EXPECT_EQ(pEngine->GetNoiseTurbulence(), cVector3f(0.5f, 0.5f, 0.5f));
+  cXmlElement* pSaved = Save(pArea);
+  EXPECT_EQ(pSaved->GetAttributeColor("Color", cColor(0, 0, 0, 0)), cColor(1, 1, 1, 1));
+  EXPECT_EQ(pSaved->GetAttributeVector3f("NoiseTurbulence", cVector3f(0, 0, 0)), cVector3f(0.5f, 0.5f, 0.5f));
+  // Per float: its id, attribute, default, and the engine's value.
+  const struct {
+    int mlId;
+    const char* msName;
+    float mfDefault;
+    float mfEngine;
+  } kFloats[] = {{cTypeFogArea::eProp_Brightness, "Brightness", 1, pEngine->GetBrightness()},
+                 {cTypeFogArea::eProp_Start, "Start", 0, pEngine->GetStart()},
+                 {cTypeFogArea::eProp_End, "End", 10, pEngine->GetEnd()},
+                 {cTypeFogArea::eProp_FalloffExp, "FalloffExp", 1, pEngine->GetFalloffExp()},
+                 {cTypeFogArea::eProp_NoiseStrength, "NoiseStrength", 0, pEngine->GetNoiseStrength()},
+                 {cTypeFogArea::eProp_NoiseSize, "NoiseSize", 8, pEngine->GetNoiseSize()}};
+  for (const auto& f : kFloats) {
+    SCOPED_TRACE(f.msName);
+    float fValue = -1;
+    EXPECT_TRUE(pArea->GetPropertyFloat(f.mlId, fValue));
+    EXPECT_FLOAT_EQ(fValue, f.mfDefault);
+    EXPECT_FLOAT_EQ(f.mfEngine, f.mfDefault);
+    ASSERT_NE(pSaved->GetAttribute(f.msName), nullptr);
+    EXPECT_FLOAT_EQ(pSaved->GetAttributeFloat(f.msName, -1), f.mfDefault);
+  }
+  const struct {
+    int mlId;
+    const char* msName;
+    bool mbDefault;
+  } kBools[] = {{cTypeFogArea::eProp_ShownBacksideWhenOutside, "ShownBacksideWhenOutside", false},
+                {cTypeFogArea::eProp_ShownBacksideWhenInside, "ShownBacksideWhenInside", true},
+                {cTypeFogArea::eProp_Underwater, "Underwater", false},
+                {cTypeFogArea::eProp_Skybox, "Skybox", false},
+                {iEdScnObject::kPropCulledByDistance, "CulledByDistance", false},
+                {iEdScnObject::kPropCulledByFog, "CulledByFog", true}};
+  for (const auto& b : kBools) {
+    SCOPED_TRACE(b.msName);
+    bool bValue = !b.mbDefault;
+    EXPECT_TRUE(pArea->GetPropertyBool(b.mlId, bValue));
+    EXPECT_EQ(bValue, b.mbDefault);
+    ASSERT_NE(pSaved->GetAttribute(b.msName), nullptr);
+    EXPECT_EQ(pSaved->GetAttributeBool(b.msName, !b.mbDefault), b.mbDefault);
+  }
+  Destroy(pArea);
+}
+
 // Every value of the fourteen reaches the engine fog area when loaded, is read back through the
 // object, is saved under its attribute and loads again as it was.
 TEST_F(EdObjFogAreaTest, EveryValueReachesTheEngineAreaAndSurvivesASave) {

@@ -2063,6 +2063,8 @@ TEST_F(WorldLoaderVykeMapSplitTest, DecalOffsetsGiveTheRenderSortPriority) {
     float mfOffset;
     int mlPriority;
   } kCases[] = {{0.01f, 0}, {0.1f, 32}, {1.0f, 106},
+                // Past a byte only the low eight bits are kept: 337 of an offset of 10 is 81.
+                {10.0f, 81},
                 // Below the smallest offset the root would be of a negative number: the lowest priority.
                 {0.0f, 0}, {-5.0f, 0}};
   for (const auto& c : kCases) EXPECT_EQ(iVykeMapLoader::DecalSortPriority(c.mfOffset), c.mlPriority) << c.mfOffset;
@@ -2137,33 +2139,58 @@ TEST_F(WorldLoaderVykeMapSplitTest, APlaneTakesItsAttributesAndCombineInfo) {
   ASSERT_TRUE(pDoc->CreateFromFile(mFolder.Write("maps/planes.xml", R"(<Planes>
       <Plane Name="set" Material="still.mat" CastShadows="false" Collides="false" IsOccluder="false"
         DiffuseColorMul="0.5 0.25 0.75 1" ID="7" WorldPos="1 2 3" Scale="2 1 1" Rotation="0 1.5707963 0"
-        StartCorner="0 0 0" EndCorner="1 0 1" Corner1UV="0 0" Corner2UV="1 0" Corner3UV="1 1" Corner4UV="0 1" />
-      <Plane Name="bare" StartCorner="0 0 0" EndCorner="1 0 1" /></Planes>)")));
+        StartCorner="0 0 0" EndCorner="1 0 1" Corner1UV="0.1 0.2" Corner2UV="0.3 0.4" Corner3UV="0.5 0.6"
+        Corner4UV="0.7 0.8" />
+      <Plane Name="bare" StartCorner="0 0 0" EndCorner="1 0 1" />
+      <Plane Name="mirror" Material="mirror.mat" UID="3 5 7" ID="9" StartCorner="0 0 0" EndCorner="1 0 1" /></Planes>)")));
   cRenderableContainer_BoxTree boxTree(false);
   cRenderableContainer_CustomArea areas;
   std::vector<cMeshEntity*> vEntities;
   for (cXmlNodeListIterator it = pDoc->GetChildIterator(); it.HasNext();)
     mpLoader->LoadPrimitive(it.Next()->ToElement(), vEntities, &boxTree, &areas);
-  ASSERT_EQ(vEntities.size(), 2u);
+  ASSERT_EQ(vEntities.size(), 3u);
 
+  // "UID" is read as space, index and check; "ID" then counts for nothing. Without "UID", "ID" is
+  // the check of an otherwise invalid ID.
+  const tID idOfSeven = [] {
+    tID id = tID_Invalid;
+    id.mlCheck = 7;
+    return id;
+  }();
   const struct {
     const char* msName;
     bool mbShadows, mbCollides, mbOccluder;
     cColor mColorMul;
-    uint32_t mlID;
+    tID mID;
     cVector3f mvPos;
     float mfXLength;  // the length the local x axis gets: the scale's x
     const char* msMaterial;
-  } kCases[] = {{"set", false, false, false, cColor(0.5f, 0.25f, 0.75f, 1), 7, cVector3f(1, 2, 3), 2, "still.mat"},
-                {"bare", true, true, true, cColor(1, 1, 1, 1), static_cast<uint32_t>(-1), cVector3f(0, 0, 0), 1, ""}};
-  for (size_t i = 0; i < 2; ++i) {
+    cVector2f mvUVs[4];  // the corners' texture coordinates, in the order the mesh creator takes them
+    bool mbJoinable;     // false only for a flat piece of a material mirroring the world
+  } kCases[] = {{"set", false, false, false, cColor(0.5f, 0.25f, 0.75f, 1), idOfSeven, cVector3f(1, 2, 3), 2,
+                 "still.mat", {{0.1f, 0.2f}, {0.3f, 0.4f}, {0.5f, 0.6f}, {0.7f, 0.8f}}, true},
+                {"bare", true, true, true, cColor(1, 1, 1, 1), tID_Invalid, cVector3f(0, 0, 0), 1, "", {}, true},
+                {"mirror", true, true, true, cColor(1, 1, 1, 1), tID(3, 7, 5), cVector3f(0, 0, 0), 1, "mirror.mat",
+                 {}, false}};
+  for (size_t i = 0; i < std::size(kCases); ++i) {
     const auto& c = kCases[i];
     SCOPED_TRACE(c.msName);
     cMeshEntity* pEntity = vEntities[i];
     EXPECT_EQ(pEntity->GetName(), c.msName);
     EXPECT_EQ(pEntity->GetDiffuseColorMul(), c.mColorMul);
-    EXPECT_EQ(pEntity->GetID().mlCheck, c.mlID);
+    EXPECT_EQ(pEntity->GetID(), c.mID);
     EXPECT_EQ(pEntity->GetMesh()->GetSubMesh(0)->GetMaterialName(), c.msMaterial);
+    iVertexBuffer* pBuffer = pEntity->GetMesh()->GetSubMesh(0)->GetVertexBuffer();
+    ASSERT_NE(pBuffer, nullptr);
+    pBuffer->EnsureCpuData();
+    ASSERT_EQ(pBuffer->GetVertexNum(), 4);
+    const float* pUVs = pBuffer->GetFloatArray(eVertexBufferElement_TexCoord0);
+    ASSERT_NE(pUVs, nullptr);
+    const int lUVStride = pBuffer->GetElementNum(eVertexBufferElement_TexCoord0);
+    for (int v = 0; v < 4; ++v) {
+      EXPECT_FLOAT_EQ(pUVs[v * lUVStride], c.mvUVs[v].x) << "corner " << v + 1;
+      EXPECT_FLOAT_EQ(pUVs[v * lUVStride + 1], c.mvUVs[v].y) << "corner " << v + 1;
+    }
     if (i == 0) {
       ASSERT_NE(pEntity->GetMesh()->GetSubMesh(0)->GetMaterial(), nullptr);
       EXPECT_EQ(cString::GetFileName(pEntity->GetMesh()->GetSubMesh(0)->GetMaterial()->GetName()), "still.mat");
@@ -2187,6 +2214,9 @@ TEST_F(WorldLoaderVykeMapSplitTest, APlaneTakesItsAttributesAndCombineInfo) {
       EXPECT_EQ(pInfo->mbCollideNonCharacter, c.mbCollides);
       EXPECT_EQ(pInfo->mbCollideCharacter, c.mbCollides);
       EXPECT_TRUE(pInfo->mbRenderMesh);
+      EXPECT_EQ(pInfo->mbJoinable, c.mbJoinable);
+      // With no area to take it, the part goes into the box tree.
+      EXPECT_EQ(boxTree.GetObjectSet()->count(pSub), 1u);
     }
   }
   for (cMeshEntity* pEntity : vEntities) {
@@ -2220,7 +2250,8 @@ TEST_F(WorldLoaderVykeMapSplitTest, APlaneTakesItsAttributesAndCombineInfo) {
 }
 
 // A decal's material from the file index or its own attribute, its colour in its vertices, its
-// number, and the combine info of its parts; one without its mesh element is skipped unsaid.
+// number, and the combine info of its parts; one without its mesh element is skipped unsaid, one
+// whose index is the table's length with its line.
 TEST_F(WorldLoaderVykeMapSplitTest, ADecalTakesItsAttributesAndCombineInfo) {
   WriteMain();
   ASSERT_NE(Load(), nullptr);
@@ -2231,7 +2262,9 @@ TEST_F(WorldLoaderVykeMapSplitTest, ADecalTakesItsAttributesAndCombineInfo) {
       "maps/decals.xml", "<Decals><Decal Name=\"indexed\" MaterialIndex=\"1\" Material=\"other.mat\" "
                          "Color=\"0.5 0.25 1 0.75\" ID=\"9\">" + sMesh + "</Decal>"
                          "<Decal Name=\"named\" Material=\"stain.mat\">" + sMesh + "</Decal>"
-                         "<Decal Name=\"hollow\" Material=\"stain.mat\" /></Decals>")));
+                         "<Decal Name=\"mirror\" Material=\"mirror.mat\" UID=\"3 5 7\" ID=\"9\">" + sMesh + "</Decal>"
+                         "<Decal Name=\"hollow\" Material=\"stain.mat\" />"
+                         "<Decal Name=\"past\" MaterialIndex=\"2\">" + sMesh + "</Decal></Decals>")));
   const std::vector<tString> vFiles = {"first.mat", "still.mat"};
   cRenderableContainer_BoxTree boxTree(false);
   cRenderableContainer_CustomArea areas;
@@ -2239,22 +2272,37 @@ TEST_F(WorldLoaderVykeMapSplitTest, ADecalTakesItsAttributesAndCombineInfo) {
   test::cLogCapture log;
   for (cXmlNodeListIterator it = pDoc->GetChildIterator(); it.HasNext();)
     mpLoader->LoadDecal(it.Next()->ToElement(), vFiles, vEntities, &boxTree, &areas);
-  ASSERT_EQ(vEntities.size(), 2u);
+  ASSERT_EQ(vEntities.size(), 3u);
   EXPECT_EQ(log.CountContaining("hollow"), 0);
+  // The index just past the table's end is out of it.
+  EXPECT_EQ(log.Count("ERROR: Could not load decal 'past'! File index 2 is out of bounds!\n"), 1);
 
+  // "ID" is the check of an otherwise invalid ID, and counts for nothing beside a "UID" (read as
+  // space, index and check).
+  const tID idOfNine = [] {
+    tID id = tID_Invalid;
+    id.mlCheck = 9;
+    return id;
+  }();
   const struct {
     const char* msName;
     const char* msMaterial;
     cColor mColor;
-    uint32_t mlID;
-  } kCases[] = {{"indexed", "still.mat", cColor(0.5f, 0.25f, 1, 0.75f), 9},
-                {"named", "stain.mat", cColor(1, 1, 1, 1), static_cast<uint32_t>(-1)}};
-  for (size_t i = 0; i < 2; ++i) {
+    tID mID;
+    bool mbJoinable;
+  } kCases[] = {{"indexed", "still.mat", cColor(0.5f, 0.25f, 1, 0.75f), idOfNine, true},
+                {"named", "stain.mat", cColor(1, 1, 1, 1), tID_Invalid, true},
+                // Only a piece known to be flat stays apart for a mirroring material, and a decal's
+                // buffer is compiled without working out its plane: even a flat one joins.
+                {"mirror", "mirror.mat", cColor(1, 1, 1, 1), tID(3, 7, 5), true}};
+  for (size_t i = 0; i < std::size(kCases); ++i) {
     const auto& c = kCases[i];
     SCOPED_TRACE(c.msName);
     cMeshEntity* pEntity = vEntities[i];
     EXPECT_EQ(pEntity->GetName(), c.msName);
-    EXPECT_EQ(pEntity->GetID().mlCheck, c.mlID);
+    EXPECT_EQ(pEntity->GetID(), c.mID);
+    // The decal's place is in its vertices: the entity itself stays where the world's origin is.
+    EXPECT_EQ(pEntity->GetWorldMatrix(), cMatrixf_Identity);
     cSubMesh* pSubMesh = pEntity->GetMesh()->GetSubMesh(0);
     EXPECT_EQ(cString::GetFileName(pSubMesh->GetMaterialName()), c.msMaterial);
     pSubMesh->GetVertexBuffer()->EnsureCpuData();
@@ -2276,6 +2324,9 @@ TEST_F(WorldLoaderVykeMapSplitTest, ADecalTakesItsAttributesAndCombineInfo) {
       EXPECT_FALSE(pInfo->mbCollideNonCharacter);
       EXPECT_FALSE(pInfo->mbCollideCharacter);
       EXPECT_TRUE(pInfo->mbRenderMesh);
+      EXPECT_EQ(pInfo->mbJoinable, c.mbJoinable);
+      // With no area to take it, the part goes into the box tree.
+      EXPECT_EQ(boxTree.GetObjectSet()->count(pSub), 1u);
     }
   }
   for (cMeshEntity* pEntity : vEntities) {
