@@ -1,6 +1,7 @@
 #include <angelscript.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
@@ -348,6 +349,39 @@ TEST_F(ScriptContextASTest, CallStackLinesNameFunctionsWithoutTheirNamespace) {
               " in '" + vFunctions[i] + "' at section '" + cString::To8Char(sPath) + "'\n")
         << i;
   }
+}
+
+// A call-stack line gives the column of the statement that failed: the same statement set four
+// blanks further in is reported four columns further on, on the line it stands on.
+TEST_F(ScriptContextASTest, CallStackLinesGiveTheColumnOfTheFailingStatement) {
+  const tWString sPath = mFolder.Write("columns.vks",
+                                       "int Flush(int d) {\n"
+                                       "return 10 / d; }\n"
+                                       "int Deep(int d) {\n"
+                                       "    return 10 / d; }\n");
+  std::unique_ptr<cScriptModuleAS> pModule(static_cast<cScriptModuleAS*>(mScript.CreateScriptModule("columns", sPath)));
+  ASSERT_TRUE(pModule->CreateFromFile(sPath, nullptr, nullptr, false));
+  int vColumns[2] = {0, 0};
+  const char* kFunctions[] = {"int Flush(int)", "int Deep(int)"};
+  const int kLines[] = {2, 4};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(mpContext->PrepareFunction(pModule.get(), kFunctions[i], -1));
+    mpContext->SetArgInt(0, 0);
+    test::cLogCapture log;
+    EXPECT_FALSE(mpContext->Execute());
+    ASSERT_EQ(log.Lines().size(), 2u) << kFunctions[i];
+    const std::string& sLine = log.Lines()[1];
+    int lLine = 0;
+    char vFunction[64] = {};
+    ASSERT_EQ(std::sscanf(sLine.c_str(), "ERROR: Exception at line %d col: %d in '%63[^']'", &lLine, &vColumns[i],
+                          vFunction),
+              3)
+        << sLine;
+    EXPECT_EQ(lLine, kLines[i]) << sLine;
+    EXPECT_STREQ(vFunction, kFunctions[i]);
+  }
+  EXPECT_GE(vColumns[0], 1);
+  EXPECT_EQ(vColumns[1] - vColumns[0], 4);
 }
 
 TEST_F(ScriptContextASTest, RecursionPastTheCallStackCapIsAScriptException) {
