@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
 #include "engine/backends/angelscript/ScriptContextAS.h"
@@ -108,8 +109,12 @@ TEST_F(ScriptContextASTest, ArgumentsGoInAndReturnValuesComeBack) {
     ASSERT_TRUE(mpContext->Execute());
     EXPECT_EQ(mpContext->GetReturnBool(), c.mbExpected) << c.mlByte;
   }
-  EXPECT_EQ(cScriptContextAS::FirstWord("void"), "void");
-  EXPECT_EQ(cScriptContextAS::FirstWord("   "), "");
+  // Blanks are spaces and tabs, before the word and after it.
+  const std::pair<const char*, const char*> kWords[] = {
+      {"void", "void"}, {"   ", ""}, {"", ""}, {"\t bool\tNot(bool)", "bool"}, {"int64 Big(int64)", "int64"}};
+  for (const auto& [pDecl, pWord] : kWords) EXPECT_EQ(cScriptContextAS::FirstWord(pDecl), pWord) << pDecl;
+  ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "\tbool\tNot(bool)", -1));
+  EXPECT_EQ(mpContext->GetReturnTypeName(), "bool");
 }
 
 TEST_F(ScriptContextASTest, AFreshContextHoldsNothingAndObjectsGoInAndComeBack) {
