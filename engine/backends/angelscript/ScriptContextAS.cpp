@@ -23,9 +23,9 @@ cScriptContextAS::~cScriptContextAS() {
 }
 
 tString cScriptContextAS::FirstWord(const tString& asDecl) {
-  const size_t lStart = asDecl.find_first_not_of(' ');
+  const size_t lStart = asDecl.find_first_not_of(" \t");
   if (lStart == tString::npos) return tString();
-  const size_t lEnd = asDecl.find(' ', lStart);
+  const size_t lEnd = asDecl.find_first_of(" \t", lStart);
   return asDecl.substr(lStart, lEnd == tString::npos ? tString::npos : lEnd - lStart);
 }
 

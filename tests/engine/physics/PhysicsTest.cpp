@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/LowLevelPhysics.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -15,6 +16,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/system/Haptic.h"
 #include "engine/system/LowLevelHaptic.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -428,6 +430,66 @@ TEST_F(PhysicsTest, DestroyWorldIgnoresNullAndDeletesAWorldItDoesNotHold) {
   mPhysics.DestroyWorld(pHeld);
   EXPECT_EQ(mPhysics.GetWorldNum(), 0u);
   EXPECT_FALSE(mPhysics.HasWorld(pHeld));
+}
+
+// A back end that makes worlds: the module asks it for each one, passes the flag on, keeps and
+// counts its world, and at its end deletes the worlds inside the exit lines and before the
+// surfaces their materials still point to.
+class cCountingBackEnd : public iLowLevelPhysics {
+ public:
+  // At its end a world notes the surface its "Rock" material points to, if the module still
+  // holds that surface under its name.
+  class cWorld : public cPhysicsWorldRecorder {
+   public:
+    explicit cWorld(cCountingBackEnd* apBackEnd) : mpBackEnd(apBackEnd) {}
+    ~cWorld() override {
+      iPhysicsMaterial* pRock = GetMaterialFromName("Rock");
+      const cSurfaceData* pData = pRock ? pRock->GetSurfaceData() : nullptr;
+      const bool bHeld = pData && mpBackEnd->mpPhysics->GetSurfaceData("Rock") == pData;
+      mpBackEnd->mvGone.push_back(pData == nullptr ? "none" : bHeld ? pData->GetName() : "freed");
+      Log("world deleted\n");
+    }
+    cCountingBackEnd* mpBackEnd;
+  };
+  iPhysicsWorld* CreateWorld(bool abAddDefaultMaterials) override {
+    mvFlags.push_back(abAddDefaultMaterials);
+    mvWorlds.push_back(new cWorld(this));
+    return mvWorlds.back();
+  }
+  cPhysics* mpPhysics = nullptr;
+  std::vector<bool> mvFlags;
+  std::vector<iPhysicsWorld*> mvWorlds;
+  std::vector<std::string> mvGone;
+};
+
+TEST_F(PhysicsTest, WorldsComeFromTheBackEndAndGoBeforeTheSurfaces) {
+  cCountingBackEnd backEnd;
+  test::cLogCapture log;
+  {
+    cPhysics physics(&backEnd);
+    backEnd.mpPhysics = &physics;
+    physics.Init(&mResources);
+    const tWString sPath = mFolder.Write("rock.cfg", R"(<Materials><Material Name="Rock"/></Materials>)");
+    ASSERT_TRUE(physics.LoadSurfaceData(sPath));
+    iPhysicsWorld* pWith = physics.CreateWorld(true);
+    iPhysicsWorld* pWithout = physics.CreateWorld(false);
+    EXPECT_EQ(backEnd.mvFlags, (std::vector<bool>{true, false}));
+    ASSERT_EQ(backEnd.mvWorlds.size(), 2u);
+    EXPECT_EQ(pWith, backEnd.mvWorlds[0]);
+    EXPECT_EQ(pWithout, backEnd.mvWorlds[1]);
+    EXPECT_TRUE(physics.HasWorld(pWith));
+    EXPECT_EQ(physics.GetWorldNum(), 2u);
+    ASSERT_NE(pWith->GetMaterialFromName("Rock"), nullptr);
+    EXPECT_EQ(pWith->GetMaterialFromName("Rock")->GetSurfaceData(), physics.GetSurfaceData("Rock"));
+    EXPECT_EQ(pWithout->GetMaterialFromName("Rock"), nullptr);
+    log.Clear();
+  }
+  // Each world still saw its surface (or had none) when it went.
+  EXPECT_EQ(backEnd.mvGone, (std::vector<std::string>{"Rock", "none"}));
+  const std::vector<std::string> vExpected = {
+      "Exiting Physics Module\n", "--------------------------------------------------------\n", "world deleted\n",
+      "world deleted\n", "--------------------------------------------------------\n\n"};
+  EXPECT_EQ(log.Lines(), vExpected);
 }
 
 }  // namespace

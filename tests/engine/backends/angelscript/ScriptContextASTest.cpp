@@ -1,7 +1,9 @@
 #include <angelscript.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
 #include "engine/backends/angelscript/ScriptContextAS.h"
@@ -107,8 +109,12 @@ TEST_F(ScriptContextASTest, ArgumentsGoInAndReturnValuesComeBack) {
     ASSERT_TRUE(mpContext->Execute());
     EXPECT_EQ(mpContext->GetReturnBool(), c.mbExpected) << c.mlByte;
   }
-  EXPECT_EQ(cScriptContextAS::FirstWord("void"), "void");
-  EXPECT_EQ(cScriptContextAS::FirstWord("   "), "");
+  // Blanks are spaces and tabs, before the word and after it.
+  const std::pair<const char*, const char*> kWords[] = {
+      {"void", "void"}, {"   ", ""}, {"", ""}, {"\t bool\tNot(bool)", "bool"}, {"int64 Big(int64)", "int64"}};
+  for (const auto& [pDecl, pWord] : kWords) EXPECT_EQ(cScriptContextAS::FirstWord(pDecl), pWord) << pDecl;
+  ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "\tbool\tNot(bool)", -1));
+  EXPECT_EQ(mpContext->GetReturnTypeName(), "bool");
 }
 
 TEST_F(ScriptContextASTest, AFreshContextHoldsNothingAndObjectsGoInAndComeBack) {
@@ -348,6 +354,39 @@ TEST_F(ScriptContextASTest, CallStackLinesNameFunctionsWithoutTheirNamespace) {
               " in '" + vFunctions[i] + "' at section '" + cString::To8Char(sPath) + "'\n")
         << i;
   }
+}
+
+// A call-stack line gives the column of the statement that failed: the same statement set four
+// blanks further in is reported four columns further on, on the line it stands on.
+TEST_F(ScriptContextASTest, CallStackLinesGiveTheColumnOfTheFailingStatement) {
+  const tWString sPath = mFolder.Write("columns.vks",
+                                       "int Flush(int d) {\n"
+                                       "return 10 / d; }\n"
+                                       "int Deep(int d) {\n"
+                                       "    return 10 / d; }\n");
+  std::unique_ptr<cScriptModuleAS> pModule(static_cast<cScriptModuleAS*>(mScript.CreateScriptModule("columns", sPath)));
+  ASSERT_TRUE(pModule->CreateFromFile(sPath, nullptr, nullptr, false));
+  int vColumns[2] = {0, 0};
+  const char* kFunctions[] = {"int Flush(int)", "int Deep(int)"};
+  const int kLines[] = {2, 4};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(mpContext->PrepareFunction(pModule.get(), kFunctions[i], -1));
+    mpContext->SetArgInt(0, 0);
+    test::cLogCapture log;
+    EXPECT_FALSE(mpContext->Execute());
+    ASSERT_EQ(log.Lines().size(), 2u) << kFunctions[i];
+    const std::string& sLine = log.Lines()[1];
+    int lLine = 0;
+    char vFunction[64] = {};
+    ASSERT_EQ(std::sscanf(sLine.c_str(), "ERROR: Exception at line %d col: %d in '%63[^']'", &lLine, &vColumns[i],
+                          vFunction),
+              3)
+        << sLine;
+    EXPECT_EQ(lLine, kLines[i]) << sLine;
+    EXPECT_STREQ(vFunction, kFunctions[i]);
+  }
+  EXPECT_GE(vColumns[0], 1);
+  EXPECT_EQ(vColumns[1] - vColumns[0], 4);
 }
 
 TEST_F(ScriptContextASTest, RecursionPastTheCallStackCapIsAScriptException) {
