@@ -138,7 +138,94 @@ TEST_F(WidgetButtonTest, APadsButtonOnePressAndReleasePressesTheFocusedButton) {
   EXPECT_FALSE(mpButton->IsPressed());
 }
 
+// A press carries the data of the event that made it: a toggle button and a repeat the mouse-down
+// data (held with Shift here), a plain button's release the mouse-up data (no modifier).
+TEST_F(WidgetButtonTest, PressesCarryTheMouseDownDataOrTheReleasesData) {
+  const struct {
+    const char* msName;
+    bool mbToggle, mbRepeat;
+    int mlUpdates;  // of 0.3 s, period 0.25 s
+    int mlModifier;
+  } vCases[] = {
+      {"toggle", true, false, 0, eKeyModifier_Shift},
+      {"repeat", false, true, 1, eKeyModifier_Shift},
+      {"release", false, false, 0, 0},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    mpButton->SetToggleable(c.mbToggle);
+    mpButton->SetRepeatActive(c.mbRepeat);
+    mpButton->SetRepeatFreq(4);
+    mPresses.mlCount = 0;
+    mPresses.mLastData = cGuiMessageData();
+    test::MouseDown(mpSet.get(), eGuiMouseButton_Left, eKeyModifier_Shift);
+    for (int i = 0; i < c.mlUpdates; ++i) mpSet->Update(0.3f);
+    test::MouseUp(mpSet.get(), eGuiMouseButton_Left);
+    ASSERT_EQ(mPresses.mlCount, 1);
+    EXPECT_EQ(mPresses.mLastData.mKeyPress.GetModifier(), c.mlModifier);
+    EXPECT_EQ(mPresses.mLastData.mlVal, eGuiMouseButton_Left);
+    if (c.mbToggle) mpButton->SetPressed(false, false);
+  }
+}
+
+// Losing the focus cancels a plain button's press as leaving it does, so its release reports
+// nothing; a toggle button stays pressed when the mouse leaves it or it loses the focus.
+TEST_F(WidgetButtonTest, LosingTheFocusCancelsAPlainPressButNotAToggledOne) {
+  cWidgetButton* pOther = mpSet->CreateWidgetButton(cVector3f(200, 10, 0), cVector2f(80, 30), u"Other");
+  mpSet->SetFocusedWidget(mpButton);
+  test::MouseDown(mpSet.get(), eGuiMouseButton_Left);
+  ASSERT_TRUE(mpButton->IsPressed());
+  mpSet->SetFocusedWidget(pOther);
+  EXPECT_FALSE(mpButton->IsPressed());
+  test::MouseUp(mpSet.get(), eGuiMouseButton_Left);
+  EXPECT_EQ(mPresses.mlCount, 0);
+
+  mpButton->SetToggleable(true);
+  mpSet->SetFocusedWidget(mpButton);
+  test::MouseDown(mpSet.get(), eGuiMouseButton_Left);
+  ASSERT_TRUE(mpButton->IsPressed());
+  test::MoveMouse(mpSet.get(), cVector2f(300, 300));
+  mpSet->SetFocusedWidget(pOther);
+  EXPECT_TRUE(mpButton->IsPressed());
+  EXPECT_EQ(mPresses.mlCount, 1);
+}
+
+// A pad's release on the focused button counts the mouse as over it, wherever the mouse is; an
+// unfocused button takes no pad release.
+TEST_F(WidgetButtonTest, APadReleaseCountsTheMouseAsOverTheButton) {
+  test::MoveMouse(mpSet.get(), cVector2f(300, 300));
+  mpSet->SetFocusedWidget(mpButton);
+  ASSERT_TRUE(mpButton->ProcessMessage(eGuiMessage_UIButtonPress, cGuiMessageData(1)));
+  mpSet->SetFocusedWidget(nullptr);
+  EXPECT_FALSE(mpButton->ProcessMessage(eGuiMessage_UIButtonRelease, cGuiMessageData(1)));
+  EXPECT_EQ(mPresses.mlCount, 0);
+  mpSet->SetFocusedWidget(mpButton);
+  ASSERT_TRUE(mpButton->ProcessMessage(eGuiMessage_UIButtonPress, cGuiMessageData(1)));
+  EXPECT_TRUE(mpButton->ProcessMessage(eGuiMessage_UIButtonRelease, cGuiMessageData(1)));
+  EXPECT_EQ(mPresses.mlCount, 1);
+}
+
 class WidgetButtonScreenshotTest : public test::cWidgetScreenshotTest {};
+
+// A button given its image to destroy (the default) has the GUI destroy it when the button goes;
+// one told not to leaves it, and an owned image replaced by another is not destroyed.
+TEST_F(WidgetButtonScreenshotTest, AButtonDestroysTheImageItOwnsThroughTheGui) {
+  cGuiGfxElement* pOwned = mpGui->CreateGfxFilledRect(cColor(1, 0, 0, 1), eGuiMaterial_Alpha);
+  cGuiGfxElement* pKept = mpGui->CreateGfxFilledRect(cColor(0, 1, 0, 1), eGuiMaterial_Alpha);
+  cGuiGfxElement* pReplaced = mpGui->CreateGfxFilledRect(cColor(0, 0, 1, 1), eGuiMaterial_Alpha);
+  cWidgetButton* pOwner = mpSet->CreateWidgetButton(cVector3f(10, 10, 0), cVector2f(80, 30), u"");
+  cWidgetButton* pLender = mpSet->CreateWidgetButton(cVector3f(10, 50, 0), cVector2f(80, 30), u"");
+  pOwner->SetImage(pReplaced);
+  pOwner->SetImage(pOwned);
+  EXPECT_EQ(pOwner->GetImage(), pOwned);
+  pLender->SetImage(pKept, false);
+  mpSet->DestroyWidget(pOwner);
+  mpSet->DestroyWidget(pLender);
+  EXPECT_TRUE(mpGui->IsGfxPending(pOwned));
+  EXPECT_TRUE(mpGui->IsGfxLive(pKept));
+  EXPECT_TRUE(mpGui->IsGfxLive(pReplaced));
+}
+
 
 // A button of 80 x 30 at (100, 100): the up background inset by the up corners; while held, the
 // down background inset by the down corners; dragged off, up again.
