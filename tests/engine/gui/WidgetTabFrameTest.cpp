@@ -207,6 +207,107 @@ TEST_F(WidgetTabFrameTest, FiveTabsThatDoNotFitShowArrowsThatScrollTheRowByOneTa
   EXPECT_EQ(pWide->GetLastVisibleTab(), 1);
 }
 
+// A caption names the first tab that has it; the frame and its tabs name their classes and
+// types; each page is a hidden, disabled, clipping frame of the tab with the frame's bar choice
+// until its tab is focused. New z values wait for the next focus change, and a tab told it is
+// focused shows its page at the front without the frame's focus moving or any message.
+TEST_F(WidgetTabFrameTest, ACaptionNamesTheFirstTabAndZValuesWaitForTheNextFocusChange) {
+  cWidgetTabFrame* pFrame = mpSet->CreateWidgetTabFrame(cVector3f(10, 20, 0), cVector2f(300, 150), nullptr, false, true);
+  mSelections.Watch(pFrame, eGuiMessage_SelectionChange);
+  cWidgetTab* pFirst = pFrame->AddTab(u"Same");
+  cWidgetTab* pSecond = pFrame->AddTab(u"Same");
+  cWidgetTab* pThird = pFrame->AddTab(u"Other");
+  EXPECT_EQ(pFrame->GetTab(u"Same"), pFirst);
+  EXPECT_EQ(pFrame->GetTab(u"Sam"), nullptr);
+  EXPECT_EQ(pFrame->GetScriptableClassName(), "cWidgetTabFrame");
+  EXPECT_EQ(pFrame->GetType(), eWidgetType_TabFrame);
+  EXPECT_TRUE(pFrame->GetClipActive());
+  EXPECT_FLOAT_EQ(pFrame->GetBackgroundZ(), 0.05f);
+  EXPECT_FLOAT_EQ(pFrame->GetForegroundZ(), 1);
+  for (cWidgetTab* pTab : {pFirst, pSecond, pThird}) {
+    SCOPED_TRACE(pTab->GetIndex());
+    EXPECT_EQ(pTab->GetScriptableClassName(), "cWidgetTab");
+    EXPECT_EQ(pTab->GetType(), eWidgetType_Tab);
+    EXPECT_EQ(pTab->GetParentTabFrame(), pFrame);
+    EXPECT_EQ(pTab->IsFocusedTab(), pTab == pFirst);
+    cWidgetFrame* pPage = pTab->GetContentFrame();
+    ASSERT_NE(pPage, nullptr);
+    EXPECT_EQ(pPage->GetParent(), pTab);
+    EXPECT_TRUE(pPage->GetClipActive());
+    EXPECT_FALSE(pPage->GetDrawFrame());
+    EXPECT_EQ(pPage->GetHScrollBar(), nullptr);
+    EXPECT_NE(pPage->GetVScrollBar(), nullptr);
+    EXPECT_EQ(pPage->IsVisible(), pTab == pFirst);
+    EXPECT_EQ(pPage->IsEnabled(), pTab == pFirst);
+  }
+
+  pFrame->SetBackgroundZ(0.2f);
+  pFrame->SetForegroundZ(3);
+  EXPECT_FLOAT_EQ(pFirst->GetLocalPosition().z, 1);
+  EXPECT_FLOAT_EQ(pSecond->GetLocalPosition().z, 0.05f);
+  pFrame->SetFocusedTabByIndex(1);
+  EXPECT_FLOAT_EQ(pFirst->GetLocalPosition().z, 0.2f);
+  EXPECT_FLOAT_EQ(pSecond->GetLocalPosition().z, 3);
+  EXPECT_EQ(mSelections.mLastData.mlVal, 1);
+  // Focusing the focused tab again is no change.
+  const int lSelections = mSelections.mlCount;
+  pFrame->SetFocusedTab(pSecond);
+  EXPECT_EQ(mSelections.mlCount, lSelections);
+
+  pThird->SetFocusedTab(true);
+  EXPECT_FLOAT_EQ(pThird->GetLocalPosition().z, 3);
+  EXPECT_TRUE(pThird->GetContentFrame()->IsVisible());
+  EXPECT_TRUE(pThird->GetContentFrame()->IsEnabled());
+  EXPECT_EQ(pFrame->GetFocusedTab(), pSecond);
+  EXPECT_FALSE(pThird->IsFocusedTab());
+  pThird->SetFocusedTab(false);
+  EXPECT_FLOAT_EQ(pThird->GetLocalPosition().z, 0.2f);
+  EXPECT_FALSE(pThird->GetContentFrame()->IsVisible());
+  EXPECT_FALSE(pThird->GetContentFrame()->IsEnabled());
+  EXPECT_EQ(mSelections.mlCount, lSelections);
+}
+
+// UI buttons are read by their bits: bit 4 goes back even with bit 8 or other bits beside it, bit
+// 8 without bit 4 goes forward, both handled at the ends without a change; values with neither
+// bit are not the frame's.
+TEST_F(WidgetTabFrameTest, UIButtonsAreReadByTheirBackAndForwardBits) {
+  cWidgetTabFrame* pFrame = MakeFrame(300);
+  for (const char16_t* sCaption : {u"A", u"B", u"C"}) pFrame->AddTab(sCaption);
+  const struct {
+    int mlFrom, mlValue;
+    bool mbHandled;
+    int mlTo;
+  } vCases[] = {
+      {1, 12, true, 0}, {1, 5, true, 0}, {1, 9, true, 2}, {0, 4, true, 0},  {2, 8, true, 2},
+      {2, 10, true, 2}, {1, 2, false, 1}, {1, 16, false, 1}, {1, 0, false, 1},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(testing::Message() << c.mlFrom << " " << c.mlValue);
+    pFrame->SetFocusedTabByIndex(c.mlFrom);
+    EXPECT_EQ(pFrame->ProcessMessage(eGuiMessage_UIButtonPress, cGuiMessageData(c.mlValue)), c.mbHandled);
+    EXPECT_EQ(pFrame->GetTabOnTopIndex(), c.mlTo);
+  }
+}
+
+// The arrows show the skin's arrow graphics without owning them: a frame going away leaves them
+// to the skin for the next frame.
+TEST_F(WidgetTabFrameTest, TheArrowsBorrowTheSkinsArrowGraphics) {
+  cWidgetTabFrame* pFrame = MakeFrame(150);
+  cGuiGfxElement* pLeftGfx = mpSkin->GetGfx(eGuiSkinGfx_TabFrameArrowLeft);
+  cGuiGfxElement* pRightGfx = mpSkin->GetGfx(eGuiSkinGfx_TabFrameArrowRight);
+  ASSERT_TRUE(pLeftGfx && pRightGfx);
+  ASSERT_TRUE(mpGui->IsGfxLive(pLeftGfx));
+  EXPECT_EQ(pFrame->GetLeftArrow()->GetImage(), pLeftGfx);
+  EXPECT_EQ(pFrame->GetRightArrow()->GetImage(), pRightGfx);
+  const float fButton = mpSkin->GetAttribute(eGuiSkinAttribute_TabFrameButtonSize).x;
+  EXPECT_EQ(pFrame->GetLeftArrow()->GetSize(), cVector2f(fButton, fButton));
+  EXPECT_FLOAT_EQ(pFrame->GetLeftArrow()->GetLocalPosition().z, pFrame->GetForegroundZ() + 0.5f);
+  EXPECT_FALSE(pFrame->GetLeftArrow()->IsToggleable());
+  mpSet->DestroyWidget(pFrame);
+  EXPECT_TRUE(mpGui->IsGfxLive(pLeftGfx));
+  EXPECT_TRUE(mpGui->IsGfxLive(pRightGfx));
+}
+
 // Cleared after scrolling, the row starts again: the next tab is focused and its label shows.
 TEST_F(WidgetTabFrameTest, ATabAddedAfterClearTabsIsFocusedAndShown) {
   cWidgetTabFrame* pFrame = MakeFrame(150);
