@@ -308,6 +308,49 @@ TEST_F(WidgetTabFrameTest, TheArrowsBorrowTheSkinsArrowGraphics) {
   EXPECT_TRUE(mpGui->IsGfxLive(pRightGfx));
 }
 
+// A disabled tab draws its caption at alpha 0.2 over its label: at the caption's most covered
+// pixel, the step from the label background towards the font colour is a fifth of the enabled
+// one. Only the left button on a label focuses its tab.
+TEST_F(WidgetTabFrameTest, ADisabledTabsCaptionIsFaintAndOnlyTheLeftButtonFocuses) {
+  cWidgetTabFrame* pFrame = MakeFrame(300);
+  pFrame->AddTab(u"First");
+  cWidgetTab* pSecond = pFrame->AddTab(u"MMMM");
+  const cVector3f& vPos = pSecond->GetGlobalPosition();
+  const cRect2f& rect = pSecond->GetLabelRect();
+  test::MoveMouse(mpSet, cVector2f(vPos.x + rect.x + rect.w * 0.5f, vPos.y + rect.h * 0.5f));
+  test::MouseDown(mpSet, eGuiMouseButton_Right);
+  test::MouseUp(mpSet, eGuiMouseButton_Right);
+  EXPECT_EQ(pFrame->GetTabOnTopIndex(), 0);
+
+  const cColor back = SkinColor(eGuiSkinGfx_TabLabelBackground);
+  const cColor font = pFrame->GetDefaultFontColor();
+  // The channel where the font stands furthest from the background.
+  auto Channel = [](const cColor& c, int i) { return i == 0 ? c.r : i == 1 ? c.g : c.b; };
+  int lChannel = 0;
+  for (int i = 1; i < 3; ++i)
+    if (std::fabs(Channel(font, i) - Channel(back, i)) > std::fabs(Channel(font, lChannel) - Channel(back, lChannel)))
+      lChannel = i;
+  const float fSpan = Channel(font, lChannel) - Channel(back, lChannel);
+  ASSERT_GT(std::fabs(fSpan), 0.3f);
+  Shot();
+  int lX = -1, lY = -1;
+  float fBest = 0;
+  for (int y = static_cast<int>(vPos.y + rect.y); y < static_cast<int>(vPos.y + rect.y + rect.h); ++y)
+    for (int x = static_cast<int>(vPos.x + rect.x); x < static_cast<int>(vPos.x + rect.x + rect.w); ++x) {
+      const float fStep = (Channel(Pixel(x, y), lChannel) - Channel(back, lChannel)) / fSpan;
+      if (fStep > fBest) {
+        fBest = fStep;
+        lX = x;
+        lY = y;
+      }
+    }
+  ASSERT_GT(fBest, 0.5f);
+  pSecond->SetEnabled(false);
+  Shot();
+  const float fFaint = (Channel(Pixel(lX, lY), lChannel) - Channel(back, lChannel)) / fSpan;
+  EXPECT_NEAR(fFaint, 0.2f * fBest, 3.0f / 255 / std::fabs(fSpan) + 0.01f);
+}
+
 // Cleared after scrolling, the row starts again: the next tab is focused and its label shows.
 TEST_F(WidgetTabFrameTest, ATabAddedAfterClearTabsIsFocusedAndShown) {
   cWidgetTabFrame* pFrame = MakeFrame(150);
