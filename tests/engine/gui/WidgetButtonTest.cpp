@@ -302,6 +302,46 @@ TEST_F(WidgetButtonScreenshotTest, TheImageSitsInTheMiddleAtItsSizeAndIsFaintWhi
   delete pImage;
 }
 
+// While held, the button's content moves by the skin's pressed-content offset (1, 1): the red
+// image of 20 x 10 in the middle of an 80 x 30 button at (100, 100) goes from (130, 110)-(150, 120)
+// to (131, 111)-(151, 121) over the down background, and back on release.
+TEST_F(WidgetButtonScreenshotTest, AHeldButtonMovesItsImageByTheSkinsPressedOffset) {
+  const cVector3f vOffset = mpSkin->GetAttribute(eGuiSkinAttribute_ButtonPressedContentOffset);
+  ASSERT_FLOAT_EQ(vOffset.x, 1);
+  ASSERT_FLOAT_EQ(vOffset.y, 1);
+  std::unique_ptr<iTexture> pTexture(Device()->CreateTexture("pressed_image", eTextureType_2D, eTextureUsage_Normal));
+  std::vector<unsigned char> vTexels(20 * 10 * 4);
+  for (size_t i = 0; i < vTexels.size(); i += 4) {
+    vTexels[i] = 255;
+    vTexels[i + 3] = 255;
+  }
+  ASSERT_TRUE(pTexture->CreateFromRawData(cVector3l(20, 10, 1), ePixelFormat_RGBA, vTexels.data()));
+  pTexture->SetFilter(eTextureFilter_Nearest);
+  cGuiGfxElement* pImage = mpGui->CreateGfxFilledRect(cColor(1, 1, 1, 1), eGuiMaterial_Alpha, false);
+  pImage->SetAutoDestroyTexture(false);
+  pImage->AddTexture(pTexture.get());
+  cWidgetButton* pButton = mpSet->CreateWidgetButton(cVector3f(100, 100, 0), cVector2f(80, 30), u"");
+  pButton->SetImage(pImage, false);
+  const cColor kRed(1, 0, 0, 1);
+  Shot();
+  EXPECT_TRUE(PixelIs(130, 110, kRed));
+  EXPECT_FALSE(PixelIs(150, 120, kRed));
+  mpGui->ForwardMouseMove(cVector2l(160, 125), cVector2l(1, 1));
+  mpGui->ForwardMouseDown(eGuiMouseButton_Left);
+  Shot();
+  ASSERT_TRUE(pButton->IsPressed());
+  EXPECT_TRUE(PixelIs(150, 120, kRed));
+  EXPECT_TRUE(PixelIs(131, 111, kRed));
+  EXPECT_TRUE(PixelIs(130, 115, SkinColor(eGuiSkinGfx_ButtonDownBackground)));
+  EXPECT_TRUE(PixelIs(140, 110, SkinColor(eGuiSkinGfx_ButtonDownBackground)));
+  mpGui->ForwardMouseUp(eGuiMouseButton_Left);
+  Shot();
+  EXPECT_TRUE(PixelIs(130, 110, kRed));
+  EXPECT_FALSE(PixelIs(150, 120, kRed));
+  pButton->SetImage(nullptr, false);
+  delete pImage;
+}
+
 class WidgetButtonWindowTest : public test::cControlsWindowTest {};
 
 // The up and down buttons of a number input repeat. A press that fired a repeat or ran part of a
