@@ -195,6 +195,21 @@ TEST(WidgetFrameHorizontalTest, ShownBarsLeaveRoomForEachOtherAndHiddenChildrenD
   }
 }
 
+// A hidden frame leaves its bars as they are; shown, it lays them out at its next update.
+TEST(WidgetFrameHorizontalTest, AHiddenFrameLaysOutItsBarsOnlyOnceShown) {
+  std::unique_ptr<cGuiSet> pSet(test::NewTestSet());
+  cWidgetFrame* pFrame = pSet->CreateWidgetFrame(cVector3f(0, 0, 0), cVector2f(100, 100), false, nullptr, false, true);
+  pFrame->SetVisible(false);
+  cTestWidget::Create(pSet.get(), cVector3f(0, 0, 0), cVector2f(100, 300), pFrame);
+  pSet->Update(0.01f);
+  EXPECT_FALSE(pFrame->GetVScrollBar()->IsVisible());
+  EXPECT_EQ(pFrame->GetVScrollBar()->GetMaxValue(), 0);
+  pFrame->SetVisible(true);
+  pSet->Update(0.01f);
+  EXPECT_TRUE(pFrame->GetVScrollBar()->IsVisible());
+  EXPECT_EQ(pFrame->GetVScrollBar()->GetMaxValue(), 201);
+}
+
 // Each basic widget names its class and type, and starts from its defaults.
 TEST(BasicWidgetsTest, EachNamesItsClassAndTypeAndStartsFromItsDefaults) {
   std::unique_ptr<cGuiSet> pSet(test::NewTestSet());
@@ -378,6 +393,21 @@ TEST_F(WidgetFrameScreenshotTest, WheelScrollsTheContentThirtyUpButNotWithCtrl) 
 }
 
 class WidgetFrameLookTest : public test::cWidgetScreenshotTest {};
+
+// An image widget draws its gfx over exactly its own rectangle, tinted by its colour multiplier:
+// a white image in a 40 x 30 widget at (20, 20) with the multiplier (0.5, 1, 0.25) fills
+// (20, 20)-(60, 50) in that colour.
+TEST_F(WidgetFrameLookTest, AnImageFillsItsRectangleTintedByTheColourMultiplier) {
+  cWidgetImage* pImage = mpSet->CreateWidgetImage("", cVector3f(20, 20, 0), cVector2f(40, 30));
+  pImage->SetImage(mpGui->CreateGfxFilledRect(cColor(1, 1, 1, 1), eGuiMaterial_Alpha));
+  pImage->SetColorMul(cColor(0.5f, 1, 0.25f, 1));
+  Shot();
+  const cColor tinted(0.5f, 1, 0.25f, 1);
+  for (auto [x, y] : {std::pair{20, 20}, std::pair{59, 49}, std::pair{40, 35}})
+    EXPECT_TRUE(PixelIs(x, y, tinted)) << x << ", " << y;
+  for (auto [x, y] : {std::pair{19, 35}, std::pair{60, 35}, std::pair{40, 19}, std::pair{40, 50}})
+    EXPECT_TRUE(PixelIs(x, y, cColor(0, 0, 0, 1))) << x << ", " << y;
+}
 
 // A frame of 100 x 50 at (150, 150): without its background the inside stays black; with it, the
 // background in the chosen colour fills exactly the rectangle. (The test skin's borders are filled
