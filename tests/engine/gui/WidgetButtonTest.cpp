@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -340,6 +342,52 @@ TEST_F(WidgetButtonScreenshotTest, AHeldButtonMovesItsImageByTheSkinsPressedOffs
   EXPECT_FALSE(PixelIs(150, 120, kRed));
   pButton->SetImage(nullptr, false);
   delete pImage;
+}
+
+// The caption is centred on the button: on an 80 x 30 button at (100, 100) its ink spans the
+// text's width around x 140 and its font height around y 115. Disabled, it is drawn in grey 0.5:
+// at the caption's most covered pixel the step from the up background goes towards 0.5 instead
+// of the font colour, by the same coverage.
+TEST_F(WidgetButtonScreenshotTest, TheCaptionIsCentredAndGreyWhileDisabled) {
+  cWidgetButton* pButton = mpSet->CreateWidgetButton(cVector3f(100, 100, 0), cVector2f(80, 30), u"MMM");
+  iFontData* pFont = pButton->GetDefaultFontType();
+  ASSERT_NE(pFont, nullptr);
+  const cVector2f vFont = pButton->GetDefaultFontSize();
+  const float fLength = pFont->GetLength(vFont, u"MMM");
+  const cColor back = SkinColor(eGuiSkinGfx_ButtonUpBackground);
+  const cColor font = pButton->GetDefaultFontColor();
+  Shot();
+  int lLeft = kW, lRight = -1, lTop = kH, lBottom = -1, lBestX = -1, lBestY = -1;
+  float fBest = 0;
+  // The red channel's step from the background, as a share of the way to the font colour.
+  const float fSpan = font.r - back.r;
+  ASSERT_GT(std::fabs(fSpan), 0.3f);
+  ASSERT_GT(std::fabs(0.5f - back.r), 0.1f);
+  for (int y = 100 + 3; y < 130 - 3; ++y)
+    for (int x = 100 + 3; x < 180 - 3; ++x) {
+      const float fStep = (Pixel(x, y).r - back.r) / fSpan;
+      if (fStep < 0.25f) continue;
+      lLeft = std::min(lLeft, x);
+      lRight = std::max(lRight, x);
+      lTop = std::min(lTop, y);
+      lBottom = std::max(lBottom, y);
+      if (fStep > fBest) {
+        fBest = fStep;
+        lBestX = x;
+        lBestY = y;
+      }
+    }
+  ASSERT_GE(lRight, 0);
+  EXPECT_GE(lLeft, 140 - fLength / 2 - 1);
+  EXPECT_LE(lRight, 140 + fLength / 2 + 1);
+  EXPECT_LE(lLeft, 140 - fLength / 2 + fLength / 6);
+  EXPECT_GE(lRight, 140 + fLength / 2 - fLength / 6);
+  EXPECT_GE(lTop, 115 - vFont.y / 2 - 1);
+  EXPECT_LE(lBottom, 115 + vFont.y / 2 + 1);
+
+  pButton->SetEnabled(false);
+  Shot();
+  EXPECT_NEAR(Pixel(lBestX, lBestY).r, back.r + fBest * (0.5f - back.r), 4.0f / 255);
 }
 
 class WidgetButtonWindowTest : public test::cControlsWindowTest {};
