@@ -351,6 +351,32 @@ TEST_F(WidgetTabFrameTest, ADisabledTabsCaptionIsFaintAndOnlyTheLeftButtonFocuse
   EXPECT_NEAR(fFaint, 0.2f * fBest, 3.0f / 255 / std::fabs(fSpan) + 0.01f);
 }
 
+// A label scrolled out of the row takes no clicks, though the focused tab it belongs to lies on
+// top and its old rectangle is where the next label now stands: the click focuses that next tab.
+TEST_F(WidgetTabFrameTest, ALabelScrolledOutOfTheRowTakesNoClicks) {
+  cWidgetTabFrame* pFrame = MakeFrame(150);
+  for (const char16_t* sCaption : {u"Alpha", u"Beta", u"Gamma", u"Delta", u"Epsilon"}) pFrame->AddTab(sCaption);
+  cWidgetTab* pFirst = pFrame->GetTab(0);
+  cWidgetTab* pSecond = pFrame->GetTab(1);
+  ASSERT_EQ(pFrame->GetFocusedTab(), pFirst);
+  const float fSlot = pFirst->GetLabelRect().x;
+  ASSERT_TRUE(pFrame->GetRightArrow()->IsEnabled());
+  pFrame->GetRightArrow()->ProcessMessage(eGuiMessage_ButtonPressed, cGuiMessageData());
+  ASSERT_EQ(pFrame->GetFirstVisibleTab(), 1);
+  EXPECT_FALSE(pFirst->IsLabelVisible());
+  EXPECT_FLOAT_EQ(pSecond->GetLabelRect().x, fSlot);
+  const cVector3f& vPos = pFrame->GetGlobalPosition();
+  const cVector2f vPoint(vPos.x + fSlot + 3, vPos.y + pSecond->GetLabelRect().h * 0.5f);
+  EXPECT_TRUE(pSecond->PointIsInside(vPoint, false));
+  EXPECT_FALSE(pFirst->PointIsInside(vPoint, false));
+  cGuiMessageData down(eGuiMouseButton_Left);
+  down.mvPos = vPoint;
+  EXPECT_FALSE(pFirst->ProcessMessage(eGuiMessage_MouseDown, down));
+  EXPECT_EQ(pFrame->GetFocusedTab(), pFirst);
+  ClickAt(vPoint.x, vPoint.y);
+  EXPECT_EQ(pFrame->GetFocusedTab(), pSecond);
+}
+
 // Cleared after scrolling, the row starts again: the next tab is focused and its label shows.
 TEST_F(WidgetTabFrameTest, ATabAddedAfterClearTabsIsFocusedAndShown) {
   cWidgetTabFrame* pFrame = MakeFrame(150);
