@@ -115,6 +115,10 @@ void cWidgetFrame::UpdateScrollBars(cVector3f& avScroll) {
   if (mpHScrollBar) {
     const float fOverflowX =
         mvContentExtent.x - mvSize.x + ((bVNeeded && mpVScrollBar) ? mpVScrollBar->GetSize().x : 0.0f);
+    // As for the vertical bar: content that fits needs no scrolling even while the frame is still
+    // scrolled past it, or the bar would stay up with a negative maximum and the content scrolled
+    // out of sight.
+    if (fOverflowX <= 0) bHNeeded = false;
     mpHScrollBar->SetMaxValue(RoundToInt(fOverflowX) + 1);
     const int lBarSize = BarValueSize(mvContentExtent.x, mvSize.x);
     mpHScrollBar->SetBarValueSize(lBarSize);

@@ -474,6 +474,79 @@ TEST_F(RenderFunctionsTest, UniformBuffersReachTheDeviceOnlyWhenTheirSlotChanges
   EXPECT_EQ(mDevice.mvCalls, (std::vector<tString>{"Quad 0.750000 0.250000"}));
 }
 
+// A clear hands the device every flag bit it is given, and a target counts as a portion when
+// either coordinate of its position is off the corner, even covering its frame buffer's size.
+// A uniform slot is sent again when any one of its buffer, offset and size differs, up to the
+// last slot, 7.
+TEST_F(RenderFunctionsTest, ClearsKeepEveryFlagAnOffsetOnOneAxisIsAPortionAndUniformSlotsCompareAllThree) {
+  const int lAll = eClearFrameBufferFlag_Color | eClearFrameBufferFlag_Depth | eClearFrameBufferFlag_Stencil;
+  mFunctions.ClearFrameBuffer(lAll, false);
+  EXPECT_EQ(mDevice.mvCalls, (std::vector<tString>{"Clear 7"}));
+
+  cSizedFrameBuffer frameBuffer("fb", cVector2l(400, 300));
+  const struct {
+    cVector2l mvPos;
+    const char* msRect;
+  } vTargets[] = {{cVector2l(0, 10), "ScissorRect 0,10 400x300"}, {cVector2l(10, 0), "ScissorRect 10,0 400x300"}};
+  for (const auto& c : vTargets) {
+    SCOPED_TRACE(c.msRect);
+    cRenderTarget target;
+    target.mpFrameBuffer = &frameBuffer;
+    target.mvPos = c.mvPos;
+    target.mvSize = cVector2l(-1, -1);
+    mFunctions.InitRenderState(nullptr, &target, false, false, cVector2l(0, 0), cVector2l(0, 0));
+    mDevice.mvCalls.clear();
+    mFunctions.ClearFrameBuffer(eClearFrameBufferFlag_Depth | eClearFrameBufferFlag_Stencil, true);
+    EXPECT_EQ(mDevice.mvCalls, (std::vector<tString>{"Scissor 1", c.msRect, "Clear 6", "Scissor 0"}));
+  }
+  mFunctions.InitRenderState(nullptr, &mTarget, false, false, cVector2l(0, 0), cVector2l(0, 0));
+
+  // Only compared, never used as buffers.
+  alignas(16) static char vStandIns[2][16];
+  iGpuBufferObject* pFirst = reinterpret_cast<iGpuBufferObject*>(vStandIns[0]);
+  iGpuBufferObject* pSecond = reinterpret_cast<iGpuBufferObject*>(vStandIns[1]);
+  mDevice.mvCalls.clear();
+  const struct {
+    int mlSlot;
+    iGpuBufferObject* mpBuffer;
+    int mlOffset, mlSize;
+    bool mbSent;
+  } vUniforms[] = {
+      {7, pFirst, 16, 64, true},  {7, pFirst, 16, 64, false}, {7, pSecond, 16, 64, true},
+      {7, pSecond, 16, 32, true}, {7, pSecond, 16, 32, false}, {6, pSecond, 16, 32, true},
+  };
+  size_t lSent = 0;
+  for (size_t i = 0; i < std::size(vUniforms); ++i) {
+    SCOPED_TRACE(i);
+    const auto& c = vUniforms[i];
+    EXPECT_EQ(mFunctions.SetUniformBuffer(c.mlSlot, c.mpBuffer, c.mlOffset, c.mlSize), c.mbSent);
+    if (c.mbSent) ++lSent;
+    ASSERT_EQ(mDevice.mvCalls.size(), lSent);
+    if (c.mbSent) {
+      EXPECT_EQ(mDevice.mvCalls.back(), "Uniform " + std::to_string(c.mlSlot) + " " + std::to_string(c.mlOffset) + " " +
+                                            std::to_string(c.mlSize));
+    }
+  }
+}
+
+// A colour attachment that is not a texture (a depth-stencil buffer) has no mipmaps to guard:
+// leaving it unbinds nothing.
+TEST_F(RenderFunctionsTest, LeavingAColourAttachmentThatIsNoTextureUnbindsNothing) {
+  class cBufferAttachment : public iFrameBufferAttachment {
+   public:
+    int GetFrameBufferAttachmentType() const override { return 0; }
+  };
+  class cBufferFrameBuffer : public cSizedFrameBuffer {
+   public:
+    cBufferFrameBuffer() : cSizedFrameBuffer("buffer", cVector2l(64, 64)) { mpColorAttachments[1] = &mBuffer; }
+    cBufferAttachment mBuffer;
+  };
+  cBufferFrameBuffer withBuffer;
+  mDevice.mpCurrent = &withBuffer;
+  mFunctions.SetFrameBuffer(nullptr, false, false);
+  EXPECT_EQ(mDevice.mvCalls, (std::vector<tString>{"FrameBuffer screen 0,0 -1x-1"}));
+}
+
 // A screen of 640x480.
 class cScreenDevice : public cStateDevice {
  public:

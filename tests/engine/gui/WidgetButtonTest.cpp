@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -138,7 +140,94 @@ TEST_F(WidgetButtonTest, APadsButtonOnePressAndReleasePressesTheFocusedButton) {
   EXPECT_FALSE(mpButton->IsPressed());
 }
 
+// A press carries the data of the event that made it: a toggle button and a repeat the mouse-down
+// data (held with Shift here), a plain button's release the mouse-up data (no modifier).
+TEST_F(WidgetButtonTest, PressesCarryTheMouseDownDataOrTheReleasesData) {
+  const struct {
+    const char* msName;
+    bool mbToggle, mbRepeat;
+    int mlUpdates;  // of 0.3 s, period 0.25 s
+    int mlModifier;
+  } vCases[] = {
+      {"toggle", true, false, 0, eKeyModifier_Shift},
+      {"repeat", false, true, 1, eKeyModifier_Shift},
+      {"release", false, false, 0, 0},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    mpButton->SetToggleable(c.mbToggle);
+    mpButton->SetRepeatActive(c.mbRepeat);
+    mpButton->SetRepeatFreq(4);
+    mPresses.mlCount = 0;
+    mPresses.mLastData = cGuiMessageData();
+    test::MouseDown(mpSet.get(), eGuiMouseButton_Left, eKeyModifier_Shift);
+    for (int i = 0; i < c.mlUpdates; ++i) mpSet->Update(0.3f);
+    test::MouseUp(mpSet.get(), eGuiMouseButton_Left);
+    ASSERT_EQ(mPresses.mlCount, 1);
+    EXPECT_EQ(mPresses.mLastData.mKeyPress.GetModifier(), c.mlModifier);
+    EXPECT_EQ(mPresses.mLastData.mlVal, eGuiMouseButton_Left);
+    if (c.mbToggle) mpButton->SetPressed(false, false);
+  }
+}
+
+// Losing the focus cancels a plain button's press as leaving it does, so its release reports
+// nothing; a toggle button stays pressed when the mouse leaves it or it loses the focus.
+TEST_F(WidgetButtonTest, LosingTheFocusCancelsAPlainPressButNotAToggledOne) {
+  cWidgetButton* pOther = mpSet->CreateWidgetButton(cVector3f(200, 10, 0), cVector2f(80, 30), u"Other");
+  mpSet->SetFocusedWidget(mpButton);
+  test::MouseDown(mpSet.get(), eGuiMouseButton_Left);
+  ASSERT_TRUE(mpButton->IsPressed());
+  mpSet->SetFocusedWidget(pOther);
+  EXPECT_FALSE(mpButton->IsPressed());
+  test::MouseUp(mpSet.get(), eGuiMouseButton_Left);
+  EXPECT_EQ(mPresses.mlCount, 0);
+
+  mpButton->SetToggleable(true);
+  mpSet->SetFocusedWidget(mpButton);
+  test::MouseDown(mpSet.get(), eGuiMouseButton_Left);
+  ASSERT_TRUE(mpButton->IsPressed());
+  test::MoveMouse(mpSet.get(), cVector2f(300, 300));
+  mpSet->SetFocusedWidget(pOther);
+  EXPECT_TRUE(mpButton->IsPressed());
+  EXPECT_EQ(mPresses.mlCount, 1);
+}
+
+// A pad's release on the focused button counts the mouse as over it, wherever the mouse is; an
+// unfocused button takes no pad release.
+TEST_F(WidgetButtonTest, APadReleaseCountsTheMouseAsOverTheButton) {
+  test::MoveMouse(mpSet.get(), cVector2f(300, 300));
+  mpSet->SetFocusedWidget(mpButton);
+  ASSERT_TRUE(mpButton->ProcessMessage(eGuiMessage_UIButtonPress, cGuiMessageData(1)));
+  mpSet->SetFocusedWidget(nullptr);
+  EXPECT_FALSE(mpButton->ProcessMessage(eGuiMessage_UIButtonRelease, cGuiMessageData(1)));
+  EXPECT_EQ(mPresses.mlCount, 0);
+  mpSet->SetFocusedWidget(mpButton);
+  ASSERT_TRUE(mpButton->ProcessMessage(eGuiMessage_UIButtonPress, cGuiMessageData(1)));
+  EXPECT_TRUE(mpButton->ProcessMessage(eGuiMessage_UIButtonRelease, cGuiMessageData(1)));
+  EXPECT_EQ(mPresses.mlCount, 1);
+}
+
 class WidgetButtonScreenshotTest : public test::cWidgetScreenshotTest {};
+
+// A button given its image to destroy (the default) has the GUI destroy it when the button goes;
+// one told not to leaves it, and an owned image replaced by another is not destroyed.
+TEST_F(WidgetButtonScreenshotTest, AButtonDestroysTheImageItOwnsThroughTheGui) {
+  cGuiGfxElement* pOwned = mpGui->CreateGfxFilledRect(cColor(1, 0, 0, 1), eGuiMaterial_Alpha);
+  cGuiGfxElement* pKept = mpGui->CreateGfxFilledRect(cColor(0, 1, 0, 1), eGuiMaterial_Alpha);
+  cGuiGfxElement* pReplaced = mpGui->CreateGfxFilledRect(cColor(0, 0, 1, 1), eGuiMaterial_Alpha);
+  cWidgetButton* pOwner = mpSet->CreateWidgetButton(cVector3f(10, 10, 0), cVector2f(80, 30), u"");
+  cWidgetButton* pLender = mpSet->CreateWidgetButton(cVector3f(10, 50, 0), cVector2f(80, 30), u"");
+  pOwner->SetImage(pReplaced);
+  pOwner->SetImage(pOwned);
+  EXPECT_EQ(pOwner->GetImage(), pOwned);
+  pLender->SetImage(pKept, false);
+  mpSet->DestroyWidget(pOwner);
+  mpSet->DestroyWidget(pLender);
+  EXPECT_TRUE(mpGui->IsGfxPending(pOwned));
+  EXPECT_TRUE(mpGui->IsGfxLive(pKept));
+  EXPECT_TRUE(mpGui->IsGfxLive(pReplaced));
+}
+
 
 // A button of 80 x 30 at (100, 100): the up background inset by the up corners; while held, the
 // down background inset by the down corners; dragged off, up again.
@@ -213,6 +302,92 @@ TEST_F(WidgetButtonScreenshotTest, TheImageSitsInTheMiddleAtItsSizeAndIsFaintWhi
   EXPECT_TRUE(PixelIs(140, 115, kFaint));
   pButton->SetImage(nullptr, false);
   delete pImage;
+}
+
+// While held, the button's content moves by the skin's pressed-content offset (1, 1): the red
+// image of 20 x 10 in the middle of an 80 x 30 button at (100, 100) goes from (130, 110)-(150, 120)
+// to (131, 111)-(151, 121) over the down background, and back on release.
+TEST_F(WidgetButtonScreenshotTest, AHeldButtonMovesItsImageByTheSkinsPressedOffset) {
+  const cVector3f vOffset = mpSkin->GetAttribute(eGuiSkinAttribute_ButtonPressedContentOffset);
+  ASSERT_FLOAT_EQ(vOffset.x, 1);
+  ASSERT_FLOAT_EQ(vOffset.y, 1);
+  std::unique_ptr<iTexture> pTexture(Device()->CreateTexture("pressed_image", eTextureType_2D, eTextureUsage_Normal));
+  std::vector<unsigned char> vTexels(20 * 10 * 4);
+  for (size_t i = 0; i < vTexels.size(); i += 4) {
+    vTexels[i] = 255;
+    vTexels[i + 3] = 255;
+  }
+  ASSERT_TRUE(pTexture->CreateFromRawData(cVector3l(20, 10, 1), ePixelFormat_RGBA, vTexels.data()));
+  pTexture->SetFilter(eTextureFilter_Nearest);
+  cGuiGfxElement* pImage = mpGui->CreateGfxFilledRect(cColor(1, 1, 1, 1), eGuiMaterial_Alpha, false);
+  pImage->SetAutoDestroyTexture(false);
+  pImage->AddTexture(pTexture.get());
+  cWidgetButton* pButton = mpSet->CreateWidgetButton(cVector3f(100, 100, 0), cVector2f(80, 30), u"");
+  pButton->SetImage(pImage, false);
+  const cColor kRed(1, 0, 0, 1);
+  Shot();
+  EXPECT_TRUE(PixelIs(130, 110, kRed));
+  EXPECT_FALSE(PixelIs(150, 120, kRed));
+  mpGui->ForwardMouseMove(cVector2l(160, 125), cVector2l(1, 1));
+  mpGui->ForwardMouseDown(eGuiMouseButton_Left);
+  Shot();
+  ASSERT_TRUE(pButton->IsPressed());
+  EXPECT_TRUE(PixelIs(150, 120, kRed));
+  EXPECT_TRUE(PixelIs(131, 111, kRed));
+  EXPECT_TRUE(PixelIs(130, 115, SkinColor(eGuiSkinGfx_ButtonDownBackground)));
+  EXPECT_TRUE(PixelIs(140, 110, SkinColor(eGuiSkinGfx_ButtonDownBackground)));
+  mpGui->ForwardMouseUp(eGuiMouseButton_Left);
+  Shot();
+  EXPECT_TRUE(PixelIs(130, 110, kRed));
+  EXPECT_FALSE(PixelIs(150, 120, kRed));
+  pButton->SetImage(nullptr, false);
+  delete pImage;
+}
+
+// The caption is centred on the button: on an 80 x 30 button at (100, 100) its ink spans the
+// text's width around x 140 and its font height around y 115. Disabled, it is drawn in grey 0.5:
+// at the caption's most covered pixel the step from the up background goes towards 0.5 instead
+// of the font colour, by the same coverage.
+TEST_F(WidgetButtonScreenshotTest, TheCaptionIsCentredAndGreyWhileDisabled) {
+  cWidgetButton* pButton = mpSet->CreateWidgetButton(cVector3f(100, 100, 0), cVector2f(80, 30), u"MMM");
+  iFontData* pFont = pButton->GetDefaultFontType();
+  ASSERT_NE(pFont, nullptr);
+  const cVector2f vFont = pButton->GetDefaultFontSize();
+  const float fLength = pFont->GetLength(vFont, u"MMM");
+  const cColor back = SkinColor(eGuiSkinGfx_ButtonUpBackground);
+  const cColor font = pButton->GetDefaultFontColor();
+  Shot();
+  int lLeft = kW, lRight = -1, lTop = kH, lBottom = -1, lBestX = -1, lBestY = -1;
+  float fBest = 0;
+  // The red channel's step from the background, as a share of the way to the font colour.
+  const float fSpan = font.r - back.r;
+  ASSERT_GT(std::fabs(fSpan), 0.3f);
+  ASSERT_GT(std::fabs(0.5f - back.r), 0.1f);
+  for (int y = 100 + 3; y < 130 - 3; ++y)
+    for (int x = 100 + 3; x < 180 - 3; ++x) {
+      const float fStep = (Pixel(x, y).r - back.r) / fSpan;
+      if (fStep < 0.25f) continue;
+      lLeft = std::min(lLeft, x);
+      lRight = std::max(lRight, x);
+      lTop = std::min(lTop, y);
+      lBottom = std::max(lBottom, y);
+      if (fStep > fBest) {
+        fBest = fStep;
+        lBestX = x;
+        lBestY = y;
+      }
+    }
+  ASSERT_GE(lRight, 0);
+  EXPECT_GE(lLeft, 140 - fLength / 2 - 1);
+  EXPECT_LE(lRight, 140 + fLength / 2 + 1);
+  EXPECT_LE(lLeft, 140 - fLength / 2 + fLength / 6);
+  EXPECT_GE(lRight, 140 + fLength / 2 - fLength / 6);
+  EXPECT_GE(lTop, 115 - vFont.y / 2 - 1);
+  EXPECT_LE(lBottom, 115 + vFont.y / 2 + 1);
+
+  pButton->SetEnabled(false);
+  Shot();
+  EXPECT_NEAR(Pixel(lBestX, lBestY).r, back.r + fBest * (0.5f - back.r), 4.0f / 255);
 }
 
 class WidgetButtonWindowTest : public test::cControlsWindowTest {};

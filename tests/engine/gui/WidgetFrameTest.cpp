@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetDummy.h"
+#include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetImage.h"
 #include "engine/gui/WidgetSlider.h"
 #include "tests/engine/gui/WidgetScreenshotFixture.h"
@@ -115,6 +117,163 @@ TEST_F(WidgetFrameTest, BothBarsMakeRoomForEachOther) {
   mpSet->DestroyWidget(pFrame, true);
   // Left: the first frame with its child, its bar and the bar's two arrow buttons.
   EXPECT_EQ(mpSet->GetWidgetList().size(), 5u);
+}
+
+// The horizontal bar follows a wide child as the vertical one follows a tall one: a child of
+// 300 x 50 in a 100 x 100 frame with only a horizontal bar overflows by 200 (maximum 201, handle
+// round(200 x 100 / 300) = 67, steps of 10), scrolls the child left, is pulled back to a smaller
+// overflow and goes to 0, hidden and disabled, when the child fits. Without a vertical bar the
+// wheel is not the frame's.
+TEST(WidgetFrameHorizontalTest, AWideChildShowsAHorizontalBarThatScrollsAndIsPulledBack) {
+  std::unique_ptr<cGuiSet> pSet(test::NewTestSet());
+  cWidgetFrame* pFrame = pSet->CreateWidgetFrame(cVector3f(100, 100, 0), cVector2f(100, 100), false, nullptr, true, false);
+  cTestWidget* pChild = cTestWidget::Create(pSet.get(), cVector3f(0, 0, 0), cVector2f(300, 50), pFrame);
+  pSet->Update(0.01f);
+  cWidgetSlider* pBar = pFrame->GetHScrollBar();
+  ASSERT_NE(pBar, nullptr);
+  EXPECT_EQ(pFrame->GetVScrollBar(), nullptr);
+  EXPECT_TRUE(pBar->IsVisible());
+  EXPECT_TRUE(pBar->IsEnabled());
+  EXPECT_EQ(pBar->GetMaxValue(), 201);
+  EXPECT_EQ(pBar->GetBarValueSize(), 67);
+  EXPECT_EQ(pBar->GetButtonValueAdd(), 10);
+  EXPECT_EQ(pBar->GetBarClickValueAdd(), 67);
+  EXPECT_FALSE(pBar->GetAffectedByScroll());
+  EXPECT_FLOAT_EQ(pBar->GetLocalPosition().x, 0);
+  EXPECT_FLOAT_EQ(pBar->GetLocalPosition().y, 82);
+  EXPECT_FLOAT_EQ(pBar->GetLocalPosition().z, 0.7f);
+  EXPECT_FLOAT_EQ(pBar->GetSize().x, 100);
+  EXPECT_FLOAT_EQ(pBar->GetSize().y, 18);
+  EXPECT_FLOAT_EQ(pFrame->GetContentExtent().x, 300);
+  EXPECT_FLOAT_EQ(pFrame->GetContentExtent().y, 50);
+
+  pBar->SetValue(150);
+  pSet->Update(0.01f);
+  EXPECT_FLOAT_EQ(pChild->GetGlobalPosition().x, 100 - 150);
+  EXPECT_FLOAT_EQ(pBar->GetGlobalPosition().x, 100);
+  EXPECT_FALSE(pFrame->ProcessMessage(eGuiMessage_MouseDown, cGuiMessageData(eGuiMouseButton_WheelDown)));
+  EXPECT_EQ(pBar->GetValue(), 150);
+
+  pChild->SetSize(cVector2f(200, 50));
+  pSet->Update(0.01f);
+  EXPECT_EQ(pBar->GetValue(), 100);
+  EXPECT_FLOAT_EQ(pFrame->GetScrollAmount().x, 100);
+  pChild->SetSize(cVector2f(50, 50));
+  pSet->Update(0.01f);
+  EXPECT_EQ(pBar->GetValue(), 0);
+  EXPECT_FALSE(pBar->IsVisible());
+  EXPECT_FALSE(pBar->IsEnabled());
+  EXPECT_FLOAT_EQ(pFrame->GetScrollAmount().x, 0);
+}
+
+// With both bars shown, a new size leaves each bar short of the other: a 120 x 100 frame gives
+// the horizontal bar 102 x 18 at (0, 82) and the vertical one 18 x 82 at (102, 0), both at z 0.7.
+// A hidden child counts in neither the overflow nor the extent.
+TEST(WidgetFrameHorizontalTest, ShownBarsLeaveRoomForEachOtherAndHiddenChildrenDoNotCount) {
+  std::unique_ptr<cGuiSet> pSet(test::NewTestSet());
+  cWidgetFrame* pFrame = pSet->CreateWidgetFrame(cVector3f(0, 0, 0), cVector2f(100, 100), false, nullptr, true, true);
+  cTestWidget::Create(pSet.get(), cVector3f(0, 0, 0), cVector2f(250, 300), pFrame);
+  cTestWidget* pHidden = cTestWidget::Create(pSet.get(), cVector3f(0, 0, 0), cVector2f(900, 900), pFrame);
+  pHidden->SetVisible(false);
+  pSet->Update(0.01f);
+  EXPECT_FLOAT_EQ(pFrame->GetContentExtent().x, 250);
+  EXPECT_FLOAT_EQ(pFrame->GetContentExtent().y, 300);
+  EXPECT_EQ(pFrame->GetHScrollBar()->GetMaxValue(), 250 - 100 + 18 + 1);
+  pFrame->SetSize(cVector2f(120, 100));
+  const struct {
+    cWidgetSlider* mpBar;
+    cVector2f mvSize;
+    cVector3f mvPos;
+  } vBars[] = {{pFrame->GetHScrollBar(), cVector2f(102, 18), cVector3f(0, 82, 0.7f)},
+               {pFrame->GetVScrollBar(), cVector2f(18, 82), cVector3f(102, 0, 0.7f)}};
+  for (const auto& c : vBars) {
+    SCOPED_TRACE(c.mvPos.x);
+    EXPECT_EQ(c.mpBar->GetSize(), c.mvSize);
+    EXPECT_FLOAT_EQ(c.mpBar->GetLocalPosition().x, c.mvPos.x);
+    EXPECT_FLOAT_EQ(c.mpBar->GetLocalPosition().y, c.mvPos.y);
+    EXPECT_FLOAT_EQ(c.mpBar->GetLocalPosition().z, c.mvPos.z);
+  }
+}
+
+// A hidden frame leaves its bars as they are; shown, it lays them out at its next update.
+TEST(WidgetFrameHorizontalTest, AHiddenFrameLaysOutItsBarsOnlyOnceShown) {
+  std::unique_ptr<cGuiSet> pSet(test::NewTestSet());
+  cWidgetFrame* pFrame = pSet->CreateWidgetFrame(cVector3f(0, 0, 0), cVector2f(100, 100), false, nullptr, false, true);
+  pFrame->SetVisible(false);
+  cTestWidget::Create(pSet.get(), cVector3f(0, 0, 0), cVector2f(100, 300), pFrame);
+  pSet->Update(0.01f);
+  EXPECT_FALSE(pFrame->GetVScrollBar()->IsVisible());
+  EXPECT_EQ(pFrame->GetVScrollBar()->GetMaxValue(), 0);
+  pFrame->SetVisible(true);
+  pSet->Update(0.01f);
+  EXPECT_TRUE(pFrame->GetVScrollBar()->IsVisible());
+  EXPECT_EQ(pFrame->GetVScrollBar()->GetMaxValue(), 201);
+}
+
+// Each basic widget names its class and type, and starts from its defaults.
+TEST(BasicWidgetsTest, EachNamesItsClassAndTypeAndStartsFromItsDefaults) {
+  std::unique_ptr<cGuiSet> pSet(test::NewTestSet());
+  cWidgetButton* pButton = pSet->CreateWidgetButton();
+  cWidgetImage* pImage = pSet->CreateWidgetImage();
+  cWidgetDummy* pDummy = pSet->CreateWidgetDummy();
+  cWidgetFrame* pFrame = pSet->CreateWidgetFrame(cVector3f(0, 0, 0), cVector2f(10, 10), false);
+  cWidgetLabel* pLabel = pSet->CreateWidgetLabel();
+  const struct {
+    iWidget* mpWidget;
+    const char* msClass;
+    eWidgetType mType;
+  } vCases[] = {
+      {pButton, "cWidgetButton", eWidgetType_Button}, {pImage, "cWidgetImage", eWidgetType_Image},
+      {pDummy, "cWidgetDummy", eWidgetType_Window},   {pFrame, "cWidgetFrame", eWidgetType_Frame},
+      {pLabel, "cWidgetLabel", eWidgetType_Label},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msClass);
+    EXPECT_EQ(c.mpWidget->GetScriptableClassName(), c.msClass);
+    EXPECT_EQ(c.mpWidget->GetType(), c.mType);
+  }
+  EXPECT_FALSE(pButton->IsPressed());
+  EXPECT_FALSE(pButton->IsToggleable());
+  EXPECT_FALSE(pButton->GetRepeatActive());
+  EXPECT_FLOAT_EQ(pButton->GetRepeatPeriod(), 1);
+  EXPECT_EQ(pButton->GetImage(), nullptr);
+  EXPECT_EQ(pImage->GetImage(), nullptr);
+  EXPECT_TRUE(pDummy->GetEncloseChildrenHorizontal());
+  EXPECT_TRUE(pDummy->GetEncloseChildrenVertical());
+  EXPECT_FALSE(pFrame->GetDrawFrame());
+  EXPECT_FALSE(pFrame->GetDrawBackground());
+  EXPECT_FLOAT_EQ(pFrame->GetBackgroundZ(), -0.5f);
+  EXPECT_EQ(pFrame->GetBackGroundColor(), cColor(1, 1, 1, 1));
+  EXPECT_TRUE(pFrame->GetClipActive());
+  EXPECT_TRUE(pSet->CreateWidgetFrame(cVector3f(0, 0, 0), cVector2f(10, 10), true)->GetDrawFrame());
+  EXPECT_EQ(pLabel->GetTextAlign(), eFontAlign_Left);
+  EXPECT_FALSE(pLabel->GetWordWrap());
+  EXPECT_FLOAT_EQ(pLabel->GetTextHeight(), 0);
+  EXPECT_FLOAT_EQ(pLabel->GetScrollOffset(), 0);
+  EXPECT_FLOAT_EQ(pLabel->GetScrollSpeedMul(), 1);
+  EXPECT_FLOAT_EQ(pLabel->GetScrollWaitTime(), 1);
+  EXPECT_FALSE(pLabel->GetDrawBackGround());
+  EXPECT_EQ(pLabel->GetBackGroundColor(), cColor(1, 1, 1, 1));
+  EXPECT_EQ(pLabel->GetMaxTextLength(), -1);
+  EXPECT_FALSE(pLabel->GetAutogenerateSize());
+}
+
+// A dummy told to enclose neither way keeps its size; turned back on it encloses at once,
+// hidden children included, and it never moves itself.
+TEST(WidgetDummyTest, EnclosesAtOnceWhenTurnedOnAndCountsHiddenChildren) {
+  std::unique_ptr<cGuiSet> pSet(test::NewTestSet());
+  cWidgetDummy* pDummy = pSet->CreateWidgetDummy(cVector3f(10, 10, 0));
+  pDummy->SetEncloseChildren(false, false);
+  pDummy->SetSize(cVector2f(5, 5));
+  cTestWidget::Create(pSet.get(), cVector3f(10, 20, 0), cVector2f(10, 10), pDummy);
+  cTestWidget* pHidden = cTestWidget::Create(pSet.get(), cVector3f(40, 0, 0), cVector2f(20, 5), pDummy);
+  pHidden->SetVisible(false);
+  EXPECT_EQ(pDummy->GetSize(), cVector2f(5, 5));
+  pDummy->SetEncloseChildren(true, false);
+  // From x 10 to 60 wide, the height left as it was.
+  EXPECT_EQ(pDummy->GetSize(), cVector2f(50, 5));
+  EXPECT_FLOAT_EQ(pDummy->GetLocalPosition().x, 10);
+  EXPECT_FLOAT_EQ(pDummy->GetLocalPosition().y, 10);
 }
 
 TEST(WidgetDummyTest, EnclosesItsChildrenWithoutMovingThem) {
@@ -234,6 +393,21 @@ TEST_F(WidgetFrameScreenshotTest, WheelScrollsTheContentThirtyUpButNotWithCtrl) 
 }
 
 class WidgetFrameLookTest : public test::cWidgetScreenshotTest {};
+
+// An image widget draws its gfx over exactly its own rectangle, tinted by its colour multiplier:
+// a white image in a 40 x 30 widget at (20, 20) with the multiplier (0.5, 1, 0.25) fills
+// (20, 20)-(60, 50) in that colour.
+TEST_F(WidgetFrameLookTest, AnImageFillsItsRectangleTintedByTheColourMultiplier) {
+  cWidgetImage* pImage = mpSet->CreateWidgetImage("", cVector3f(20, 20, 0), cVector2f(40, 30));
+  pImage->SetImage(mpGui->CreateGfxFilledRect(cColor(1, 1, 1, 1), eGuiMaterial_Alpha));
+  pImage->SetColorMul(cColor(0.5f, 1, 0.25f, 1));
+  Shot();
+  const cColor tinted(0.5f, 1, 0.25f, 1);
+  for (auto [x, y] : {std::pair{20, 20}, std::pair{59, 49}, std::pair{40, 35}})
+    EXPECT_TRUE(PixelIs(x, y, tinted)) << x << ", " << y;
+  for (auto [x, y] : {std::pair{19, 35}, std::pair{60, 35}, std::pair{40, 19}, std::pair{40, 50}})
+    EXPECT_TRUE(PixelIs(x, y, cColor(0, 0, 0, 1))) << x << ", " << y;
+}
 
 // A frame of 100 x 50 at (150, 150): without its background the inside stays black; with it, the
 // background in the chosen colour fills exactly the rectangle. (The test skin's borders are filled

@@ -127,6 +127,81 @@ TEST_F(WidgetLabelScreenshotTest, LengthLimitShowsTheFirstLettersOnly) {
   EXPECT_LE(lInk, 20 + fThree + 1);
 }
 
+// The text stands at the label's left edge, its middle or its right edge as aligned: a label of
+// 200 x 20 at (20, 20) puts "Hello" from x 20, around 120 or up to 220.
+TEST_F(WidgetLabelScreenshotTest, TheTextStandsAtTheEdgeOrMiddleItIsAlignedTo) {
+  cWidgetLabel* pLabel = mpSet->CreateWidgetLabel(cVector3f(20, 20, 0), cVector2f(200, 20), u"Hello");
+  cGuiSkinFont* pFont = mpSkin->GetFont(eGuiSkinFont_Default);
+  ASSERT_NE(pFont->mpFont, nullptr);
+  const float fLength = pFont->mpFont->GetLength(pFont->mvSize, u"Hello");
+  ASSERT_GT(fLength, 10);
+  const struct {
+    eFontAlign mAlign;
+    float mfLeft;
+  } vCases[] = {{eFontAlign_Left, 20}, {eFontAlign_Center, 120 - fLength / 2}, {eFontAlign_Right, 220 - fLength}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.mAlign);
+    pLabel->SetTextAlign(c.mAlign);
+    Shot();
+    int lLeft = -1;
+    for (int x = 0; x < kW && lLeft < 0; ++x)
+      for (int y = 20; y < 40 && lLeft < 0; ++y)
+        if (!PixelIs(x, y, cColor(0, 0, 0, 1))) lLeft = x;
+    const int lRight = RightmostInk(20, 40);
+    EXPECT_GE(lLeft, c.mfLeft - 1);
+    EXPECT_LE(lLeft, c.mfLeft + fLength / 5);
+    EXPECT_LE(lRight, c.mfLeft + fLength + 1);
+    EXPECT_GT(lRight, c.mfLeft + fLength * 4 / 5);
+  }
+}
+
+// Wrapped, the rows stand a font height and 2 apart from the label's top, and a length limit
+// counts over the rows: the row it falls in is cut to what is left and is the last drawn. Three
+// rows of "Hello" with a limit of 7 give the first row whole, "H" on the second, nothing on the
+// third; a disabled label draws its text grey (0.5).
+TEST_F(WidgetLabelScreenshotTest, WrappedRowsStandARowApartAndTheLimitCountsOverThem) {
+  cGuiSkinFont* pFont = mpSkin->GetFont(eGuiSkinFont_Default);
+  ASSERT_NE(pFont->mpFont, nullptr);
+  const float fRow = pFont->mvSize.y + 2;
+  const float fWidth = pFont->mpFont->GetLength(pFont->mvSize, u"Hello") + 4;
+  cWidgetLabel* pLabel = mpSet->CreateWidgetLabel(cVector3f(20, 20, 0), cVector2f(fWidth, 3 * fRow), u"Hello Hello Hello");
+  pLabel->SetWordWrap(true);
+  tWStringVec vRows;
+  pFont->mpFont->GetWordWrapRows(fWidth, pFont->mvSize, u"Hello Hello Hello", vRows);
+  ASSERT_EQ(vRows.size(), 3u);
+  auto Band = [&](int alRow) {
+    return std::pair<int, int>{20 + static_cast<int>(alRow * fRow), 20 + static_cast<int>(alRow * fRow + pFont->mvSize.y)};
+  };
+  Shot();
+  for (int i = 0; i < 3; ++i) EXPECT_GT(RightmostInk(Band(i).first, Band(i).second), 20 + fWidth / 2) << i;
+  EXPECT_FLOAT_EQ(pLabel->GetTextHeight(), (fRow - 1) * 3);
+
+  pLabel->SetMaxTextLength(static_cast<int>(vRows[0].size()) + 1);
+  Shot();
+  const float fFirst = pFont->mpFont->GetLength(pFont->mvSize, vRows[1].substr(0, 1));
+  EXPECT_GT(RightmostInk(Band(0).first, Band(0).second), 20 + fWidth / 2);
+  const int lSecond = RightmostInk(Band(1).first, Band(1).second);
+  EXPECT_GE(lSecond, 20);
+  EXPECT_LE(lSecond, 20 + fFirst + 1);
+  EXPECT_EQ(RightmostInk(Band(2).first, Band(2).second), -1);
+
+  // The glyphs' brightest texel over black is the text colour times its coverage, the same
+  // coverage enabled and disabled: the skin font's colour against 0.5 grey.
+  pLabel->SetMaxTextLength(-1);
+  auto Brightest = [&] {
+    Shot();
+    float fBrightest = 0;
+    for (int y = 20; y < 20 + 3 * fRow; ++y)
+      for (int x = 20; x < 20 + fWidth; ++x) fBrightest = std::max(fBrightest, Pixel(x, y).r);
+    return fBrightest;
+  };
+  const float fEnabled = Brightest();
+  ASSERT_GT(pFont->mColor.r, 0.6f);
+  const float fCoverage = fEnabled / pFont->mColor.r;
+  pLabel->SetEnabled(false);
+  EXPECT_NEAR(Brightest(), 0.5f * fCoverage, 3.0f / 255);
+}
+
 // A label of 100 x 20 at (20, 60) with its background: the background reaches 2 past every edge,
 // (18, 58)-(122, 82), in the background colour.
 TEST_F(WidgetLabelScreenshotTest, TheBackgroundReachesTwoPastEveryEdge) {

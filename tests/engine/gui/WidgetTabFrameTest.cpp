@@ -207,6 +207,176 @@ TEST_F(WidgetTabFrameTest, FiveTabsThatDoNotFitShowArrowsThatScrollTheRowByOneTa
   EXPECT_EQ(pWide->GetLastVisibleTab(), 1);
 }
 
+// A caption names the first tab that has it; the frame and its tabs name their classes and
+// types; each page is a hidden, disabled, clipping frame of the tab with the frame's bar choice
+// until its tab is focused. New z values wait for the next focus change, and a tab told it is
+// focused shows its page at the front without the frame's focus moving or any message.
+TEST_F(WidgetTabFrameTest, ACaptionNamesTheFirstTabAndZValuesWaitForTheNextFocusChange) {
+  cWidgetTabFrame* pFrame = mpSet->CreateWidgetTabFrame(cVector3f(10, 20, 0), cVector2f(300, 150), nullptr, false, true);
+  mSelections.Watch(pFrame, eGuiMessage_SelectionChange);
+  cWidgetTab* pFirst = pFrame->AddTab(u"Same");
+  cWidgetTab* pSecond = pFrame->AddTab(u"Same");
+  cWidgetTab* pThird = pFrame->AddTab(u"Other");
+  EXPECT_EQ(pFrame->GetTab(u"Same"), pFirst);
+  EXPECT_EQ(pFrame->GetTab(u"Sam"), nullptr);
+  EXPECT_EQ(pFrame->GetScriptableClassName(), "cWidgetTabFrame");
+  EXPECT_EQ(pFrame->GetType(), eWidgetType_TabFrame);
+  EXPECT_TRUE(pFrame->GetClipActive());
+  EXPECT_FLOAT_EQ(pFrame->GetBackgroundZ(), 0.05f);
+  EXPECT_FLOAT_EQ(pFrame->GetForegroundZ(), 1);
+  for (cWidgetTab* pTab : {pFirst, pSecond, pThird}) {
+    SCOPED_TRACE(pTab->GetIndex());
+    EXPECT_EQ(pTab->GetScriptableClassName(), "cWidgetTab");
+    EXPECT_EQ(pTab->GetType(), eWidgetType_Tab);
+    EXPECT_EQ(pTab->GetParentTabFrame(), pFrame);
+    EXPECT_EQ(pTab->IsFocusedTab(), pTab == pFirst);
+    cWidgetFrame* pPage = pTab->GetContentFrame();
+    ASSERT_NE(pPage, nullptr);
+    EXPECT_EQ(pPage->GetParent(), pTab);
+    EXPECT_TRUE(pPage->GetClipActive());
+    EXPECT_FALSE(pPage->GetDrawFrame());
+    EXPECT_EQ(pPage->GetHScrollBar(), nullptr);
+    EXPECT_NE(pPage->GetVScrollBar(), nullptr);
+    EXPECT_EQ(pPage->IsVisible(), pTab == pFirst);
+    EXPECT_EQ(pPage->IsEnabled(), pTab == pFirst);
+  }
+
+  pFrame->SetBackgroundZ(0.2f);
+  pFrame->SetForegroundZ(3);
+  EXPECT_FLOAT_EQ(pFirst->GetLocalPosition().z, 1);
+  EXPECT_FLOAT_EQ(pSecond->GetLocalPosition().z, 0.05f);
+  pFrame->SetFocusedTabByIndex(1);
+  EXPECT_FLOAT_EQ(pFirst->GetLocalPosition().z, 0.2f);
+  EXPECT_FLOAT_EQ(pSecond->GetLocalPosition().z, 3);
+  EXPECT_EQ(mSelections.mLastData.mlVal, 1);
+  // Focusing the focused tab again is no change.
+  const int lSelections = mSelections.mlCount;
+  pFrame->SetFocusedTab(pSecond);
+  EXPECT_EQ(mSelections.mlCount, lSelections);
+
+  pThird->SetFocusedTab(true);
+  EXPECT_FLOAT_EQ(pThird->GetLocalPosition().z, 3);
+  EXPECT_TRUE(pThird->GetContentFrame()->IsVisible());
+  EXPECT_TRUE(pThird->GetContentFrame()->IsEnabled());
+  EXPECT_EQ(pFrame->GetFocusedTab(), pSecond);
+  EXPECT_FALSE(pThird->IsFocusedTab());
+  pThird->SetFocusedTab(false);
+  EXPECT_FLOAT_EQ(pThird->GetLocalPosition().z, 0.2f);
+  EXPECT_FALSE(pThird->GetContentFrame()->IsVisible());
+  EXPECT_FALSE(pThird->GetContentFrame()->IsEnabled());
+  EXPECT_EQ(mSelections.mlCount, lSelections);
+}
+
+// UI buttons are read by their bits: bit 4 goes back even with bit 8 or other bits beside it, bit
+// 8 without bit 4 goes forward, both handled at the ends without a change; values with neither
+// bit are not the frame's.
+TEST_F(WidgetTabFrameTest, UIButtonsAreReadByTheirBackAndForwardBits) {
+  cWidgetTabFrame* pFrame = MakeFrame(300);
+  for (const char16_t* sCaption : {u"A", u"B", u"C"}) pFrame->AddTab(sCaption);
+  const struct {
+    int mlFrom, mlValue;
+    bool mbHandled;
+    int mlTo;
+  } vCases[] = {
+      {1, 12, true, 0}, {1, 5, true, 0}, {1, 9, true, 2}, {0, 4, true, 0},  {2, 8, true, 2},
+      {2, 10, true, 2}, {1, 2, false, 1}, {1, 16, false, 1}, {1, 0, false, 1},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(testing::Message() << c.mlFrom << " " << c.mlValue);
+    pFrame->SetFocusedTabByIndex(c.mlFrom);
+    EXPECT_EQ(pFrame->ProcessMessage(eGuiMessage_UIButtonPress, cGuiMessageData(c.mlValue)), c.mbHandled);
+    EXPECT_EQ(pFrame->GetTabOnTopIndex(), c.mlTo);
+  }
+}
+
+// The arrows show the skin's arrow graphics without owning them: a frame going away leaves them
+// to the skin for the next frame.
+TEST_F(WidgetTabFrameTest, TheArrowsBorrowTheSkinsArrowGraphics) {
+  cWidgetTabFrame* pFrame = MakeFrame(150);
+  cGuiGfxElement* pLeftGfx = mpSkin->GetGfx(eGuiSkinGfx_TabFrameArrowLeft);
+  cGuiGfxElement* pRightGfx = mpSkin->GetGfx(eGuiSkinGfx_TabFrameArrowRight);
+  ASSERT_TRUE(pLeftGfx && pRightGfx);
+  ASSERT_TRUE(mpGui->IsGfxLive(pLeftGfx));
+  EXPECT_EQ(pFrame->GetLeftArrow()->GetImage(), pLeftGfx);
+  EXPECT_EQ(pFrame->GetRightArrow()->GetImage(), pRightGfx);
+  const float fButton = mpSkin->GetAttribute(eGuiSkinAttribute_TabFrameButtonSize).x;
+  EXPECT_EQ(pFrame->GetLeftArrow()->GetSize(), cVector2f(fButton, fButton));
+  EXPECT_FLOAT_EQ(pFrame->GetLeftArrow()->GetLocalPosition().z, pFrame->GetForegroundZ() + 0.5f);
+  EXPECT_FALSE(pFrame->GetLeftArrow()->IsToggleable());
+  mpSet->DestroyWidget(pFrame);
+  EXPECT_TRUE(mpGui->IsGfxLive(pLeftGfx));
+  EXPECT_TRUE(mpGui->IsGfxLive(pRightGfx));
+}
+
+// A disabled tab draws its caption at alpha 0.2 over its label: at the caption's most covered
+// pixel, the step from the label background towards the font colour is a fifth of the enabled
+// one. Only the left button on a label focuses its tab.
+TEST_F(WidgetTabFrameTest, ADisabledTabsCaptionIsFaintAndOnlyTheLeftButtonFocuses) {
+  cWidgetTabFrame* pFrame = MakeFrame(300);
+  pFrame->AddTab(u"First");
+  cWidgetTab* pSecond = pFrame->AddTab(u"MMMM");
+  const cVector3f& vPos = pSecond->GetGlobalPosition();
+  const cRect2f& rect = pSecond->GetLabelRect();
+  test::MoveMouse(mpSet, cVector2f(vPos.x + rect.x + rect.w * 0.5f, vPos.y + rect.h * 0.5f));
+  test::MouseDown(mpSet, eGuiMouseButton_Right);
+  test::MouseUp(mpSet, eGuiMouseButton_Right);
+  EXPECT_EQ(pFrame->GetTabOnTopIndex(), 0);
+
+  const cColor back = SkinColor(eGuiSkinGfx_TabLabelBackground);
+  const cColor font = pFrame->GetDefaultFontColor();
+  // The channel where the font stands furthest from the background.
+  auto Channel = [](const cColor& c, int i) { return i == 0 ? c.r : i == 1 ? c.g : c.b; };
+  int lChannel = 0;
+  for (int i = 1; i < 3; ++i)
+    if (std::fabs(Channel(font, i) - Channel(back, i)) > std::fabs(Channel(font, lChannel) - Channel(back, lChannel)))
+      lChannel = i;
+  const float fSpan = Channel(font, lChannel) - Channel(back, lChannel);
+  ASSERT_GT(std::fabs(fSpan), 0.3f);
+  Shot();
+  int lX = -1, lY = -1;
+  float fBest = 0;
+  for (int y = static_cast<int>(vPos.y + rect.y); y < static_cast<int>(vPos.y + rect.y + rect.h); ++y)
+    for (int x = static_cast<int>(vPos.x + rect.x); x < static_cast<int>(vPos.x + rect.x + rect.w); ++x) {
+      const float fStep = (Channel(Pixel(x, y), lChannel) - Channel(back, lChannel)) / fSpan;
+      if (fStep > fBest) {
+        fBest = fStep;
+        lX = x;
+        lY = y;
+      }
+    }
+  ASSERT_GT(fBest, 0.5f);
+  pSecond->SetEnabled(false);
+  Shot();
+  const float fFaint = (Channel(Pixel(lX, lY), lChannel) - Channel(back, lChannel)) / fSpan;
+  EXPECT_NEAR(fFaint, 0.2f * fBest, 3.0f / 255 / std::fabs(fSpan) + 0.01f);
+}
+
+// A label scrolled out of the row takes no clicks, though the focused tab it belongs to lies on
+// top and its old rectangle is where the next label now stands: the click focuses that next tab.
+TEST_F(WidgetTabFrameTest, ALabelScrolledOutOfTheRowTakesNoClicks) {
+  cWidgetTabFrame* pFrame = MakeFrame(150);
+  for (const char16_t* sCaption : {u"Alpha", u"Beta", u"Gamma", u"Delta", u"Epsilon"}) pFrame->AddTab(sCaption);
+  cWidgetTab* pFirst = pFrame->GetTab(0);
+  cWidgetTab* pSecond = pFrame->GetTab(1);
+  ASSERT_EQ(pFrame->GetFocusedTab(), pFirst);
+  const float fSlot = pFirst->GetLabelRect().x;
+  ASSERT_TRUE(pFrame->GetRightArrow()->IsEnabled());
+  pFrame->GetRightArrow()->ProcessMessage(eGuiMessage_ButtonPressed, cGuiMessageData());
+  ASSERT_EQ(pFrame->GetFirstVisibleTab(), 1);
+  EXPECT_FALSE(pFirst->IsLabelVisible());
+  EXPECT_FLOAT_EQ(pSecond->GetLabelRect().x, fSlot);
+  const cVector3f& vPos = pFrame->GetGlobalPosition();
+  const cVector2f vPoint(vPos.x + fSlot + 3, vPos.y + pSecond->GetLabelRect().h * 0.5f);
+  EXPECT_TRUE(pSecond->PointIsInside(vPoint, false));
+  EXPECT_FALSE(pFirst->PointIsInside(vPoint, false));
+  cGuiMessageData down(eGuiMouseButton_Left);
+  down.mvPos = vPoint;
+  EXPECT_FALSE(pFirst->ProcessMessage(eGuiMessage_MouseDown, down));
+  EXPECT_EQ(pFrame->GetFocusedTab(), pFirst);
+  ClickAt(vPoint.x, vPoint.y);
+  EXPECT_EQ(pFrame->GetFocusedTab(), pSecond);
+}
+
 // Cleared after scrolling, the row starts again: the next tab is focused and its label shows.
 TEST_F(WidgetTabFrameTest, ATabAddedAfterClearTabsIsFocusedAndShown) {
   cWidgetTabFrame* pFrame = MakeFrame(150);

@@ -3505,4 +3505,54 @@ TEST_F(ColladaDocumentTest, BonesAreNamedByTheirNodesIdsNotTheirNames) {
   ExpectVec(pFore->GetWorldTransform().GetTranslation(), 0, 3, 0);
 }
 
+// A light is instanced only by a url naming a light's whole id; the collider test reads the name
+// the node ends up with, its id when it has no name; the bound material comes from the instance
+// the node took, by its technique; look-at and skew elements leave every entry of the matrix.
+TEST_F(ColladaDocumentTest, LightsMatchWholeIdsNamesFallBackToIdsAndMaterialsComeFromTheTakenInstance) {
+  const std::string sNodes =
+      "<node id=\"short\"><instance_light url=\"#light\"/><scale>2 2 2</scale></node>"
+      "<node id=\"long\"><instance_light url=\"#light12\"/><scale>2 2 2</scale></node>"
+      "<node id=\"whole\"><instance_light url=\"#light1\"/><scale>2 2 2</scale></node>"
+      "<node id=\"_Collider_a\"><scale>2 2 2</scale></node>"
+      "<node id=\"_box\"><scale>2 2 2</scale></node>"
+      "<node id=\"taken\"><instance_geometry url=\"#g\"/><instance_controller url=\"#c\"><bind_material>"
+      "<technique_common><instance_material target=\"#ctrlmat\"/></technique_common></bind_material>"
+      "</instance_controller></node>"
+      "<node id=\"notech\"><instance_geometry url=\"#g\"><bind_material><instance_material target=\"#m\"/>"
+      "</bind_material></instance_geometry></node>"
+      "<node id=\"plain\"><instance_geometry url=\"#g\"><bind_material><technique_common>"
+      "<instance_material target=\"plainmat\"/></technique_common></bind_material></instance_geometry></node>"
+      "<node id=\"look\"><translate>1 2 3</translate><lookat sid=\"l\">0 0 5 0 0 0 0 1 0</lookat>"
+      "<skew sid=\"s\">45 0 1 0 1 0 0</skew></node>";
+  const std::string sLights = "<library_lights><light id=\"light1\"><technique_common><point/></technique_common>"
+                              "</light></library_lights>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLights + DaeScene(sNodes))));
+  const struct {
+    const char* msId;
+    float mfScaleInMatrix;
+  } vScales[] = {{"short", 2}, {"long", 2}, {"whole", 1}, {"_Collider_a", 1}, {"_box", 2}};
+  for (const auto& c : vScales) {
+    SCOPED_TRACE(c.msId);
+    ExpectVec(Node(c.msId)->mvScale, 2, 2, 2);
+    EXPECT_FLOAT_EQ(Node(c.msId)->m_mtxTransform.m[1][1], c.mfScaleInMatrix);
+  }
+  EXPECT_EQ(Node("_Collider_a")->msName, "_Collider_a");
+
+  EXPECT_EQ(Node("taken")->msSource, "g");
+  EXPECT_EQ(Node("taken")->msInstanceMaterial, "");
+  EXPECT_EQ(Node("notech")->msInstanceMaterial, "");
+  EXPECT_EQ(Node("plain")->msInstanceMaterial, "plainmat");
+
+  const cColladaNode* pLook = Node("look");
+  const cMatrixf mtxExpected = cMath::MatrixTranslate(cVector3f(1, 2, 3));
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(pLook->m_mtxTransform.m[r][c], mtxExpected.m[r][c]) << r << "," << c;
+  }
+  std::vector<tString> vTypes;
+  for (const cColladaTransform& transform : pLook->mlstTransforms) vTypes.push_back(transform.msType + "/" + transform.msSid);
+  EXPECT_EQ(vTypes, (std::vector<tString>{"translate/", "lookat/l", "skew/s"}));
+  ASSERT_EQ(pLook->mlstTransforms.size(), 3u);
+  EXPECT_EQ(std::next(pLook->mlstTransforms.begin())->mvValues.size(), 9u);
+}
+
 }  // namespace vyke
