@@ -721,7 +721,8 @@ TEST_F(GroupWindowTest, TheGroupsTheMembersAndTheParametersLabelAreDrawn) {
 // On the screen, after a click on a group: its row and the rows of the members the Select mode
 // holds are drawn on the selection bar, the other members on the list's background; the name box
 // writes the group's name; the visibility box is drawn in the skin's disabled image of the group's
-// flag. Picking a hidden group then redraws the name and the box unchecked, with no member rows.
+// flag; the caption bar writes "Groups". Picking a hidden group then redraws the name and the box
+// unchecked, with no member rows.
 TEST_F(GroupWindowTest, ThePickedGroupsRowsNameAndVisibilityAreDrawn) {
   iEdScnObject* pA = MakeCube(1);
   iEdScnObject* pB = MakeCube(2);
@@ -818,6 +819,19 @@ TEST_F(GroupWindowTest, ThePickedGroupsRowsNameAndVisibilityAreDrawn) {
     const test::cRowReading name = NameShows(rows, cString::To16Char(pShown->GetName()));
     EXPECT_TRUE(name.Shows()) << name.Describe();
     EXPECT_TRUE(Same(BoxPixel(), checked));
+    // The caption "Groups" written on the window's caption bar.
+    iWidget* pBG = pWindow->GetBGWidget();
+    cGuiSkinFont* pCaption = mpSkin->GetFont(eGuiSkinFont_WindowLabel);
+    ASSERT_NE(pCaption, nullptr);
+    const cVector3f vAt = pBG->GetGlobalPosition();
+    const cVector2f vLU = mpSkin->GetGfx(eGuiSkinGfx_WindowCornerLU)->GetActiveSize();
+    const cVector3f vOffset = mpSkin->GetAttribute(eGuiSkinAttribute_WindowLabelTextOffset);
+    const cVector2f vText(vAt.x + vLU.x + vOffset.x, vAt.y + vLU.y + vOffset.y);
+    const float fTextRight = vText.x + pCaption->mpFont->GetLength(pCaption->mvSize, u"Groups");
+    const cColor barBack = Pixel(fTextRight + 6, vText.y + pCaption->mvSize.y * 0.5f);
+    const test::cRowReading caption = rows.Read(pCaption->mpFont, pCaption->mvSize, u"Groups", vText,
+                                                vAt.x + pBG->GetSize().x * 0.5f, {barBack.r, barBack.g, barBack.b});
+    EXPECT_TRUE(caption.Shows()) << caption.Describe();
   }
 
   // The hidden group's row, clicked: no member rows, its name, the box unchecked.
