@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -714,6 +715,141 @@ TEST_F(GroupWindowTest, TheGroupsTheMembersAndTheParametersLabelAreDrawn) {
     const test::cRowReading caption = rows.Read(pCaption, pCaption->GetText(), cVector2f(vCaption.x, vCaption.y),
                                                 fCaptionRight, {back.r, back.g, back.b});
     EXPECT_TRUE(caption.Shows()) << cString::To8Char(pCaption->GetText()) << ": " << caption.Describe();
+  }
+}
+
+// On the screen, after a click on a group: its row and the rows of the members the Select mode
+// holds are drawn on the selection bar, the other members on the list's background; the name box
+// writes the group's name; the visibility box is drawn in the skin's disabled image of the group's
+// flag; the caption bar writes "Groups". Picking a hidden group then redraws the name and the box
+// unchecked, with no member rows.
+TEST_F(GroupWindowTest, ThePickedGroupsRowsNameAndVisibilityAreDrawn) {
+  iEdScnObject* pA = MakeCube(1);
+  iEdScnObject* pB = MakeCube(2);
+  iEdScnObject* pC = MakeCube(3);
+  ASSERT_TRUE(pA && pB && pC);
+  mpEditor->AddAction(mpMap->CreateActionAddGroup());
+  mpEditor->AddAction(mpMap->CreateActionAddGroup());
+  ASSERT_EQ(mpMap->GetGroups().size(), 2u);
+  cEdObjectGroup* pShown = mpMap->GetGroups()[0].get();
+  cEdObjectGroup* pHidden = mpMap->GetGroups()[1].get();
+  pShown->AddObject(pA);
+  pShown->AddObject(pB);
+  pShown->AddObject(pC);
+  pHidden->SetVisible(false);
+  mpEditor->AddAction(mpSelect->GetSelection()->CreateSelectObjectsAction({pB}));
+  for (int i = 0; i < 3; ++i) Frame();
+  cEdWindowGroup* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  cWidgetListBox* pGroups = pWindow->GetGroupList();
+  cWidgetListBox* pMembers = pWindow->GetMemberList();
+  auto* pName = static_cast<cEdInputString*>(pWindow->GetNameInput());
+  auto* pVisible = static_cast<cEdInputBool*>(pWindow->GetVisibleInput());
+
+  const auto Colour = [this](eGuiSkinGfx aGfx) {
+    const cColor c = mpSkin->GetGfx(aGfx)->GetVertex(0).mCol;
+    return test::cDrawnRgb{c.r, c.g, c.b};
+  };
+  const auto Same = [](const cColor& a, const test::cDrawnRgb& b) {
+    return std::fabs(a.r - b.r) <= 4.0f / 255 && std::fabs(a.g - b.g) <= 4.0f / 255 && std::fabs(a.b - b.b) <= 4.0f / 255;
+  };
+  const test::cDrawnRgb list = test::cDrawnRows::ListBackground(mpSkin);
+  const test::cDrawnRgb bar = Colour(eGuiSkinGfx_TextBoxSelectedTextBack);
+  const test::cDrawnRgb box = Colour(eGuiSkinGfx_TextBoxBackground);
+  const test::cDrawnRgb checked = Colour(eGuiSkinGfx_CheckBoxDisabledChecked);
+  const test::cDrawnRgb unchecked = Colour(eGuiSkinGfx_CheckBoxDisabledUnchecked);
+  ASSERT_FALSE(Same(cColor(bar.r, bar.g, bar.b, 1), list));
+  ASSERT_FALSE(Same(cColor(checked.r, checked.g, checked.b, 1), unchecked));
+
+  const auto Reader = [this] {
+    return test::cDrawnRows(
+        [this](int x, int y) {
+          const cColor c = Pixel(static_cast<float>(x) * mpSet->GetVirtualSize().x / static_cast<float>(mvWindow.x),
+                                 static_cast<float>(y) * mpSet->GetVirtualSize().y / static_cast<float>(mvWindow.y));
+          return test::cDrawnRgb{c.r, c.g, c.b};
+        },
+        [this](const cVector2f& av) { return ToWindow(av); });
+  };
+  // The bar of a list's row, right of any text.
+  const auto RowBar = [this](cWidgetListBox* apList, int alRow) {
+    const cVector3f vStart = apList->GetItemStartPos();
+    return Pixel(apList->GetGlobalPosition().x + apList->GetSize().x - apList->GetSliderWidth() - 8,
+                 vStart.y + apList->RowHeight() * (static_cast<float>(alRow) + 0.5f));
+  };
+  // The name box's text, from its left-up corner's active size plus (3, 2).
+  const auto NameShows = [&](const test::cDrawnRows& aRows, const tWString& asText) {
+    cWidgetTextBox* pText = pName->GetTextBox();
+    const cVector2f vLU = mpSkin->GetGfx(eGuiSkinGfx_FrameCornerLU)->GetActiveSize();
+    const cVector3f vAt = pText->GetGlobalPosition();
+    return aRows.Read(pText, asText, cVector2f(vAt.x + vLU.x + 3, vAt.y + vLU.y + 2), vAt.x + pText->GetSize().x - 2,
+                      box);
+  };
+  // The middle of the visibility box's image, placed as the check box places it.
+  const auto BoxPixel = [&]() {
+    cWidgetCheckBox* pCheck = pVisible->GetCheckBox();
+    const cVector2f vImage0 = mpSkin->GetGfx(eGuiSkinGfx_CheckBoxDisabledUnchecked)->GetActiveSize();
+    const cVector2f vBox = mpSkin->GetGfx(eGuiSkinGfx_CheckBoxEnabledUnchecked)->GetActiveSize();
+    const cVector3f vAt = pCheck->GetGlobalPosition();
+    return Pixel(vAt.x + vImage0.x * 0.5f, vAt.y + (vBox.y - vImage0.y) * 0.5f + vImage0.y * 0.5f);
+  };
+
+  // The shown group's row, clicked.
+  const cVector3f vStart = pGroups->GetItemStartPos();
+  ClickAt(pGroups, vStart.x - pGroups->GetGlobalPosition().x + 20,
+          vStart.y - pGroups->GetGlobalPosition().y + 1.5f * pGroups->RowHeight());
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(pWindow->GetPickedGroup(), pShown);
+  ASSERT_EQ(Rows(pMembers), (std::vector<std::string>{"Crate1", "Crate2", "Crate3"}));
+  Shot();
+  {
+    const test::cDrawnRows rows = Reader();
+    EXPECT_TRUE(Same(RowBar(pGroups, 0), list));
+    EXPECT_TRUE(Same(RowBar(pGroups, 1), bar));
+    const test::cRowReading picked = rows.ReadRow(pGroups, 1, cString::To16Char(pShown->GetName()), bar);
+    EXPECT_TRUE(picked.Shows()) << picked.Describe();
+    // Only Crate2, the one the Select mode holds, stands on the bar.
+    const char16_t* vMembers[3] = {u"Crate1", u"Crate2", u"Crate3"};
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(cString::To8Char(vMembers[i]));
+      const test::cDrawnRgb back = i == 1 ? bar : list;
+      EXPECT_TRUE(Same(RowBar(pMembers, i), back));
+      const test::cRowReading member = rows.ReadRow(pMembers, i, vMembers[i], back);
+      EXPECT_TRUE(member.Shows()) << member.Describe();
+    }
+    const test::cRowReading name = NameShows(rows, cString::To16Char(pShown->GetName()));
+    EXPECT_TRUE(name.Shows()) << name.Describe();
+    EXPECT_TRUE(Same(BoxPixel(), checked));
+    // The caption "Groups" written on the window's caption bar.
+    iWidget* pBG = pWindow->GetBGWidget();
+    cGuiSkinFont* pCaption = mpSkin->GetFont(eGuiSkinFont_WindowLabel);
+    ASSERT_NE(pCaption, nullptr);
+    const cVector3f vAt = pBG->GetGlobalPosition();
+    const cVector2f vLU = mpSkin->GetGfx(eGuiSkinGfx_WindowCornerLU)->GetActiveSize();
+    const cVector3f vOffset = mpSkin->GetAttribute(eGuiSkinAttribute_WindowLabelTextOffset);
+    const cVector2f vText(vAt.x + vLU.x + vOffset.x, vAt.y + vLU.y + vOffset.y);
+    const float fTextRight = vText.x + pCaption->mpFont->GetLength(pCaption->mvSize, u"Groups");
+    const cColor barBack = Pixel(fTextRight + 6, vText.y + pCaption->mvSize.y * 0.5f);
+    const test::cRowReading caption = rows.Read(pCaption->mpFont, pCaption->mvSize, u"Groups", vText,
+                                                vAt.x + pBG->GetSize().x * 0.5f, {barBack.r, barBack.g, barBack.b});
+    EXPECT_TRUE(caption.Shows()) << caption.Describe();
+  }
+
+  // The hidden group's row, clicked: no member rows, its name, the box unchecked.
+  ClickAt(pGroups, vStart.x - pGroups->GetGlobalPosition().x + 20,
+          vStart.y - pGroups->GetGlobalPosition().y + 2.5f * pGroups->RowHeight());
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(pWindow->GetPickedGroup(), pHidden);
+  ASSERT_TRUE(Rows(pMembers).empty());
+  Shot();
+  {
+    const test::cDrawnRows rows = Reader();
+    EXPECT_TRUE(Same(RowBar(pGroups, 1), list));
+    EXPECT_TRUE(Same(RowBar(pGroups, 2), bar));
+    EXPECT_EQ(rows.ReadRow(pMembers, 0, u"Crate1", list).mlGlyphsWithInk, 0);
+    EXPECT_TRUE(Same(RowBar(pMembers, 1), list));
+    const test::cRowReading name = NameShows(rows, cString::To16Char(pHidden->GetName()));
+    EXPECT_TRUE(name.Shows()) << name.Describe();
+    EXPECT_TRUE(Same(BoxPixel(), unchecked));
   }
 }
 

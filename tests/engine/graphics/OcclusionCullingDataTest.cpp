@@ -205,6 +205,8 @@ TEST(OcclusionCullingDataTest, ResetReleasesPendingQueriesAndKeepsTheObjectMapIn
   auto* pAnswered = new cFakeQuery(5);
   auto* pInFlight = new cFakeQuery(0, false);
   data.AddPendingQuery(&node, pAnswered, pInFlight, cMatrixf_Identity, 0);
+  // A node's box drawn with one query only: its record has no second one to give back.
+  data.AddPendingQuery(&node, new cFakeQuery(2), nullptr, cMatrixf_Identity, 0);
   data.AddTestedNode(&node, true, 0);
   int lSource = 0;
   renderer.Give(1);
@@ -214,7 +216,7 @@ TEST(OcclusionCullingDataTest, ResetReleasesPendingQueriesAndKeepsTheObjectMapIn
   EXPECT_TRUE(data.GetPendingQueries().empty());
   EXPECT_EQ(data.GetFrameIndex(), 0);
   EXPECT_EQ(data.GetTestedNodeCount(), 0u);
-  EXPECT_EQ(renderer.FreeCount(), 2u);  // the answered one and the object's
+  EXPECT_EQ(renderer.FreeCount(), 3u);  // the two answered ones and the object's
   EXPECT_EQ(renderer.ToReleaseCount(), 1u);
   // Objects submitted now are read a frame later as before the reset.
   renderer.Give(9);
