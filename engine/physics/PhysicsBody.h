@@ -14,9 +14,11 @@
 
 namespace vyke {
 
+class cColor;
 class cSoundEntity;
 class iCharacterBody;
 class iCollideShape;
+class iLowLevelGraphics;
 class iPhysicsJoint;
 class iPhysicsMaterial;
 class iPhysicsWorld;
@@ -173,6 +175,15 @@ class iPhysicsBody : public iEntity3D {
   virtual int GetAutoDisableNumSteps() const { return mlAutoDisableNumSteps; }
   // The inertia in world axes; a body without a solver has none.
   virtual cMatrixf GetInertiaMatrix() const { return cMatrixf_Zero; }
+  // The inertia about the body's own axes (Ixx, Iyy, Izz).
+  virtual cVector3f GetInertiaVector() const { return cVector3f(0, 0, 0); }
+  // The forces and torques added since the last step.
+  virtual cVector3f GetTotalForce() const { return cVector3f(0, 0, 0); }
+  virtual cVector3f GetTotalTorque() const { return cVector3f(0, 0, 0); }
+  // Draws the body's shape in the colour; a body without a solver draws nothing.
+  virtual void RenderDebugGeometry(iLowLevelGraphics* apLowLevel, const cColor& aColor) {
+    (void)apLowLevel, (void)aColor;
+  }
 
   iPhysicsWorld* GetPhysicsWorld() const { return mpWorld; }
   iCollideShape* GetShape() const { return mpShape; }

@@ -34,19 +34,10 @@ void BodyRemoveJoint(iPhysicsJoint* apJoint, iPhysicsBody* apThis) {
   apThis->RemoveJoint(apJoint);
   apJoint->RemoveBody(apThis);
 }
-cVector3f InertiaVector(iPhysicsBody* apThis) {
-  const cMatrixf mtx = apThis->GetInertiaMatrix();
-  return cVector3f(mtx.m[0][0], mtx.m[1][1], mtx.m[2][2]);
-}
 // The torque about the body's centre of mass of a force at a world point.
 cVector3f TorqueFromForceAtPosition(const cVector3f& avForce, const cVector3f& avPos, iPhysicsBody* apThis) {
   const cVector3f vCentre = cMath::MatrixMul(apThis->GetWorldMatrix(), apThis->GetMassCenter());
   return cMath::Vector3Cross(avPos - vCentre, avForce);
-}
-void BodyRenderDebugGeometry(iLowLevelGraphics* apLowLevel, const cColor& aColor, iPhysicsBody* apThis) {
-  if (apThis->GetPhysicsWorld() && apThis->GetShape()) {
-    apThis->GetPhysicsWorld()->RenderShapeDebugGeometry(apThis->GetShape(), apThis->GetWorldMatrix(), apLowLevel, aColor);
-  }
 }
 void SetBuoyancyDensity(float afX, iPhysicsBody* apThis) { apThis->mBuoyancy.mfDensity = afX; }
 void SetBuoyancyLinearViscosity(float afX, iPhysicsBody* apThis) { apThis->mBuoyancy.mfLinearViscosity = afX; }
@@ -114,7 +105,7 @@ void RegisterBodyBlock() {
   PhysicsMethod("float GetMaxLinearSpeed() const", ScriptMethod(&P::GetMaxLinearSpeed));
   PhysicsMethod("void SetMaxAngularSpeed(float afDamping)", ScriptMethod(&P::SetMaxAngularSpeed));
   PhysicsMethod("float GetMaxAngularSpeed() const", ScriptMethod(&P::GetMaxAngularSpeed));
-  PhysicsMethodObj("cVector3f GetInertiaVector()", ScriptFunction(&InertiaVector));
+  PhysicsMethod("cVector3f GetInertiaVector()", ScriptMethod(&P::GetInertiaVector));
   PhysicsMethod("cMatrixf GetInertiaMatrix()", ScriptMethod(&P::GetInertiaMatrix));
 
   PhysicsMethod("void SetNoGravityWhenUnderwater(bool abX)", ScriptMethod(&P::SetNoGravityWhenUnderwater));
@@ -157,8 +148,8 @@ void RegisterBodyBlock() {
   PhysicsMethod("bool GetContinuousCollision()", ScriptMethod(&P::GetContinuousCollision));
   PhysicsMethod("void SetGravity(bool abEnabled)", ScriptMethod(&P::SetGravity));
   PhysicsMethod("bool GetGravity() const", ScriptMethod(&P::GetGravity));
-  PhysicsMethodObj("void RenderDebugGeometry(iLowLevelGraphics@ apLowLevel,const cColor &in aColor)",
-                   ScriptFunction(&BodyRenderDebugGeometry));
+  PhysicsMethod("void RenderDebugGeometry(iLowLevelGraphics@ apLowLevel,const cColor &in aColor)",
+                ScriptMethod(&P::RenderDebugGeometry));
 
   PhysicsMethod("void StaticLinearMove(const cVector3f&in avVelocity)", ScriptMethod(&P::StaticLinearMove));
   PhysicsMethod("void StaticAngularMove(const cVector3f&in avVelocity)", ScriptMethod(&P::StaticAngularMove));

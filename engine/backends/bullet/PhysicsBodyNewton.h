@@ -39,7 +39,7 @@ class cPhysicsBodyNewton : public iPhysicsBody {
   float GetMass() const override { return mfMass; }
   void SetMassCenter(const cVector3f& avCentre) override;
   cVector3f GetMassCenter() const override;
-  cVector3f GetInertiaVector() const;
+  cVector3f GetInertiaVector() const override;
   cMatrixf GetInertiaMatrix() const override;
   const cVector3f& GetBuoyancyForce() const { return mvBuoyancyForce; }
   void AddForce(const cVector3f& avForce) override;
@@ -47,8 +47,8 @@ class cPhysicsBodyNewton : public iPhysicsBody {
   void AddTorque(const cVector3f& avTorque) override;
   void AddImpulse(const cVector3f& avImpulse) override;
   void AddImpulseAtPosition(const cVector3f& avImpulse, const cVector3f& avPos) override;
-  const cVector3f& GetTotalForce() const { return mvTotalForce; }
-  const cVector3f& GetTotalTorque() const { return mvTotalTorque; }
+  cVector3f GetTotalForce() const override { return mvTotalForce; }
+  cVector3f GetTotalTorque() const override { return mvTotalTorque; }
   // Gravity rests for three solver updates of an awake body.
   void Freeze() override { mlFreezeCountdown = 3; }
   bool GetFrozen() const override { return mlFreezeCountdown > 0; }
@@ -61,7 +61,7 @@ class cPhysicsBodyNewton : public iPhysicsBody {
   void SetGravity(bool abX) override;
   void DeleteLowLevel() override;
   // Draws the body's shape at its matrix in the colour, through its world's shape drawing.
-  void RenderDebugGeometry(iLowLevelGraphics* apLowLevel, const cColor& aColor);
+  void RenderDebugGeometry(iLowLevelGraphics* apLowLevel, const cColor& aColor) override;
 
   // ---- For the world ----
   bool GetTransformPending() const { return mbTransformPending; }

@@ -6,6 +6,7 @@
 #include "engine/script/ScriptStringContainers.h"
 #include "engine/script/ScriptVar.h"
 #include "engine/system/SavedClassData.h"
+#include "engine/system/ScriptClassInfo.h"
 #include "engine/system/String.h"
 
 namespace vyke {
@@ -254,6 +255,28 @@ TEST(ScriptStringContainerTest, AssignmentTakesTheBaseStateAndCopiesNeedTheSameK
   pUnsaved->Release();
   pMap->Release();
   pUnsavedMap->Release();
+}
+
+// A global variable is saved and loaded by its two member names: each text comes back into its
+// own member of a variable that held others.
+TEST(ScriptStringContainerTest, AGlobalVariableComesBackByItsMemberNames) {
+  cScriptVar saved("score");
+  saved.msValue = "42";
+  cScriptClassInfo info("cScriptVar");
+  cSavedClassData data("score", "cScriptVar", 0, "");
+  info.Save(&saved, &data);
+  tStringVec vNames;
+  for (const cSavedVarData& var : data.GetVars()) {
+    vNames.push_back(var.msName);
+    EXPECT_EQ(var.mlType, eSavedVarType_String) << var.msName;
+  }
+  EXPECT_EQ(vNames, (tStringVec{"msName", "msValue"}));
+
+  cScriptVar loaded("other");
+  loaded.msValue = "7";
+  info.Load(&loaded, &data);
+  EXPECT_EQ(loaded.msName, "score");
+  EXPECT_EQ(loaded.msValue, "42");
 }
 
 }  // namespace

@@ -995,6 +995,25 @@ TEST_F(PhysicsScriptApiBulletTest, ImpulsesAndVelocitiesAtAPointOfABody) {
   EXPECT_EQ(Text(pModule, "tString Push(iPhysicsWorld@)", {mpBulletWorld.get()}), "4 0 0 | 4 1 0 | 6 0 0");
 }
 
+// A script's body answers its inertia about its own axes: a box of 1 by 2 by 3 of mass 12 has
+// m (b^2 + c^2) / 12 = (13, 10, 5), and keeps it when turned a quarter about z, while the inertia
+// in world axes then reads (10, 13, 5) on its diagonal.
+TEST_F(PhysicsScriptApiBulletTest, ABodysInertiaIsAboutItsOwnAxes) {
+  asIScriptModule* pModule = Build("body_inertia", R"(
+    tString Inertia(iPhysicsWorld@ w) {
+      iPhysicsBody@ b = w.CreateBody("brick", w.CreateBoxShape(cVector3f(1, 2, 3), cMatrixf_Identity), 12);
+      b.SetPosition(cVector3f(60, 5, 60));
+      tString s = V(b.GetInertiaVector());
+      b.SetMatrix(cMath_MatrixRotateZ(1.5707964f));
+      cMatrixf m = b.GetInertiaMatrix();
+      return s + " | " + V(b.GetInertiaVector()) + " | " + int(m.GetElement(0, 0) + 0.5f) + " " +
+             int(m.GetElement(1, 1) + 0.5f) + " " + int(m.GetElement(2, 2) + 0.5f);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Text(pModule, "tString Inertia(iPhysicsWorld@)", {mpBulletWorld.get()}), "13 10 5 | 13 10 5 | 10 13 5");
+}
+
 // A mesh shape a script saves into a buffer reads back as the same floor: the engine loads the
 // saved bytes, and a script loads them too. A buffer the script just made holds nothing, so its
 // load gives null with a line.

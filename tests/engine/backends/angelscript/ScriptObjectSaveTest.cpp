@@ -263,6 +263,44 @@ TEST_F(ScriptObjectSaveTest, EngineValueTypesAndCountedMembersComeBackFromASave)
   EXPECT_EQ(log.CountContaining("ERROR"), 0) << (log.Lines().empty() ? "" : log.Lines().front());
 }
 
+// A script object's string set and string-to-int map come back from its save with every element,
+// key and value, into an object that held others.
+TEST_F(ScriptObjectSaveTest, AScriptObjectsSetAndMapComeBackWithTheirContents) {
+  const char* const kContainers =
+      "class cLists {\n"
+      "  cScriptStringSet mSet; cScriptStringIntMap mMap;\n"
+      "  void Fill() { mSet.Add(\"door\"); mSet.Add(\"door\"); mSet.Add(\"lamp\");\n"
+      "                mMap.Set(\"key\", 3); mMap.Set(\"chest\", -8); }\n"
+      "  void Other() { mSet.Add(\"old\"); mMap.Set(\"old\", 1); }\n"
+      "  tString Describe() {\n"
+      "    tString s = \"\" + mSet.Size() + \" \" + mSet.Count(\"door\") + \" \" + mSet.Exists(\"lamp\") + \" \" +\n"
+      "                mSet.Exists(\"old\") + \" \" + mMap.Size();\n"
+      "    return s + \" \" + mMap.Get(\"key\") + \" \" + mMap.Get(\"chest\") + \" \" + mMap.Exists(\"old\");\n"
+      "  }\n"
+      "}\n";
+  const tWString sPath = mFolder.Write("lists.vks", kContainers);
+  std::unique_ptr<cScriptModuleAS> pModule(static_cast<cScriptModuleAS*>(mScript.CreateScriptModule("lists", sPath)));
+  ASSERT_TRUE(pModule->CreateFromFile(sPath, nullptr, nullptr, false));
+  auto MakeLists = [&](const char* apName) {
+    return std::unique_ptr<cScriptObjectAS>(
+        static_cast<cScriptObjectAS*>(mScript.CreateScriptObject(apName, "cLists", mpContext.get(), pModule.get())));
+  };
+  auto pSource = MakeLists("lists1");
+  ASSERT_NE(pSource, nullptr);
+  Run(pSource.get(), "void Fill()");
+  ASSERT_EQ(Describe(pSource.get()), "3 2 true false 2 3 -8 false");
+
+  cScriptObjectSaveData data;
+  pSource->SaveToSaveData(&data, true, false, false);
+  auto pTarget = MakeLists("lists2");
+  ASSERT_NE(pTarget, nullptr);
+  Run(pTarget.get(), "void Other()");
+  test::cLogCapture log;
+  pTarget->LoadFromSaveData(&data, false, false);
+  EXPECT_EQ(Describe(pTarget.get()), "3 2 true false 2 3 -8 false");
+  EXPECT_EQ(log.CountContaining("ERROR"), 0) << (log.Lines().empty() ? "" : log.Lines().front());
+}
+
 TEST_F(ScriptObjectSaveTest, SavedRecordsOfAnotherTypeOrMissingOnesLeaveTheProperty) {
   auto pSource = Make();
   Run(pSource.get(), "void Fill()");

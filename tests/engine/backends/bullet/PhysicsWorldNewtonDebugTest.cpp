@@ -320,5 +320,20 @@ TEST_F(PhysicsWorldNewtonDebugTest, ContactPointsAreThreeBlackCirclesOfNineSteps
   EXPECT_NEAR((vLines[0].mvPos - (vCentre + cVector3f(0, 0, 0.01f))).Length(), 0, 1e-6f);
 }
 
+// A body asked through its interface draws its own shape, at its pose, in the colour given, shaded
+// as the world's pass shades it.
+TEST_F(PhysicsWorldNewtonDebugTest, ABodyDrawsItsShapeAtItsPoseInTheColourGiven) {
+  iPhysicsBody* pBox = Box("box", 1, cVector3f(3, -1, -6));
+  const cColor colour(0.5f, 1, 0.25f, 1);
+  pBox->RenderDebugGeometry(&mDevice, colour);
+  const std::vector<cBatchRecorder::tVertex> vTris = mDevice.Of(eVertexBufferDrawType_Tri);
+  ASSERT_EQ(vTris.size(), 36u);
+  ExpectBoxShaded(vTris, 0, colour, "box");
+  for (const cBatchRecorder::tVertex& v : vTris) {
+    const cVector3f d = v.mvPos - cVector3f(3, -1, -6);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(std::fabs(d[i]), 0.5f, 1e-5f) << "a corner of the unit box";
+  }
+}
+
 }  // namespace
 }  // namespace vyke

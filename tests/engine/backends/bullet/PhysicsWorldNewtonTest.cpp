@@ -1672,6 +1672,22 @@ TEST_F(PhysicsWorldNewtonTest, FreezeSkipsGravityForThreeSolverUpdates) {
   EXPECT_FALSE(pBody->GetFrozen());
 }
 
+// Asked through its interface, the solver's body answers its inertia about its own axes and the
+// forces and torques added since the last step.
+TEST_F(PhysicsWorldNewtonTest, ABodysInertiaAndAddedForcesAreAnsweredThroughItsInterface) {
+  iPhysicsBody* pBody = Box("b", 2);
+  EXPECT_EQ(pBody->GetInertiaVector(), cVector3f(2, 4, 6)) << "unit inertia (1, 2, 3) times the mass";
+  EXPECT_EQ(pBody->GetTotalForce(), cVector3f(0, 0, 0));
+  pBody->AddForce(cVector3f(1, 2, 0));
+  pBody->AddForce(cVector3f(0, 1, 3));
+  pBody->AddTorque(cVector3f(0, 0, 5));
+  EXPECT_EQ(pBody->GetTotalForce(), cVector3f(1, 3, 3));
+  EXPECT_EQ(pBody->GetTotalTorque(), cVector3f(0, 0, 5));
+  mpWorld->Simulate(1.0f / 60);
+  EXPECT_EQ(pBody->GetTotalForce(), cVector3f(0, 0, 0)) << "a step uses them up";
+  EXPECT_EQ(pBody->GetTotalTorque(), cVector3f(0, 0, 0));
+}
+
 TEST_F(PhysicsWorldNewtonTest, ASleepingBodyKeepsItsLastBuoyancyUntilItIsSwitchedOff) {
   // The world's gravity drives the water's push; the body's own weight is left out.
   auto* pBody = static_cast<cPhysicsBodyNewton*>(Box("float", 1));

@@ -232,8 +232,9 @@ TEST(PostEffectViewportDrawTest, AViewportWithoutAWorldRunsNoPostEffects) {
 
 // A viewport with a frame buffer draws into it, not the screen: a size of (-1, -1) covers the
 // whole frame buffer, a position and size only that rectangle, the rest keeping what it held. The
-// picture is the black image with a grey of 0.25 over it, through the tone curve at the exposure,
-// white cut and key of the frame.
+// position is the rectangle's top-left corner, on the screen as in a frame buffer. The picture is
+// the black image with a grey of 0.25 over it, through the tone curve at the exposure, white cut
+// and key of the frame.
 TEST(PostEffectViewportDrawTest, AViewportDrawsIntoItsFrameBufferWholeOrInItsRectangle) {
   constexpr int kW = cPostEffectTestDevice::kWidth, kH = cPostEffectTestDevice::kHeight;
   cPostEffectTestDevice device({}, true);
@@ -263,14 +264,19 @@ TEST(PostEffectViewportDrawTest, AViewportDrawsIntoItsFrameBufferWholeOrInItsRec
 
   struct tCase {
     const char* msName;
+    bool mbScreen;
     cVector2l mvPos, mvSize;
     int mlLeft, mlRight, mlBottom, mlTop;  // the covered pixels, rows from the bottom
   };
-  // The rectangle is as far from the top as from the bottom, so its rows are the same either way.
-  const tCase vCases[] = {{"whole", cVector2l(0, 0), cVector2l(-1, -1), 0, kW - 1, 0, kH - 1},
-                          {"rectangle", cVector2l(16, 24), cVector2l(64, 48), 16, 79, 24, 71}};
+  // Rows 8 to 31 from the top are rows 64 to 87 from the bottom.
+  const tCase vCases[] = {{"whole", false, cVector2l(0, 0), cVector2l(-1, -1), 0, kW - 1, 0, kH - 1},
+                          {"rectangle", false, cVector2l(16, 24), cVector2l(64, 48), 16, 79, 24, 71},
+                          {"rectangle near the top", false, cVector2l(16, 8), cVector2l(64, 24), 16, 79, 64, 87},
+                          {"rectangle near the top of the screen", true, cVector2l(16, 8), cVector2l(64, 24), 16, 79,
+                           64, 87}};
   for (const tCase& c : vCases) {
     SCOPED_TRACE(c.msName);
+    pViewport->SetFrameBuffer(c.mbScreen ? nullptr : pBuffer);
     pViewport->SetPosition(c.mvPos);
     pViewport->SetSize(c.mvSize);
     fade.SetParams(0.5f, pHalf, pHalf, nullptr);
@@ -295,22 +301,24 @@ TEST(PostEffectViewportDrawTest, AViewportDrawsIntoItsFrameBufferWholeOrInItsRec
     glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, vBuffer.data());
     pGraphics->GetLowLevel()->SetCurrentFrameBuffer(nullptr);
     glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, vScreen.data());
-    int lWrongInside = 0, lWrongOutside = 0, lScreenTouched = 0;
+    const std::vector<unsigned char>& vTarget = c.mbScreen ? vScreen : vBuffer;
+    const std::vector<unsigned char>& vSpared = c.mbScreen ? vBuffer : vScreen;
+    int lWrongInside = 0, lWrongOutside = 0, lSparedTouched = 0;
     for (int y = 0; y < kH; ++y) {
       for (int x = 0; x < kW; ++x) {
-        const cRgb got = cPostEffectTestDevice::Pixel(vBuffer, x, y);
+        const cRgb got = cPostEffectTestDevice::Pixel(vTarget, x, y);
         const bool bInside = x >= c.mlLeft && x <= c.mlRight && y >= c.mlBottom && y <= c.mlTop;
         const cRgb want = bInside ? cRgb{fWant, fWant, fWant} : cRgb{1, 0, 1};
         if (std::fabs(got.r - want.r) > 2.5f / 255 || std::fabs(got.g - want.g) > 2.5f / 255 ||
             std::fabs(got.b - want.b) > 2.5f / 255)
           ++(bInside ? lWrongInside : lWrongOutside);
-        const cRgb screen = cPostEffectTestDevice::Pixel(vScreen, x, y);
-        if (screen.r < 0.99f || screen.g > 0.01f || screen.b < 0.99f) ++lScreenTouched;
+        const cRgb spared = cPostEffectTestDevice::Pixel(vSpared, x, y);
+        if (spared.r < 0.99f || spared.g > 0.01f || spared.b < 0.99f) ++lSparedTouched;
       }
     }
     EXPECT_EQ(lWrongInside, 0);
     EXPECT_EQ(lWrongOutside, 0);
-    EXPECT_EQ(lScreenTouched, 0);
+    EXPECT_EQ(lSparedTouched, 0) << "the other target keeps what it held";
   }
   pViewport->GetPostEffectComposite()->RemovePostEffect(&fade);
   pViewport->SetFrameBuffer(nullptr);
