@@ -158,6 +158,8 @@ TEST_F(LightSizeManipulatorWindowTest, TheRadiusHandleDragsTheFirstSelectedLight
     ASSERT_NE(pFirst->GetEngineLight(), nullptr);
     EXPECT_NEAR(pFirst->GetEngineLight()->GetRadius(), fExpected, 1e-3f);
     EXPECT_EQ(Steps(), lSteps) << "no step before the button is let go";
+    // The change is the radius's, against the start: a light's scale never moves.
+    EXPECT_TRUE(pRadius->HasTransformChanged());
     Frame({MouseButton(false, SDL_BUTTON_LEFT)});
     Frame({});
 
@@ -168,6 +170,7 @@ TEST_F(LightSizeManipulatorWindowTest, TheRadiusHandleDragsTheFirstSelectedLight
     Frame({});
     EXPECT_FLOAT_EQ(pFirst->GetRadius(), c.mfStart) << "back to the radius the drag began with";
     EXPECT_FLOAT_EQ(pFirst->GetEngineLight()->GetRadius(), c.mfStart);
+    EXPECT_FALSE(pRadius->HasTransformChanged()) << "back at the start radius";
     // The step sets the reached radius again when it is redone.
     mpEditor->GetActionHandler()->Redo();
     Frame({});
@@ -256,7 +259,9 @@ TEST_F(LightSizeManipulatorWindowTest, TheBoxSizeXHandleDragsTheBoxOfBoxLightsAn
       const size_t lSteps = Steps();
       // Only the grabbed axis's side changes, by the drag in world units, and never below 0.001.
       const float fDrag = (axis.mlDx - axis.mlDy) * UnitsPerPixel();
-      if (fDrag < 0) ASSERT_LT(1 + fDrag, 0.f) << "the drag passes zero";
+      if (fDrag < 0) {
+        ASSERT_LT(1 + fDrag, 0.f) << "the drag passes zero";
+      }
       cVector3f vExpected(1, 1, 1);
       for (int k = 0; k < 3; ++k)
         if (axis.mvDir[k] != 0) vExpected[k] = std::max(1 + fDrag, 0.001f);
@@ -271,6 +276,10 @@ TEST_F(LightSizeManipulatorWindowTest, TheBoxSizeXHandleDragsTheBoxOfBoxLightsAn
       ExpectNear(Size(), vExpected);
       ExpectNear(EngineSize(), vExpected);
       EXPECT_EQ(Steps(), lSteps) << "no step before the button is let go";
+      // The change is the box size's, against the start: the object's scale never moves.
+      auto* pSizeManipulator = dynamic_cast<iScnObjManipulator*>(pManipulator);
+      ASSERT_NE(pSizeManipulator, nullptr);
+      EXPECT_TRUE(pSizeManipulator->HasTransformChanged());
       Frame({MouseButton(false, SDL_BUTTON_LEFT)});
       Frame({});
 
@@ -281,6 +290,7 @@ TEST_F(LightSizeManipulatorWindowTest, TheBoxSizeXHandleDragsTheBoxOfBoxLightsAn
       Frame({});
       EXPECT_EQ(Size(), cVector3f(1, 1, 1));
       EXPECT_EQ(EngineSize(), cVector3f(1, 1, 1));
+      EXPECT_FALSE(pSizeManipulator->HasTransformChanged()) << "back at the start size";
       // The step sets the reached size again when it is redone, on the object and the engine's.
       mpEditor->GetActionHandler()->Redo();
       Frame({});
