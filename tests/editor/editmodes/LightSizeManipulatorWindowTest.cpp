@@ -113,11 +113,14 @@ TEST_F(LightSizeManipulatorWindowTest, TheRadiusHandleDragsTheFirstSelectedLight
     const char16_t* msType;
     float mfStart;
     int mlDx;
-  } vCases[] = {{"point light outwards", u"Light.Point", 1, 60},
-                {"point light past zero", u"Light.Point", 1, -150},
-                {"spot light outwards", u"Light.Spot", 1.5f, 60}};
+    bool mbSnap;
+  } vCases[] = {{"point light outwards", u"Light.Point", 1, 60, false},
+                {"point light past zero", u"Light.Point", 1, -150, false},
+                {"spot light outwards", u"Light.Spot", 1.5f, 60, false},
+                {"point light outwards on the snap", u"Light.Point", 1, 70, true}};
   for (const auto& c : vCases) {
     SCOPED_TRACE(c.mpName);
+    cEdGrid::SetSnapEnabled(c.mbSnap);
     const cVector3f vPos(-1.1f, 0, 0);
     auto* pFirst = Make<iEdObjLight>(c.msType, vPos);
     auto* pSecond = Make<iEdObjLight>(c.msType, cVector3f(2, 1, 0));
@@ -141,12 +144,22 @@ TEST_F(LightSizeManipulatorWindowTest, TheRadiusHandleDragsTheFirstSelectedLight
     const size_t lSteps = Steps();
     Frame({MouseButton(true, SDL_BUTTON_LEFT)});
     for (int i = 1; i <= 10; ++i) Frame({MouseMotion(vGrab.x + c.mlDx * i / 10, vGrab.y)});
-    const float fExpected = std::max(c.mfStart + c.mlDx * UnitsPerPixel(), 0.001f);
+    // The radius the mouse reached, on the scale's snap of a quarter when snapping is on.
+    float fReached = c.mfStart + c.mlDx * UnitsPerPixel();
+    if (c.mbSnap) {
+      const float fSteps = fReached / 0.25f;
+      ASSERT_GT(std::fabs(fSteps - std::floor(fSteps) - 0.5f), 0.05f) << "too close to a half step to tell";
+      fReached = std::floor(fSteps + 0.5f) * 0.25f;
+      ASSERT_NE(fReached, c.mfStart);
+    }
+    const float fExpected = std::max(fReached, 0.001f);
     // While the button is still down the light and its engine light already have the reached radius.
     EXPECT_NEAR(pFirst->GetRadius(), fExpected, 1e-3f);
     ASSERT_NE(pFirst->GetEngineLight(), nullptr);
     EXPECT_NEAR(pFirst->GetEngineLight()->GetRadius(), fExpected, 1e-3f);
     EXPECT_EQ(Steps(), lSteps) << "no step before the button is let go";
+    // The change is the radius's, against the start: a light's scale never moves.
+    EXPECT_TRUE(pRadius->HasTransformChanged());
     Frame({MouseButton(false, SDL_BUTTON_LEFT)});
     Frame({});
 
@@ -157,12 +170,14 @@ TEST_F(LightSizeManipulatorWindowTest, TheRadiusHandleDragsTheFirstSelectedLight
     Frame({});
     EXPECT_FLOAT_EQ(pFirst->GetRadius(), c.mfStart) << "back to the radius the drag began with";
     EXPECT_FLOAT_EQ(pFirst->GetEngineLight()->GetRadius(), c.mfStart);
+    EXPECT_FALSE(pRadius->HasTransformChanged()) << "back at the start radius";
     // The step sets the reached radius again when it is redone.
     mpEditor->GetActionHandler()->Redo();
     Frame({});
     EXPECT_NEAR(pFirst->GetRadius(), fExpected, 1e-3f);
     EXPECT_NEAR(pFirst->GetEngineLight()->GetRadius(), fExpected, 1e-3f);
     Select({});
+    cEdGrid::SetSnapEnabled(false);
   }
 }
 
@@ -226,7 +241,9 @@ TEST_F(LightSizeManipulatorWindowTest, TheBoxSizeXHandleDragsTheBoxOfBoxLightsAn
       const char* mpAxis;
       cVector3f mvDir;
       int mlDx, mlDy;
-    } vAxes[] = {{"x", cVector3f(1, 0, 0), 60, 0}, {"y", cVector3f(0, 1, 0), 0, -60}};
+    } vAxes[] = {{"x", cVector3f(1, 0, 0), 60, 0},
+                 {"y", cVector3f(0, 1, 0), 0, -60},
+                 {"x past zero", cVector3f(1, 0, 0), -150, 0}};
     for (const auto& axis : vAxes) {
       SCOPED_TRACE(axis.mpAxis);
       // Both selected: the handle sits at the selection's centre and sizes the first only.
@@ -240,8 +257,14 @@ TEST_F(LightSizeManipulatorWindowTest, TheBoxSizeXHandleDragsTheBoxOfBoxLightsAn
       MoveTo(vGrab.x, vGrab.y);
       MoveTo(vGrab.x, vGrab.y);
       const size_t lSteps = Steps();
-      // Only the grabbed axis's side grows, by the drag in world units.
-      const cVector3f vExpected = cVector3f(1, 1, 1) + axis.mvDir * (60 * UnitsPerPixel());
+      // Only the grabbed axis's side changes, by the drag in world units, and never below 0.001.
+      const float fDrag = (axis.mlDx - axis.mlDy) * UnitsPerPixel();
+      if (fDrag < 0) {
+        ASSERT_LT(1 + fDrag, 0.f) << "the drag passes zero";
+      }
+      cVector3f vExpected(1, 1, 1);
+      for (int k = 0; k < 3; ++k)
+        if (axis.mvDir[k] != 0) vExpected[k] = std::max(1 + fDrag, 0.001f);
       auto ExpectNear = [](const cVector3f& avGot, const cVector3f& avWant) {
         EXPECT_NEAR(avGot.x, avWant.x, 1e-3f);
         EXPECT_NEAR(avGot.y, avWant.y, 1e-3f);
@@ -253,6 +276,10 @@ TEST_F(LightSizeManipulatorWindowTest, TheBoxSizeXHandleDragsTheBoxOfBoxLightsAn
       ExpectNear(Size(), vExpected);
       ExpectNear(EngineSize(), vExpected);
       EXPECT_EQ(Steps(), lSteps) << "no step before the button is let go";
+      // The change is the box size's, against the start: the object's scale never moves.
+      auto* pSizeManipulator = dynamic_cast<iScnObjManipulator*>(pManipulator);
+      ASSERT_NE(pSizeManipulator, nullptr);
+      EXPECT_TRUE(pSizeManipulator->HasTransformChanged());
       Frame({MouseButton(false, SDL_BUTTON_LEFT)});
       Frame({});
 
@@ -263,6 +290,7 @@ TEST_F(LightSizeManipulatorWindowTest, TheBoxSizeXHandleDragsTheBoxOfBoxLightsAn
       Frame({});
       EXPECT_EQ(Size(), cVector3f(1, 1, 1));
       EXPECT_EQ(EngineSize(), cVector3f(1, 1, 1));
+      EXPECT_FALSE(pSizeManipulator->HasTransformChanged()) << "back at the start size";
       // The step sets the reached size again when it is redone, on the object and the engine's.
       mpEditor->GetActionHandler()->Redo();
       Frame({});

@@ -139,6 +139,8 @@ TEST(FontDataTest, WordWrapping) {
       {"two new lines give an empty row", u"a\n\nb", 10, {u"a", u"", u"b"}, {true, true, true}},
       {"wraps at the last space", u"aa bb cc", 5, {u"aa bb", u"cc"}, {false, true}},
       {"an over-wide word gets its own row", u"ab WWWW cd", 5, {u"ab", u"WWWW", u"cd"}, {false, false, true}},
+      {"an over-wide first word overflows and the next wraps", u"WWWW ab", 3, {u"WWWW", u"ab"}, {false, true}},
+      {"a leading space breaks when the word after it overflows", u" WWWW", 2, {u"", u"WWWW"}, {false, true}},
       {"spaces inside rows stay", u"a  b c", 4, {u"a  b", u"c"}, {false, true}},
       {"a row may end with a space before a new line", u"ab \ncd", 10, {u"ab ", u"cd"}, {true, true}},
       {"a wrap and a new line at the same step", u"aa bb\ncc", 4, {u"aa", u"bb", u"cc"}, {false, true, true}},

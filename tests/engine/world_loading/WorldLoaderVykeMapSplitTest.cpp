@@ -2131,6 +2131,36 @@ TEST_F(WorldLoaderVykeMapSplitTest, BadDecalsAndPlanesAreSkippedAndPlanesCollide
   EXPECT_EQ(BodyIndexCounts(mpLoader), std::vector<int>{6});
 }
 
+// A decal is as large as its box's diagonal: one under the limit on each axis but past it across
+// is refused. Both decal errors are map errors of the scene and resources; a mesh the builder
+// refuses adds no line of the map's; and the decals after a refused one still load.
+TEST_F(WorldLoaderVykeMapSplitTest, RefusedDecalsLeaveTheNextOnesLoading) {
+  WriteMain();
+  WriteComboAreaAroundAll();
+  WriteObjects("Decal", DecalElement("wide", "0 0 0 1  80000 0 0 1  0 80000 0 1", 0.01f) +
+                            R"(<Decal Name="lost" MaterialIndex="0"><DecalMesh NumVerts="3" NumInds="3">
+                             <Positions Array="0 0 0 1  1 0 0 1  0 0 1 1" /><Indices Array="0 1 2" /></DecalMesh></Decal>)" +
+                            R"(<Decal Name="broken"><DecalMesh NumVerts="3" NumInds="3">
+                             <Positions Array="0 0 0 1  1 0 0 1  0 0 1 1" /><Indices Array="0 1 5" /></DecalMesh></Decal>)" +
+                            DecalElement("after", "0 0 0 1  1 0 0 1  0 0 1 1", 0.1f));
+  test::cLogCapture log;
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_EQ(log.Count("ERROR: Could not load decal 'wide'. It seems to be infinitly large\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Could not load decal 'lost'! File index 0 is out of bounds!\n"), 1);
+  const int lMapError = eLogLabel_Scene | eLogLabel_Resources;
+  ASSERT_EQ(lMapError, 160);
+  EXPECT_EQ(log.LabelsContaining("Could not load decal"), (std::vector<int>{lMapError, lMapError}));
+  EXPECT_EQ(log.CountContaining("'after'"), 0);
+  // A mesh the decal builder refuses is its own line alone.
+  EXPECT_EQ(log.CountContaining("broken"), 1);
+  EXPECT_EQ(log.CountContaining("'broken'"), 0);
+  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 1u);
+  cMeshEntity* pEntity = pWorld->GetStaticMeshEntities().front();
+  EXPECT_EQ(pEntity->GetSubMeshEntity(0)->mlDecalOrder, 32);
+  EXPECT_EQ(PieceIndexNum(pEntity), 3);
+}
+
 // A plane's own values, each given and each left out, and the combine info of its part.
 TEST_F(WorldLoaderVykeMapSplitTest, APlaneTakesItsAttributesAndCombineInfo) {
   WriteMain();
