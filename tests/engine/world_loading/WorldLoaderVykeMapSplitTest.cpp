@@ -827,6 +827,40 @@ TEST_F(WorldLoaderVykeMapSplitTest, DetailMeshesReadSectionBySection) {
   EXPECT_EQ(vPositions, (std::vector<cVector3f>{cVector3f(1, 2, 3), cVector3f(4, 5, 6)}));
 }
 
+// Read into a world whose container has no grid yet, the meshes land in the overflow cell; the
+// reader then lays the grid over them: the area is the instances' spheres' box, and each instance
+// sits in the cell of its column and row.
+TEST_F(WorldLoaderVykeMapSplitTest, ReadDetailMeshesAreGriddedOverTheirOwnExtent) {
+  WriteMain();
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  cDetailMeshContainer* pContainer = pWorld->GetDetailMeshes();
+  ASSERT_EQ(pContainer->GetDetailMeshNum(), 0);
+  const tWString sElement = mFolder.Write("maps/details.xml", R"(<Objects MaxRange="12">
+      <DetailMesh File="crate.msh" NumOfInstances="2">
+        <DetailMeshEntityPositions>1 2 3 4 5 6</DetailMeshEntityPositions>
+        <DetailMeshEntityRotations>1 0 0 0 1 0 0 0</DetailMeshEntityRotations>
+        <DetailMeshEntityRadii>0.5 2</DetailMeshEntityRadii>
+        <DetailMeshEntityColors>1 1 1 1 1 1</DetailMeshEntityColors>
+      </DetailMesh></Objects>)");
+  std::unique_ptr<iXmlDocument> pElement(gpEngine->GetResources()->CreateXmlDocument(""));
+  ASSERT_TRUE(pElement->CreateFromFile(sElement));
+  mpLoader->LoadDetailMeshes(pWorld, pElement.get());
+  ASSERT_EQ(pContainer->GetDetailMeshNum(), 1);
+  EXPECT_FLOAT_EQ(pContainer->GetMaxRange(), 12);
+  // Spheres (1,2,3) r 0.5 and (4,5,6) r 2: from (0.5,1.5,2.5) to (6,7,8).
+  EXPECT_EQ(pContainer->GetAreaMin(), cVector3f(0.5f, 1.5f, 2.5f));
+  EXPECT_EQ(pContainer->GetAreaMax(), cVector3f(6, 7, 8));
+  const int lSide = pContainer->GetCellsPerSide();
+  ASSERT_EQ(lSide, 8);
+  EXPECT_EQ(pContainer->GetCell(lSide * lSide)->GetInstanceNum(), 0) << "the overflow cell is emptied";
+  // Column and row 8 * 0.5 / 5.5 -> 0 for the first; 8 * 3.5 / 5.5 -> 5 for the second.
+  ASSERT_EQ(pContainer->GetCell(0)->GetInstanceNum(), 1);
+  EXPECT_EQ(pContainer->GetCell(0)->GetInstances()[0].mvPosition, cVector3f(1, 2, 3));
+  ASSERT_EQ(pContainer->GetCell(5 + 5 * lSide)->GetInstanceNum(), 1);
+  EXPECT_EQ(pContainer->GetCell(5 + 5 * lSide)->GetInstances()[0].mvPosition, cVector3f(4, 5, 6));
+}
+
 TEST_F(WorldLoaderVykeMapSplitTest, ADetailMeshStillStreamingInIsSkippedAndHandedBack) {
   WriteMain();
   cWorld* pWorld = Load();

@@ -573,6 +573,9 @@ TEST_F(ScriptModuleASTest, PropertyMetadataGivesSaveFlagsAndBaseClassesLendTheir
                                        "  [ nosave] int d;\n"
                                        "  [NoSave] int e;\n"
                                        "  int f;\n"
+                                       "  [nosave ] int h;\n"
+                                       "  [\tnosave] int i;\n"
+                                       "  [volatile\t] int k;\n"
                                        "}\n"
                                        "class cDerived : cBase {\n"
                                        "  [volatile] int g;\n"
@@ -582,13 +585,14 @@ TEST_F(ScriptModuleASTest, PropertyMetadataGivesSaveFlagsAndBaseClassesLendTheir
   asIScriptModule* pCompiled = pModule->GetCompiledModule();
   const int lBase = pCompiled->GetTypeIdByDecl("cBase");
   const int lDerived = pCompiled->GetTypeIdByDecl("cDerived");
-  const int kBaseFlags[] = {1, 2, 6, 0, 0, 0};
-  for (int j = 0; j < 6; ++j) {
+  // A blank of any kind around the word, a tab as well as a space, makes it another word.
+  const int kBaseFlags[] = {1, 2, 6, 0, 0, 0, 0, 0, 0};
+  for (int j = 0; j < 9; ++j) {
     EXPECT_EQ(pModule->GetPropertyFlags(lBase, j), kBaseFlags[j]) << j;
     EXPECT_EQ(pModule->GetPropertyFlags(lDerived, j), kBaseFlags[j]) << j;
   }
-  EXPECT_EQ(pModule->GetPropertyFlags(lDerived, 6), 6);
-  EXPECT_EQ(pModule->GetPropertyFlags(lBase, 6), 0);
+  EXPECT_EQ(pModule->GetPropertyFlags(lDerived, 9), 6);
+  EXPECT_EQ(pModule->GetPropertyFlags(lBase, 9), 0);
   EXPECT_EQ(pModule->GetPropertyFlags(lBase, -1), 0);
   EXPECT_EQ(pModule->GetPropertyFlags(12345, 0), 0);
   ASSERT_EQ(pModule->GetClasses().size(), 2u);
