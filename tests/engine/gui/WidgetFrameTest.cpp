@@ -447,6 +447,26 @@ TEST_F(WidgetFrameLookTest, TheBackgroundFillsTheRectangleInItsColour) {
     EXPECT_TRUE(PixelIs(x, y, black)) << x << ", " << y;
 }
 
+// The background stands at the frame's z plus the background z: at the default -0.5 a child at
+// the frame's own depth is drawn over it; raised to 0.5 the background covers the child.
+TEST_F(WidgetFrameLookTest, TheBackgroundZPutsTheBackgroundBehindOrInFrontOfTheChildren) {
+  cWidgetFrame* pFrame = mpSet->CreateWidgetFrame(cVector3f(150, 150, 0), cVector2f(100, 50), false);
+  pFrame->SetDrawBackground(true);
+  cWidgetImage* pChild =
+      mpSet->CreateWidgetImage("", cVector3f(10, 10, 0), cVector2f(20, 20), eGuiMaterial_Alpha, false, pFrame);
+  pChild->SetImage(mpGui->CreateGfxFilledRect(cColor(1, 0, 0, 1), eGuiMaterial_Alpha));
+  const cColor red(1, 0, 0, 1);
+  const cColor back = SkinColor(eGuiSkinGfx_FrameBackground);
+  Shot();
+  EXPECT_TRUE(PixelIs(170, 170, red));
+  EXPECT_TRUE(PixelIs(200, 190, back));
+  pFrame->SetBackgroundZ(0.5f);
+  EXPECT_FLOAT_EQ(pFrame->GetBackgroundZ(), 0.5f);
+  Shot();
+  EXPECT_TRUE(PixelIs(170, 170, back));
+  EXPECT_TRUE(PixelIs(200, 190, back));
+}
+
 // With frame elements that have an image size (each 2 x 2) the drawn frame stands around the
 // frame's rectangle: from the position less the left-up corner's size, grown by both corners'
 // sizes. A frame of 100 x 50 at (150, 150) is thus framed over (148, 148)-(252, 202), its inside
