@@ -447,6 +447,19 @@ TEST_F(WidgetFrameLookTest, TheBackgroundFillsTheRectangleInItsColour) {
     EXPECT_TRUE(PixelIs(x, y, black)) << x << ", " << y;
 }
 
+// An image widget only shows the gfx it is given: deleting the widget leaves the gfx to its
+// owner, still live.
+TEST_F(WidgetFrameLookTest, AnImageWidgetDeletedLeavesItsGfxLive) {
+  cGuiGfxElement* pGfx = mpGui->CreateGfxFilledRect(cColor(1, 1, 1, 1), eGuiMaterial_Alpha);
+  cWidgetImage* pImage = mpSet->CreateWidgetImage("", cVector3f(20, 20, 0), cVector2f(40, 30));
+  pImage->SetImage(pGfx);
+  EXPECT_EQ(pImage->GetImage(), pGfx);
+  mpSet->DestroyWidget(pImage);
+  Shot();
+  EXPECT_TRUE(mpGui->IsGfxLive(pGfx));
+  EXPECT_FALSE(mpGui->IsGfxPending(pGfx));
+}
+
 // The background stands at the frame's z plus the background z: at the default -0.5 a child at
 // the frame's own depth is drawn over it; raised to 0.5 the background covers the child.
 TEST_F(WidgetFrameLookTest, TheBackgroundZPutsTheBackgroundBehindOrInFrontOfTheChildren) {
