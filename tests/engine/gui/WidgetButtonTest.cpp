@@ -12,6 +12,7 @@
 
 #include "engine/graphics/Texture.h"
 #include "tests/engine/gui/ControlsWindowFixture.h"
+#include "tests/engine/gui/ImageFrameSkin.h"
 #include "tests/engine/gui/WidgetScreenshotFixture.h"
 #include "tests/engine/gui/WidgetTestSupport.h"
 
@@ -250,6 +251,45 @@ TEST_F(WidgetButtonScreenshotTest, HeldButtonShowsItsDownLookUntilReleasedOrLeft
   Check(down, "held");
   mpGui->ForwardMouseMove(cVector2l(250, 200), cVector2l(1, 1));
   Check(up, "dragged off");
+}
+
+// With border and corner elements that have an image size (each 2 x 2) a button of 80 x 30 at
+// (100, 100) is framed inside its rectangle: borders 2 wide along each edge, a corner in each of
+// its four corners; at rest from the up group, held from the down group, each in its own place.
+TEST_F(WidgetButtonScreenshotTest, EachBorderAndCornerOfTheUpAndDownLooksStandsInItsPlace) {
+  test::cTempFolder folder;
+  cGuiSkin* pFramed = test::CreateImageFrameSkin(
+      mpGui.get(), Resources(), folder,
+      {"ButtonUpBorderRight", "ButtonUpBorderLeft", "ButtonUpBorderUp", "ButtonUpBorderDown", "ButtonUpCornerLU",
+       "ButtonUpCornerRU", "ButtonUpCornerRD", "ButtonUpCornerLD", "ButtonDownBorderRight", "ButtonDownBorderLeft",
+       "ButtonDownBorderUp", "ButtonDownBorderDown", "ButtonDownCornerLU", "ButtonDownCornerRU",
+       "ButtonDownCornerRD", "ButtonDownCornerLD"});
+  ASSERT_NE(pFramed, nullptr);
+  mpSet->SetSkin(pFramed);
+  mpSet->CreateWidgetButton(cVector3f(100, 100, 0), cVector2f(80, 30), u"");
+  // Background, borders Right, Left, Up, Down, corners LU, RU, RD, LD, as the skin orders them.
+  auto Check = [&](eGuiSkinGfx aBackground, const char* asWhen) {
+    SCOPED_TRACE(asWhen);
+    const bool bUp = aBackground == eGuiSkinGfx_ButtonUpBackground;
+    const eGuiSkinGfx first = bUp ? eGuiSkinGfx_ButtonUpBorderRight : eGuiSkinGfx_ButtonDownBorderRight;
+    auto Part = [&](int alIndex) { return SkinColor(static_cast<eGuiSkinGfx>(first + alIndex)); };
+    Shot();
+    EXPECT_EQ(RowRun(115, 0, kW, Part(0)), (std::pair<int, int>{178, 180}));
+    EXPECT_EQ(RowRun(115, 0, kW, Part(1)), (std::pair<int, int>{100, 102}));
+    EXPECT_EQ(ColumnRun(140, 0, kH, Part(2)), (std::pair<int, int>{100, 102}));
+    EXPECT_EQ(ColumnRun(140, 0, kH, Part(3)), (std::pair<int, int>{128, 130}));
+    EXPECT_TRUE(PixelIs(100, 100, Part(4)));
+    EXPECT_TRUE(PixelIs(179, 100, Part(5)));
+    EXPECT_TRUE(PixelIs(179, 129, Part(6)));
+    EXPECT_TRUE(PixelIs(100, 129, Part(7)));
+  };
+  Check(eGuiSkinGfx_ButtonUpBackground, "at rest");
+  mpGui->ForwardMouseMove(cVector2l(140, 115), cVector2l(1, 1));
+  mpGui->ForwardMouseDown(eGuiMouseButton_Left);
+  Check(eGuiSkinGfx_ButtonDownBackground, "held");
+  mpGui->ForwardMouseUp(eGuiMouseButton_Left);
+  Check(eGuiSkinGfx_ButtonUpBackground, "released");
+  mpSet->SetSkin(mpSkin);
 }
 
 // Through the GUI module's input and the frames of the window: 2.5 periods held, two presses.

@@ -12,6 +12,7 @@
 #include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetImage.h"
 #include "engine/gui/WidgetSlider.h"
+#include "tests/engine/gui/ImageFrameSkin.h"
 #include "tests/engine/gui/WidgetScreenshotFixture.h"
 #include "tests/engine/gui/WidgetTestSupport.h"
 
@@ -117,6 +118,21 @@ TEST_F(WidgetFrameTest, BothBarsMakeRoomForEachOther) {
   mpSet->DestroyWidget(pFrame, true);
   // Left: the first frame with its child, its bar and the bar's two arrow buttons.
   EXPECT_EQ(mpSet->GetWidgetList().size(), 5u);
+}
+
+// A frame deleted on its own takes its bars and their arrow buttons with it; the set is left as
+// it was before the frame came.
+TEST_F(WidgetFrameTest, AFrameDeletedAloneTakesItsBarsWithIt) {
+  const size_t lBefore = mpSet->GetWidgetList().size();
+  cWidgetFrame* pFrame =
+      mpSet->CreateWidgetFrame(cVector3f(300, 100, 0), cVector2f(100, 100), true, nullptr, true, true);
+  ASSERT_NE(pFrame->GetHScrollBar(), nullptr);
+  ASSERT_NE(pFrame->GetVScrollBar(), nullptr);
+  // The frame, two bars and two arrow buttons on each.
+  EXPECT_EQ(mpSet->GetWidgetList().size(), lBefore + 7);
+  mpSet->DestroyWidget(pFrame);
+  EXPECT_EQ(mpSet->GetWidgetList().size(), lBefore);
+  mpSet->Update(0.01f);
 }
 
 // The horizontal bar follows a wide child as the vertical one follows a tall one: a child of
@@ -429,6 +445,72 @@ TEST_F(WidgetFrameLookTest, TheBackgroundFillsTheRectangleInItsColour) {
     EXPECT_TRUE(PixelIs(x, y, tinted)) << x << ", " << y;
   for (auto [x, y] : {std::pair{149, 175}, std::pair{250, 175}, std::pair{200, 149}, std::pair{200, 200}})
     EXPECT_TRUE(PixelIs(x, y, black)) << x << ", " << y;
+}
+
+// An image widget only shows the gfx it is given: deleting the widget leaves the gfx to its
+// owner, still live.
+TEST_F(WidgetFrameLookTest, AnImageWidgetDeletedLeavesItsGfxLive) {
+  cGuiGfxElement* pGfx = mpGui->CreateGfxFilledRect(cColor(1, 1, 1, 1), eGuiMaterial_Alpha);
+  cWidgetImage* pImage = mpSet->CreateWidgetImage("", cVector3f(20, 20, 0), cVector2f(40, 30));
+  pImage->SetImage(pGfx);
+  EXPECT_EQ(pImage->GetImage(), pGfx);
+  mpSet->DestroyWidget(pImage);
+  Shot();
+  EXPECT_TRUE(mpGui->IsGfxLive(pGfx));
+  EXPECT_FALSE(mpGui->IsGfxPending(pGfx));
+}
+
+// The background stands at the frame's z plus the background z: at the default -0.5 a child at
+// the frame's own depth is drawn over it; raised to 0.5 the background covers the child.
+TEST_F(WidgetFrameLookTest, TheBackgroundZPutsTheBackgroundBehindOrInFrontOfTheChildren) {
+  cWidgetFrame* pFrame = mpSet->CreateWidgetFrame(cVector3f(150, 150, 0), cVector2f(100, 50), false);
+  pFrame->SetDrawBackground(true);
+  cWidgetImage* pChild =
+      mpSet->CreateWidgetImage("", cVector3f(10, 10, 0), cVector2f(20, 20), eGuiMaterial_Alpha, false, pFrame);
+  pChild->SetImage(mpGui->CreateGfxFilledRect(cColor(1, 0, 0, 1), eGuiMaterial_Alpha));
+  const cColor red(1, 0, 0, 1);
+  const cColor back = SkinColor(eGuiSkinGfx_FrameBackground);
+  Shot();
+  EXPECT_TRUE(PixelIs(170, 170, red));
+  EXPECT_TRUE(PixelIs(200, 190, back));
+  pFrame->SetBackgroundZ(0.5f);
+  EXPECT_FLOAT_EQ(pFrame->GetBackgroundZ(), 0.5f);
+  Shot();
+  EXPECT_TRUE(PixelIs(170, 170, back));
+  EXPECT_TRUE(PixelIs(200, 190, back));
+}
+
+// With frame elements that have an image size (each 2 x 2) the drawn frame stands around the
+// frame's rectangle: from the position less the left-up corner's size, grown by both corners'
+// sizes. A frame of 100 x 50 at (150, 150) is thus framed over (148, 148)-(252, 202), its inside
+// left black as it draws no background; without draw frame nothing is drawn.
+TEST_F(WidgetFrameLookTest, TheFrameIsDrawnAroundTheRectangleByTheCornersSizes) {
+  test::cTempFolder folder;
+  cGuiSkin* pFramed = test::CreateImageFrameSkin(
+      mpGui.get(), Resources(), folder,
+      {"FrameBorderRight", "FrameBorderLeft", "FrameBorderUp", "FrameBorderDown", "FrameCornerLU", "FrameCornerRU",
+       "FrameCornerRD", "FrameCornerLD"});
+  ASSERT_NE(pFramed, nullptr);
+  mpSet->SetSkin(pFramed);
+  cWidgetFrame* pFrame = mpSet->CreateWidgetFrame(cVector3f(150, 150, 0), cVector2f(100, 50), true);
+  ASSERT_TRUE(pFrame->GetDrawFrame());
+  Shot();
+  const cColor black(0, 0, 0, 1);
+  EXPECT_EQ(ColumnRun(200, 0, kH, SkinColor(eGuiSkinGfx_FrameBorderUp)), (std::pair<int, int>{148, 150}));
+  EXPECT_EQ(ColumnRun(200, 0, kH, SkinColor(eGuiSkinGfx_FrameBorderDown)), (std::pair<int, int>{200, 202}));
+  EXPECT_EQ(RowRun(175, 0, kW, SkinColor(eGuiSkinGfx_FrameBorderLeft)), (std::pair<int, int>{148, 150}));
+  EXPECT_EQ(RowRun(175, 0, kW, SkinColor(eGuiSkinGfx_FrameBorderRight)), (std::pair<int, int>{250, 252}));
+  EXPECT_TRUE(PixelIs(148, 148, SkinColor(eGuiSkinGfx_FrameCornerLU)));
+  EXPECT_TRUE(PixelIs(251, 201, SkinColor(eGuiSkinGfx_FrameCornerRD)));
+  for (auto [x, y] : {std::pair{150, 150}, std::pair{200, 175}, std::pair{249, 199}})
+    EXPECT_TRUE(PixelIs(x, y, black)) << x << ", " << y;
+
+  pFrame->SetDrawFrame(false);
+  Shot();
+  for (auto [x, y] : {std::pair{149, 175}, std::pair{200, 149}, std::pair{251, 175}, std::pair{200, 201}})
+    EXPECT_TRUE(PixelIs(x, y, black)) << x << ", " << y;
+  mpSet->DestroyWidget(pFrame);
+  mpSet->SetSkin(mpSkin);
 }
 
 }  // namespace

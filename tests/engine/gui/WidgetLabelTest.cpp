@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/resources/FontData.h"
@@ -39,6 +40,16 @@ TEST_F(WidgetLabelTest, AutomaticSizeFollowsTheTextAndTheFontSize) {
   EXPECT_FLOAT_EQ(mpLabel->GetSize().x, 40);
   EXPECT_FLOAT_EQ(mpLabel->GetSize().y, 9);
   mpLabel->SetText(u"Hi");
+  EXPECT_FLOAT_EQ(mpLabel->GetSize().x, 16);
+  // Only a change of the setting starts the text over; switching it off keeps the size.
+  mpLabel->SetScrollOffset(5);
+  mpLabel->SetAutogenerateSize(true);
+  EXPECT_FLOAT_EQ(mpLabel->GetScrollOffset(), 5);
+  mpLabel->SetAutogenerateSize(false);
+  EXPECT_FALSE(mpLabel->GetAutogenerateSize());
+  EXPECT_FLOAT_EQ(mpLabel->GetScrollOffset(), 0);
+  EXPECT_FLOAT_EQ(mpLabel->GetSize().x, 16);
+  mpLabel->SetText(u"Hello");
   EXPECT_FLOAT_EQ(mpLabel->GetSize().x, 16);
 }
 
@@ -216,6 +227,36 @@ TEST_F(WidgetLabelScreenshotTest, TheBackgroundReachesTwoPastEveryEdge) {
     EXPECT_TRUE(PixelIs(x, y, tinted)) << x << ", " << y;
   for (auto [x, y] : {std::pair{17, 70}, std::pair{122, 70}, std::pair{70, 57}, std::pair{70, 82}})
     EXPECT_TRUE(PixelIs(x, y, cColor(0, 0, 0, 1))) << x << ", " << y;
+}
+
+// A wrapped text scrolled by one row draws each row a row higher. A clipping label draws its
+// text inside its own rectangle only, so the first row, now above the label, is cut away; a
+// label that does not clip draws it there. Three rows of "Hello" in a label two rows high at
+// (20, 40).
+TEST_F(WidgetLabelScreenshotTest, TheScrollOffsetLiftsTheRowsAndAClippingLabelCutsThemAtItsEdge) {
+  cGuiSkinFont* pFont = mpSkin->GetFont(eGuiSkinFont_Default);
+  ASSERT_NE(pFont->mpFont, nullptr);
+  const float fRow = pFont->mvSize.y + 2;
+  const float fWidth = pFont->mpFont->GetLength(pFont->mvSize, u"Hello") + 4;
+  cWidgetLabel* pLabel = mpSet->CreateWidgetLabel(cVector3f(20, 40, 0), cVector2f(fWidth, 2 * fRow), u"Hello Hello Hello");
+  pLabel->SetWordWrap(true);
+  pLabel->SetClipActive(true);
+  pLabel->SetScrollOffset(fRow);
+  // Bands of font height: row 0 now at 40 - fRow, row 1 at 40, row 2 at 40 + fRow.
+  auto Band = [&](int alRow) {
+    const float fTop = 40 - fRow + static_cast<float>(alRow) * fRow;
+    return std::pair<int, int>{static_cast<int>(std::ceil(fTop)), static_cast<int>(fTop + pFont->mvSize.y)};
+  };
+  Shot();
+  EXPECT_FLOAT_EQ(pLabel->GetScrollOffset(), fRow);  // still waiting: no movement yet
+  EXPECT_EQ(RightmostInk(Band(0).first, Band(0).second), -1);
+  EXPECT_GT(RightmostInk(Band(1).first, Band(1).second), 20 + fWidth / 2);
+  EXPECT_GT(RightmostInk(Band(2).first, Band(2).second), 20 + fWidth / 2);
+
+  pLabel->SetClipActive(false);
+  Shot();
+  EXPECT_GT(RightmostInk(Band(0).first, Band(0).second), 20 + fWidth / 2);
+  EXPECT_GT(RightmostInk(Band(1).first, Band(1).second), 20 + fWidth / 2);
 }
 
 }  // namespace
