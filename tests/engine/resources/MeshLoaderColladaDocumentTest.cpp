@@ -120,6 +120,8 @@ TEST_F(ColladaDocumentTest, AssetSetsUpAxisAndUnitAndRefusesScalesThatAreNotPosi
       {"<asset><up_axis/><unit/></asset>", false, 1, false},
       {"<asset><up_axis>z_up</up_axis><unit name=\"inch\"/></asset>", false, 1, false},
       {"<asset><up_axis>X_UP</up_axis></asset>", false, 1, false},
+      // The attribute named "meter" gives the scale wherever it stands among the others.
+      {"<asset><unit name=\"0.5\" meter=\"0.01\" other=\"2\"/></asset>", false, 0.01f, false},
       {"<asset><unit meter=\"0\"/></asset>", false, 1, true},
       {"<asset><unit meter=\"-2\"/></asset>", false, 1, true},
       {"<asset><unit meter=\"nan\"/></asset>", false, 1, true},
@@ -1896,6 +1898,22 @@ TEST_F(ColladaDocumentTest, ALibraryMatchingTwoReadersGoesToTheFirstOneAsked) {
   ASSERT_TRUE(mLoader.ParseDocument(sPath, nullptr, nullptr, nullptr, nullptr, &vGeometries, nullptr, nullptr, nullptr));
   ASSERT_EQ(vGeometries.size(), 1u);
   EXPECT_EQ(vGeometries[0].msId, "cube");
+}
+
+// The lights are taken in a pass of their own, so a library that is lights by its type or name
+// and another reader's by the other is read by both: once as lights, once by that reader.
+TEST_F(ColladaDocumentTest, ALibraryOfLightsAndOfAnotherReaderIsReadByBoth) {
+  const std::string sLight = "<light id=\"sun\"><technique_common><point/></technique_common></light>";
+  const std::string sImage = "<image id=\"i\"><init_from>a.png</init_from></image>";
+  for (const std::string& sLibrary : {"<library_images type=\"LIGHT\">" + sLight + sImage + "</library_images>",
+                                      "<library_lights type=\"IMAGE\">" + sLight + sImage + "</library_lights>"}) {
+    SCOPED_TRACE(sLibrary);
+    ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLibrary)));
+    ASSERT_EQ(mSet->mvLights.size(), 1u);
+    EXPECT_EQ(mSet->mvLights[0].msId, "sun");
+    ASSERT_EQ(mSet->mvImages.size(), 1u);
+    EXPECT_EQ(mSet->mvImages[0].msId, "i");
+  }
 }
 
 // The axis conversion turns (x, y, z) into (-x, z, y) only while the last document read is Z-up.
