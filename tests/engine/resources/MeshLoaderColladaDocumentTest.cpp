@@ -2957,6 +2957,72 @@ TEST_F(ColladaDocumentTest, ParameterTypesComeFromTheFirstChildAndALightWithoutT
   EXPECT_FLOAT_EQ(mSet->mvLights[1].mfAngle, 0);
 }
 
+// A sampler named by two channels takes the target of the later one, and a sampler whose times
+// or values are named twice takes the later source of each.
+TEST_F(ColladaDocumentTest, ASamplerNamedTwiceTakesTheLaterChannelsTargetAndTheLaterSources) {
+  const std::string sLib =
+      "<library_animations><animation id=\"twice\">"
+      "<source id=\"t1\"><float_array count=\"1\">0</float_array></source>"
+      "<source id=\"t2\"><float_array count=\"2\">0 1</float_array></source>"
+      "<source id=\"v1\"><float_array count=\"3\">9 9 9</float_array></source>"
+      "<source id=\"v2\"><float_array count=\"6\">1 2 3 4 5 6</float_array></source>"
+      "<sampler id=\"s\"><input semantic=\"INPUT\" source=\"#t1\"/><input semantic=\"OUTPUT\" source=\"#v1\"/>"
+      "<input semantic=\"INPUT\" source=\"#t2\"/><input semantic=\"OUTPUT\" source=\"#v2\"/></sampler>"
+      "<channel source=\"#s\" target=\"box/first\"/><channel source=\"#s\" target=\"box/second\"/>"
+      "</animation></library_animations>";
+  const std::string sNodes =
+      "<node id=\"box\"><translate sid=\"first\">7 7 7</translate><translate sid=\"second\">0 0 0</translate></node>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
+  ASSERT_EQ(mSet->mvAnimations.size(), 1u);
+  const cColladaAnimation& record = mSet->mvAnimations[0];
+  ASSERT_EQ(record.mvSamplers.size(), 1u);
+  EXPECT_EQ(record.mvSamplers[0].msTimeArray, "t2");
+  EXPECT_EQ(record.mvSamplers[0].msValueArray, "v2");
+  EXPECT_EQ(record.mvSamplers[0].msTarget, "box/second");
+
+  cAnimation anim("a", u"", "a");
+  cAnimationTrack* pTrack = mLoader.CreateAnimationTrack(&anim, nullptr, record, mSet->mScene);
+  ASSERT_NE(pTrack, nullptr);
+  ASSERT_EQ(pTrack->GetKeyFrameNum(), 2);
+  ExpectVec(pTrack->GetKeyFrame(0)->mvTrans, 1, 2, 3);
+  ExpectVec(pTrack->GetKeyFrame(1)->mvTrans, 4, 5, 6);
+}
+
+// A matrix channel adds to what the channels before it set on the same key: a translate channel
+// at (1, 0, 0) and a matrix of T(2, 0, 0) Rz(90) stand at (3, 0, 0); a rotate channel of 30
+// degrees about z and the matrix's 90 turn 120 degrees, (cos 60; 0, 0, sin 60).
+TEST_F(ColladaDocumentTest, AMatrixChannelAddsToTheChannelsBeforeIt) {
+  const auto Anim = [](const std::string& asId, const std::string& asTarget, const std::string& asValues,
+                       int alValues) {
+    return "<animation id=\"" + asId + "\"><source id=\"" + asId + "-t\"><float_array count=\"1\">0</float_array>"
+           "</source><source id=\"" + asId + "-v\"><float_array count=\"" + std::to_string(alValues) + "\">" +
+           asValues + "</float_array></source><sampler id=\"" + asId + "-s\"><input semantic=\"INPUT\" source=\"#" +
+           asId + "-t\"/><input semantic=\"OUTPUT\" source=\"#" + asId + "-v\"/></sampler><channel source=\"#" +
+           asId + "-s\" target=\"" + asTarget + "\"/></animation>";
+  };
+  const std::string sLib = "<library_animations>" + Anim("at", "box/t", "1 0 0", 3) +
+                           Anim("ar", "box/r.ANGLE", "30", 1) +
+                           Anim("am", "box/m", "0 -1 0 2 1 0 0 0 0 0 1 0 0 0 0 1", 16) + "</library_animations>";
+  const std::string sNodes =
+      "<node id=\"box\"><translate sid=\"t\">0 0 0</translate><rotate sid=\"r\">0 0 1 0</rotate>"
+      "<matrix sid=\"m\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix></node>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
+  ASSERT_EQ(mSet->mvAnimations.size(), 1u);
+  ASSERT_EQ(mSet->mvAnimations[0].mvSamplers.size(), 3u);
+
+  const float fPi = 3.14159265f;
+  cAnimation anim("a", u"", "a");
+  cAnimationTrack* pBox = mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[0], mSet->mScene);
+  ASSERT_NE(pBox, nullptr);
+  ASSERT_EQ(pBox->GetKeyFrameNum(), 1);
+  ExpectVec(pBox->GetKeyFrame(0)->mvTrans, 3, 0, 0);
+  const cQuaternion qBox = pBox->GetKeyFrame(0)->GetRotation();
+  EXPECT_NEAR(qBox.w, std::cos(60 * fPi / 180), 1e-3f);
+  EXPECT_NEAR(qBox.v.x, 0, 1e-3f);
+  EXPECT_NEAR(qBox.v.y, 0, 1e-3f);
+  EXPECT_NEAR(qBox.v.z, std::sin(60 * fPi / 180), 1e-3f);
+}
+
 }  // namespace
 
 // A bone's own turn is taken off on the right of the node's static turn and on the left of a
