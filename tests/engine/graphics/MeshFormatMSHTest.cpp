@@ -389,6 +389,10 @@ TEST_P(MshSourceTest, EveryElementReadsBackAsWritten) {
   EXPECT_EQ(pSkeleton->GetBoneByIndex(1)->GetParent(), pSkeleton->GetBoneByIndex(0));
   EXPECT_EQ(pSkeleton->GetBoneBySid("sid_head"), pSkeleton->GetBoneByIndex(2));
   EXPECT_EQ(pSkeleton->GetBoneByIndex(0)->GetLocalTransform(), Translation(0, 1, 0));
+  // Each bone its own transform and sid, not its parent's.
+  EXPECT_EQ(pSkeleton->GetBoneByIndex(1)->GetLocalTransform(), Translation(0, -1, 0));
+  EXPECT_EQ(pSkeleton->GetBoneByIndex(1)->GetSid(), "sid_leg");
+  EXPECT_EQ(pSkeleton->GetBoneByIndex(2)->GetParent(), pSkeleton->GetRootBone());
 
   ASSERT_EQ(pMesh->GetNodeNum(), 3);
   EXPECT_EQ(pMesh->GetNode(0)->GetName(), "A");
@@ -1125,6 +1129,79 @@ TEST(MshFormat, EitherContentFlagBitLetsTheAnimationsBeRead) {
     EXPECT_TRUE(bOk) << c.mlFlags;
     EXPECT_EQ(bBroken, c.mbBroken) << c.mlFlags;
     EXPECT_EQ(pMesh->GetAnimationNum(), c.mbBroken ? 0 : 1) << c.mlFlags;
+  }
+}
+
+// Two sub-meshes and three animations, every count and value unlike its neighbours: the vertex
+// count unlike the index count, the scale's components unlike each other, the track flags unlike
+// the content flags. Each sub-mesh comes back in its place with its own vertex buffer, and each
+// animation in the mesh's order.
+TEST(MshFormat, SubMeshesAndAnimationsReadBackInTheirOrderEachWithItsOwnValues) {
+  cMesh mesh("two", u"", nullptr, nullptr);
+  const struct {
+    const char* msName;
+    const char* msMaterial;
+    cVector3f mvScale;
+    int mlProgramVar;
+    std::vector<float> mvPositions;
+    std::vector<uint32_t> mvIndices;
+  } vSubs[] = {{"first", "a.mat", cVector3f(2, 3, 4), 4, {1, 2, 3, 4, 5, 6}, {1, 0, 1, 1}},
+               {"second", "", cVector3f(5, 6, 7), 6, {7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}, {3, 2}}};
+  for (const auto& s : vSubs) {
+    cSubMesh* pSub = mesh.CreateSubMesh(s.msName);
+    pSub->SetMaterialName(s.msMaterial);
+    pSub->SetModelScale(s.mvScale);
+    auto* pVtx = new cTestVertexBuffer();
+    pVtx->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 3, s.mlProgramVar);
+    pVtx->mvElements[eVertexBufferElement_Position].mvFloats = s.mvPositions;
+    pVtx->mvIndices = s.mvIndices;
+    pSub->SetVertexBuffer(pVtx);
+  }
+  for (int i = 0; i < 3; ++i) {
+    auto* pAnim = new cAnimation("anim" + std::to_string(i), u"", "anim" + std::to_string(i));
+    pAnim->SetLength(static_cast<float>(i + 1));
+    pAnim->CreateTrack("track" + std::to_string(i), 5)->CreateKeyFrame(0.5f * static_cast<float>(i));
+    mesh.AddAnimation(pAnim);
+  }
+  cBinaryBuffer buffer;
+  ASSERT_TRUE(cMeshWriterMSH::WriteMesh(&mesh, buffer));
+  const auto vBytes = Bytes(buffer);
+  EXPECT_EQ(IntAt(vBytes, 8), 3);   // content flags
+  EXPECT_EQ(IntAt(vBytes, 12), 2);  // sub-meshes
+  EXPECT_EQ(IntAt(vBytes, 16), 3);  // animations, the first time
+
+  for (eSource source : {eSource::Buffer, eSource::File}) {
+    SCOPED_TRACE(static_cast<int>(source));
+    bool bOk = false, bBroken = true;
+    auto pRead = ReadBytes(vBytes, &bOk, &bBroken, source);
+    ASSERT_TRUE(bOk);
+    EXPECT_FALSE(bBroken);
+    ASSERT_EQ(pRead->GetSubMeshNum(), 2);
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      cSubMesh* pSub = pRead->GetSubMesh(static_cast<unsigned int>(i));
+      EXPECT_EQ(pSub->GetName(), vSubs[i].msName);
+      EXPECT_EQ(pSub->GetMaterialName(), vSubs[i].msMaterial);
+      EXPECT_EQ(pSub->GetModelScale(), vSubs[i].mvScale);
+      auto* pVtx = static_cast<cTestVertexBuffer*>(pSub->GetVertexBuffer());
+      ASSERT_NE(pVtx, nullptr);
+      EXPECT_EQ(pVtx->GetVertexNum(), static_cast<int>(vSubs[i].mvPositions.size() / 3));
+      EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_Position].mvFloats, vSubs[i].mvPositions);
+      EXPECT_EQ(pVtx->GetElementProgramVarIndex(eVertexBufferElement_Position), vSubs[i].mlProgramVar);
+      EXPECT_EQ(pVtx->mvIndices, vSubs[i].mvIndices);
+    }
+    EXPECT_NE(pRead->GetSubMesh(0)->GetVertexBuffer(), pRead->GetSubMesh(1)->GetVertexBuffer());
+    ASSERT_EQ(pRead->GetAnimationNum(), 3);
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      cAnimation* pAnim = pRead->GetAnimation(i);
+      EXPECT_FLOAT_EQ(pAnim->GetLength(), static_cast<float>(i + 1));
+      ASSERT_EQ(pAnim->GetTrackNum(), 1);
+      EXPECT_EQ(pAnim->GetTrack(0)->GetName(), "track" + std::to_string(i));
+      EXPECT_EQ(pAnim->GetTrack(0)->GetTransformFlags(), 5);
+      ASSERT_EQ(pAnim->GetTrack(0)->GetKeyFrameNum(), 1);
+      EXPECT_FLOAT_EQ(pAnim->GetTrack(0)->GetKeyFrame(0)->mfTime, 0.5f * static_cast<float>(i));
+    }
   }
 }
 

@@ -120,6 +120,8 @@ TEST_F(ColladaDocumentTest, AssetSetsUpAxisAndUnitAndRefusesScalesThatAreNotPosi
       {"<asset><up_axis/><unit/></asset>", false, 1, false},
       {"<asset><up_axis>z_up</up_axis><unit name=\"inch\"/></asset>", false, 1, false},
       {"<asset><up_axis>X_UP</up_axis></asset>", false, 1, false},
+      // The attribute named "meter" gives the scale wherever it stands among the others.
+      {"<asset><unit name=\"0.5\" meter=\"0.01\" other=\"2\"/></asset>", false, 0.01f, false},
       {"<asset><unit meter=\"0\"/></asset>", false, 1, true},
       {"<asset><unit meter=\"-2\"/></asset>", false, 1, true},
       {"<asset><unit meter=\"nan\"/></asset>", false, 1, true},
@@ -1898,6 +1900,22 @@ TEST_F(ColladaDocumentTest, ALibraryMatchingTwoReadersGoesToTheFirstOneAsked) {
   EXPECT_EQ(vGeometries[0].msId, "cube");
 }
 
+// The lights are taken in a pass of their own, so a library that is lights by its type or name
+// and another reader's by the other is read by both: once as lights, once by that reader.
+TEST_F(ColladaDocumentTest, ALibraryOfLightsAndOfAnotherReaderIsReadByBoth) {
+  const std::string sLight = "<light id=\"sun\"><technique_common><point/></technique_common></light>";
+  const std::string sImage = "<image id=\"i\"><init_from>a.png</init_from></image>";
+  for (const std::string& sLibrary : {"<library_images type=\"LIGHT\">" + sLight + sImage + "</library_images>",
+                                      "<library_lights type=\"IMAGE\">" + sLight + sImage + "</library_lights>"}) {
+    SCOPED_TRACE(sLibrary);
+    ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLibrary)));
+    ASSERT_EQ(mSet->mvLights.size(), 1u);
+    EXPECT_EQ(mSet->mvLights[0].msId, "sun");
+    ASSERT_EQ(mSet->mvImages.size(), 1u);
+    EXPECT_EQ(mSet->mvImages[0].msId, "i");
+  }
+}
+
 // The axis conversion turns (x, y, z) into (-x, z, y) only while the last document read is Z-up.
 TEST_F(ColladaDocumentTest, TheAxisConversionTurnsZUpVectorsOnly) {
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset("Z_UP"), "")));
@@ -2937,6 +2955,72 @@ TEST_F(ColladaDocumentTest, ParameterTypesComeFromTheFirstChildAndALightWithoutT
   EXPECT_EQ(mSet->mvLights[1].msType, "directional");
   EXPECT_EQ(mSet->mvLights[1].mDiffuseColor, cColor(1, 1, 1, 1));
   EXPECT_FLOAT_EQ(mSet->mvLights[1].mfAngle, 0);
+}
+
+// A sampler named by two channels takes the target of the later one, and a sampler whose times
+// or values are named twice takes the later source of each.
+TEST_F(ColladaDocumentTest, ASamplerNamedTwiceTakesTheLaterChannelsTargetAndTheLaterSources) {
+  const std::string sLib =
+      "<library_animations><animation id=\"twice\">"
+      "<source id=\"t1\"><float_array count=\"1\">0</float_array></source>"
+      "<source id=\"t2\"><float_array count=\"2\">0 1</float_array></source>"
+      "<source id=\"v1\"><float_array count=\"3\">9 9 9</float_array></source>"
+      "<source id=\"v2\"><float_array count=\"6\">1 2 3 4 5 6</float_array></source>"
+      "<sampler id=\"s\"><input semantic=\"INPUT\" source=\"#t1\"/><input semantic=\"OUTPUT\" source=\"#v1\"/>"
+      "<input semantic=\"INPUT\" source=\"#t2\"/><input semantic=\"OUTPUT\" source=\"#v2\"/></sampler>"
+      "<channel source=\"#s\" target=\"box/first\"/><channel source=\"#s\" target=\"box/second\"/>"
+      "</animation></library_animations>";
+  const std::string sNodes =
+      "<node id=\"box\"><translate sid=\"first\">7 7 7</translate><translate sid=\"second\">0 0 0</translate></node>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
+  ASSERT_EQ(mSet->mvAnimations.size(), 1u);
+  const cColladaAnimation& record = mSet->mvAnimations[0];
+  ASSERT_EQ(record.mvSamplers.size(), 1u);
+  EXPECT_EQ(record.mvSamplers[0].msTimeArray, "t2");
+  EXPECT_EQ(record.mvSamplers[0].msValueArray, "v2");
+  EXPECT_EQ(record.mvSamplers[0].msTarget, "box/second");
+
+  cAnimation anim("a", u"", "a");
+  cAnimationTrack* pTrack = mLoader.CreateAnimationTrack(&anim, nullptr, record, mSet->mScene);
+  ASSERT_NE(pTrack, nullptr);
+  ASSERT_EQ(pTrack->GetKeyFrameNum(), 2);
+  ExpectVec(pTrack->GetKeyFrame(0)->mvTrans, 1, 2, 3);
+  ExpectVec(pTrack->GetKeyFrame(1)->mvTrans, 4, 5, 6);
+}
+
+// A matrix channel adds to what the channels before it set on the same key: a translate channel
+// at (1, 0, 0) and a matrix of T(2, 0, 0) Rz(90) stand at (3, 0, 0); a rotate channel of 30
+// degrees about z and the matrix's 90 turn 120 degrees, (cos 60; 0, 0, sin 60).
+TEST_F(ColladaDocumentTest, AMatrixChannelAddsToTheChannelsBeforeIt) {
+  const auto Anim = [](const std::string& asId, const std::string& asTarget, const std::string& asValues,
+                       int alValues) {
+    return "<animation id=\"" + asId + "\"><source id=\"" + asId + "-t\"><float_array count=\"1\">0</float_array>"
+           "</source><source id=\"" + asId + "-v\"><float_array count=\"" + std::to_string(alValues) + "\">" +
+           asValues + "</float_array></source><sampler id=\"" + asId + "-s\"><input semantic=\"INPUT\" source=\"#" +
+           asId + "-t\"/><input semantic=\"OUTPUT\" source=\"#" + asId + "-v\"/></sampler><channel source=\"#" +
+           asId + "-s\" target=\"" + asTarget + "\"/></animation>";
+  };
+  const std::string sLib = "<library_animations>" + Anim("at", "box/t", "1 0 0", 3) +
+                           Anim("ar", "box/r.ANGLE", "30", 1) +
+                           Anim("am", "box/m", "0 -1 0 2 1 0 0 0 0 0 1 0 0 0 0 1", 16) + "</library_animations>";
+  const std::string sNodes =
+      "<node id=\"box\"><translate sid=\"t\">0 0 0</translate><rotate sid=\"r\">0 0 1 0</rotate>"
+      "<matrix sid=\"m\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix></node>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
+  ASSERT_EQ(mSet->mvAnimations.size(), 1u);
+  ASSERT_EQ(mSet->mvAnimations[0].mvSamplers.size(), 3u);
+
+  const float fPi = 3.14159265f;
+  cAnimation anim("a", u"", "a");
+  cAnimationTrack* pBox = mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[0], mSet->mScene);
+  ASSERT_NE(pBox, nullptr);
+  ASSERT_EQ(pBox->GetKeyFrameNum(), 1);
+  ExpectVec(pBox->GetKeyFrame(0)->mvTrans, 3, 0, 0);
+  const cQuaternion qBox = pBox->GetKeyFrame(0)->GetRotation();
+  EXPECT_NEAR(qBox.w, std::cos(60 * fPi / 180), 1e-3f);
+  EXPECT_NEAR(qBox.v.x, 0, 1e-3f);
+  EXPECT_NEAR(qBox.v.y, 0, 1e-3f);
+  EXPECT_NEAR(qBox.v.z, std::sin(60 * fPi / 180), 1e-3f);
 }
 
 }  // namespace

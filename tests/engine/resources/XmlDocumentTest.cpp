@@ -228,6 +228,30 @@ TEST_F(XmlDocumentTest, MalformedFileFailsWithRowAndColumn) {
   }
 }
 
+// The row and the column of a parse failure are each the failure's own, in the text and in the
+// document, where they differ: the "</B>" that does not close <A> starting at byte 10 of line 1,
+// or at byte 7 of line 3; whole and in pieces.
+TEST_F(XmlDocumentTest, AParseFailureKeepsItsRowAndColumnApart) {
+  const struct {
+    const char* msText;
+    int mlRow, mlCol;
+  } vCases[] = {{"<Root><A></B></Root>", 1, 10}, {"<Root>\n<A>\n      </B>\n</Root>\n", 3, 7}};
+  for (const auto& c : vCases) {
+    for (int lPiece : {0, 4}) {
+      SCOPED_TRACE(std::string(c.msText) + " in pieces of " + std::to_string(lPiece));
+      cXmlDocumentTiny document;
+      document.SetReadPieceSize(lPiece);
+      EXPECT_FALSE(document.ParseFile(Write("apart.xml", c.msText)));
+      EXPECT_EQ(document.GetErrorRow(), c.mlRow);
+      EXPECT_EQ(document.GetErrorCol(), c.mlCol);
+      const std::string sTail = " in line " + std::to_string(c.mlRow) + ", column " + std::to_string(c.mlCol);
+      const std::string& sText = document.GetErrorText();
+      ASSERT_GT(sText.size(), sTail.size());
+      EXPECT_EQ(sText.substr(sText.size() - sTail.size()), sTail);
+    }
+  }
+}
+
 TEST_F(XmlDocumentTest, UnknownNodeStopsTheRead) {
   cXmlDocumentTiny document;
   EXPECT_FALSE(document.ParseFile(Write("unknown.xml", "<Root>\n<!DOCTYPE thing>\n</Root>\n")));
