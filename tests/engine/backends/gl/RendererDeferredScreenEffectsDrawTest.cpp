@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/backends/gl/FrameBufferGL.h"
 #include "engine/backends/gl/GLSLProgram.h"
+#include "engine/backends/gl/GLSLShaderParser.h"
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
 #include "engine/backends/sdl/LowLevelResourcesSDL.h"
 #include "engine/graphics/FrameBuffer.h"
@@ -355,6 +358,7 @@ TEST_F(ScreenEffectsDrawTest, ProgramsBuildAndSSAOOnlyBehindItsSwitch) {
       EXPECT_EQ(t.mpTexture->GetName(), t.msName);
       EXPECT_EQ(t.mpTexture->GetPixelFormat(), t.mFormat) << t.msName;
       EXPECT_EQ(t.mpTexture->GetWrapS(), eTextureWrap_ClampToEdge) << t.msName;
+      EXPECT_EQ(t.mpTexture->GetWrapT(), eTextureWrap_ClampToEdge) << t.msName;
       EXPECT_EQ(t.mpTexture->GetFilter(), eTextureFilter_Nearest) << t.msName;
       EXPECT_FALSE(t.mpTexture->GetCreationFlag()) << t.msName << " is not sRGB";
     }
@@ -2336,6 +2340,79 @@ TEST(ScreenEffectsDefinesTest, EachDepthOfFieldAndLocalReflectionProgramGetsItsD
   }
   cRendererDeferred::mlDOFNumSamples = 8;
   cRendererDeferred::mbLocalReflectionLoaded = false;
+}
+
+// The shader parser of a device that notes, for each file it is given, the variables it is given
+// with (name=value, in name order). Equal translated sources share one cached shader, so the
+// cache alone cannot tell a define the shipped file does not read from none at all.
+std::map<std::string, std::set<std::string>> gmapParsedDefines;
+
+class cNotingParser : public cGLSLShaderParser {
+ public:
+  using cGLSLShaderParser::cGLSLShaderParser;
+  bool CopySource(eGpuShaderType aType, const tString& asInput, tString& asOutput, cPrepParserVarContainer* apVars,
+                  const tWString& asPath) override {
+    std::string sDefines;
+    if (apVars)
+      for (const auto& [sName, sValue] : apVars->GetVars()) sDefines += (sDefines.empty() ? "" : "|") + sName + "=" + sValue;
+    gmapParsedDefines[cString::To8Char(cString::GetFileNameW(asPath))].insert(sDefines);
+    return cGLSLShaderParser::CopySource(aType, asInput, asOutput, apVars, asPath);
+  }
+};
+
+class cNotingParserDevice : public cLowLevelGraphicsSDL {
+ public:
+  iGpuShaderParser* CreateGpuShaderParser() override { return new cNotingParser(this); }
+};
+
+// The defines each SSAO, depth-unpacking and glare program is built with: at divisor 1 no down-
+// or up-sampling define; at divisor 2 both, with "kMaxLod" one below the mip levels of the smaller
+// chain (160 x 120 / 2 = 80 x 60, rounded 64 x 64: 2 levels). No colour-space define is added to
+// any of them. The switch and the divisor are set before the device is made, so that the graphics
+// module's own renderer asks for the same files.
+TEST(ScreenEffectsDefinesTest, EachSSAOProgramGetsItsDefinesForTheDivisor) {
+  struct tRound {
+    int mlDiv;
+    std::string msUpsample, msRender;
+  };
+  const tRound vRounds[] = {
+      {1, "SSAO_VERSION_050=|UseTemporal=", "SSAO_VERSION_050=|kMaxLod=2|kNumSamples=12"},
+      {2, "SSAO_VERSION_050=|UseTemporal=|UseUpsample=", "SSAO_VERSION_050=|UseDownsample=|kMaxLod=1|kNumSamples=12"},
+  };
+  for (const tRound& r : vRounds) {
+    SCOPED_TRACE("divisor " + std::to_string(r.mlDiv));
+    gmapParsedDefines.clear();
+    cRendererDeferred::mbSSAOLoaded = true;
+    cRendererDeferred::mlSSAOBufferSizeDiv = r.mlDiv;
+    {
+      test::cCoreGraphicsDevice<cNotingParserDevice> device(kWidth, kHeight, "ssao defines");
+      cOpenDeferred renderer(device.mpGraphics.get(), device.mpResources.get(), nullptr);
+      ASSERT_TRUE(renderer.LoadData());
+      ASSERT_TRUE(renderer.LoadRendererData());
+      ASSERT_TRUE(cRendererDeferred::mbSSAOLoaded);
+      for (iGpuProgram* pProgram :
+           {renderer.mpUnpackDepthProgram, renderer.mpSSAODepthDownsampleProgram, renderer.mpSSAOBlurHoriProgram,
+            renderer.mpSSAOBlurVerticalProgram, renderer.mpSSAOUpsampleProgram, renderer.mpSSAOTemporalProgram,
+            renderer.mpSSAORenderProgram, renderer.mpGlareProgram})
+        EXPECT_NE(pProgram, nullptr);
+      renderer.DestroyData();
+    }
+    cRendererDeferred::mlSSAOBufferSizeDiv = 1;
+    cRendererDeferred::mbSSAOLoaded = false;
+    using tSets = std::set<std::string>;
+    // Files only these programs use: exactly these sets.
+    EXPECT_EQ(gmapParsedDefines["deferred_ssao_depth_downsample_frag.vksl"],
+              tSets{"SSAO_VERSION_050=|UseRotatedGrid=|UseUnpackNormal=|UseUv="});
+    EXPECT_EQ(gmapParsedDefines["deferred_ssao_blur_frag.vksl"],
+              (tSets{"SSAO_VERSION_050=", "SSAO_VERSION_050=|UseHorizontal="}));
+    EXPECT_EQ(gmapParsedDefines["deferred_ssao_upsample_frag.vksl"], tSets{r.msUpsample});
+    EXPECT_EQ(gmapParsedDefines["deferred_ssao_temporal_frag.vksl"], tSets{"SSAO_VERSION_050="});
+    EXPECT_EQ(gmapParsedDefines["deferred_ssao_render_frag.vksl"], tSets{r.msRender});
+    // Files other programs share: these sets among theirs.
+    EXPECT_EQ(gmapParsedDefines["deferred_unpack_depth_frag.vksl"].count("UseUv="), 1u);
+    EXPECT_EQ(gmapParsedDefines["deferred_base_frag.vksl"].count("UseColor=|UseDiffuse=|UseUv="), 1u)
+        << ::testing::PrintToString(gmapParsedDefines["deferred_base_frag.vksl"]);
+  }
 }
 
 // Without float textures the switched-on SSAO is switched off with a warning, before any of its
