@@ -17,6 +17,7 @@
 #include "engine/backends/gl/GLSLProgram.h"
 #include "engine/backends/gl/GLSLShaderParser.h"
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
+#include "engine/backends/gl/SDLTexture.h"
 #include "engine/backends/sdl/LowLevelResourcesSDL.h"
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/GpuProgram.h"
@@ -77,6 +78,12 @@ class cNoFloatDevice : public cLowLevelGraphicsSDL {
   }
 };
 
+class cStoragelessTexture : public cSDLTexture {
+ public:
+  using cSDLTexture::cSDLTexture;
+  bool CreateFromRawData(const cVector3l&, ePixelFormat, const unsigned char*) override { return false; }
+};
+
 // The device, keeping for each full-screen quad the frame buffer it went into, the program in use
 // and the textures the renderer last put on units 0 and 1.
 class cQuadRecordingDevice : public cLowLevelGraphicsSDL {
@@ -129,7 +136,13 @@ class cQuadRecordingDevice : public cLowLevelGraphicsSDL {
                        {filterOf(mvUnits[0]), filterOf(mvUnits[1]), filterOf(mvUnits[2])}});
     cLowLevelGraphicsSDL::DrawQuadRectUVColor(avPos, avSize, avMinUV, avMaxUV, aCol);
   }
+  // A texture of the refused name is made but gets no storage, as when the driver is out of memory.
+  iTexture* CreateTexture(const tString& asName, eTextureType aType, eTextureUsage aUsage) override {
+    if (!msRefusedTexture.empty() && asName == msRefusedTexture) return new cStoragelessTexture(asName, aType, aUsage, this);
+    return cLowLevelGraphicsSDL::CreateTexture(asName, aType, aUsage);
+  }
   iTexture* GetUnit(unsigned int alUnit) const { return alUnit < kUnits ? mvUnits[alUnit] : nullptr; }
+  std::string msRefusedTexture;
   std::vector<tQuad> mvQuads;
   std::vector<tStateChange> mvStateChanges;
   // Only the textures of this list are noted when put on a unit; none when it is empty.
@@ -2047,6 +2060,58 @@ TEST(ScreenEffectsQuadsTest, AMissingSSAOProgramLeavesOutItsDrawsAndTheOcclusion
     renderer.DestroyData();
   }
   cRendererDeferred::mbSSAOLoaded = false;
+}
+
+// A buffer of the pass that could not be made (its error logged): without the occlusion buffer
+// the pass is off; without another only the draws into or from it are left out, and no draw of the
+// pass goes to the screen instead. Of the nine draws: three down-samplings into the depth mips,
+// the occlusion, two into the blur buffer and one into the history.
+TEST(ScreenEffectsQuadsTest, ATextureThePassCouldNotMakeLeavesOutItsDrawsAndNeverDrawsOnTheScreen) {
+  struct tCase {
+    const char* msTexture;
+    int mlDraws;
+  };
+  const tCase vCases[] = {{"SSAO", 0}, {"SSAOBlur1", 7}, {"SSAOTemoral", 8}, {"SSAOMip", 6}};
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msTexture);
+    test::cCoreGraphicsDevice<cQuadRecordingDevice> device(kWidth, kHeight, "ssao without a texture");
+    cRendererDeferred::mbSSAOLoaded = true;
+    device.mpDevice->msRefusedTexture = c.msTexture;
+    {
+      cOpenDeferred renderer(device.mpGraphics.get(), device.mpResources.get(), nullptr);
+      ASSERT_TRUE(renderer.LoadData());
+      {
+        test::cLogCapture log;
+        ASSERT_TRUE(renderer.LoadRendererData());
+        EXPECT_EQ(log.CountContaining(std::string("Could not create texture '") + c.msTexture + "'"), 1);
+      }
+      cQuadFrame frame(device);
+      auto& [world, frustum, target] = frame;
+      std::vector<GLint> vPrograms;
+      for (iGpuProgram* pProgram :
+           {renderer.mpSSAORenderProgram, renderer.mpSSAODepthDownsampleProgram, renderer.mpSSAOBlurHoriProgram,
+            renderer.mpSSAOBlurVerticalProgram, renderer.mpSSAOTemporalProgram}) {
+        ASSERT_NE(pProgram, nullptr);
+        vPrograms.push_back(ProgramHandle(pProgram));
+      }
+      cRenderSettings settings;
+      settings.mbUseOcclusionCulling = false;
+      for (int lFrame = 0; lFrame < 2; ++lFrame) {
+        device.mpDevice->mvQuads.clear();
+        renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+        device.mpDevice->FlushRendering();
+        int lDraws = 0;
+        for (const cQuadRecordingDevice::tQuad& q : device.mpDevice->mvQuads) {
+          if (std::find(vPrograms.begin(), vPrograms.end(), q.mlProgram) == vPrograms.end()) continue;
+          ++lDraws;
+          EXPECT_NE(q.mpTarget, nullptr) << "a draw of the pass on the screen";
+        }
+        EXPECT_EQ(lDraws, c.mlDraws) << "frame " << lFrame;
+      }
+      renderer.DestroyData();
+    }
+    cRendererDeferred::mbSSAOLoaded = false;
+  }
 }
 
 // The depth of field's and the local reflection's draws one by one, in order: which buffer each
