@@ -244,6 +244,17 @@ TEST(BitmapTest, Clear_FillsWithTheRoundedColourInTheBitmapsFormat) {
   auto pLum = MakeCounting(cVector3l(3, 1, 1), ePixelFormat_LuminanceAlpha);
   pLum->Clear(cColor(0.2f, 1.f, 1.f, 0.6f), 0, 0);
   EXPECT_EQ(Bytes(*pLum), (tBytes{51, 153, 51, 153, 51, 153}));
+
+  // The image index picks the block: clearing image 1 leaves image 0 as it was.
+  cBitmap faces;
+  faces.SetUpData(2, 1);
+  for (int lImage = 0; lImage < 2; ++lImage) {
+    faces.CreateData(cVector3l(2, 1, 1), ePixelFormat_Alpha, lImage, 0);
+    faces.GetData(lImage, 0)->SetData(tBytes{7, 8}.data(), 2);
+  }
+  faces.Clear(cColor(0.f, 0.f, 0.f, 0.2f), 1, 0);
+  EXPECT_EQ(Bytes(faces, 0), (tBytes{7, 8}));
+  EXPECT_EQ(Bytes(faces, 1), (tBytes{51, 51}));
 }
 
 TEST(BitmapTest, Clear_LeavesCompressedAndTooSmallDataAlone) {
