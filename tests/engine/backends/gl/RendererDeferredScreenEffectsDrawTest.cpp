@@ -2072,46 +2072,48 @@ TEST(ScreenEffectsQuadsTest, ATextureThePassCouldNotMakeLeavesOutItsDrawsAndNeve
     int mlDraws;
   };
   const tCase vCases[] = {{"SSAO", 0}, {"SSAOBlur1", 7}, {"SSAOTemoral", 8}, {"SSAOMip", 6}};
+  // One device for every case (a second device in one process reloads the driver); the graphics
+  // module's own renderer is made before the switch, with no occlusion buffers to refuse.
+  test::cCoreGraphicsDevice<cQuadRecordingDevice> device(kWidth, kHeight, "ssao without a texture");
+  cRendererDeferred::mbSSAOLoaded = true;
   for (const tCase& c : vCases) {
     SCOPED_TRACE(c.msTexture);
-    test::cCoreGraphicsDevice<cQuadRecordingDevice> device(kWidth, kHeight, "ssao without a texture");
-    cRendererDeferred::mbSSAOLoaded = true;
     device.mpDevice->msRefusedTexture = c.msTexture;
+    cOpenDeferred renderer(device.mpGraphics.get(), device.mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
     {
-      cOpenDeferred renderer(device.mpGraphics.get(), device.mpResources.get(), nullptr);
-      ASSERT_TRUE(renderer.LoadData());
-      {
-        test::cLogCapture log;
-        ASSERT_TRUE(renderer.LoadRendererData());
-        EXPECT_EQ(log.CountContaining(std::string("Could not create texture '") + c.msTexture + "'"), 1);
-      }
-      cQuadFrame frame(device);
-      auto& [world, frustum, target] = frame;
-      std::vector<GLint> vPrograms;
-      for (iGpuProgram* pProgram :
-           {renderer.mpSSAORenderProgram, renderer.mpSSAODepthDownsampleProgram, renderer.mpSSAOBlurHoriProgram,
-            renderer.mpSSAOBlurVerticalProgram, renderer.mpSSAOTemporalProgram}) {
-        ASSERT_NE(pProgram, nullptr);
-        vPrograms.push_back(ProgramHandle(pProgram));
-      }
-      cRenderSettings settings;
-      settings.mbUseOcclusionCulling = false;
-      for (int lFrame = 0; lFrame < 2; ++lFrame) {
-        device.mpDevice->mvQuads.clear();
-        renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
-        device.mpDevice->FlushRendering();
-        int lDraws = 0;
-        for (const cQuadRecordingDevice::tQuad& q : device.mpDevice->mvQuads) {
-          if (std::find(vPrograms.begin(), vPrograms.end(), q.mlProgram) == vPrograms.end()) continue;
-          ++lDraws;
-          EXPECT_NE(q.mpTarget, nullptr) << "a draw of the pass on the screen";
-        }
-        EXPECT_EQ(lDraws, c.mlDraws) << "frame " << lFrame;
-      }
-      renderer.DestroyData();
+      // The buffers are made again for the render size.
+      test::cLogCapture log;
+      ASSERT_TRUE(renderer.LoadRendererData());
+      EXPECT_EQ(log.CountContaining(std::string("Could not create texture '") + c.msTexture + "'"), 1);
     }
-    cRendererDeferred::mbSSAOLoaded = false;
+    cQuadFrame frame(device);
+    auto& [world, frustum, target] = frame;
+    std::vector<GLint> vPrograms;
+    for (iGpuProgram* pProgram :
+         {renderer.mpSSAORenderProgram, renderer.mpSSAODepthDownsampleProgram, renderer.mpSSAOBlurHoriProgram,
+          renderer.mpSSAOBlurVerticalProgram, renderer.mpSSAOTemporalProgram}) {
+      ASSERT_NE(pProgram, nullptr);
+      vPrograms.push_back(ProgramHandle(pProgram));
+    }
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    for (int lFrame = 0; lFrame < 2; ++lFrame) {
+      device.mpDevice->mvQuads.clear();
+      renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+      device.mpDevice->FlushRendering();
+      int lDraws = 0;
+      for (const cQuadRecordingDevice::tQuad& q : device.mpDevice->mvQuads) {
+        if (std::find(vPrograms.begin(), vPrograms.end(), q.mlProgram) == vPrograms.end()) continue;
+        ++lDraws;
+        EXPECT_NE(q.mpTarget, nullptr) << "a draw of the pass on the screen";
+      }
+      EXPECT_EQ(lDraws, c.mlDraws) << "frame " << lFrame;
+    }
+    renderer.DestroyData();
   }
+  device.mpDevice->msRefusedTexture.clear();
+  cRendererDeferred::mbSSAOLoaded = false;
 }
 
 // The depth of field's and the local reflection's draws one by one, in order: which buffer each
@@ -2433,24 +2435,16 @@ class cNotingParserDevice : public cLowLevelGraphicsSDL {
 // The defines each SSAO, depth-unpacking and glare program is built with: at divisor 1 no down-
 // or up-sampling define; at divisor 2 both, with "kMaxLod" one below the mip levels of the smaller
 // chain (160 x 120 / 2 = 80 x 60, rounded 64 x 64: 2 levels). No colour-space define is added to
-// any of them. The switch and the divisor are set before the device is made, so that the graphics
-// module's own renderer asks for the same files.
+// any of them. One device for both divisors (a second device in one process reloads the driver):
+// the programs that do not depend on the divisor are parsed once, the two that do once each.
 TEST(ScreenEffectsDefinesTest, EachSSAOProgramGetsItsDefinesForTheDivisor) {
-  struct tRound {
-    int mlDiv;
-    std::string msUpsample, msRender;
-  };
-  const tRound vRounds[] = {
-      {1, "SSAO_VERSION_050=|UseTemporal=", "SSAO_VERSION_050=|kMaxLod=2|kNumSamples=12"},
-      {2, "SSAO_VERSION_050=|UseTemporal=|UseUpsample=", "SSAO_VERSION_050=|UseDownsample=|kMaxLod=1|kNumSamples=12"},
-  };
-  for (const tRound& r : vRounds) {
-    SCOPED_TRACE("divisor " + std::to_string(r.mlDiv));
-    gmapParsedDefines.clear();
-    cRendererDeferred::mbSSAOLoaded = true;
-    cRendererDeferred::mlSSAOBufferSizeDiv = r.mlDiv;
-    {
-      test::cCoreGraphicsDevice<cNotingParserDevice> device(kWidth, kHeight, "ssao defines");
+  gmapParsedDefines.clear();
+  cRendererDeferred::mbSSAOLoaded = true;
+  {
+    test::cCoreGraphicsDevice<cNotingParserDevice> device(kWidth, kHeight, "ssao defines");
+    for (int lDiv : {1, 2}) {
+      SCOPED_TRACE("divisor " + std::to_string(lDiv));
+      cRendererDeferred::mlSSAOBufferSizeDiv = lDiv;
       cOpenDeferred renderer(device.mpGraphics.get(), device.mpResources.get(), nullptr);
       ASSERT_TRUE(renderer.LoadData());
       ASSERT_TRUE(renderer.LoadRendererData());
@@ -2462,22 +2456,23 @@ TEST(ScreenEffectsDefinesTest, EachSSAOProgramGetsItsDefinesForTheDivisor) {
         EXPECT_NE(pProgram, nullptr);
       renderer.DestroyData();
     }
-    cRendererDeferred::mlSSAOBufferSizeDiv = 1;
-    cRendererDeferred::mbSSAOLoaded = false;
-    using tSets = std::set<std::string>;
-    // Files only these programs use: exactly these sets.
-    EXPECT_EQ(gmapParsedDefines["deferred_ssao_depth_downsample_frag.vksl"],
-              tSets{"SSAO_VERSION_050=|UseRotatedGrid=|UseUnpackNormal=|UseUv="});
-    EXPECT_EQ(gmapParsedDefines["deferred_ssao_blur_frag.vksl"],
-              (tSets{"SSAO_VERSION_050=", "SSAO_VERSION_050=|UseHorizontal="}));
-    EXPECT_EQ(gmapParsedDefines["deferred_ssao_upsample_frag.vksl"], tSets{r.msUpsample});
-    EXPECT_EQ(gmapParsedDefines["deferred_ssao_temporal_frag.vksl"], tSets{"SSAO_VERSION_050="});
-    EXPECT_EQ(gmapParsedDefines["deferred_ssao_render_frag.vksl"], tSets{r.msRender});
-    // Files other programs share: these sets among theirs.
-    EXPECT_EQ(gmapParsedDefines["deferred_unpack_depth_frag.vksl"].count("UseUv="), 1u);
-    EXPECT_EQ(gmapParsedDefines["deferred_base_frag.vksl"].count("UseColor=|UseDiffuse=|UseUv="), 1u)
-        << ::testing::PrintToString(gmapParsedDefines["deferred_base_frag.vksl"]);
   }
+  cRendererDeferred::mlSSAOBufferSizeDiv = 1;
+  cRendererDeferred::mbSSAOLoaded = false;
+  using tSets = std::set<std::string>;
+  // Files only these programs use: exactly these sets.
+  EXPECT_EQ(gmapParsedDefines["deferred_ssao_depth_downsample_frag.vksl"],
+            tSets{"SSAO_VERSION_050=|UseRotatedGrid=|UseUnpackNormal=|UseUv="});
+  EXPECT_EQ(gmapParsedDefines["deferred_ssao_blur_frag.vksl"], (tSets{"SSAO_VERSION_050=", "SSAO_VERSION_050=|UseHorizontal="}));
+  EXPECT_EQ(gmapParsedDefines["deferred_ssao_upsample_frag.vksl"],
+            (tSets{"SSAO_VERSION_050=|UseTemporal=", "SSAO_VERSION_050=|UseTemporal=|UseUpsample="}));
+  EXPECT_EQ(gmapParsedDefines["deferred_ssao_temporal_frag.vksl"], tSets{"SSAO_VERSION_050="});
+  EXPECT_EQ(gmapParsedDefines["deferred_ssao_render_frag.vksl"],
+            (tSets{"SSAO_VERSION_050=|kMaxLod=2|kNumSamples=12", "SSAO_VERSION_050=|UseDownsample=|kMaxLod=1|kNumSamples=12"}));
+  // Files other programs share: these sets among theirs.
+  EXPECT_EQ(gmapParsedDefines["deferred_unpack_depth_frag.vksl"].count("UseUv="), 1u);
+  EXPECT_EQ(gmapParsedDefines["deferred_base_frag.vksl"].count("UseColor=|UseDiffuse=|UseUv="), 1u)
+      << ::testing::PrintToString(gmapParsedDefines["deferred_base_frag.vksl"]);
 }
 
 // Without float textures the switched-on SSAO is switched off with a warning, before any of its
