@@ -253,6 +253,12 @@ void cRendererDeferred::CreatePostBuffers() {
     mpSSAOTemporalTexture = CreateTargetTexture("SSAOTemoral", vSize, ePixelFormat_RG16, false);
     mpSSAOMipTexture = CreateRenderTexture("SSAOMip", vMip, ePixelFormat_R16, eTextureFilter_Nearest,
                                            eTextureType_2D, true, false, mlSSAOMipLevels - 1);
+    // A mip texture that got no storage (the error is logged) would leave the down-sampling
+    // buffers incomplete: without it the pass samples no depth chain instead.
+    if (mpSSAOMipTexture && mpSSAOMipTexture->GetWidth() <= 0) {
+      mpGraphics->DestroyTexture(mpSSAOMipTexture);
+      mpSSAOMipTexture = nullptr;
+    }
     // The levels are allocated and sampled as a chain, but each is drawn by the down-sampling
     // pass: leaving one of its buffers must not rebuild the chain from level 0 over them.
     if (mpSSAOMipTexture) mpSSAOMipTexture->SetUseMipMaps(false);
@@ -299,7 +305,7 @@ void cRendererDeferred::DestroyPostBuffers() {
 
 void cRendererDeferred::RenderSSAO() {
   if (!mbSSAOLoaded || mpCurrentSettings == nullptr || !mpCurrentSettings->mbSSAOActive ||
-      mpSSAORenderProgram == nullptr || mpSSAOTexture == nullptr)
+      mpSSAORenderProgram == nullptr || mpSSAOTexture == nullptr || mpSSAOFrameBuffer == nullptr)
     return;
   const float W = static_cast<float>(mpSSAOTexture->GetWidth());
   const float H = static_cast<float>(mpSSAOTexture->GetHeight());
@@ -389,8 +395,10 @@ void cRendererDeferred::RenderSSAO() {
     mpSSAOTemporalProgram->SetMatrixf(kTemporalVar_Projection, mpCurrentFrustum->GetProjectionMatrix());
     mpSSAOTemporalProgram->SetVec3f(kTemporalVar_UVToView0, 2 * R, -2 * B, 0);
     mpSSAOTemporalProgram->SetVec3f(kTemporalVar_UVToView1, -R, B, -f);
-    mpSSAOTemporalProgram->SetVec2f(kTemporalVar_ScreenSize, static_cast<float>(mpSSAOTemporalTexture->GetWidth()),
-                                    static_cast<float>(mpSSAOTemporalTexture->GetHeight()));
+    // The history texture may not have been made (its error is logged); the blend then reads none.
+    if (mpSSAOTemporalTexture)
+      mpSSAOTemporalProgram->SetVec2f(kTemporalVar_ScreenSize, static_cast<float>(mpSSAOTemporalTexture->GetWidth()),
+                                      static_cast<float>(mpSSAOTemporalTexture->GetHeight()));
     mpSSAOTemporalProgram->SetFloat(kTemporalVar_BlurAmount, std::clamp(fBlur, 0.0f, 1.0f));
     mpSSAOTemporalProgram->SetFloat(kTemporalVar_FarPlane, f);
   }

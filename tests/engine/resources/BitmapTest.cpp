@@ -244,6 +244,17 @@ TEST(BitmapTest, Clear_FillsWithTheRoundedColourInTheBitmapsFormat) {
   auto pLum = MakeCounting(cVector3l(3, 1, 1), ePixelFormat_LuminanceAlpha);
   pLum->Clear(cColor(0.2f, 1.f, 1.f, 0.6f), 0, 0);
   EXPECT_EQ(Bytes(*pLum), (tBytes{51, 153, 51, 153, 51, 153}));
+
+  // The image index picks the block: clearing image 1 leaves image 0 as it was.
+  cBitmap faces;
+  faces.SetUpData(2, 1);
+  for (int lImage = 0; lImage < 2; ++lImage) {
+    faces.CreateData(cVector3l(2, 1, 1), ePixelFormat_Alpha, lImage, 0);
+    faces.GetData(lImage, 0)->SetData(tBytes{7, 8}.data(), 2);
+  }
+  faces.Clear(cColor(0.f, 0.f, 0.f, 0.2f), 1, 0);
+  EXPECT_EQ(Bytes(faces, 0), (tBytes{7, 8}));
+  EXPECT_EQ(Bytes(faces, 1), (tBytes{51, 51}));
 }
 
 TEST(BitmapTest, Clear_LeavesCompressedAndTooSmallDataAlone) {
@@ -365,6 +376,54 @@ TEST(BitmapTest, Blit_ClipsOnTheRowAndSliceAxesToo) {
           const int lSrc = ((c.mvBoxSrc.z + z) * 3 + c.mvBoxSrc.y + y) * 3 + c.mvBoxSrc.x + x;
           vExpected[((c.mvBoxDest.z + z) * 3 + c.mvBoxDest.y + y) * 3 + c.mvBoxDest.x + x] =
               static_cast<unsigned char>(lSrc + 1);
+        }
+    EXPECT_EQ(Bytes(*pDest), vExpected) << c.msName;
+  }
+}
+
+// Each clipping rule measures against its own bitmap: the source's size for the source corner, the
+// size cut and the source end, the destination's for the destination corner and end. A 4 x 3 x 2
+// bitmap and a 6 x 5 x 3 one, each as source and as destination, so that a rule taking the other
+// bitmap's size gives another box. Each case names the box that must arrive (its corner in the
+// destination, its corner in the source and its extent); extent 0 means nothing is copied.
+TEST(BitmapTest, Blit_ClipsTheSourceBySourceSizesAndTheDestinationByItsOwn) {
+  const cVector3l vSmall(4, 3, 2), vLarge(6, 5, 3);
+  struct tCase {
+    const char* msName;
+    bool mbSmallSource;  // else the large bitmap is the source and the small one the destination
+    cVector3l mvDestPos, mvSize, mvSrcPos;
+    cVector3l mvBoxDest, mvBoxSrc, mvBoxSize;
+  };
+  const tCase vCases[] = {
+      {"destination corner past the source's size", true, {5, 4, 2}, {1, 1, 1}, {0, 0, 0},
+       {5, 4, 2}, {0, 0, 0}, {1, 1, 1}},
+      {"source corner at the source's end on x", true, {0, 0, 0}, {1, 1, 1}, {4, 0, 0}, {}, {}, {0, 0, 0}},
+      {"source corner at the source's end on y", true, {0, 0, 0}, {1, 1, 1}, {0, 3, 0}, {}, {}, {0, 0, 0}},
+      {"source corner at the source's end on z", true, {0, 0, 0}, {1, 1, 1}, {0, 0, 2}, {}, {}, {0, 0, 0}},
+      // Cut to (4, 3, 2) first, then by the part before the source.
+      {"oversize cut to the source", true, {0, 0, 0}, {10, 10, 10}, {-2, -1, -1}, {0, 0, 0}, {0, 0, 0}, {2, 2, 1}},
+      {"past the source's end", true, {1, 1, 1}, {4, 4, 4}, {2, 1, 1}, {1, 1, 1}, {2, 1, 1}, {2, 2, 1}},
+      {"destination corner at the destination's end on x", false, {4, 0, 0}, {1, 1, 1}, {0, 0, 0}, {}, {}, {0, 0, 0}},
+      {"destination corner at the destination's end on y", false, {0, 3, 0}, {1, 1, 1}, {0, 0, 0}, {}, {}, {0, 0, 0}},
+      {"destination corner at the destination's end on z", false, {0, 0, 2}, {1, 1, 1}, {0, 0, 0}, {}, {}, {0, 0, 0}},
+      {"past the destination's end", false, {2, 1, 1}, {6, 5, 3}, {0, 0, 0}, {2, 1, 1}, {0, 0, 0}, {2, 2, 1}},
+      // x: 6 cut to 5 by the source's end, then 4 by the column before the destination.
+      {"negative destination on a larger source", false, {-1, -2, -1}, {6, 5, 3}, {1, 0, 0},
+       {0, 0, 0}, {2, 2, 1}, {4, 3, 2}},
+  };
+  for (const tCase& c : vCases) {
+    const cVector3l vSrcSize = c.mbSmallSource ? vSmall : vLarge, vDestSize = c.mbSmallSource ? vLarge : vSmall;
+    auto pSrc = MakeCounting(vSrcSize, ePixelFormat_Luminance);
+    const int lDestPixels = vDestSize.x * vDestSize.y * vDestSize.z;
+    auto pDest = MakeBitmap(vDestSize, ePixelFormat_Luminance, tBytes(lDestPixels, 0));
+    pDest->Blit(pSrc.get(), c.mvDestPos, c.mvSize, c.mvSrcPos);
+    tBytes vExpected(lDestPixels, 0);
+    for (int z = 0; z < c.mvBoxSize.z; ++z)
+      for (int y = 0; y < c.mvBoxSize.y; ++y)
+        for (int x = 0; x < c.mvBoxSize.x; ++x) {
+          const int lSrc = ((c.mvBoxSrc.z + z) * vSrcSize.y + c.mvBoxSrc.y + y) * vSrcSize.x + c.mvBoxSrc.x + x;
+          const int lDest = ((c.mvBoxDest.z + z) * vDestSize.y + c.mvBoxDest.y + y) * vDestSize.x + c.mvBoxDest.x + x;
+          vExpected[lDest] = static_cast<unsigned char>(lSrc + 1);
         }
     EXPECT_EQ(Bytes(*pDest), vExpected) << c.msName;
   }
@@ -630,6 +689,11 @@ TEST(BitmapTest, Resize_BoxesSpanRowsAndSlices) {
       {{1, 1, 2}, {100, 60}, eBitmapResizeMode_Average, 80},
       {{1, 1, 2}, {100, 60}, eBitmapResizeMode_Minimum, 60},
       {{2, 1, 2}, {100, 200, 40, 80}, eBitmapResizeMode_Average, 25 + 50 + 10 + 20},
+      // Boxes of a different extent on each axis (4 x 2, 2 x 4, 1 x 2 x 4): only the whole box
+      // reaches the smallest byte, the last one.
+      {{4, 2, 1}, {9, 9, 9, 9, 9, 9, 9, 2}, eBitmapResizeMode_Minimum, 2},
+      {{2, 4, 1}, {9, 9, 9, 9, 9, 9, 9, 2}, eBitmapResizeMode_Minimum, 2},
+      {{1, 2, 4}, {9, 9, 9, 9, 9, 9, 9, 2}, eBitmapResizeMode_Minimum, 2},
   };
   for (const tCase& c : vCases) {
     auto pSrc = MakeBitmap(c.mvFrom, ePixelFormat_Alpha, c.mvBytes);

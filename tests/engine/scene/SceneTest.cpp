@@ -531,13 +531,17 @@ TEST(Scene, PostEffectsFadeTheToneMappingToTheHighestExposureAreaAroundTheCamera
   composite.AddPostEffect(&tone, 0);
   pViewport->SetPostEffectComposite(&composite);
   ASSERT_EQ(pViewport->GetToneMappingEffect(), &tone);
+  // Key and gamma start away from what the frame sets (the block's own gamma is 2.2 already).
+  auto* pParams = static_cast<cPostEffectParams_ToneMapping*>(tone.GetTypeSpecificParams());
+  ASSERT_NE(pParams, nullptr);
+  pParams->mfKey = 0.9f;
+  pParams->mfGammaCorrection = 1.0f;
 
   // Outside every area: the world's values, and no window.
   pScene->Render(0.016f, eSceneRenderFlag_All);
   EXPECT_EQ(tone.GetExposureDst(), 1.25f);
   EXPECT_EQ(tone.GetWhiteCutDst(), 4.5f);
   EXPECT_EQ(tone.GetTransitionTime(), 2.0f);
-  auto* pParams = static_cast<cPostEffectParams_ToneMapping*>(tone.GetTypeSpecificParams());
   EXPECT_FLOAT_EQ(pParams->mfKey, 0.3f);
   EXPECT_FLOAT_EQ(pParams->mfGammaCorrection, 2.2f);
 

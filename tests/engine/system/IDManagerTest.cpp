@@ -155,6 +155,13 @@ TEST(IDManager, SpacesBeyondTheCountAndTheEmptyValueAreRefused) {
   EXPECT_TRUE(ids.RemoveID(tID(2, 9, 3)));
   EXPECT_EQ(ids.GetObject(tID(2, 9, 3)), &lEmpty);
   EXPECT_EQ(ids.GetObjectNum(2), 0);
+  // Placing and removing read the space from the low byte too.
+  ASSERT_TRUE(ids.AddObjectAt(Obj(2), tID(256 + 3, 9, 0)));
+  EXPECT_EQ(ids.GetObject(tID(3, 9, 0)), Obj(2));
+  EXPECT_EQ(ids.GetObjectNum(3), 1);
+  EXPECT_TRUE(ids.RemoveID(tID(512 + 3, 9, 0)));
+  EXPECT_EQ(ids.GetObject(tID(3, 9, 0)), &lEmpty);
+  EXPECT_EQ(ids.GetObjectNum(3), 0);
 }
 
 // A free slot's unique number is 0xFFFFFFFF, so an id naming a free slot with that number

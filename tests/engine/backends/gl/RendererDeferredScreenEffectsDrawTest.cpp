@@ -7,13 +7,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/backends/gl/FrameBufferGL.h"
 #include "engine/backends/gl/GLSLProgram.h"
+#include "engine/backends/gl/GLSLShaderParser.h"
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
+#include "engine/backends/gl/SDLTexture.h"
 #include "engine/backends/sdl/LowLevelResourcesSDL.h"
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/GpuProgram.h"
@@ -74,6 +78,12 @@ class cNoFloatDevice : public cLowLevelGraphicsSDL {
   }
 };
 
+class cStoragelessTexture : public cSDLTexture {
+ public:
+  using cSDLTexture::cSDLTexture;
+  bool CreateFromRawData(const cVector3l&, ePixelFormat, const unsigned char*) override { return false; }
+};
+
 // The device, keeping for each full-screen quad the frame buffer it went into, the program in use
 // and the textures the renderer last put on units 0 and 1.
 class cQuadRecordingDevice : public cLowLevelGraphicsSDL {
@@ -126,7 +136,13 @@ class cQuadRecordingDevice : public cLowLevelGraphicsSDL {
                        {filterOf(mvUnits[0]), filterOf(mvUnits[1]), filterOf(mvUnits[2])}});
     cLowLevelGraphicsSDL::DrawQuadRectUVColor(avPos, avSize, avMinUV, avMaxUV, aCol);
   }
+  // A texture of the refused name is made but gets no storage, as when the driver is out of memory.
+  iTexture* CreateTexture(const tString& asName, eTextureType aType, eTextureUsage aUsage) override {
+    if (!msRefusedTexture.empty() && asName == msRefusedTexture) return new cStoragelessTexture(asName, aType, aUsage, this);
+    return cLowLevelGraphicsSDL::CreateTexture(asName, aType, aUsage);
+  }
   iTexture* GetUnit(unsigned int alUnit) const { return alUnit < kUnits ? mvUnits[alUnit] : nullptr; }
+  std::string msRefusedTexture;
   std::vector<tQuad> mvQuads;
   std::vector<tStateChange> mvStateChanges;
   // Only the textures of this list are noted when put on a unit; none when it is empty.
@@ -355,6 +371,7 @@ TEST_F(ScreenEffectsDrawTest, ProgramsBuildAndSSAOOnlyBehindItsSwitch) {
       EXPECT_EQ(t.mpTexture->GetName(), t.msName);
       EXPECT_EQ(t.mpTexture->GetPixelFormat(), t.mFormat) << t.msName;
       EXPECT_EQ(t.mpTexture->GetWrapS(), eTextureWrap_ClampToEdge) << t.msName;
+      EXPECT_EQ(t.mpTexture->GetWrapT(), eTextureWrap_ClampToEdge) << t.msName;
       EXPECT_EQ(t.mpTexture->GetFilter(), eTextureFilter_Nearest) << t.msName;
       EXPECT_FALSE(t.mpTexture->GetCreationFlag()) << t.msName << " is not sRGB";
     }
@@ -2045,6 +2062,60 @@ TEST(ScreenEffectsQuadsTest, AMissingSSAOProgramLeavesOutItsDrawsAndTheOcclusion
   cRendererDeferred::mbSSAOLoaded = false;
 }
 
+// A buffer of the pass that could not be made (its error logged): without the occlusion buffer
+// the pass is off; without another only the draws into or from it are left out, and no draw of the
+// pass goes to the screen instead. Of the nine draws: three down-samplings into the depth mips,
+// the occlusion, two into the blur buffer and one into the history.
+TEST(ScreenEffectsQuadsTest, ATextureThePassCouldNotMakeLeavesOutItsDrawsAndNeverDrawsOnTheScreen) {
+  struct tCase {
+    const char* msTexture;
+    int mlDraws;
+  };
+  const tCase vCases[] = {{"SSAO", 0}, {"SSAOBlur1", 7}, {"SSAOTemoral", 8}, {"SSAOMip", 6}};
+  // One device for every case (a second device in one process reloads the driver); the graphics
+  // module's own renderer is made before the switch, with no occlusion buffers to refuse.
+  test::cCoreGraphicsDevice<cQuadRecordingDevice> device(kWidth, kHeight, "ssao without a texture");
+  cRendererDeferred::mbSSAOLoaded = true;
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msTexture);
+    device.mpDevice->msRefusedTexture = c.msTexture;
+    cOpenDeferred renderer(device.mpGraphics.get(), device.mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    {
+      // The buffers are made again for the render size.
+      test::cLogCapture log;
+      ASSERT_TRUE(renderer.LoadRendererData());
+      EXPECT_EQ(log.CountContaining(std::string("Could not create texture '") + c.msTexture + "'"), 1);
+    }
+    cQuadFrame frame(device);
+    auto& [world, frustum, target] = frame;
+    std::vector<GLint> vPrograms;
+    for (iGpuProgram* pProgram :
+         {renderer.mpSSAORenderProgram, renderer.mpSSAODepthDownsampleProgram, renderer.mpSSAOBlurHoriProgram,
+          renderer.mpSSAOBlurVerticalProgram, renderer.mpSSAOTemporalProgram}) {
+      ASSERT_NE(pProgram, nullptr);
+      vPrograms.push_back(ProgramHandle(pProgram));
+    }
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    for (int lFrame = 0; lFrame < 2; ++lFrame) {
+      device.mpDevice->mvQuads.clear();
+      renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+      device.mpDevice->FlushRendering();
+      int lDraws = 0;
+      for (const cQuadRecordingDevice::tQuad& q : device.mpDevice->mvQuads) {
+        if (std::find(vPrograms.begin(), vPrograms.end(), q.mlProgram) == vPrograms.end()) continue;
+        ++lDraws;
+        EXPECT_NE(q.mpTarget, nullptr) << "a draw of the pass on the screen";
+      }
+      EXPECT_EQ(lDraws, c.mlDraws) << "frame " << lFrame;
+    }
+    renderer.DestroyData();
+  }
+  device.mpDevice->msRefusedTexture.clear();
+  cRendererDeferred::mbSSAOLoaded = false;
+}
+
 // The depth of field's and the local reflection's draws one by one, in order: which buffer each
 // fills, with which program, reading which textures. The focus goes from the lit image and the
 // depth into the first temporary buffer, the blur across into the second with the Gaussian table
@@ -2336,6 +2407,72 @@ TEST(ScreenEffectsDefinesTest, EachDepthOfFieldAndLocalReflectionProgramGetsItsD
   }
   cRendererDeferred::mlDOFNumSamples = 8;
   cRendererDeferred::mbLocalReflectionLoaded = false;
+}
+
+// The shader parser of a device that notes, for each file it is given, the variables it is given
+// with (name=value, in name order). Equal translated sources share one cached shader, so the
+// cache alone cannot tell a define the shipped file does not read from none at all.
+std::map<std::string, std::set<std::string>> gmapParsedDefines;
+
+class cNotingParser : public cGLSLShaderParser {
+ public:
+  using cGLSLShaderParser::cGLSLShaderParser;
+  bool CopySource(eGpuShaderType aType, const tString& asInput, tString& asOutput, cPrepParserVarContainer* apVars,
+                  const tWString& asPath) override {
+    std::string sDefines;
+    if (apVars)
+      for (const auto& [sName, sValue] : apVars->GetVars()) sDefines += (sDefines.empty() ? "" : "|") + sName + "=" + sValue;
+    gmapParsedDefines[cString::To8Char(cString::GetFileNameW(asPath))].insert(sDefines);
+    return cGLSLShaderParser::CopySource(aType, asInput, asOutput, apVars, asPath);
+  }
+};
+
+class cNotingParserDevice : public cLowLevelGraphicsSDL {
+ public:
+  iGpuShaderParser* CreateGpuShaderParser() override { return new cNotingParser(this); }
+};
+
+// The defines each SSAO, depth-unpacking and glare program is built with: at divisor 1 no down-
+// or up-sampling define; at divisor 2 both, with "kMaxLod" one below the mip levels of the smaller
+// chain (160 x 120 / 2 = 80 x 60, rounded 64 x 64: 2 levels). No colour-space define is added to
+// any of them. One device for both divisors (a second device in one process reloads the driver):
+// the programs that do not depend on the divisor are parsed once, the two that do once each.
+TEST(ScreenEffectsDefinesTest, EachSSAOProgramGetsItsDefinesForTheDivisor) {
+  gmapParsedDefines.clear();
+  cRendererDeferred::mbSSAOLoaded = true;
+  {
+    test::cCoreGraphicsDevice<cNotingParserDevice> device(kWidth, kHeight, "ssao defines");
+    for (int lDiv : {1, 2}) {
+      SCOPED_TRACE("divisor " + std::to_string(lDiv));
+      cRendererDeferred::mlSSAOBufferSizeDiv = lDiv;
+      cOpenDeferred renderer(device.mpGraphics.get(), device.mpResources.get(), nullptr);
+      ASSERT_TRUE(renderer.LoadData());
+      ASSERT_TRUE(renderer.LoadRendererData());
+      ASSERT_TRUE(cRendererDeferred::mbSSAOLoaded);
+      for (iGpuProgram* pProgram :
+           {renderer.mpUnpackDepthProgram, renderer.mpSSAODepthDownsampleProgram, renderer.mpSSAOBlurHoriProgram,
+            renderer.mpSSAOBlurVerticalProgram, renderer.mpSSAOUpsampleProgram, renderer.mpSSAOTemporalProgram,
+            renderer.mpSSAORenderProgram, renderer.mpGlareProgram})
+        EXPECT_NE(pProgram, nullptr);
+      renderer.DestroyData();
+    }
+  }
+  cRendererDeferred::mlSSAOBufferSizeDiv = 1;
+  cRendererDeferred::mbSSAOLoaded = false;
+  using tSets = std::set<std::string>;
+  // Files only these programs use: exactly these sets.
+  EXPECT_EQ(gmapParsedDefines["deferred_ssao_depth_downsample_frag.vksl"],
+            tSets{"SSAO_VERSION_050=|UseRotatedGrid=|UseUnpackNormal=|UseUv="});
+  EXPECT_EQ(gmapParsedDefines["deferred_ssao_blur_frag.vksl"], (tSets{"SSAO_VERSION_050=", "SSAO_VERSION_050=|UseHorizontal="}));
+  EXPECT_EQ(gmapParsedDefines["deferred_ssao_upsample_frag.vksl"],
+            (tSets{"SSAO_VERSION_050=|UseTemporal=", "SSAO_VERSION_050=|UseTemporal=|UseUpsample="}));
+  EXPECT_EQ(gmapParsedDefines["deferred_ssao_temporal_frag.vksl"], tSets{"SSAO_VERSION_050="});
+  EXPECT_EQ(gmapParsedDefines["deferred_ssao_render_frag.vksl"],
+            (tSets{"SSAO_VERSION_050=|kMaxLod=2|kNumSamples=12", "SSAO_VERSION_050=|UseDownsample=|kMaxLod=1|kNumSamples=12"}));
+  // Files other programs share: these sets among theirs.
+  EXPECT_EQ(gmapParsedDefines["deferred_unpack_depth_frag.vksl"].count("UseUv="), 1u);
+  EXPECT_EQ(gmapParsedDefines["deferred_base_frag.vksl"].count("UseColor=|UseDiffuse=|UseUv="), 1u)
+      << ::testing::PrintToString(gmapParsedDefines["deferred_base_frag.vksl"]);
 }
 
 // Without float textures the switched-on SSAO is switched off with a warning, before any of its
