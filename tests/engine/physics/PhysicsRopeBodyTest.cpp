@@ -78,6 +78,31 @@ TEST(PhysicsRopeBodyTest, TheEndBodyIsPulledTowardsItsParticleByThePidOutputTime
   ExpectNear(body.mvTorques[2], cVector3f(0, -300, 0));
 }
 
+// The strength is the controller's proportional gain: half the strength, half the pull.
+TEST(PhysicsRopeBodyTest, TheStrengthSetsThePullAndABodyAttachedInsteadIsLetGo) {
+  cRecordingBody first, second;
+  cRope rope(cVector3f(0, 0, 0), cVector3f(0, 0, 4));
+  rope.SetTotalLength(3);
+  rope.SetStrength(50);
+  first.SetPosition(cVector3f(0, 0, 4));
+  rope.SetAttachedEndBody(&first);
+  EXPECT_EQ(first.GetAttachedContainers().size(), 1u);
+  rope.Update(0.1f);
+  ASSERT_EQ(first.mvForces.size(), 1u);
+  ExpectNear(first.mvForces[0], cVector3f(0, 0, -100));  // 50 * -1, times the mass 2
+
+  // Another body at the same end takes the rope off the first one's list.
+  second.SetPosition(cVector3f(0, 0, 4));
+  rope.SetAttachedEndBody(&second);
+  EXPECT_TRUE(first.GetAttachedContainers().empty());
+  ASSERT_EQ(second.GetAttachedContainers().size(), 1u);
+  EXPECT_EQ(second.GetAttachedContainers()[0], &rope);
+  EXPECT_EQ(rope.GetAttachedEndBody(), &second);
+  rope.Update(0.1f);
+  EXPECT_EQ(first.mvForces.size(), 1u);
+  EXPECT_EQ(second.mvForces.size(), 1u);
+}
+
 TEST(PhysicsRopeBodyTest, WithPhysicsOffTheFreeParticlesStayButTheEndFollowsItsBodyAndTheMotorRuns) {
   cRecordingBody body;
   cRope rope(cVector3f(0, 0, 0), cVector3f(0, 0, 4));

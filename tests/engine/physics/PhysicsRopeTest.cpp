@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -294,6 +295,198 @@ TEST(PhysicsRopeTest, DebugDrawingShowsEveryParticleAndTheSegmentsBetweenThem) {
     EXPECT_EQ(device.mvLines[i].mvEnd, cVector3f(0, 0, static_cast<float>(i + 1)));
     EXPECT_EQ(device.mvLines[i].mColor, cColor(1, 1, 1, 1));
   }
+}
+
+std::vector<tString> MemberNames(iScriptableBaseClass& aObject) {
+  tMemberVarInfoList lstVars;
+  aObject.AddScriptableMemberVars(lstVars, 0);
+  std::vector<tString> vNames;
+  for (const cMemberVarInfo& var : lstVars) vNames.push_back(var.msName);
+  return vNames;
+}
+
+TEST(PhysicsRopeTest, ANewRopeHasItsDefaultsAndSavesItsLengthsAfterTheContainer) {
+  cRope rope(nullptr, cVector3f(0, 0, 0), cVector3f(0, 6, 8));
+  EXPECT_EQ(rope.GetScriptableClassName(), "iPhysicsRope");
+  EXPECT_TRUE(rope.GetPhysicsActive());
+  EXPECT_FALSE(rope.GetCollideAttachments());
+  EXPECT_EQ(rope.GetAttachedStartBody(), nullptr);
+  EXPECT_EQ(rope.GetAttachedEndBody(), nullptr);
+  EXPECT_EQ(rope.GetTotalLength(), 10);
+  EXPECT_EQ(rope.GetMinTotalLength(), 10);
+  EXPECT_EQ(rope.GetMaxTotalLength(), 10);
+  EXPECT_EQ(rope.GetSegmentLength(), 0);
+  EXPECT_EQ(rope.GetFirstSegmentLength(), 10);
+  EXPECT_EQ(rope.GetMaxIterations(), 3);
+  EXPECT_EQ(rope.GetStrength(), 100);
+  EXPECT_EQ(rope.GetStiffness(), 1);
+  EXPECT_EQ(rope.GetEndParticle()->GetPosition(), cVector3f(0, 6, 8));
+  EXPECT_EQ(rope.GetEndParticle()->GetPrevPosition(), cVector3f(0, 6, 8));
+  EXPECT_EQ(MemberNames(rope),
+            (std::vector<tString>{"msName", "mlUniqueID", "mbCollide", "mvGravityForce", "mfDamping", "mfDampingMul",
+                                  "mfParticleRadius", "mfSlideAmount", "mfTotalLength", "mfMinTotalLength",
+                                  "mfMaxTotalLength", "mfSegmentLength", "mbAutoMoveActive", "mfAutoMoveAcc",
+                                  "mfAutoMoveMaxSpeed", "mfAutoMoveSpeed"}));
+
+  // The bounds bind only the automatic move: the total length is set past them as asked.
+  rope.SetMinTotalLength(4);
+  rope.SetMaxTotalLength(12);
+  rope.SetTotalLength(20);
+  EXPECT_EQ(rope.GetTotalLength(), 20);
+  rope.SetTotalLength(11);
+  RegisterScriptClassInfo("cVerletParticle");
+  cScriptClassInfo* pInfo = RegisterScriptClassInfo("iPhysicsRope");
+  cSavedClassData data("rope", "iPhysicsRope", 0, "");
+  pInfo->Save(&rope, &data);
+  cRope loaded(nullptr, cVector3f(0, 0, 0), cVector3f(0, 0, 1));
+  pInfo->Load(&loaded, &data);
+  EXPECT_EQ(loaded.GetTotalLength(), 11);
+  EXPECT_EQ(loaded.GetMinTotalLength(), 4);
+  EXPECT_EQ(loaded.GetMaxTotalLength(), 12);
+}
+
+TEST(PhysicsRopeTest, NewLengthsWakeTheRopeAndItGrowsAndShrinksNextToItsStart) {
+  cRope rope(nullptr, cVector3f(0, 0, 0), cVector3f(0, 0, 10));
+  rope.SetGravityForce(cVector3f(0, 0, 0));
+  rope.SetSegmentLength(1);
+  ASSERT_EQ(rope.GetParticleNum(), 11);
+  // The same lengths again change nothing and leave it asleep; a new one wakes it.
+  rope.SetSleeping(true);
+  rope.SetSegmentLength(1);
+  rope.SetTotalLength(10);
+  EXPECT_TRUE(rope.GetSleeping());
+  rope.SetTotalLength(9.5f);
+  EXPECT_FALSE(rope.GetSleeping());
+  EXPECT_EQ(rope.GetParticleNum(), 11);
+  rope.SetSleeping(true);
+  rope.SetSegmentLength(0.5f);
+  EXPECT_FALSE(rope.GetSleeping());
+  rope.SetSegmentLength(1);
+  rope.SetTotalLength(10);
+
+  // Once stepped, the particles are kept: mark each inner one by its x.
+  rope.Update(kStep);
+  for (int i = 1; i < 10; ++i) rope.GetParticle(i)->SetPosition(cVector3f(0.01f * i, 0, static_cast<float>(i)), true);
+  // 8.5: one particle fewer, the one next to the start.
+  rope.SetTotalLength(8.5f);
+  ASSERT_EQ(rope.GetParticleNum(), 10);
+  for (int i = 1; i < 9; ++i) EXPECT_FLOAT_EQ(rope.GetParticle(i)->GetPosition().x, 0.01f * (i + 1)) << i;
+  EXPECT_EQ(rope.GetEndParticle()->GetPosition(), cVector3f(0, 0, 10));
+  // 10.5: two more, at rest with inverse mass 1 on the line towards the old second particle, a
+  // first segment (0.5) and then a whole one from the start.
+  rope.SetTotalLength(10.5f);
+  ASSERT_EQ(rope.GetParticleNum(), 12);
+  const cVector3f vDir = cVector3f(0.02f, 0, 2) * (1 / cVector3f(0.02f, 0, 2).Length());
+  const float kU[] = {0.5f, 1.5f};
+  for (int i = 1; i <= 2; ++i) {
+    const cVerletParticle* p = rope.GetParticle(i);
+    const cVector3f vWanted = vDir * kU[i - 1];
+    EXPECT_NEAR((p->GetPosition() - vWanted).Length(), 0, 1e-5f) << i;
+    EXPECT_EQ(p->GetPrevPosition(), p->GetPosition()) << i;
+    EXPECT_EQ(p->GetInvMass(), 1) << i;
+  }
+  for (int i = 3; i < 11; ++i) EXPECT_FLOAT_EQ(rope.GetParticle(i)->GetPosition().x, 0.01f * (i - 1)) << i;
+
+  // Before its first step the same change starts again from the straight line.
+  cRope fresh(nullptr, cVector3f(0, 0, 0), cVector3f(0, 0, 10));
+  fresh.SetSegmentLength(1);
+  fresh.GetParticle(5)->SetPosition(cVector3f(3, 0, 5), true);
+  fresh.SetTotalLength(10.5f);
+  ASSERT_EQ(fresh.GetParticleNum(), 12);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(fresh.GetParticle(i)->GetPosition().x, 0) << i;
+}
+
+// A world whose rays hit nothing, recording where each started.
+class cCountingWorld : public test::cTestPhysicsWorld {
+ public:
+  void CastRay(iPhysicsRayCallback*, const cVector3f& avOrigin, const cVector3f&, bool, bool, bool, bool,
+               int) override {
+    mvOrigins.push_back(avOrigin);
+  }
+  std::vector<cVector3f> mvOrigins;
+};
+
+TEST(PhysicsRopeTest, TheEndsAndTheirBodiesStayOutOfTheRopesCollisionsUnlessAsked) {
+  test::cTestPhysicsBody start(1, "start"), end(1, "end"), other(1, "other");
+  cCountingWorld world;
+  {
+    cRope rope(&world, cVector3f(0, 0, 0), cVector3f(0, 0, 4));
+    rope.SetSegmentLength(1);
+    ASSERT_EQ(rope.GetParticleNum(), 5);
+    rope.SetAttachedStartBody(&start);
+    rope.SetAttachedEndBody(&end);
+    EXPECT_FALSE(rope.CanCollideWithBody(&start));
+    EXPECT_FALSE(rope.CanCollideWithBody(&end));
+    EXPECT_TRUE(rope.CanCollideWithBody(&other));
+    rope.SetCollideAttachments(true);
+    EXPECT_TRUE(rope.CanCollideWithBody(&start));
+    EXPECT_TRUE(rope.CanCollideWithBody(&end));
+    rope.SetCollideAttachments(false);
+
+    // Every particle came down by 1 since its previous position; the segments hold.
+    rope.SetParticleRadius(0.2f);
+    for (int i = 0; i < 5; ++i) rope.GetParticle(i)->SetPrevPosition(cVector3f(0, 1, static_cast<float>(i)));
+    rope.UpdateConstraints();
+    EXPECT_TRUE(world.mvOrigins.empty()) << "a rope does not collide until told to";
+    rope.SetCollide(true);
+    rope.UpdateConstraints();
+    // From each inner particle's previous position, a radius behind it.
+    ASSERT_EQ(world.mvOrigins.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(world.mvOrigins[i], cVector3f(0, 1.2f, static_cast<float>(i + 1))) << i;
+    // With the attachments the last one tests too; the immovable first never does.
+    world.mvOrigins.clear();
+    rope.SetCollideAttachments(true);
+    rope.UpdateConstraints();
+    ASSERT_EQ(world.mvOrigins.size(), 4u);
+    EXPECT_EQ(world.mvOrigins.back(), cVector3f(0, 1.2f, 4));
+    EXPECT_EQ(world.mvOrigins.front(), cVector3f(0, 1.2f, 1));
+  }
+  // The rope's end took it off both bodies.
+  EXPECT_TRUE(start.GetAttachedContainers().empty());
+  EXPECT_TRUE(end.GetAttachedContainers().empty());
+}
+
+TEST(PhysicsRopeTest, EachStepRunsTheConstraintPassAsOftenAsTheIterationsSayFirstSegmentFirst) {
+  // One free particle 1 from a fixed one, falling 10 for 0.1 s: 0.1 down, then pulled back to 1.
+  const struct {
+    int mlIterations;
+    float mfY, mfZ;
+  } kCases[] = {{0, -0.1f, 1}, {1, -0.1f / std::sqrt(1.01f), 1 / std::sqrt(1.01f)}};
+  for (const auto& c : kCases) {
+    cRope rope(nullptr, cVector3f(0, 0, 0), cVector3f(0, 0, 1));
+    rope.SetGravityForce(cVector3f(0, -10, 0));
+    rope.SetDamping(0);
+    rope.SetMaxIterations(c.mlIterations);
+    rope.Update(0.1f);
+    EXPECT_NEAR(rope.GetEndParticle()->GetPosition().y, c.mfY, 1e-5f) << c.mlIterations;
+    EXPECT_NEAR(rope.GetEndParticle()->GetPosition().z, c.mfZ, 1e-5f) << c.mlIterations;
+  }
+
+  // Rebuilt before its first step from the straight line: 0, 0.5, 1.5 ... 8.5 and the end at 10,
+  // a first segment of 0.5. One pass, worked out along z with the three-argument constraint,
+  // segment by segment from the start; the first would move were it given a whole segment.
+  cRope rope(nullptr, cVector3f(0, 0, 0), cVector3f(0, 0, 10));
+  rope.SetGravityForce(cVector3f(0, 0, 0));
+  rope.SetSegmentLength(1);
+  rope.SetTotalLength(9.5f);
+  ASSERT_EQ(rope.GetParticleNum(), 11);
+  ASSERT_NEAR(rope.GetFirstSegmentLength(), 0.5f, 1e-5f);
+  rope.SetMaxIterations(1);
+  std::vector<double> vZ, vW;
+  for (int i = 0; i < 11; ++i) {
+    vZ.push_back(rope.GetParticle(i)->GetPosition().z);
+    vW.push_back(rope.GetParticle(i)->GetInvMass());
+  }
+  for (int i = 1; i < 11; ++i) {
+    const double fD = vZ[i] - vZ[i - 1], fLength = i == 1 ? 0.5 : 1.0;
+    const double fK = (std::fabs(fD) - fLength) / (std::max(vW[i - 1] + vW[i], 1e-4) * std::fabs(fD));
+    vZ[i - 1] += fD * fK * vW[i - 1];
+    vZ[i] -= fD * fK * vW[i];
+  }
+  rope.Update(kStep);
+  for (int i = 0; i < 11; ++i) EXPECT_NEAR(rope.GetParticle(i)->GetPosition().z, vZ[i], 1e-5) << i;
+  // The last segment came out 1.5 long: the pass moved the end towards the rest.
+  EXPECT_LT(rope.GetEndParticle()->GetPosition().z, 10);
 }
 
 // ---- In a real world ----

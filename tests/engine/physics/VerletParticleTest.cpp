@@ -10,6 +10,7 @@
 
 #include "engine/system/SavedClassData.h"
 #include "engine/system/ScriptClassInfo.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestPhysics.h"
 
 namespace vyke {
@@ -18,9 +19,10 @@ namespace {
 // A world whose rays hit the plane y = 0 from above, with the normal (0, 1, 0).
 class cFloorWorld : public test::cTestPhysicsWorld {
  public:
-  void CastRay(iPhysicsRayCallback* apCallback, const cVector3f& avOrigin, const cVector3f& avEnd, bool, bool, bool,
-               bool, int) override {
+  void CastRay(iPhysicsRayCallback* apCallback, const cVector3f& avOrigin, const cVector3f& avEnd, bool abCalcDist,
+               bool abCalcNormal, bool abCalcPoint, bool abUsePrefilter, int) override {
     mvCasts.push_back({avOrigin, avEnd});
+    mvFlags.push_back({abCalcDist, abCalcNormal, abCalcPoint, abUsePrefilter});
     if (avOrigin.y < 0 || avEnd.y > 0) return;
     const float fT = avOrigin.y / (avOrigin.y - avEnd.y);
     cPhysicsRayParams params;
@@ -31,6 +33,7 @@ class cFloorWorld : public test::cTestPhysicsWorld {
     apCallback->OnIntersect(nullptr, &params);
   }
   std::vector<std::pair<cVector3f, cVector3f>> mvCasts;
+  std::vector<std::vector<bool>> mvFlags;
 };
 
 class cContainer : public iVerletParticleContainer {
@@ -42,11 +45,18 @@ class cContainer : public iVerletParticleContainer {
     return &mvParticles.back();
   }
   void RemoveAttachedBody(iPhysicsBody*, bool) override {}
-  bool CanCollideWithBody(iPhysicsBody*) override { return true; }
+  bool CanCollideWithBody(iPhysicsBody* apBody) override {
+    mvAsked.push_back(apBody);
+    return mbCanCollide;
+  }
   bool CanSleep() override { return mbCanSleep; }
-  bool NeedsWakeUp() override { return false; }
+  bool NeedsWakeUp() override { return mbNeedsWakeUp; }
   void OnSleepingChanged(bool abSleeping) override { mvSleepChanges.push_back(abSleeping); }
+  cVerletParticleRayCallback* RayCallback() const { return GetRayCallback(); }
   bool mbCanSleep = true;
+  bool mbCanCollide = true;
+  bool mbNeedsWakeUp = false;
+  std::vector<iPhysicsBody*> mvAsked;
   std::vector<bool> mvSleepChanges;
 };
 
@@ -150,6 +160,9 @@ TEST_F(VerletParticleTest, CollisionPutsTheParticleInFrontOfTheHitAndSlidesItAlo
   // The previous position is the new one plus the normal times |move| * slide (2 * 0.3).
   ExpectNear(pPart->GetPrevPosition(), cVector3f(0, 0.7f, 0));
 
+  // Distance, normal and point are asked for, through the prefilter.
+  EXPECT_EQ(mWorld.mvFlags[0], (std::vector<bool>{true, true, true, true}));
+
   // No movement: no ray. Collision off: no ray.
   mContainer.UpdateParticleCollisionConstraint(pPart, pPart->GetPosition(), 0.1f);
   mContainer.SetCollide(false);
@@ -227,6 +240,229 @@ TEST_F(VerletParticleTest, LoadingFillsTheParticlesThereAreAndKeepsTheirCount) {
   EXPECT_EQ(mContainer.GetDamping(), 0.25f);
   EXPECT_FALSE(mContainer.GetSleeping()) << "loading wakes";
   EXPECT_EQ(mContainer.GetParticle(2), nullptr);
+}
+
+std::vector<tString> MemberNames(iScriptableBaseClass& aObject) {
+  tMemberVarInfoList lstVars;
+  aObject.AddScriptableMemberVars(lstVars, 0);
+  std::vector<tString> vNames;
+  for (const cMemberVarInfo& var : lstVars) vNames.push_back(var.msName);
+  return vNames;
+}
+
+TEST_F(VerletParticleTest, ParticlesAndContainersStartWithTheirDefaultsAndListTheirSavedMembers) {
+  const cVerletParticle empty;
+  EXPECT_EQ(empty.GetScriptableClassName(), "cVerletParticle");
+  EXPECT_EQ(empty.GetPosition(), cVector3f(0, 0, 0));
+  EXPECT_EQ(empty.GetPrevPosition(), cVector3f(0, 0, 0));
+  EXPECT_EQ(empty.GetForce(), cVector3f(0, 0, 0));
+  EXPECT_EQ(empty.GetInvMass(), 1.0f);
+  cVerletParticle placed(&mContainer, cVector3f(1, 2, 3), 0.25f);
+  EXPECT_EQ(placed.GetPosition(), cVector3f(1, 2, 3));
+  EXPECT_EQ(placed.GetPrevPosition(), cVector3f(1, 2, 3));  // at rest
+  EXPECT_EQ(placed.GetForce(), cVector3f(0, 0, 0));
+  EXPECT_EQ(placed.GetInvMass(), 0.25f);
+  // Held by value: a copy takes every field, the force too.
+  placed.AddForce(cVector3f(0, 1, 0));
+  placed.AddForce(cVector3f(0, 2, 0));
+  placed.SetSmoothPosition(cVector3f(7, 7, 7));
+  const cVerletParticle copy = placed;
+  EXPECT_EQ(copy.GetForce(), cVector3f(0, 3, 0));
+  EXPECT_EQ(copy.GetSmoothPosition(), cVector3f(7, 7, 7));
+  EXPECT_EQ(copy.GetPosition(), cVector3f(1, 2, 3));
+  EXPECT_EQ(MemberNames(placed),
+            (std::vector<tString>{"mvPosition", "mvPrevPosition", "mvSmoothPosition", "mfInvMass"}));
+
+  EXPECT_EQ(mContainer.GetScriptableClassName(), "iVerletParticleContainer");
+  EXPECT_EQ(mContainer.GetName(), "c");
+  EXPECT_EQ(mContainer.GetPhysicsWorld(), &mWorld);
+  EXPECT_EQ(mContainer.GetUniqueID(), -1);
+  EXPECT_TRUE(mContainer.GetCollide());
+  EXPECT_FALSE(mContainer.GetSleeping());
+  EXPECT_FLOAT_EQ(mContainer.GetDamping(), 0.001f);
+  EXPECT_FLOAT_EQ(mContainer.GetParticleRadius(), 0.05f);
+  EXPECT_FLOAT_EQ(mContainer.GetSlideAmount(), 0.3f);
+  EXPECT_EQ(mContainer.GetUpdateCount(), 0);
+  EXPECT_EQ(mContainer.GetParticleNum(), 0);
+  EXPECT_FLOAT_EQ(iVerletParticleContainer::kMinTimeBeforeSleep, 1.0f / 3.0f);
+  EXPECT_FLOAT_EQ(iVerletParticleContainer::kSleepMoveSqrThreshold, 2.25e-6f);
+  EXPECT_EQ(iVerletParticleContainer::kSleepCountNeeded, 3);
+  mContainer.IncUpdateCount();
+  EXPECT_EQ(mContainer.GetUpdateCount(), 1);
+  EXPECT_EQ(MemberNames(mContainer),
+            (std::vector<tString>{"msName", "mlUniqueID", "mbCollide", "mvGravityForce", "mfDamping", "mfDampingMul",
+                                  "mfParticleRadius", "mfSlideAmount"}));
+}
+
+// A body with a fixed velocity everywhere.
+class cMovingBody : public test::cTestPhysicsBody {
+ public:
+  cMovingBody() : test::cTestPhysicsBody(1, "moving") {}
+  cVector3f GetLinearVelocity() const override { return cVector3f(2, 0, 0); }
+};
+
+TEST_F(VerletParticleTest, TheRayCallbackKeepsTheNearestOfAllHitsAndAsksTheContainerFirst) {
+  cVerletParticleRayCallback* pCallback = mContainer.RayCallback();
+  ASSERT_NE(pCallback, nullptr);
+  cMovingBody body;
+  // A body that does not collide is never offered to the container; one that does is its call.
+  body.SetCollide(false);
+  EXPECT_FALSE(pCallback->BeforeIntersect(&body));
+  EXPECT_TRUE(mContainer.mvAsked.empty());
+  body.SetCollide(true);
+  EXPECT_TRUE(pCallback->BeforeIntersect(&body));
+  mContainer.mbCanCollide = false;
+  EXPECT_FALSE(pCallback->BeforeIntersect(&body));
+  EXPECT_EQ(mContainer.mvAsked, (std::vector<iPhysicsBody*>{&body, &body}));
+
+  pCallback->Reset();
+  EXPECT_FALSE(pCallback->mbHit);
+  EXPECT_EQ(pCallback->mfMinDist, 9999999.0f);
+  struct cHit {
+    float mfDist;
+    cVector3f mvPoint, mvNormal;
+  };
+  // The nearest is the second; the third is farther and changes nothing; every hit says go on.
+  const cHit vHits[] = {{3, cVector3f(0, 3, 0), cVector3f(0, 1, 0)},
+                        {1, cVector3f(0, 1, 0), cVector3f(1, 0, 0)},
+                        {2, cVector3f(0, 2, 0), cVector3f(0, 0, 1)}};
+  for (const cHit& hit : vHits) {
+    cPhysicsRayParams params;
+    params.mfDist = hit.mfDist;
+    params.mvPoint = hit.mvPoint;
+    params.mvNormal = hit.mvNormal;
+    EXPECT_TRUE(pCallback->OnIntersect(&body, &params));
+    EXPECT_TRUE(pCallback->mbHit);
+  }
+  EXPECT_EQ(pCallback->mfMinDist, 1.0f);
+  EXPECT_EQ(pCallback->mvHitPos, cVector3f(0, 1, 0));
+  EXPECT_EQ(pCallback->mvHitNormal, cVector3f(1, 0, 0));
+  EXPECT_EQ(pCallback->mvHitBodyVelocity, cVector3f(2, 0, 0));
+  // A cast starts over: an old hit does not survive a ray that hits nothing.
+  cVerletParticle* pPart = mContainer.Add(cVector3f(0, 5, 0), 1);
+  mContainer.UpdateParticleCollisionConstraint(pPart, cVector3f(0, 6, 0), 0.1f);
+  EXPECT_FALSE(pCallback->mbHit);
+  EXPECT_EQ(pPart->GetPosition(), cVector3f(0, 5, 0));
+}
+
+TEST_F(VerletParticleTest, OnlyMovingAParticleWakesItsContainerAndEachChangeIsAnnounced) {
+  cVerletParticle* pPart = mContainer.Add(cVector3f(0, 0, 0), 1);
+  mContainer.SetSleeping(true);
+  mContainer.SetSleeping(true);  // no change, no call
+  EXPECT_EQ(mContainer.mvSleepChanges, (std::vector<bool>{true}));
+  // Accessors other than the position's leave it asleep.
+  pPart->SetPrevPosition(cVector3f(1, 0, 0));
+  pPart->SetSmoothPosition(cVector3f(1, 0, 0));
+  pPart->SetInvMass(0.5f);
+  pPart->AddForce(cVector3f(1, 0, 0));
+  EXPECT_TRUE(mContainer.GetSleeping());
+  // Adding to the position is setting it: it moves, and the container wakes, announced.
+  pPart->AddPosition(cVector3f(0, 2, 0), false);
+  EXPECT_EQ(pPart->GetPosition(), cVector3f(0, 2, 0));
+  EXPECT_EQ(pPart->GetPrevPosition(), cVector3f(1, 0, 0));
+  EXPECT_FALSE(mContainer.GetSleeping());
+  EXPECT_EQ(mContainer.mvSleepChanges, (std::vector<bool>{true, false}));
+  pPart->AddPosition(cVector3f(0, 1, 0), true);
+  EXPECT_EQ(pPart->GetPrevPosition(), cVector3f(0, 3, 0));
+  EXPECT_EQ(mContainer.mvSleepChanges.size(), 2u);  // awake already: nothing to announce
+  mContainer.SetSleeping(false);
+  EXPECT_EQ(mContainer.mvSleepChanges.size(), 2u);
+
+  // A container that asks to be woken (as cloth always does) wakes at its next update, which runs
+  // in full and counts; one that does not ask stays asleep and is not counted.
+  mContainer.SetSleeping(true);
+  const int lCount = mContainer.GetUpdateCount();
+  EXPECT_FALSE(mContainer.UpdateSleeping(0.1f));
+  EXPECT_EQ(mContainer.GetUpdateCount(), lCount);
+  mContainer.mbNeedsWakeUp = true;
+  EXPECT_TRUE(mContainer.UpdateSleeping(0.1f));
+  EXPECT_FALSE(mContainer.GetSleeping());
+  EXPECT_EQ(mContainer.GetUpdateCount(), lCount + 1);
+  EXPECT_EQ(mContainer.mvSleepChanges, (std::vector<bool>{true, false, true, false}));
+}
+
+TEST_F(VerletParticleTest, ASavedContainerReopensWithEveryMemberAndItsParticleArray) {
+  RegisterScriptClassInfo("cVerletParticle");
+  cScriptClassInfo* pInfo = RegisterScriptClassInfo("iVerletParticleContainer");
+  cContainer saved(&mWorld);
+  saved.SetUniqueID(17);
+  saved.SetCollide(false);
+  saved.SetGravityForce(cVector3f(0, -3, 1));
+  saved.SetDamping(0.2f);
+  saved.SetParticleRadius(0.4f);
+  saved.SetSlideAmount(0.6f);
+  for (int i = 0; i < 3; ++i) {
+    cVerletParticle* p = saved.Add(cVector3f(static_cast<float>(i), 1, 0), 0.5f * static_cast<float>(i));
+    p->SetPrevPosition(cVector3f(static_cast<float>(i), 2, 0));
+    p->SetSmoothPosition(cVector3f(static_cast<float>(i), 3, 0));
+    p->AddForce(cVector3f(9, 9, 9));
+  }
+  cSavedClassData data("c", "iVerletParticleContainer", 0, "");
+  pInfo->Save(&saved, &data);
+  // The particles as a class array of their count.
+  cSavedClassData* pArray = data.FindSubClass("mvParticles");
+  ASSERT_NE(pArray, nullptr);
+  EXPECT_EQ(pArray->GetTypeName(), "ArrayClass");
+  int lSavedCount = 0;
+  EXPECT_TRUE(pArray->GetVar("__ElementNum__", eSavedVarType_Int32, &lSavedCount));
+  EXPECT_EQ(lSavedCount, 3);
+
+  class cNamed : public cContainer {
+   public:
+    explicit cNamed(iPhysicsWorld* apWorld) : cContainer(apWorld) { msName = "other"; }
+  };
+  cNamed loaded(&mWorld);
+  for (int i = 0; i < 3; ++i) loaded.Add(cVector3f(0, 0, 0), 1);
+  pInfo->Load(&loaded, &data);
+  EXPECT_EQ(loaded.GetName(), "c");
+  EXPECT_EQ(loaded.GetUniqueID(), 17);
+  EXPECT_FALSE(loaded.GetCollide());
+  EXPECT_EQ(loaded.GetGravityForce(), cVector3f(0, -3, 1));
+  EXPECT_FLOAT_EQ(loaded.GetDamping(), 0.2f);
+  EXPECT_FLOAT_EQ(loaded.GetDampingMul(), 0.8f);
+  EXPECT_FLOAT_EQ(loaded.GetParticleRadius(), 0.4f);
+  EXPECT_FLOAT_EQ(loaded.GetSlideAmount(), 0.6f);
+  for (int i = 0; i < 3; ++i) {
+    const cVerletParticle* p = loaded.GetParticle(i);
+    const float x = static_cast<float>(i);
+    EXPECT_EQ(p->GetPosition(), cVector3f(x, 1, 0)) << i;
+    EXPECT_EQ(p->GetPrevPosition(), cVector3f(x, 2, 0)) << i;
+    EXPECT_EQ(p->GetSmoothPosition(), cVector3f(x, 3, 0)) << i;
+    EXPECT_EQ(p->GetInvMass(), 0.5f * x) << i;
+    EXPECT_EQ(p->GetForce(), cVector3f(0, 0, 0)) << i;  // the force is not saved
+  }
+
+  // Save data without the particle array: a warning, the particles stay, the members still load.
+  cSavedClassData bare("c", "iVerletParticleContainer", 0, "");
+  int lId = 5;
+  bare.AddVar("mlUniqueID", eSavedVarType_Int32, &lId);
+  loaded.SetSleeping(true);
+  test::cLogCapture log;
+  pInfo->Load(&loaded, &bare);
+  EXPECT_EQ(log.CountContaining("Could not find member variable 'mvParticles' of type 'ArrayClass'"), 1);
+  EXPECT_EQ(loaded.GetUniqueID(), 5);
+  ASSERT_EQ(loaded.GetParticleNum(), 3);
+  EXPECT_EQ(loaded.GetParticle(2)->GetPosition(), cVector3f(2, 1, 0));
+  EXPECT_FALSE(loaded.GetSleeping());
+}
+
+// Without class information for the particles, saving and loading pass them by, and the rest of
+// the container is kept.
+TEST_F(VerletParticleTest, ParticlesWithoutClassInformationAreNeitherSavedNorLoaded) {
+  ClearScriptClassInfos();
+  cScriptClassInfo* pInfo = RegisterScriptClassInfo("iVerletParticleContainer");
+  ASSERT_EQ(FindScriptClassInfo("cVerletParticle"), nullptr);
+  cContainer saved(&mWorld);
+  saved.Add(cVector3f(4, 4, 4), 1);
+  saved.SetSlideAmount(0.7f);
+  cSavedClassData data("c", "iVerletParticleContainer", 0, "");
+  pInfo->Save(&saved, &data);
+  cContainer loaded(&mWorld);
+  loaded.Add(cVector3f(1, 1, 1), 1);
+  pInfo->Load(&loaded, &data);
+  EXPECT_EQ(loaded.GetParticle(0)->GetPosition(), cVector3f(1, 1, 1));
+  EXPECT_FLOAT_EQ(loaded.GetSlideAmount(), 0.7f);
+  ClearScriptClassInfos();
 }
 
 }  // namespace

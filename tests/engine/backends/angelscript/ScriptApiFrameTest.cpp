@@ -327,6 +327,9 @@ TEST_F(ScriptApiFrameTest, FreeMethodsAndOperatorsTakeTheObjectWhereTheirFlagSay
   RegisterMethodObj("int HundredsLessFirst(int)", ScriptFunction(&EventHundredsLessFirst), false);
   RegisterOperatorObj("int opMul(int)", ScriptFunction(&EventIdTimesLast), true);
   RegisterOperatorObj("int opDiv(int)", ScriptFunction(&EventIdTimesFirst), false);
+  // The back end's named-type form always takes the object last.
+  ASSERT_TRUE(mpScript->RegisterClassMethodObjLast("cEvent", "int HundredsLessNamed(int)",
+                                                   ScriptFunction(&EventHundredsLessLast)));
   RegisterGlobalFunction("cEvent@ GetTestEvent()", ScriptFunction(&GetTestEvent));
   ASSERT_TRUE(gvLog.empty());
 
@@ -338,6 +341,7 @@ TEST_F(ScriptApiFrameTest, FreeMethodsAndOperatorsTakeTheObjectWhereTheirFlagSay
       {"int Run() { return GetTestEvent().HundredsLessFirst(5); }", 395},
       {"int Run() { cEvent@ e = GetTestEvent(); return e * 6; }", 24},
       {"int Run() { cEvent@ e = GetTestEvent(); return e / 7; }", 28},
+      {"int Run() { return GetTestEvent().HundredsLessNamed(9); }", 391},
   };
   gpEvent = new cEvent("greeting", 4, nullptr);
   for (const auto& c : kCases) {
@@ -347,6 +351,19 @@ TEST_F(ScriptApiFrameTest, FreeMethodsAndOperatorsTakeTheObjectWhereTheirFlagSay
   }
   gpEvent->Release();
   gpEvent = nullptr;
+  EXPECT_TRUE(gvLog.empty());
+}
+
+// Starting a registration turns on character literals: a quoted single character is its code,
+// not a one-letter string.
+TEST_F(ScriptApiFrameTest, StartingARegistrationMakesQuotedCharactersNumbers) {
+  asIScriptEngine* pEngine = mpScript->GetScriptEngine();
+  ASSERT_GE(pEngine->SetEngineProperty(asEP_USE_CHARACTER_LITERALS, false), 0);
+  BeginScriptRegistration(mpScript.get());
+  EXPECT_EQ(pEngine->GetEngineProperty(asEP_USE_CHARACTER_LITERALS), 1u);
+  asIScriptModule* pModule = Build("int Run() { int8 c = 'A'; return c + 1; }");
+  ASSERT_NE(pModule, nullptr) << mpScript->GetMessageBuffer();
+  EXPECT_EQ(Run(pModule, "int Run()"), 66);
   EXPECT_TRUE(gvLog.empty());
 }
 

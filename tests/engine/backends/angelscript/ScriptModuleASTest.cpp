@@ -89,9 +89,13 @@ TEST_F(ScriptModuleASTest, BuildsAFileWithItsIncludesAndRemembersEverySource) {
   EXPECT_FALSE(pModule->UsesAnyFile({cScriptSourceFile{sOther, {}, cString::GetHashW(sOther)}}));
   // The path hash is compared first: the right path under another hash is not a match.
   EXPECT_FALSE(pModule->UsesAnyFile({cScriptSourceFile{sUtil, {}, cString::GetHashW(sUtil) ^ 1}}));
+  // A matching hash alone is not a match either: the paths are compared as well.
+  EXPECT_FALSE(pModule->UsesAnyFile({cScriptSourceFile{sOther, {}, cString::GetHashW(sUtil)}}));
+  EXPECT_FALSE(pModule->UsesAnyFile({cScriptSourceFile{sUtil + u"x", {}, cString::GetHashW(sUtil)}}));
   EXPECT_TRUE(pModule->UsesAnyFile({cScriptSourceFile{sOther, {}, cString::GetHashW(sOther)},
                                     cScriptSourceFile{sMain, {}, cString::GetHashW(sMain)}}));
   EXPECT_EQ(pModule->GetSourceFiles()[0].mlPathHash, cString::GetHashW(sUtil));
+  EXPECT_EQ(pModule->GetSourceFiles()[1].mlPathHash, cString::GetHashW(sMain));
   EXPECT_FALSE(pModule->SourceFilesChanged());
   // The compiled module carries the resource's name; no object has no class, and says nothing.
   EXPECT_STREQ(pModule->GetCompiledModule()->GetName(), "level");
@@ -595,8 +599,52 @@ TEST_F(ScriptModuleASTest, PropertyMetadataGivesSaveFlagsAndBaseClassesLendTheir
   EXPECT_EQ(pModule->GetPropertyFlags(lBase, 9), 0);
   EXPECT_EQ(pModule->GetPropertyFlags(lBase, -1), 0);
   EXPECT_EQ(pModule->GetPropertyFlags(12345, 0), 0);
+  // One class entry per object type, in the compiled module's order.
   ASSERT_EQ(pModule->GetClasses().size(), 2u);
+  for (asUINT i = 0; i < 2; ++i) {
+    EXPECT_EQ(pModule->GetClasses()[i]->GetType(), pCompiled->GetObjectTypeByIndex(i)) << i;
+    EXPECT_EQ(pModule->GetClasses()[i]->GetName(), pCompiled->GetObjectTypeByIndex(i)->GetName()) << i;
+  }
   EXPECT_EQ(pModule->GetClasses()[0]->GetName(), "cBase");
+  EXPECT_EQ(pModule->GetClasses()[1]->GetName(), "cDerived");
+}
+
+// The library's module lives only as long as the one built on it: a rebuild discards the old one,
+// a failed build leaves none behind, and the module's end takes it and its files with it.
+TEST_F(ScriptModuleASTest, TheLibrarysModuleGoesWithTheBuildThatMadeIt) {
+  asIScriptEngine* pEngine = mScript.GetScriptEngine();
+  mFolder.Write("inc.vks", "int Twice(int x) { return 2 * x; }\n");
+  const tWString sMain = mFolder.Write("level.vks", "#include \"inc.vks\"\nint Main() { return Twice(1); }\n");
+  auto pModule = Build("level", sMain);
+  ASSERT_NE(pModule, nullptr);
+  asIScriptModule* pFirst = pEngine->GetModule("level", asGM_ONLY_IF_EXISTS);
+  ASSERT_NE(pFirst, nullptr);
+  EXPECT_EQ(pModule->GetCompiledModule(), pFirst);
+  const asUINT lModules = pEngine->GetModuleCount();
+
+  bool bReloaded = false;
+  ASSERT_TRUE(pModule->Reload(false, &bReloaded, nullptr, nullptr, false));
+  EXPECT_EQ(pEngine->GetModuleCount(), lModules);
+  EXPECT_EQ(pModule->GetCompiledModule(), pEngine->GetModule("level", asGM_ONLY_IF_EXISTS));
+
+  pModule.reset();
+  EXPECT_EQ(pEngine->GetModule("level", asGM_ONLY_IF_EXISTS), nullptr);
+  EXPECT_EQ(pEngine->GetModuleCount(), lModules - 1);
+  EXPECT_EQ(mScript.GetScriptFileNum(), 0);
+
+  const tWString sBroken = mFolder.Write("broken.vks", "#include \"inc.vks\"\nint Main() { return nothing; }\n");
+  auto pBroken = Module("broken", sBroken);
+  {
+    test::cLogCapture log;
+    ASSERT_FALSE(pBroken->CreateFromFile(sBroken, nullptr, nullptr, false));
+  }
+  EXPECT_EQ(pBroken->GetCompiledModule(), nullptr);
+  EXPECT_EQ(pEngine->GetModule("broken", asGM_ONLY_IF_EXISTS), nullptr);
+  // Asked by index, a module that did not build has nothing, and says so once asked.
+  EXPECT_FALSE(pBroken->FunctionExists("int Main()", 2));
+  EXPECT_EQ(pBroken->GetFunctionExists(2), 0);
+  pBroken.reset();
+  EXPECT_EQ(mScript.GetScriptFileNum(), 0);
 }
 
 TEST_F(ScriptModuleASTest, ReloadRebuildsOnlyWhenASourceChanged) {
@@ -705,6 +753,10 @@ TEST_F(ScriptBytecodeCacheTest, ABuiltModuleIsCachedPrivatelyAndLoadedBackWithIt
   bool bReloaded = true;
   EXPECT_TRUE(pCached->Reload(true, &bReloaded, nullptr, nullptr, true));
   EXPECT_FALSE(bReloaded);
+  // The loaded module goes with the one that loaded it, and so do its sources.
+  pCached.reset();
+  EXPECT_EQ(mScript.GetScriptEngine()->GetModule("door_bc", asGM_ONLY_IF_EXISTS), nullptr);
+  EXPECT_EQ(mScript.GetScriptFileNum(), 0);
 }
 
 TEST_F(ScriptBytecodeCacheTest, TheCacheIsOptIn) {
