@@ -27,6 +27,7 @@ class iGenerator {
   enum eKind { eKind_Flat = 0, eKind_Noise = 1, eKind_Sine = 2 };
 
   explicit iGenerator(int alKind) : mlKind(alKind) {}
+  // The window owns its generators through pointers to this base, so they are deleted through it.
   virtual ~iGenerator() = default;
 
   // Heights are kept within [0, 1], where 1 is the terrain's max height.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -28,8 +29,10 @@
 #include "editor/map/VykeMap.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/Vertex.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiGfxElement.h"
+#include "engine/gui/GuiSet.h"
 #include "engine/gui/GuiSkin.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetDummy.h"
@@ -231,6 +234,93 @@ TEST_F(EdWindowTerrainHeightmapTest, ApplyAddsOneUndoableStrokeEachTime) {
   EXPECT_TRUE(SameBits(HeightValues(), vFlat));
   mpEditor->GetActionHandler()->Undo();
   EXPECT_TRUE(SameBits(HeightValues(), vBefore));
+}
+
+// Every preview replaces the texture and the gui element before it; the preview keeps the size it
+// took at the first; the noise inputs each reach the noise; closing the window frees its height
+// map, texture, element and widgets.
+TEST_F(EdWindowTerrainHeightmapTest, EachPreviewReplacesItsTextureAndElementAndTheCloseFreesEverything) {
+  cGraphics* pGraphics = mpEngine->GetGraphics();
+  cGui* pGui = mpEngine->GetGui();
+  // The editor's own widgets are all made once its first frames have run.
+  for (int i = 0; i < 3; ++i) Pass();
+  const size_t lTextures = pGraphics->GetTextureNum();
+  const size_t lMaps = pGraphics->GetHeightMapNum();
+  const size_t lWidgets = mpSet->GetWidgetList().size();
+  cEdWindowTerrainHeightmapGenerate* pWindow = OpenGenerate();
+  EXPECT_TRUE(pWindow->GetDestroyOnClose());
+  EXPECT_EQ(pWindow->GetName(), u"Generate Heightmap");
+  EXPECT_EQ(pGraphics->GetTextureNum(), lTextures + 1);
+  EXPECT_EQ(pGraphics->GetHeightMapNum(), lMaps + 1);
+  cGuiGfxElement* pGfx = pWindow->GetPreviewImage()->GetImage();
+  ASSERT_NE(pGfx, nullptr);
+  ASSERT_NE(pGfx->GetTexture(0), nullptr);
+  EXPECT_EQ(pGfx->GetTexture(0)->GetName(), "Generated heightmap preview");
+  ASSERT_EQ(pGfx->GetVertexVec().size(), 4u);
+  cVector2f vMin(1e9f, 1e9f), vMax(-1e9f, -1e9f);
+  for (const cVertex& v : pGfx->GetVertexVec()) {
+    EXPECT_EQ(v.mCol, cColor(1, 1, 1, 1));
+    vMin = cVector2f(std::fmin(vMin.x, v.mvTex.x), std::fmin(vMin.y, v.mvTex.y));
+    vMax = cVector2f(std::fmax(vMax.x, v.mvTex.x), std::fmax(vMax.y, v.mvTex.y));
+  }
+  EXPECT_EQ(vMin, cVector2f(0, 0));
+  EXPECT_EQ(vMax, cVector2f(1, 1));
+
+  // Any input and any type: one texture, one live element, the one before it gone.
+  const int lN = mpTerrain->GetHeightMapSize();
+  // A terrain made anew at another size while the window is open leaves the preview's size.
+  mpTerrain->CreateNew(32, 32, lN * 2, 1, 10);
+  const auto Changes = std::vector<std::function<void()>>{
+      [&] { pWindow->GetHeightInput()->SetValue(0.6f, true); },
+      [&] { pWindow->GetTypeInput()->SetValue(1, true); },
+      [&] { pWindow->GetNoiseTypeInput()->SetValueByUserValue(1, true); },
+      [&] { pWindow->GetStartFreqInput()->SetValue(3, true); },
+      [&] { pWindow->GetUseAbsInput()->SetValue(true, true); },
+      [&] { pWindow->GetTypeInput()->SetValue(2, true); },
+      [&] { pWindow->GetSineInput(1, 0)->SetValue(0.4f, true); },
+  };
+  for (size_t i = 0; i < Changes.size(); ++i) {
+    SCOPED_TRACE(i);
+    cGuiGfxElement* pBefore = pWindow->GetPreviewImage()->GetImage();
+    Changes[i]();
+    cGuiGfxElement* pAfter = pWindow->GetPreviewImage()->GetImage();
+    ASSERT_NE(pAfter, nullptr);
+    EXPECT_FALSE(pGui->IsGfxLive(pBefore));
+    EXPECT_TRUE(pGui->IsGfxLive(pAfter));
+    EXPECT_EQ(pAfter->GetTexture(0)->GetName(), "Generated heightmap preview");
+    EXPECT_EQ(pGraphics->GetTextureNum(), lTextures + 1);
+    EXPECT_EQ(pWindow->GetPreviewHeightMap()->GetSize(), cVector2l(lN, lN));
+  }
+
+  // Cubic noise from a start frequency of 3, summed as absolute values: the generate module's.
+  pWindow->GetTypeInput()->SetValue(1, true);
+  cFractalNoiseParams params;
+  params.mNoiseType = eNoiseType_Cubic;
+  params.mfStartFrequency = 3;
+  params.mbUseAbsResult = true;
+  for (const cVector2l& v : {cVector2l(0, 0), cVector2l(13, 41), cVector2l(lN - 1, 3)}) {
+    const float fNoise = mpEngine->GetGenerate()->FractalNoise2D(
+        cVector2f(static_cast<float>(v.x), static_cast<float>(v.y)) * (1.0f / 60.0f), params);
+    EXPECT_NEAR(pWindow->GetPreviewHeightMap()->GetValue(v.x, v.y), std::clamp(fNoise * 0.5f + 0.5f, 0.0f, 1.0f),
+                1e-6f)
+        << v.x << "," << v.y;
+  }
+  const char16_t* vNoiseTypes[] = {u"Cosine", u"Cubic", u"Perlin"};
+  ASSERT_EQ(pWindow->GetNoiseTypeInput()->GetNumValues(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(pWindow->GetNoiseTypeInput()->GetValueString(i), vNoiseTypes[i]);
+    EXPECT_EQ(pWindow->GetNoiseTypeInput()->GetValueUserValue(i), i);
+  }
+
+  cGuiGfxElement* pLast = pWindow->GetPreviewImage()->GetImage();
+  pWindow->SetActive(false);
+  for (int i = 0; i < 3; ++i) Pass();
+  const auto& lstPopUps = mpEditor->GetWindowHandler()->GetPopUps();
+  EXPECT_EQ(std::find(lstPopUps.begin(), lstPopUps.end(), pWindow), lstPopUps.end());
+  EXPECT_FALSE(pGui->IsGfxLive(pLast));
+  EXPECT_EQ(pGraphics->GetTextureNum(), lTextures);
+  EXPECT_EQ(pGraphics->GetHeightMapNum(), lMaps);
+  EXPECT_EQ(mpSet->GetWidgetList().size(), lWidgets);
 }
 
 // ---- Import ----

@@ -14,7 +14,9 @@
 #include "editor/terrain/EdTerrainLayer.h"
 #include "editor/terrain/EdWindowTerrain.h"
 #include "editor/map/VykeMap.h"
+#include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetLabel.h"
+#include "engine/gui/WidgetTextBox.h"
 #include "tests/app/MapwrightFixture.h"
 
 namespace vyke {
@@ -115,6 +117,75 @@ TEST_F(EdWindowTerrainTest, YesMakesTheNewTerrainAndEmptiesTheUndoHistoryNoKeeps
   EXPECT_EQ(pTerrain->GetHeightMapLayer()->GetSize(), 128);
   EXPECT_EQ(pTerrain->GetUnitSize(), 2.0f);
   EXPECT_EQ(pTerrain->GetGeometryPatchSize(), 32);
+}
+
+
+TEST_F(EdWindowTerrainTest, TheSetupStartsFromTheTerrainAndHandlesOnlyItsOwnInputs) {
+  // A terrain other than the default: the pop-up picks each size in turn, so the texture list is
+  // filled from the geometry patch before 64 is looked for in it.
+  cEdTerrain* pTerrain = mpMap->GetTerrain();
+  pTerrain->CreateNew(16, 64, 256, 0.5f, 20);
+  cEdPopUpTerrainSetup* pSetup = OpenSetup();
+  EXPECT_EQ(pSetup->GetHeightMapSizeInput()->GetSelectedUserValue(), 256);
+  EXPECT_EQ(pSetup->GetGeometryPatchSizeInput()->GetSelectedUserValue(), 16);
+  EXPECT_EQ(Sizes(pSetup->GetTexturePatchSizeInput()), (std::vector<int>{16, 32, 64, 128}));
+  EXPECT_EQ(pSetup->GetTexturePatchSizeInput()->GetSelectedUserValue(), 64);
+  EXPECT_FLOAT_EQ(pSetup->GetUnitSizeInput()->GetValue(), 0.5f);
+  EXPECT_FLOAT_EQ(pSetup->GetMaxHeightInput()->GetValue(), 20);
+  EXPECT_EQ(pSetup->GetTerrainSizeLabel()->GetText(), u"Terrain size: 128x128 meters");
+  EXPECT_EQ(pSetup->GetTexelsLabel()->GetText(), u"Texels per unit: 32");
+
+  // The steps of the two numbers, and their lower bound of 0.001; "Max Height" 10 to the right of
+  // "Unit Size".
+  auto Step = [](cEdInputNumber* apInput) {
+    return static_cast<cWidgetTextBox*>(apInput->GetInputWidget(0))->GetNumericAdd();
+  };
+  EXPECT_FLOAT_EQ(Step(pSetup->GetUnitSizeInput()), 0.1f);
+  EXPECT_FLOAT_EQ(Step(pSetup->GetMaxHeightInput()), 0.5f);
+  const iWidget* pUnit = pSetup->GetUnitSizeInput()->GetHandle();
+  const iWidget* pMax = pSetup->GetMaxHeightInput()->GetHandle();
+  EXPECT_FLOAT_EQ(pMax->GetLocalPosition().x, pUnit->GetLocalPosition().x + pUnit->GetSize().x + 10);
+  EXPECT_FLOAT_EQ(pMax->GetLocalPosition().y, pUnit->GetLocalPosition().y);
+  for (cEdInputNumber* pInput : {pSetup->GetUnitSizeInput(), pSetup->GetMaxHeightInput()}) {
+    pInput->SetValue(-3, true);
+    EXPECT_FLOAT_EQ(pInput->GetValue(), 0.001f);
+  }
+
+  // A texture patch of 128 rewrites the texels label; "Max Height" is not the pop-up's to handle
+  // and leaves the labels; the geometry patch raised over the texture patch takes it along.
+  pSetup->GetUnitSizeInput()->SetValue(0.5f, true);
+  pSetup->GetTexturePatchSizeInput()->SetValueByUserValue(128, true);
+  EXPECT_EQ(pSetup->GetTexelsLabel()->GetText(), u"Texels per unit: 16");
+  EXPECT_TRUE(pSetup->OnInputValueChange(pSetup->GetTexturePatchSizeInput()));
+  EXPECT_FALSE(pSetup->OnInputValueChange(pSetup->GetMaxHeightInput()));
+  pSetup->GetTexturePatchSizeInput()->SetValueByUserValue(16, true);
+  pSetup->GetGeometryPatchSizeInput()->SetValueByUserValue(64, true);
+  EXPECT_EQ(Sizes(pSetup->GetTexturePatchSizeInput()), (std::vector<int>{64, 128}));
+  EXPECT_EQ(pSetup->GetTexturePatchSizeInput()->GetSelectedUserValue(), 64);
+  EXPECT_EQ(pSetup->GetTexelsLabel()->GetText(), u"Texels per unit: 32");
+
+  // The window: a refresh shows the terrain's own switch and enables both inputs; another
+  // window's input is not its to handle.
+  auto* pWindow = dynamic_cast<cEdWindowTerrain*>(mpMode->GetWindow());
+  ASSERT_NE(pWindow, nullptr);
+  mpEditor->GetEditModeHandler()->SetActiveEditMode(mpMode);
+  for (int i = 0; i < 3; ++i) Pass();
+  for (bool bActive : {true, false}) {
+    pTerrain->SetActive(bActive);
+    pWindow->GetVisibleInput()->SetEnabled(false);
+    pWindow->GetSubModeInput()->SetEnabled(false);
+    pWindow->OnRefresh();
+    EXPECT_EQ(pWindow->GetVisibleInput()->GetValue(), bActive);
+    EXPECT_TRUE(pWindow->GetVisibleInput()->GetHandle()->IsEnabled());
+    EXPECT_TRUE(pWindow->GetSubModeInput()->GetHandle()->IsEnabled());
+  }
+  EXPECT_TRUE(pWindow->OnInputValueChange(pWindow->GetVisibleInput()));
+  EXPECT_FALSE(pWindow->OnInputValueChange(pSetup->GetUnitSizeInput()));
+  EXPECT_FALSE(pWindow->OnInputValueChange(nullptr));
+  pSetup->OnConfirmCreate(1);
+  for (int i = 0; i < 3; ++i) Pass();
+  EXPECT_EQ(pTerrain->GetHeightMapSize(), 256);
+  EXPECT_EQ(pTerrain->GetGeometryPatchSize(), 16);
 }
 
 }  // namespace

@@ -22,7 +22,9 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/Vertex.h"
 #include "engine/gui/Gui.h"
+#include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetDummy.h"
@@ -547,6 +549,46 @@ TEST_F(EdTerrainBrushPaneTest, ThePreviewBitmapIsOneRGBAImageAndItsTextureGoesWi
   float fStep = 1.0f / 60;
   mpEditor->GetWindowHandler()->DispatchMessage(eEdModuleMsg_Update, &fStep);
   EXPECT_EQ(pGraphics->GetTextureNum(), lBefore);
+}
+
+// Each kind of pane shows its preview through a gui element of its own, white, on the whole
+// texture; closing the pane destroys that element, its texture and every widget it made.
+TEST_F(EdTerrainBrushPaneTest, ClosingAPaneOfEachKindDestroysItsPreviewElementTextureAndWidgets) {
+  cGraphics* pGraphics = mpEngine->GetGraphics();
+  cGui* pGui = mpEngine->GetGui();
+  const struct {
+    int mlSubMode, mlBrush;
+    const char* msKind;
+  } kCases[] = {{0, 0, "raise"}, {0, 1, "flatten"}, {0, 2, "smooth"}, {1, 0, "texture"}, {2, 0, "colour"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.msKind);
+    const size_t lTextures = pGraphics->GetTextureNum();
+    const size_t lWidgets = mpSet->GetWidgetList().size();
+    auto* pPane = Pane<iEdTerrainBrushPane>(Brush(c.mlSubMode, c.mlBrush));
+    ASSERT_NE(pPane, nullptr);
+    EXPECT_EQ(pGraphics->GetTextureNum(), lTextures + 1);
+    EXPECT_GT(mpSet->GetWidgetList().size(), lWidgets);
+    cGuiGfxElement* pGfx = pPane->GetPreviewImage()->GetImage();
+    ASSERT_NE(pGfx, nullptr);
+    EXPECT_TRUE(pGui->IsGfxLive(pGfx));
+    EXPECT_EQ(pGfx->GetTexture(0), pPane->GetPreviewTexture());
+    ASSERT_EQ(pGfx->GetVertexVec().size(), 4u);
+    cVector2f vMin(1e9f, 1e9f), vMax(-1e9f, -1e9f);
+    for (const cVertex& v : pGfx->GetVertexVec()) {
+      EXPECT_EQ(v.mCol, cColor(1, 1, 1, 1));
+      vMin = cVector2f(std::fmin(vMin.x, v.mvTex.x), std::fmin(vMin.y, v.mvTex.y));
+      vMax = cVector2f(std::fmax(vMax.x, v.mvTex.x), std::fmax(vMax.y, v.mvTex.y));
+    }
+    EXPECT_EQ(vMin, cVector2f(0, 0));
+    EXPECT_EQ(vMax, cVector2f(1, 1));
+
+    mpEditor->GetWindowHandler()->DestroyWindow(pPane);
+    float fStep = 1.0f / 60;
+    mpEditor->GetWindowHandler()->DispatchMessage(eEdModuleMsg_Update, &fStep);
+    EXPECT_FALSE(pGui->IsGfxLive(pGfx));
+    EXPECT_EQ(pGraphics->GetTextureNum(), lTextures);
+    EXPECT_EQ(mpSet->GetWidgetList().size(), lWidgets);
+  }
 }
 
 // The pane writes straight into its brush: no input of any pane kind leaves an undo step.

@@ -1638,6 +1638,72 @@ TEST_F(GuiScriptApiTest, AThreeFrameScriptReportsThePressOnce) {
   EXPECT_FLOAT_EQ(Call<float>(pModule, "float Slider()"), 0.5f);
 }
 
+// A script's sliders without a step take the default data's step: the vertical default set from
+// the script moves "v" by its step with Up, the horizontal default's step moves "h" with Right,
+// and the call with data of its own takes that data's size and step; each focused in turn steps
+// once a frame.
+TEST_F(GuiScriptApiTest, AScriptsSlidersWithoutAStepTakeTheDefaultDatasStep) {
+  mpSet->SetVirtualSize(cVector2f(800, 600), -1000, 1000);
+  cImGui* pImGui = mpGui->CreateImGui("sliders", mpSet);
+  ASSERT_NE(pImGui, nullptr);
+  auto* pModule = Build(R"(
+    float fV = -1, fH = -1, fD = -1, fDataW = 0;
+    void Frame(cImGui@ g, const tString&in asFocus, eImGuiAction aAction) {
+      g.SetShowMouse(false);
+      g.SetFocus(asFocus);
+      g.SendAction(aAction, true, true);
+      g.Begin(1.0f / 60);
+      cImGuiSliderData@ d = cImGuiSliderData();
+      d.mfDefaultStepSize = 0.25f;
+      g.SetDefaultSliderVertical(d);
+      d.mfDefaultStepSize = 0.5f;
+      fV = g.DoSliderVertical("v", 0.5f, 0, 1, -1, cVector3f(0, 0, 0), cVector2f(10, 100));
+      fH = g.DoSliderHorizontal("h", 2, 0, 10);
+      cImGuiSliderData@ own = cImGuiSliderData();
+      own.mfDefaultStepSize = 2;
+      own.mvDefaultSize = cVector2f(70, 9);
+      fD = g.DoSliderHorizontal("d", 4, 0, 10, -1, own, cVector3f(0, 120, 0));
+      fDataW = g.PrevSize().x;
+      g.End();
+    }
+    float V() { return fV; }
+    float H() { return fH; }
+    float D() { return fD; }
+    float DataW() { return fDataW; }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  const float fHStep = pImGui->GetDefaultSliderHorizontal().mfDefaultStepSize;
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  const struct {
+    const char* msFocus;
+    eImGuiAction mAction;
+    float mfV, mfH, mfD;
+  } kFrames[] = {
+      // Up raises the vertical slider by 0.25 up to its top end, 1, where it stays.
+      {"v", eImGuiAction_Up, 0.75f, 2, 4},
+      {"v", eImGuiAction_Up, 1, 2, 4},
+      {"v", eImGuiAction_Up, 1, 2, 4},
+      {"h", eImGuiAction_Right, 1, 2 + fHStep, 4},
+      {"d", eImGuiAction_Right, 1, 2 + fHStep, 6},
+  };
+  for (const auto& f : kFrames) {
+    tString sFocus = f.msFocus;
+    pCtx->Prepare(pModule->GetFunctionByDecl("void Frame(cImGui@, const tString&in, eImGuiAction)"));
+    pCtx->SetArgObject(0, pImGui);
+    pCtx->SetArgObject(1, &sFocus);
+    pCtx->SetArgDWord(2, static_cast<AngelScript::asDWORD>(f.mAction));
+    ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+    EXPECT_FLOAT_EQ(Call<float>(pModule, "float V()"), f.mfV) << f.msFocus;
+    EXPECT_FLOAT_EQ(Call<float>(pModule, "float H()"), f.mfH) << f.msFocus;
+    EXPECT_FLOAT_EQ(Call<float>(pModule, "float D()"), f.mfD) << f.msFocus;
+    EXPECT_FLOAT_EQ(Call<float>(pModule, "float DataW()"), 70);
+    mpSet->ClearDrawQueue();
+  }
+  pCtx->Release();
+  // The default the script set is the context's from then on.
+  EXPECT_FLOAT_EQ(pImGui->GetDefaultSliderVertical().mfDefaultStepSize, 0.25f);
+}
+
 // A script fills the item lists and chooses with both item widgets: the list splits at the comma
 // and the space, the focused multi-select steps on with Right, the multi-toggle starts on its
 // default, lists of two lengths give 0, and each widget leaves the lists empty for the next.
