@@ -278,6 +278,40 @@ TEST(IDManager, HugeLocationsFromOutsideAreRefusedWithAnError) {
   EXPECT_TRUE(ids.AddObjectAt(Obj(0), tID(0, 1, cIDManager::kMaxLocation - 1)));
 }
 
+// A space holds at most kMaxLocation slots: once they are all taken a new id is refused with an
+// error naming the space, the ids already handed out still find their objects, a freed slot is
+// handed out again, and the other spaces go on as before.
+TEST(IDManager, AFullSpaceRefusesNewIdsWithAnErrorAndKeepsItsOwn) {
+  cIDManager ids(2, nullptr);
+  test::cLogCapture log;
+  const uint32_t lMax = cIDManager::kMaxLocation;
+  tID first = tID_Invalid, last = tID_Invalid;
+  for (uint32_t i = 0; i < lMax; ++i) {
+    const tID id = ids.AddObject(Obj(0), 1);
+    ASSERT_NE(id, tID_Invalid) << i;
+    if (i == 0) first = id;
+    last = id;
+  }
+  EXPECT_EQ(ids.GetSlotNum(1), static_cast<int>(lMax));
+  EXPECT_EQ(ids.GetObjectNum(1), static_cast<int>(lMax));
+  EXPECT_EQ(log.CountContaining("is full"), 0);
+
+  EXPECT_EQ(ids.AddObject(Obj(1), 1), tID_Invalid);
+  EXPECT_EQ(ids.AddObject(Obj(1), 1, 77), tID_Invalid);
+  EXPECT_EQ(log.CountContaining("ID space 1 is full"), 2);
+  EXPECT_EQ(ids.GetSlotNum(1), static_cast<int>(lMax));
+  EXPECT_EQ(ids.GetObjectNum(1), static_cast<int>(lMax));
+  EXPECT_EQ(ids.GetObject(first), Obj(0));
+  EXPECT_EQ(ids.GetObject(last), Obj(0));
+
+  ASSERT_TRUE(ids.RemoveID(last));
+  const tID again = ids.AddObject(Obj(2), 1);
+  EXPECT_EQ(again.mlIndex, last.mlIndex);
+  EXPECT_EQ(ids.GetObject(again), Obj(2));
+  EXPECT_EQ(ids.AddObject(Obj(3), 0).mlIndex, 15u);
+  EXPECT_EQ(log.CountContaining("is full"), 2);
+}
+
 TEST(IDManager, ClearEmptiesEverySpace) {
   cIDManager ids(256, nullptr);
   const tID a = ids.AddObject(Obj(0), eIDSpace_Default);

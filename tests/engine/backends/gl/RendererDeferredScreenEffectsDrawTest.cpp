@@ -2476,21 +2476,66 @@ TEST(ScreenEffectsDefinesTest, EachSSAOProgramGetsItsDefinesForTheDivisor) {
 }
 
 // Without float textures the switched-on SSAO is switched off with a warning, before any of its
-// buffers or programs is made; the rest of the post-process programs still build.
+// buffers or programs is made; the rest of the post-process programs still build. With SSAO off
+// there is nothing to warn about. Once off it stays off: new buffers for the render size, frames
+// and a later renderer's load bring none of it back, and the warning is not given again.
 TEST(ScreenEffectsNoFloatTest, SSAOIsSwitchedOffWithoutFloatTextures) {
   test::cCoreGraphicsDevice<cNoFloatDevice> device(kWidth, kHeight, "no float textures");
+  const char* const sWarning = "WARNING: System does not support float textures! SSAO is disabled.";
+  {
+    cOpenDeferred renderer(device.mpGraphics.get(), device.mpResources.get(), nullptr);
+    test::cLogCapture capture;
+    ASSERT_TRUE(renderer.LoadData());
+    EXPECT_EQ(capture.CountContaining("float textures"), 0);
+    EXPECT_NE(renderer.mpUnpackDepthProgram, nullptr);
+    EXPECT_NE(renderer.mpGlareProgram, nullptr);
+    renderer.DestroyData();
+  }
   cRendererDeferred::mbSSAOLoaded = true;
   {
     cOpenDeferred renderer(device.mpGraphics.get(), device.mpResources.get(), nullptr);
     test::cLogCapture capture;
     ASSERT_TRUE(renderer.LoadData());
-    EXPECT_EQ(capture.CountContaining("WARNING: System does not support float textures! SSAO is disabled."), 1);
+    EXPECT_EQ(capture.CountContaining(sWarning), 1);
     EXPECT_FALSE(cRendererDeferred::mbSSAOLoaded);
     EXPECT_EQ(renderer.mpSSAORenderProgram, nullptr);
     EXPECT_EQ(renderer.mpSSAODepthDownsampleProgram, nullptr);
     EXPECT_EQ(renderer.mpSSAOTexture, nullptr);
     EXPECT_NE(renderer.mpUnpackDepthProgram, nullptr);
     EXPECT_NE(renderer.mpGlareProgram, nullptr);
+
+    ASSERT_TRUE(renderer.LoadRendererData());
+    for (iTexture* pTexture : {renderer.mpSSAOTexture, renderer.mpSSAOBlurTexture, renderer.mpSSAOTemporalTexture,
+                               renderer.mpSSAOMipTexture})
+      EXPECT_EQ(pTexture, nullptr);
+    EXPECT_EQ(renderer.mpSSAOFrameBuffer, nullptr);
+    EXPECT_TRUE(renderer.mvSSAODownsampleFrameBuffers.empty());
+    cWorld world("world", device.mpGraphics.get(), device.mpResources.get(), nullptr, nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    target.mvSize = cVector2l(kWidth, kHeight);
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    settings.mbLog = true;
+    ASSERT_TRUE(settings.mbSSAOActive);
+    for (int lFrame = 0; lFrame < 2; ++lFrame)
+      renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+    device.mpDevice->FlushRendering();
+    EXPECT_GT(capture.CountContaining(" -- Start Rendering "), 0) << "the frames log their other passes";
+    EXPECT_EQ(capture.CountContaining(" -- Start Rendering SSAO"), 0);
+    EXPECT_FALSE(cRendererDeferred::mbSSAOLoaded);
+    renderer.DestroyData();
+  }
+  {
+    cOpenDeferred renderer(device.mpGraphics.get(), device.mpResources.get(), nullptr);
+    test::cLogCapture capture;
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    EXPECT_EQ(capture.CountContaining("float textures"), 0);
+    EXPECT_EQ(renderer.mpSSAORenderProgram, nullptr);
+    EXPECT_EQ(renderer.mpSSAOTexture, nullptr);
     renderer.DestroyData();
   }
   cRendererDeferred::mbSSAOLoaded = false;
