@@ -204,10 +204,14 @@ TEST_F(CharacterBodyNewtonTest, AWallAt45DegreesCutsTheSpeedInTheAirButOnGroundT
 TEST_F(CharacterBodyNewtonTest, AStepBelowTheMaxStepSizeIsClimbedAtTheClimbSpeedAndAHigherOneIsNot) {
   struct cCase {
     float mfHeight;
+    float mfMaxStep;
     bool mbClimbed;
   };
-  for (const cCase& c : {cCase{0.3f, true}, cCase{0.5f, false}}) {
-    SCOPED_TRACE(c.mfHeight);
+  // A step under 0.025 is no step when the wall took less than a quarter of the walk, and a
+  // max step size of 0 climbs nothing.
+  for (const cCase& c : {cCase{0.3f, 0.4f, true}, cCase{0.5f, 0.4f, false}, cCase{0.02f, 0.4f, false},
+                         cCase{0.3f, 0, false}}) {
+    SCOPED_TRACE(testing::Message() << c.mfHeight << " " << c.mfMaxStep);
     mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
     mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
     Floor();
@@ -216,6 +220,7 @@ TEST_F(CharacterBodyNewtonTest, AStepBelowTheMaxStepSizeIsClimbedAtTheClimbSpeed
     iCharacterBody* pCharacter = Character(cVector3f(0, 0.001f, 0));
     Settle();
     ASSERT_FLOAT_EQ(pCharacter->GetMaxStepSize(), 0.4f);
+    pCharacter->SetMaxStepSize(c.mfMaxStep);
 
     int lClimbSteps = 0;
     for (int i = 0; i < 150; ++i) {
@@ -232,6 +237,8 @@ TEST_F(CharacterBodyNewtonTest, AStepBelowTheMaxStepSizeIsClimbedAtTheClimbSpeed
       EXPECT_GE(lClimbSteps, 4);
       EXPECT_NEAR(pCharacter->GetFeetPosition().y, c.mfHeight, 0.02f);
       EXPECT_LT(pCharacter->GetPosition().z, -3.0f);
+    } else if (c.mfHeight < 0.025f) {
+      EXPECT_EQ(lClimbSteps, 0);
     } else {
       EXPECT_EQ(lClimbSteps, 0);
       EXPECT_NEAR(pCharacter->GetFeetPosition().y, 0, 0.01f);
@@ -402,6 +409,11 @@ TEST_F(CharacterBodyNewtonTest, WithoutCollisionTestsOnlyTheWalkMovesTheCharacte
   EXPECT_EQ(pCharacter->GetPosition().y, 0.5f);
   EXPECT_NEAR(pCharacter->GetForceVelocity().y, -9.8f * kStep + 60 * kStep, 1e-5f);
   EXPECT_EQ(pCharacter->GetForce(), cVector3f(0, 0, 0));
+  // The force is divided by the mass.
+  pCharacter->SetMass(4);
+  pCharacter->AddForce(cVector3f(0, 60, 0));
+  Run(1);
+  EXPECT_NEAR(pCharacter->GetForceVelocity().y, 2 * (-9.8f * kStep) + 60 * kStep + 15 * kStep, 1e-5f);
 }
 
 TEST_F(CharacterBodyNewtonTest, ACharacterPressesABodyBelowWithItsWeight) {
