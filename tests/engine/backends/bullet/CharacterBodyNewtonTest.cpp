@@ -209,8 +209,8 @@ TEST_F(CharacterBodyNewtonTest, AStepBelowTheMaxStepSizeIsClimbedAtTheClimbSpeed
   };
   // A step under 0.025 is no step when the wall took less than a quarter of the walk, and a
   // max step size of 0 climbs nothing.
-  for (const cCase& c : {cCase{0.3f, 0.4f, true}, cCase{0.5f, 0.4f, false}, cCase{0.02f, 0.4f, false},
-                         cCase{0.3f, 0, false}}) {
+  for (const cCase& c :
+       {cCase{0.3f, 0.4f, true}, cCase{0.5f, 0.4f, false}, cCase{0.02f, 0.4f, false}, cCase{0.3f, 0, false}}) {
     SCOPED_TRACE(testing::Message() << c.mfHeight << " " << c.mfMaxStep);
     mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
     mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
