@@ -442,12 +442,16 @@ TEST_F(CharacterBodyNewtonTest, AWalkIntoABodyPushesItByTheImpulseTimesItsMassUp
     const char* mpName;
     float mfMaxPushMass, mfMaxPushForce, mfPushImpulse;
     float mfExpectedZ;  // -min(max push force, impulse x mass): the force's length, along -z
+    float mfSpeed = 3;
+    float mfBoxZ = -1.0f;
   };
   const cCase vCases[] = {
       {"force limited", 20, 5, 1, -5},
       {"impulse times mass", 20, 5, 0.2f, -2},
       {"heavier than the max push mass", 5, 5, 1, 0},
       {"max push mass 0", 0, 5, 1, 0},
+      // Into it by a little without walking: the walk's test has no push callback.
+      {"standing still", 20, 5, 1, 0, 0, -0.95f},
   };
   for (const cCase& c : vCases) {
     SCOPED_TRACE(c.mpName);
@@ -456,14 +460,14 @@ TEST_F(CharacterBodyNewtonTest, AWalkIntoABodyPushesItByTheImpulseTimesItsMassUp
     Floor();
     // A box of mass 10 whose near face touches the character's front.
     auto* pBox =
-        static_cast<cPhysicsBodyNewton*>(Box(cVector3f(1, 1, 1), cVector3f(0, 0.5f, -1.0f), cMatrixf_Identity, 10));
+        static_cast<cPhysicsBodyNewton*>(Box(cVector3f(1, 1, 1), cVector3f(0, 0.5f, c.mfBoxZ), cMatrixf_Identity, 10));
     pBox->SetPushedByCharacterGravity(false);
     iCharacterBody* pCharacter = Character(cVector3f(0, 0, 0));
     pCharacter->SetMaxPushMass(c.mfMaxPushMass);
     pCharacter->SetMaxPushForce(c.mfMaxPushForce);
     pCharacter->SetPushImpulse(c.mfPushImpulse);
     pCharacter->SetPushIn2D(true);
-    pCharacter->SetMoveSpeed(eCharDir_Forward, 3);
+    pCharacter->SetMoveSpeed(eCharDir_Forward, c.mfSpeed);
 
     const cVector3f vBefore = pBox->GetTotalForce();
     pCharacter->Update(kStep);
@@ -502,6 +506,52 @@ TEST_F(CharacterBodyNewtonTest, AWalkingCharacterPushesAnotherOnlyWhenItMayPushI
     // Never through each other.
     EXPECT_GE(pPusher->GetPosition().z - pOther->GetPosition().z, 0.99f);
   }
+}
+
+// The level part of the force velocity loses the ground or the air friction a second, its
+// height part none; an inactive character's step does nothing at all.
+TEST_F(CharacterBodyNewtonTest, FrictionSlowsTheLevelVelocityByTheGroundOrAirFrictionAndAnInactiveCharacterStays) {
+  Floor();
+  iCharacterBody* pGrounded = Character(cVector3f(0, 0.001f, 0), "grounded");
+  iCharacterBody* pFlying = Character(cVector3f(20, 10, 0), "flying");
+  pFlying->SetGravityActive(false);
+  Settle();
+  ASSERT_TRUE(pGrounded->IsOnGround());
+  ASSERT_FALSE(pFlying->IsOnGround());
+  pGrounded->SetGroundFriction(6);
+  pFlying->SetAirFriction(1.2f);
+  const struct {
+    const char* mpName;
+    iCharacterBody* mpCharacter;
+    cVector3f mvVelocity;
+    float mfFriction;
+  } kCases[] = {
+      {"on ground", pGrounded, cVector3f(3, 0, 4), 6},
+      {"in the air", pFlying, cVector3f(3, 2, 4), 1.2f},
+      {"slower than a step of friction", pGrounded, cVector3f(0.03f, 0, 0.04f), 6},
+  };
+  for (const auto& c : kCases) {
+    c.mpCharacter->SetForceVelocity(c.mvVelocity);
+    const cVector3f vStart = c.mpCharacter->GetPosition();
+    c.mpCharacter->Update(kStep);
+    const cVector3f vLevel(c.mvVelocity.x, 0, c.mvVelocity.z);
+    const float fLength = std::max(0.0f, vLevel.Length() - c.mfFriction * kStep);
+    const cVector3f vExpected = vLevel / vLevel.Length() * fLength + cVector3f(0, c.mvVelocity.y, 0);
+    EXPECT_NEAR((c.mpCharacter->GetForceVelocity() - vExpected).Length(), 0, 1e-4f) << c.mpName;
+    // It moved by the velocity it had before the friction.
+    EXPECT_NEAR((c.mpCharacter->GetPosition() - vStart - c.mvVelocity * kStep).Length(), 0, 2e-3f) << c.mpName;
+  }
+
+  pFlying->SetActive(false);
+  pFlying->SetForceVelocity(cVector3f(3, 2, 4));
+  pFlying->SetMoveSpeed(eCharDir_Forward, 5);
+  pFlying->AddForce(cVector3f(0, 10, 0));
+  const cVector3f vStill = pFlying->GetPosition();
+  pFlying->Update(kStep);
+  EXPECT_EQ(pFlying->GetPosition(), vStill);
+  EXPECT_EQ(pFlying->GetForceVelocity(), cVector3f(3, 2, 4));
+  EXPECT_EQ(pFlying->GetMoveSpeed(eCharDir_Forward), 5);
+  EXPECT_EQ(pFlying->GetForce(), cVector3f(0, 10, 0));
 }
 
 struct cContact {
