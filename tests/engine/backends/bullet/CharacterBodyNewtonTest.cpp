@@ -554,6 +554,28 @@ TEST_F(CharacterBodyNewtonTest, FrictionSlowsTheLevelVelocityByTheGroundOrAirFri
   EXPECT_EQ(pFlying->GetForce(), cVector3f(0, 10, 0));
 }
 
+// Without gravity a character pressed onto the floor is not on ground: only a fall with
+// gravity counts as standing.
+TEST_F(CharacterBodyNewtonTest, WithoutGravityAPushOntoTheFloorLeavesTheCharacterOffGround) {
+  Floor();
+  iCharacterBody* pCharacter = Character(cVector3f(0, 0.001f, 0));
+  Settle();
+  ASSERT_EQ(pCharacter->GetOnGroundCount(), pCharacter->GetMaxOnGroundCount());
+  pCharacter->SetGravityActive(false);
+  EXPECT_EQ(pCharacter->GetOnGroundCount(), 0);
+  for (int i = 0; i < 5; ++i) {
+    pCharacter->SetForceVelocity(cVector3f(0, -1, 0));
+    Run(1);
+    ASSERT_EQ(pCharacter->GetOnGroundCount(), 0) << "step " << i;
+    ASSERT_NEAR(pCharacter->GetFeetPosition().y, 0, 0.01f) << "step " << i;
+  }
+  // With gravity again the same press stands it on the floor.
+  pCharacter->SetGravityActive(true);
+  pCharacter->SetForceVelocity(cVector3f(0, -1, 0));
+  Run(1);
+  EXPECT_EQ(pCharacter->GetOnGroundCount(), pCharacter->GetMaxOnGroundCount());
+}
+
 struct cContact {
   cVector3f mvPoint;
   cVector3f mvNormal;
