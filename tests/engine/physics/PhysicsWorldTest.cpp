@@ -37,10 +37,34 @@ TEST(PhysicsWorldTest, TheGravityIsTheOneSavedMemberAndComesBackOnALoad) {
   cSavedClassData data("world", "iPhysicsWorld", 0, "");
   saved.SaveScriptableVars(&data, lstVars, 0);
 
+  // The save holds that one variable under the member's name, and the base class adds none.
+  EXPECT_EQ(data.GetVarNum(), 1);
+  const cSavedVarData* pVar = data.FindVar("mvGravity");
+  ASSERT_NE(pVar, nullptr);
+  EXPECT_EQ(pVar->mlType, eSavedVarType_Vector3f);
+  saved.SaveScriptableVars(&data, lstVars, 1);
+  EXPECT_EQ(data.GetVarNum(), 1);
+
+  // Reopened by a world of its own, through its own member list: only the name ties them.
   test::cTestPhysicsWorld loaded;
   ASSERT_EQ(loaded.GetGravity(), cVector3f(0, -9.81f, 0));
-  loaded.LoadScriptableVars(&data, lstVars, 0);
+  tMemberVarInfoList lstLoadVars;
+  loaded.AddScriptableMemberVars(lstLoadVars, 0);
+  loaded.LoadScriptableVars(&data, lstLoadVars, 0);
   EXPECT_EQ(loaded.GetGravity(), cVector3f(1, -3.5f, 2));
+
+  // A save written by name alone loads the same way; one without the name leaves the gravity.
+  cSavedClassData byName("world", "iPhysicsWorld", 0, "");
+  const cVector3f vWritten(0, -1.25f, 4);
+  byName.AddVar("mvGravity", eSavedVarType_Vector3f, &vWritten);
+  test::cTestPhysicsWorld fromName;
+  fromName.LoadScriptableVars(&byName, lstLoadVars, 0);
+  EXPECT_EQ(fromName.GetGravity(), vWritten);
+  cSavedClassData other("world", "iPhysicsWorld", 0, "");
+  other.AddVar("mvGravityX", eSavedVarType_Vector3f, &vWritten);
+  test::cTestPhysicsWorld untouched;
+  untouched.LoadScriptableVars(&other, lstLoadVars, 0);
+  EXPECT_EQ(untouched.GetGravity(), cVector3f(0, -9.81f, 0));
 }
 
 TEST(PhysicsWorldTest, AMaterialOfASurfaceIsMarkedPreloadedByItsFirstLookup) {

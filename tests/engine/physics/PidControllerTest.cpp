@@ -126,5 +126,91 @@ TEST(PidControllerTest, SavedAndCopiedControllersKeepGainsAndCountButStartWithAn
   EXPECT_EQ(log.CountContaining("ERROR: "), 3);
 }
 
+// Both kinds save their gains and error count under the member names, nothing more, and take
+// them back from data written by those names alone.
+TEST(PidControllerTest, GainsAndCountAreSavedUnderTheirNamesAlone) {
+  cPidControllerf scalar(1.5f, 0.25f, 3, 7);
+  cPidControllerVec3 vector(2, 0.5f, 1, 3);
+  for (iScriptableReferenceClass* pController :
+       {static_cast<iScriptableReferenceClass*>(&scalar), static_cast<iScriptableReferenceClass*>(&vector)}) {
+    EXPECT_EQ(pController->GetScriptableClassName(), "cPidController<T>");
+    EXPECT_TRUE(pController->GetScriptableIsSaved());
+    EXPECT_EQ(pController->GetRefCount(), 1);
+    tMemberVarInfoList lstVars;
+    pController->AddScriptableMemberVars(lstVars, 2);
+    ASSERT_EQ(lstVars.size(), 4u);
+    const struct {
+      const char* mpName;
+      int mlType;
+    } kMembers[] = {{"p", 9}, {"i", 9}, {"d", 9}, {"mlErrorNum", 5}};
+    auto it = lstVars.begin();
+    for (const auto& member : kMembers) {
+      EXPECT_EQ(it->msName, member.mpName);
+      EXPECT_EQ(it->mlType, member.mlType) << member.mpName;
+      EXPECT_EQ(it->mlLevel, 2) << member.mpName;
+      ++it;
+    }
+  }
+  EXPECT_EQ(eSavedVarType_Float, 9);
+  EXPECT_EQ(eSavedVarType_Int32, 5);
+
+  scalar.Output(4, 0.5f);
+  tMemberVarInfoList lstVars;
+  scalar.AddScriptableMemberVars(lstVars, 0);
+  cSavedClassData data("pid", "cPidController<T>", 0, "");
+  scalar.SaveScriptableVars(&data, lstVars, 0);
+  EXPECT_EQ(data.GetVarNum(), 4);
+  float fValue = 0;
+  int32_t lNum = 0;
+  EXPECT_TRUE(data.GetVar("p", eSavedVarType_Float, &fValue));
+  EXPECT_EQ(fValue, 1.5f);
+  EXPECT_TRUE(data.GetVar("d", eSavedVarType_Float, &fValue));
+  EXPECT_EQ(fValue, 3);
+  EXPECT_TRUE(data.GetVar("mlErrorNum", eSavedVarType_Int32, &lNum));
+  EXPECT_EQ(lNum, 7);
+
+  // Written by name, read by a vector controller's own member list.
+  cSavedClassData byName("pid", "cPidController<T>", 0, "");
+  const float vGains[] = {0.5f, 2, -1};
+  const int32_t lCount = 6;
+  byName.AddVar("p", eSavedVarType_Float, &vGains[0]);
+  byName.AddVar("i", eSavedVarType_Float, &vGains[1]);
+  byName.AddVar("d", eSavedVarType_Float, &vGains[2]);
+  byName.AddVar("mlErrorNum", eSavedVarType_Int32, &lCount);
+  cPidControllerVec3 loaded(0, 0, 0, 1);
+  loaded.Output(cVector3f(1, 1, 1), 1);
+  tMemberVarInfoList lstLoadVars;
+  loaded.AddScriptableMemberVars(lstLoadVars, 0);
+  loaded.LoadScriptableVars(&byName, lstLoadVars, 0);
+  EXPECT_EQ(loaded.p, 0.5f);
+  EXPECT_EQ(loaded.i, 2);
+  EXPECT_EQ(loaded.d, -1);
+  EXPECT_EQ(loaded.GetErrorNum(), 6);
+  EXPECT_EQ(loaded.GetLastError(), cVector3f(0, 0, 0));
+  // 0.5 x e + 2 x (e x 0.5), no derivative on the first step.
+  EXPECT_EQ(loaded.Output(cVector3f(2, 0, -4), 0.5f), cVector3f(3, 0, -6));
+}
+
+// An assigned controller takes the whole state, so its next step is the one the original would take.
+TEST(PidControllerTest, AnAssignedControllerGoesOnWhereTheOriginalStands) {
+  cPidControllerf original(1, 0.5f, 2, 3);
+  for (float fError : {1.0f, 3.0f, -2.0f, 5.0f}) original.Output(fError, 0.25f);
+  cPidControllerf assigned(9, 9, 9, 1);
+  assigned = original;
+  EXPECT_EQ(assigned.p, 1);
+  EXPECT_EQ(assigned.GetErrorNum(), 3);
+  EXPECT_EQ(assigned.GetLastError(), 5);
+  EXPECT_EQ(assigned.GetLastIntegral(), original.GetLastIntegral());
+  EXPECT_EQ(assigned.GetLastDerivative(), original.GetLastDerivative());
+  // The ring's write index came along: the next error replaces the oldest (3) in both.
+  for (float fError : {4.0f, -1.0f}) {
+    EXPECT_EQ(assigned.Output(fError, 0.5f), original.Output(fError, 0.5f)) << fError;
+    EXPECT_EQ(assigned.GetLastIntegral(), original.GetLastIntegral()) << fError;
+  }
+  // Integral window after the steps: (5 x 0.25) + (4 x 0.5) + (-1 x 0.5).
+  EXPECT_FLOAT_EQ(assigned.GetLastIntegral(), 1.25f + 2 - 0.5f);
+  EXPECT_FLOAT_EQ(assigned.GetLastDerivative(), (-1 - 4) / 0.5f);
+}
+
 }  // namespace
 }  // namespace vyke

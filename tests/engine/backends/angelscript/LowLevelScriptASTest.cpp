@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "engine/script/ScriptModule.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script/ScriptRegistration.h"
+#include "engine/script_api/EngineScriptModules.h"
 #include "engine/system/SignalHandler.h"
 #include "engine/system/String.h"
 #include "tests/support/FileTimes.h"
@@ -282,6 +284,49 @@ TEST_F(LowLevelScriptASTest, ApiRegistrationRecordsTheBuiltInTypes) {
             "  return int(b.length()) * 10 + a[2]; }");
   ASSERT_NE(pModule, nullptr) << mScript.GetMessageBuffer();
   EXPECT_EQ(RunInt(pModule, "int Sum()"), 43);
+}
+
+// The engine object given to the registration reaches the engine's own functions, which are
+// registered after the system module and before the script module's functions; without an
+// engine object they are left out.
+struct cEngineHandOver {
+  static inline cEngine* mpEngine = nullptr;
+  static inline int mlCalls = 0;
+  static inline bool mbSystemBefore = false;
+  static inline bool mbScriptModuleBefore = false;
+  static void Record(cEngine* apEngine) {
+    mpEngine = apEngine;
+    ++mlCalls;
+    for (const auto& function : ScriptGlobalFunctionList()) {
+      mbSystemBefore = mbSystemBefore || function.msDecl == "void LogNewLine(const tString&in asString)";
+      mbScriptModuleBefore = mbScriptModuleBefore || function.msDecl.find("cScript_") != tString::npos;
+    }
+  }
+};
+
+TEST_F(LowLevelScriptASTest, TheEngineObjectIsHandedToTheEngineFunctions) {
+  SetEngineFunctionsRegistrar(&cEngineHandOver::Record);
+  // Only the address is compared: the registrar never touches the engine.
+  alignas(std::max_align_t) unsigned char vEngineStandIn[16] = {};
+  cEngine* pEngine = reinterpret_cast<cEngine*>(vEngineStandIn);
+  {
+    test::cLogCapture log;
+    mScript.RegisterScriptApi(pEngine);
+    for (const std::string& sLine : log.Lines()) ADD_FAILURE() << "registration logged: " << sLine;
+  }
+  EXPECT_EQ(cEngineHandOver::mlCalls, 1);
+  EXPECT_EQ(cEngineHandOver::mpEngine, pEngine);
+  EXPECT_TRUE(cEngineHandOver::mbSystemBefore);
+  EXPECT_FALSE(cEngineHandOver::mbScriptModuleBefore);
+  EXPECT_EQ(ScriptGlobalFunctionList().back().msDecl,
+            "bool cScript_RunGlobalFunc(const tString&in asObjName, const tString&in asClassName, const tString&in "
+            "asFuncName)");
+
+  ClearScriptApiRegistries();
+  cLowLevelScriptAS withoutEngine;
+  withoutEngine.RegisterScriptApi(nullptr);
+  EXPECT_EQ(cEngineHandOver::mlCalls, 1);
+  SetEngineFunctionsRegistrar(nullptr);
 }
 
 TEST_F(LowLevelScriptASTest, EngineMessagesAreCollectedAsLines) {

@@ -14,8 +14,11 @@
 #include "engine/backends/bullet/PhysicsBodyNewton.h"
 #include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/CharacterBody.h"
+#include "engine/physics/CharacterBodyCallbacks.h"
+#include "engine/physics/CollideData.h"
 #include "engine/physics/CollideShape.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsMaterial.h"
 #include "engine/scene/HeightMap.h"
 #include "engine/system/JobManager.h"
 #include "engine/system/Math.h"
@@ -201,10 +204,14 @@ TEST_F(CharacterBodyNewtonTest, AWallAt45DegreesCutsTheSpeedInTheAirButOnGroundT
 TEST_F(CharacterBodyNewtonTest, AStepBelowTheMaxStepSizeIsClimbedAtTheClimbSpeedAndAHigherOneIsNot) {
   struct cCase {
     float mfHeight;
+    float mfMaxStep;
     bool mbClimbed;
   };
-  for (const cCase& c : {cCase{0.3f, true}, cCase{0.5f, false}}) {
-    SCOPED_TRACE(c.mfHeight);
+  // A step under 0.025 is no step when the wall took less than a quarter of the walk, and a
+  // max step size of 0 climbs nothing.
+  for (const cCase& c :
+       {cCase{0.3f, 0.4f, true}, cCase{0.5f, 0.4f, false}, cCase{0.02f, 0.4f, false}, cCase{0.3f, 0, false}}) {
+    SCOPED_TRACE(testing::Message() << c.mfHeight << " " << c.mfMaxStep);
     mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
     mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
     Floor();
@@ -213,6 +220,7 @@ TEST_F(CharacterBodyNewtonTest, AStepBelowTheMaxStepSizeIsClimbedAtTheClimbSpeed
     iCharacterBody* pCharacter = Character(cVector3f(0, 0.001f, 0));
     Settle();
     ASSERT_FLOAT_EQ(pCharacter->GetMaxStepSize(), 0.4f);
+    pCharacter->SetMaxStepSize(c.mfMaxStep);
 
     int lClimbSteps = 0;
     for (int i = 0; i < 150; ++i) {
@@ -229,6 +237,8 @@ TEST_F(CharacterBodyNewtonTest, AStepBelowTheMaxStepSizeIsClimbedAtTheClimbSpeed
       EXPECT_GE(lClimbSteps, 4);
       EXPECT_NEAR(pCharacter->GetFeetPosition().y, c.mfHeight, 0.02f);
       EXPECT_LT(pCharacter->GetPosition().z, -3.0f);
+    } else if (c.mfHeight < 0.025f) {
+      EXPECT_EQ(lClimbSteps, 0);
     } else {
       EXPECT_EQ(lClimbSteps, 0);
       EXPECT_NEAR(pCharacter->GetFeetPosition().y, 0, 0.01f);
@@ -399,6 +409,11 @@ TEST_F(CharacterBodyNewtonTest, WithoutCollisionTestsOnlyTheWalkMovesTheCharacte
   EXPECT_EQ(pCharacter->GetPosition().y, 0.5f);
   EXPECT_NEAR(pCharacter->GetForceVelocity().y, -9.8f * kStep + 60 * kStep, 1e-5f);
   EXPECT_EQ(pCharacter->GetForce(), cVector3f(0, 0, 0));
+  // The force is divided by the mass.
+  pCharacter->SetMass(4);
+  pCharacter->AddForce(cVector3f(0, 60, 0));
+  Run(1);
+  EXPECT_NEAR(pCharacter->GetForceVelocity().y, 2 * (-9.8f * kStep) + 60 * kStep + 15 * kStep, 1e-5f);
 }
 
 TEST_F(CharacterBodyNewtonTest, ACharacterPressesABodyBelowWithItsWeight) {
@@ -427,12 +442,16 @@ TEST_F(CharacterBodyNewtonTest, AWalkIntoABodyPushesItByTheImpulseTimesItsMassUp
     const char* mpName;
     float mfMaxPushMass, mfMaxPushForce, mfPushImpulse;
     float mfExpectedZ;  // -min(max push force, impulse x mass): the force's length, along -z
+    float mfSpeed = 3;
+    float mfBoxZ = -1.0f;
   };
   const cCase vCases[] = {
       {"force limited", 20, 5, 1, -5},
       {"impulse times mass", 20, 5, 0.2f, -2},
       {"heavier than the max push mass", 5, 5, 1, 0},
       {"max push mass 0", 0, 5, 1, 0},
+      // Into it by a little without walking: the walk's test has no push callback.
+      {"standing still", 20, 5, 1, 0, 0, -0.95f},
   };
   for (const cCase& c : vCases) {
     SCOPED_TRACE(c.mpName);
@@ -441,14 +460,14 @@ TEST_F(CharacterBodyNewtonTest, AWalkIntoABodyPushesItByTheImpulseTimesItsMassUp
     Floor();
     // A box of mass 10 whose near face touches the character's front.
     auto* pBox =
-        static_cast<cPhysicsBodyNewton*>(Box(cVector3f(1, 1, 1), cVector3f(0, 0.5f, -1.0f), cMatrixf_Identity, 10));
+        static_cast<cPhysicsBodyNewton*>(Box(cVector3f(1, 1, 1), cVector3f(0, 0.5f, c.mfBoxZ), cMatrixf_Identity, 10));
     pBox->SetPushedByCharacterGravity(false);
     iCharacterBody* pCharacter = Character(cVector3f(0, 0, 0));
     pCharacter->SetMaxPushMass(c.mfMaxPushMass);
     pCharacter->SetMaxPushForce(c.mfMaxPushForce);
     pCharacter->SetPushImpulse(c.mfPushImpulse);
     pCharacter->SetPushIn2D(true);
-    pCharacter->SetMoveSpeed(eCharDir_Forward, 3);
+    pCharacter->SetMoveSpeed(eCharDir_Forward, c.mfSpeed);
 
     const cVector3f vBefore = pBox->GetTotalForce();
     pCharacter->Update(kStep);
@@ -486,6 +505,311 @@ TEST_F(CharacterBodyNewtonTest, AWalkingCharacterPushesAnotherOnlyWhenItMayPushI
       EXPECT_NEAR(pOther->GetPosition().z, vOtherStart.z, 1e-3f);
     // Never through each other.
     EXPECT_GE(pPusher->GetPosition().z - pOther->GetPosition().z, 0.99f);
+  }
+}
+
+// The level part of the force velocity loses the ground or the air friction a second, its
+// height part none; an inactive character's step does nothing at all.
+TEST_F(CharacterBodyNewtonTest, FrictionSlowsTheLevelVelocityByTheGroundOrAirFrictionAndAnInactiveCharacterStays) {
+  Floor();
+  iCharacterBody* pGrounded = Character(cVector3f(0, 0.001f, 0), "grounded");
+  iCharacterBody* pFlying = Character(cVector3f(20, 10, 0), "flying");
+  pFlying->SetGravityActive(false);
+  Settle();
+  ASSERT_TRUE(pGrounded->IsOnGround());
+  ASSERT_FALSE(pFlying->IsOnGround());
+  pGrounded->SetGroundFriction(6);
+  pFlying->SetAirFriction(1.2f);
+  const struct {
+    const char* mpName;
+    iCharacterBody* mpCharacter;
+    cVector3f mvVelocity;
+    float mfFriction;
+  } kCases[] = {
+      {"on ground", pGrounded, cVector3f(3, 0, 4), 6},
+      {"in the air", pFlying, cVector3f(3, 2, 4), 1.2f},
+      {"slower than a step of friction", pGrounded, cVector3f(0.03f, 0, 0.04f), 6},
+  };
+  for (const auto& c : kCases) {
+    c.mpCharacter->SetForceVelocity(c.mvVelocity);
+    const cVector3f vStart = c.mpCharacter->GetPosition();
+    c.mpCharacter->Update(kStep);
+    const cVector3f vLevel(c.mvVelocity.x, 0, c.mvVelocity.z);
+    const float fLength = std::max(0.0f, vLevel.Length() - c.mfFriction * kStep);
+    const cVector3f vExpected = vLevel / vLevel.Length() * fLength + cVector3f(0, c.mvVelocity.y, 0);
+    EXPECT_NEAR((c.mpCharacter->GetForceVelocity() - vExpected).Length(), 0, 1e-4f) << c.mpName;
+    // It moved by the velocity it had before the friction.
+    EXPECT_NEAR((c.mpCharacter->GetPosition() - vStart - c.mvVelocity * kStep).Length(), 0, 2e-3f) << c.mpName;
+  }
+
+  pFlying->SetActive(false);
+  pFlying->SetForceVelocity(cVector3f(3, 2, 4));
+  pFlying->SetMoveSpeed(eCharDir_Forward, 5);
+  pFlying->AddForce(cVector3f(0, 10, 0));
+  const cVector3f vStill = pFlying->GetPosition();
+  pFlying->Update(kStep);
+  EXPECT_EQ(pFlying->GetPosition(), vStill);
+  EXPECT_EQ(pFlying->GetForceVelocity(), cVector3f(3, 2, 4));
+  EXPECT_EQ(pFlying->GetMoveSpeed(eCharDir_Forward), 5);
+  EXPECT_EQ(pFlying->GetForce(), cVector3f(0, 10, 0));
+}
+
+// Without gravity a character pressed onto the floor is not on ground: only a fall with
+// gravity counts as standing.
+TEST_F(CharacterBodyNewtonTest, WithoutGravityAPushOntoTheFloorLeavesTheCharacterOffGround) {
+  Floor();
+  iCharacterBody* pCharacter = Character(cVector3f(0, 0.001f, 0));
+  Settle();
+  ASSERT_EQ(pCharacter->GetOnGroundCount(), pCharacter->GetMaxOnGroundCount());
+  pCharacter->SetGravityActive(false);
+  EXPECT_EQ(pCharacter->GetOnGroundCount(), 0);
+  for (int i = 0; i < 5; ++i) {
+    pCharacter->SetForceVelocity(cVector3f(0, -1, 0));
+    Run(1);
+    ASSERT_EQ(pCharacter->GetOnGroundCount(), 0) << "step " << i;
+    ASSERT_NEAR(pCharacter->GetFeetPosition().y, 0, 0.01f) << "step " << i;
+  }
+  // With gravity again the same press stands it on the floor.
+  pCharacter->SetGravityActive(true);
+  pCharacter->SetForceVelocity(cVector3f(0, -1, 0));
+  Run(1);
+  EXPECT_EQ(pCharacter->GetOnGroundCount(), pCharacter->GetMaxOnGroundCount());
+}
+
+struct cContact {
+  cVector3f mvPoint;
+  cVector3f mvNormal;
+};
+// Fills the collide data as a shape test would: the first points and their count.
+void FillContacts(cCollideData& aData, const std::vector<cContact>& avContacts) {
+  aData.SetMaxSize(static_cast<int>(avContacts.size()) + 1);
+  for (size_t i = 0; i < avContacts.size(); ++i) {
+    aData.GetPoint(static_cast<int>(i)).mvPoint = avContacts[i].mvPoint;
+    aData.GetPoint(static_cast<int>(i)).mvNormal = avContacts[i].mvNormal;
+  }
+  aData.mlNumOfPoints = static_cast<int32_t>(avContacts.size());
+}
+
+// The vertical test's callback: the material stood on, the body ridden (most upward contacts
+// win, the first on a tie) and the character's weight on a body with mass below it.
+TEST_F(CharacterBodyNewtonTest, TheGravityCallbackRidesTheBodyWithMostUpwardContactsAndWeighsOnBodiesBelow) {
+  iCharacterBody* pCharacter = Character(cVector3f(0, 1, 0));
+  pCharacter->SetMass(2);
+  cCharacterBodyCollideGravity gravity(pCharacter);
+  const cVector3f vUp(0, 1, 0), vSide(1, 0, 0);
+  iPhysicsMaterial* pStone = mpWorld->CreateMaterial("Stone");
+  auto* pFirst = static_cast<cPhysicsBodyNewton*>(Box(cVector3f(1, 1, 1), cVector3f(0, 0, 0), cMatrixf_Identity, 10));
+  pFirst->SetMaterial(pStone);
+  iPhysicsBody* pSecond = Box(cVector3f(1, 1, 1), cVector3f(3, 0, 0));
+  iPhysicsBody* pSideways = Box(cVector3f(1, 1, 1), cVector3f(6, 0, 0));
+  iPhysicsBody* pNoRide = Box(cVector3f(1, 1, 1), cVector3f(9, 0, 0));
+  pNoRide->SetGravityCanAttachCharacter(false);
+  iCharacterBody* pOther = Character(cVector3f(0, 1, 5), "other");
+
+  cCollideData data;
+  // Two upward contacts at x 0 and 2 and one sideways one that adds nothing to the weight's point.
+  FillContacts(data, {{cVector3f(0, 0.5f, 0), vUp}, {cVector3f(2, 0.5f, 0), vUp}, {cVector3f(9, 9, 9), vSide}});
+  gravity.OnCollide(pFirst, &data);
+  EXPECT_EQ(pCharacter->GetGravityAttachedBody(), pFirst);
+  EXPECT_EQ(pCharacter->GetGravityCollideMaterial(), pStone);
+  ASSERT_EQ(gravity.GetRecordNum(), 1);
+  EXPECT_EQ(gravity.GetRecordBody(0), pFirst);
+  EXPECT_EQ(gravity.GetRecordForce(0), cVector3f(0, -9.8f * 2, 0));
+  EXPECT_EQ(gravity.GetRecordPosition(0), cVector3f(1, 0.5f, 0));
+
+  const struct {
+    const char* mpName;
+    iPhysicsBody* mpBody;
+    std::vector<cContact> mvContacts;
+    iPhysicsBody* mpRidden;
+  } kRides[] = {
+      {"as many contacts: the first stays",
+       pSecond,
+       {{cVector3f(3, 0.5f, 0), vUp}, {cVector3f(3, 0.5f, 1), vUp}, {cVector3f(3, 0.5f, 2), vUp}},
+       pFirst},
+      {"a first contact not upward",
+       pSideways,
+       {{cVector3f(6, 0, 0), vSide},
+        {cVector3f(6, 0.5f, 0), vUp},
+        {cVector3f(6, 0.5f, 1), vUp},
+        {cVector3f(6, 0.5f, 2), vUp}},
+       pFirst},
+      {"a body that carries no character",
+       pNoRide,
+       {{cVector3f(9, 0.5f, 0), vUp},
+        {cVector3f(9, 0.5f, 1), vUp},
+        {cVector3f(9, 0.5f, 2), vUp},
+        {cVector3f(9, 0.5f, 3), vUp}},
+       pFirst},
+      {"another character's body",
+       pOther->GetCurrentBody(),
+       {{cVector3f(0, 0.5f, 5), vUp},
+        {cVector3f(0, 0.5f, 5), vUp},
+        {cVector3f(0, 0.5f, 5), vUp},
+        {cVector3f(0, 0.5f, 5), vUp}},
+       pFirst},
+      {"more contacts win",
+       pSecond,
+       {{cVector3f(3, 0.5f, 0), vUp},
+        {cVector3f(3, 0.5f, 1), vUp},
+        {cVector3f(3, 0.5f, 2), vUp},
+        {cVector3f(3, 0.5f, 3), vUp}},
+       pSecond},
+  };
+  for (const auto& c : kRides) {
+    FillContacts(data, c.mvContacts);
+    gravity.OnCollide(c.mpBody, &data);
+    EXPECT_EQ(pCharacter->GetGravityAttachedBody(), c.mpRidden) << c.mpName;
+    EXPECT_EQ(pCharacter->GetGravityCollideMaterial(), c.mpBody->GetMaterial()) << c.mpName;
+  }
+  // Bodies without mass carry no weight.
+  EXPECT_EQ(gravity.GetRecordNum(), 1);
+
+  // The weight under a gravity of the character's own, and none without an upward contact or a
+  // downward gravity, or on a body characters do not press.
+  pCharacter->SetCustomGravityActive(true);
+  pCharacter->SetCustomGravity(cVector3f(0, -3, 0));
+  FillContacts(data, {{cVector3f(0, 0.5f, 0), vUp}});
+  gravity.OnCollide(pFirst, &data);
+  ASSERT_EQ(gravity.GetRecordNum(), 2);
+  EXPECT_EQ(gravity.GetRecordForce(1), cVector3f(0, -6, 0));
+  FillContacts(data, {{cVector3f(0, 0.5f, 0), vSide}});
+  gravity.OnCollide(pFirst, &data);
+  pCharacter->SetCustomGravity(cVector3f(0, 0, 0));
+  FillContacts(data, {{cVector3f(0, 0.5f, 0), vUp}});
+  gravity.OnCollide(pFirst, &data);
+  pCharacter->SetCustomGravity(cVector3f(0, -3, 0));
+  pFirst->SetPushedByCharacterGravity(false);
+  gravity.OnCollide(pFirst, &data);
+  EXPECT_EQ(gravity.GetRecordNum(), 2);
+
+  // Handed out at their points, then gone.
+  const cVector3f vBefore = pFirst->GetTotalForce();
+  gravity.ApplyForces();
+  EXPECT_EQ(gravity.GetRecordNum(), 0);
+  const cVector3f vAdded = pFirst->GetTotalForce() - vBefore;
+  EXPECT_NEAR(vAdded.y, -19.6f - 6, 1e-4f);
+  EXPECT_NEAR(vAdded.x, 0, 1e-5f);
+  gravity.ApplyForces();
+  EXPECT_EQ(pFirst->GetTotalForce(), vBefore + vAdded);
+}
+
+// The horizontal tests' callback: bodies light enough are pushed toward the contacts' average
+// unless it lies at the feet; characters are pushed toward their centre, twice after the step.
+TEST_F(CharacterBodyNewtonTest, ThePushCallbackSparesTheFeetAndPushesCharactersItMayMove) {
+  iCharacterBody* pCharacter = Character(cVector3f(0, 0, 0));  // feet at 0, height 2
+  pCharacter->SetMaxPushMass(20);
+  pCharacter->SetMaxPushForce(100);
+  pCharacter->SetPushImpulse(2);
+  pCharacter->SetCharacterMaxPushMass(1);
+  pCharacter->SetCharacterPushForce(30);
+  cCharacterBodyCollidePush push(pCharacter);
+  const cVector3f vNormal(0, 0, 1);
+  iPhysicsBody* pCrate = Box(cVector3f(1, 1, 1), cVector3f(0, 0.5f, -2), cMatrixf_Identity, 10);
+  iPhysicsBody* pHeavy = Box(cVector3f(1, 1, 1), cVector3f(0, 0.5f, 2), cMatrixf_Identity, 25);
+  iPhysicsBody* pWall = Box(cVector3f(1, 1, 1), cVector3f(2, 0.5f, 0));
+  cCollideData data;
+
+  const struct {
+    const char* mpName;
+    iPhysicsBody* mpBody;
+    std::vector<cContact> mvContacts;
+    bool mbPushed;
+  } kBodies[] = {
+      {"contacts at the feet", pCrate, {{cVector3f(0, 0.005f, -1), vNormal}, {cVector3f(0, 0.0f, -1), vNormal}}, false},
+      {"heavier than the max push mass", pHeavy, {{cVector3f(0, 1, 1), vNormal}}, false},
+      {"no mass", pWall, {{cVector3f(1, 1, 0), vNormal}}, false},
+      {"above the feet", pCrate, {{cVector3f(0, 0.5f, -1), vNormal}, {cVector3f(0, 1.5f, -1), vNormal}}, true},
+  };
+  for (const auto& c : kBodies) {
+    FillContacts(data, c.mvContacts);
+    push.OnCollide(c.mpBody, &data);
+    EXPECT_EQ(push.GetRecordNum(), c.mbPushed ? 1 : 0) << c.mpName;
+  }
+  // min(100, 2 x 10) toward the contacts' average (0, 1, -1) from the centre (0, 1, 0).
+  ASSERT_EQ(push.GetRecordNum(), 1);
+  EXPECT_EQ(push.GetRecordBody(0), pCrate);
+  EXPECT_NEAR((push.GetRecordForce(0) - cVector3f(0, 0, -20)).Length(), 0, 1e-4f);
+  EXPECT_EQ(push.GetRecordPosition(0), cVector3f(0, 1, -1));
+  // Pushing in 2D drops the height of the direction: contacts high up push level.
+  pCharacter->SetPushIn2D(true);
+  FillContacts(data, {{cVector3f(0, 2, -1), vNormal}});
+  push.OnCollide(pCrate, &data);
+  ASSERT_EQ(push.GetRecordNum(), 2);
+  EXPECT_NEAR((push.GetRecordForce(1) - cVector3f(0, 0, -20)).Length(), 0, 1e-4f);
+  push.ApplyForces();
+  EXPECT_EQ(push.GetRecordNum(), 0);
+
+  // Other characters, by where they stand and what they weigh (mass 1 by default).
+  iCharacterBody* pOther = Character(cVector3f(3, 0, 4), "other");
+  const struct {
+    const char* mpName;
+    cVector3f mvFeet;
+    float mfMass;
+    bool mbPushed;
+  } kCharacters[] = {
+      {"heavier than the character max push mass", cVector3f(3, 0, 4), 1.5f, false},
+      {"its top below a tenth of the height above the feet", cVector3f(3, -1.81f, 4), 1, false},
+      {"its top just above it", cVector3f(3, -1.79f, 4), 1, true},
+  };
+  for (const auto& c : kCharacters) {
+    pOther->SetFeetPosition(c.mvFeet);
+    pOther->SetMass(c.mfMass);
+    push.OnCollide(pOther->GetCurrentBody(), &data);
+    EXPECT_EQ(push.GetRecordNum(), c.mbPushed ? 1 : 0) << c.mpName;
+  }
+  ASSERT_EQ(push.GetRecordNum(), 1);
+  // Toward its centre, level with character push in 2D.
+  push.ApplyForces();
+  // Standing half a unit higher: the push stays level.
+  pOther->SetFeetPosition(cVector3f(3, 0.5f, 4));
+  pCharacter->SetCharacterPushIn2D(true);
+  const cVector3f vOtherBefore = pOther->GetForce();
+  push.OnCollide(pOther->GetCurrentBody(), &data);
+  ASSERT_EQ(push.GetRecordNum(), 1);
+  EXPECT_EQ(push.GetRecordPosition(0), cVector3f(0, 0, 0));
+  EXPECT_NEAR((push.GetRecordForce(0) - cVector3f(0.6f, 0, 0.8f) * 30).Length(), 0, 1e-4f);
+  push.ApplyForces();
+  EXPECT_NEAR((pOther->GetForce() - vOtherBefore - cVector3f(0.6f, 0, 0.8f) * 60).Length(), 0, 1e-3f);
+}
+
+// Leaving a body carries its velocity at the feet on, by the axes the body gives; with its
+// attachment velocity off nothing is carried, and an unknown axes value keeps the last one.
+TEST_F(CharacterBodyNewtonTest, LeavingABodyCarriesItsVelocityOnTheAxesItGives) {
+  iCharacterBody* pCharacter = Character(cVector3f(0, 1, 0));
+  pCharacter->SetTestCollision(false);
+  pCharacter->SetGravityActive(false);
+  iPhysicsBody* pPlatform = Box(cVector3f(2, 1, 2), cVector3f(0, 0.5f, 0), cMatrixf_Identity, 5);
+  pPlatform->SetLinearVelocity(cVector3f(2, 3, -1));
+  pPlatform->SetAngularVelocity(cVector3f(0, 0, 0));
+  cCharacterBodyCollideGravity gravity(pCharacter);
+  cCollideData data;
+  FillContacts(data, {{cVector3f(0, 1, 0), cVector3f(0, 1, 0)}});
+
+  const struct {
+    const char* mpName;
+    bool mbVelocity;
+    int mlAxes;
+    cVector3f mvCarried;
+  } kCases[] = {
+      {"xz", true, eVelocityAxes_XZ, cVector3f(2, 0, -1)},
+      {"y", true, eVelocityAxes_Y, cVector3f(0, 3, 0)},
+      {"xyz", true, eVelocityAxes_XYZ, cVector3f(2, 3, -1)},
+      {"an unknown value keeps the last", true, 7, cVector3f(2, 3, -1)},
+      {"attachment velocity off", false, eVelocityAxes_XYZ, cVector3f(0, 0, 0)},
+  };
+  for (const auto& c : kCases) {
+    pPlatform->SetGravityAttachmentVelocity(c.mbVelocity);
+    pPlatform->SetGravityAttachmentVelocityAxes(static_cast<eVelocityAxes>(c.mlAxes));
+    // Standing on it: nothing is carried.
+    pCharacter->Update(kStep);
+    gravity.OnCollide(pPlatform, &data);
+    pCharacter->UpdateGravityAttachment();
+    EXPECT_EQ(pCharacter->GetCarriedVelocity(), cVector3f(0, 0, 0)) << c.mpName;
+    // The next step finds nothing below: the platform's velocity is carried.
+    pCharacter->Update(kStep);
+    pCharacter->UpdateGravityAttachment();
+    EXPECT_NEAR((pCharacter->GetCarriedVelocity() - c.mvCarried).Length(), 0, 1e-5f) << c.mpName;
   }
 }
 
