@@ -465,6 +465,36 @@ TEST_F(EdObjFogAreaTest, HidingTheTypeHidesTheIconAndLeavesTheFog) {
   pIconObject->UpdateVisibility();
   EXPECT_TRUE(pIconObject->GetIcon()->IsVisible());
   EXPECT_TRUE(pEngine->IsVisible());
+  // Nor does disabling the type reach the fog.
+  pType->SetEnabled(false);
+  pIconObject->UpdateEnabledState();
+  pIconObject->UpdateVisibility();
+  EXPECT_TRUE(pEngine->IsVisible());
+  pType->SetEnabled(true);
+}
+
+// The saved element is the common object element, its scale the box size, with the fourteen
+// attributes and nothing of the type's own beneath it; loaded again it makes the same box.
+TEST_F(EdObjFogAreaTest, TheSaveIsTheCommonElementWithTheBoxSizeAsScaleAndNoChildren) {
+  cXmlElement* pElement = NewElement("FogArea", "mist", 1);
+  pElement->SetAttributeVector3f("WorldPos", cVector3f(1, 2, 3));
+  pElement->SetAttributeVector3f("Scale", cVector3f(4, 2, 6));
+  cEdObjFogArea* pArea = LoadArea(pElement);
+  ASSERT_NE(pArea, nullptr);
+  cXmlElement* pSaved = Save(pArea);
+  ASSERT_NE(pSaved, nullptr);
+  EXPECT_EQ(pSaved->GetValue(), "FogArea");
+  EXPECT_EQ(pSaved->GetFirstElement(), nullptr);
+  EXPECT_EQ(pSaved->GetAttributeVector3f("Scale", cVector3f(0, 0, 0)), cVector3f(4, 2, 6));
+  EXPECT_EQ(pSaved->GetAttributeVector3f("WorldPos", cVector3f(0, 0, 0)), cVector3f(1, 2, 3));
+  Destroy(pArea);
+  cEdObjFogArea* pAgain = LoadArea(pSaved);
+  ASSERT_NE(pAgain, nullptr);
+  cFogArea* pEngine = pAgain->GetEngineFogArea();
+  ASSERT_NE(pEngine, nullptr);
+  pAgain->UpdateEntity(false);
+  EXPECT_EQ(cMath::MatrixMul(pEngine->GetWorldMatrix(), cVector3f(-0.5f, -0.5f, -0.5f)), cVector3f(-1, 1, 0));
+  EXPECT_EQ(cMath::MatrixMul(pEngine->GetWorldMatrix(), cVector3f(0.5f, 0.5f, 0.5f)), cVector3f(3, 3, 6));
 }
 
 class cLineRecorder : public cEdViewport {
