@@ -412,22 +412,26 @@ TEST_F(EdObjFogAreaTest, SettersWriteTheEngineAreaUncomparedAndAnUndoneStepPutsI
     EXPECT_TRUE(pArea->GetPropertyFloat(f.mlId, fValue));
     EXPECT_FLOAT_EQ(fValue, fBefore);
   }
+  using tBoolGetter = bool (*)(cFogArea*);
   const struct {
     int mlId;
-    bool (cFogArea::*mpGet)() const;
-  } kBools[] = {{cTypeFogArea::eProp_ShownBacksideWhenInside, &cFogArea::GetShowBacksideWhenInside},
-                {cTypeFogArea::eProp_ShownBacksideWhenOutside, &cFogArea::GetShowBacksideWhenOutside},
-                {cTypeFogArea::eProp_Underwater, &cFogArea::GetIsUnderwater},
-                {cTypeFogArea::eProp_Skybox, &cFogArea::GetFogSkybox}};
+    tBoolGetter mpGet;
+  } kBools[] = {
+      {cTypeFogArea::eProp_ShownBacksideWhenInside, [](cFogArea* p) { return p->GetShowBacksideWhenInside(); }},
+      {cTypeFogArea::eProp_ShownBacksideWhenOutside, [](cFogArea* p) { return p->GetShowBacksideWhenOutside(); }},
+      {cTypeFogArea::eProp_Underwater, [](cFogArea* p) { return p->GetIsUnderwater(); }},
+      {cTypeFogArea::eProp_Skybox, [](cFogArea* p) { return p->GetFogSkybox(); }},
+      {iEdScnObject::kPropCulledByDistance, [](cFogArea* p) { return p->GetCulledByDistance(); }},
+      {iEdScnObject::kPropCulledByFog, [](cFogArea* p) { return p->GetCulledByFog(); }}};
   for (const auto& b : kBools) {
     SCOPED_TRACE(testing::Message() << "bool " << b.mlId);
-    const bool bBefore = (pEngine->*b.mpGet)();
+    const bool bBefore = b.mpGet(pEngine);
     iEdAction* pStep = pArea->CreateSetPropertyActionBool(b.mlId, !bBefore);
     ASSERT_NE(pStep, nullptr);
     mpEditor->AddAction(pStep);
-    EXPECT_EQ((pEngine->*b.mpGet)(), !bBefore);
+    EXPECT_EQ(b.mpGet(pEngine), !bBefore);
     Undo();
-    EXPECT_EQ((pEngine->*b.mpGet)(), bBefore);
+    EXPECT_EQ(b.mpGet(pEngine), bBefore);
     bool bValue = !bBefore;
     EXPECT_TRUE(pArea->GetPropertyBool(b.mlId, bValue));
     EXPECT_EQ(bValue, bBefore);
