@@ -107,6 +107,8 @@ TEST_F(EdWindowMemUsageTest, AnEmptyLevelShowsZeroBytesInA570By200Window) {
   EXPECT_FLOAT_EQ(pWindow->GetBGWidget()->GetGlobalPosition().y, (vVirtual.y - 200) * 0.5f);
   EXPECT_EQ(pWindow->GetStaticObjectLine()->GetText(), u"Static object memory usage: 0 bytes");
   EXPECT_EQ(pWindow->GetEntityLine()->GetText(), u"Entity memory usage: 0 bytes");
+  // The window takes no value from an input: it reports none handled.
+  EXPECT_FALSE(static_cast<iEdWindow*>(pWindow)->OnInputValueChange(nullptr));
 
   // Both lines are on the screen where the window puts them, over its background.
   Shot();

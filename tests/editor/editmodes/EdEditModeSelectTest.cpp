@@ -93,7 +93,9 @@ class EdEditModeSelectTest : public ::testing::Test {
     mpWorld = mEditor.mpScnWorld;
     mpType = new cPickBoxType(u"PickBox");
     mpSubType = new cPickBoxType(u"Crate");
+    mpSmallType = new cPickBoxType(u"Small crate");
     mpType->AddChildType(mpSubType);
+    mpSubType->AddChildType(mpSmallType);
     mpWorld->AddType(mpType);
     mpWorld->GetRootType()->PostBuild();
     mpMode = new cEdEditModeSelect(&mEditor);
@@ -141,6 +143,7 @@ class EdEditModeSelectTest : public ::testing::Test {
   cSelectTestWorld* mpWorld = nullptr;
   cPickBoxType* mpType = nullptr;
   cPickBoxType* mpSubType = nullptr;
+  cPickBoxType* mpSmallType = nullptr;
   cEdEditModeSelect* mpMode = nullptr;
   cEdViewport mViewport{nullptr};
   std::vector<iEdScnObject*> mvAll;
@@ -241,6 +244,35 @@ TEST_F(EdEditModeSelectTest, TheRayMethodCopiesTheHitTriangleOutAndItsResetForge
   pBox->mbUnderMouse = false;
   EXPECT_FALSE(ray.Test(pBox));
   EXPECT_EQ(ray.GetPickedObject(), nullptr);
+}
+
+// Two levels below the main type the filter still asks only for the topmost type under the root:
+// values stored for the object's own type or the one between are never read.
+TEST_F(EdEditModeSelectTest, AFilterJudgesAnObjectTwoLevelsDownByItsMainTypeAlone) {
+  cPickBox* pSmall = Make(1, mpSmallType);
+  ASSERT_EQ(mpSmallType->GetMainType(), mpType);
+  const struct {
+    bool mbMain, mbMiddle, mbOwn;
+    bool mbPasses;
+  } vCases[] = {
+      {false, false, false, false}, {false, true, true, false}, {false, false, true, false},
+      {true, false, false, true},   {true, false, true, true},  {true, true, false, true},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(testing::Message() << c.mbMain << c.mbMiddle << c.mbOwn);
+    cUIPickFilter filter("Test filter");
+    if (c.mbMain) filter.SetTypeFilter(mpType, true);
+    if (c.mbMiddle) filter.SetTypeFilter(mpSubType, true);
+    if (c.mbOwn) filter.SetTypeFilter(mpSmallType, true);
+    EXPECT_EQ(filter.Passes(pSmall), c.mbPasses);
+  }
+  // A value stored false for the main type refuses like one never stored.
+  cUIPickFilter filter("Test filter");
+  filter.SetTypeFilter(mpSmallType, true);
+  filter.SetTypeFilter(mpType, false);
+  EXPECT_EQ(filter.GetTypes().size(), 2u);
+  EXPECT_FALSE(filter.GetTypeFilter(mpType));
+  EXPECT_FALSE(filter.Passes(pSmall));
 }
 
 // A ray method and a filter that note what the picker asks of them, in order.

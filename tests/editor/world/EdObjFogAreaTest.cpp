@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "editor/framework/EdAction.h"
+#include "editor/framework/EdActionHandler.h"
 #include "editor/framework/EdEditMode.h"
 #include "editor/framework/EdEditModeHandler.h"
 #include "editor/world/EdObjectIcon.h"
@@ -31,6 +33,7 @@ class EdObjFogAreaTest : public cKindRenderFixture {
     ASSERT_TRUE(mpWorld->AddType(new cTypeFogArea()));
   }
   cEdObjFogArea* LoadArea(cXmlElement* apElement) { return Load<cEdObjFogArea>(apElement); }
+  void Undo() { mpEditor->GetActionHandler()->Undo(); }
   // The renderer works in linear light: a colour is squared, then scaled.
   static cColor Linear(const cColor& aColor, float afBrightness) {
     return cColor(aColor.r * aColor.r * afBrightness, aColor.g * aColor.g * afBrightness,
@@ -351,6 +354,103 @@ TEST_F(EdObjFogAreaTest, TheTypeDeclaresItsPropertiesAndTheAreaFollowsItsObject)
   EXPECT_NEAR(std::fabs(vSide.z - 9), 1, 1e-4f);
 }
 
+// A setter writes the engine area even when the object's copy already holds the value, and marks
+// nothing for a later update; a change made as a step and undone puts the engine area back, the
+// values only the engine keeps included.
+TEST_F(EdObjFogAreaTest, SettersWriteTheEngineAreaUncomparedAndAnUndoneStepPutsItBack) {
+  cEdObjFogArea* pArea = LoadArea(NewElement("FogArea", "mist", 1));
+  ASSERT_NE(pArea, nullptr);
+  cFogArea* pEngine = pArea->GetEngineFogArea();
+  ASSERT_NE(pEngine, nullptr);
+  ASSERT_FALSE(pArea->IsModified());
+
+  // The engine area is changed behind the object's back; the object's setter with its own copy's
+  // value, the default, must still reach it.
+  pEngine->SetColor(cColor(0, 1, 0, 1));
+  pEngine->SetStart(5);
+  pEngine->SetEnd(50);
+  pEngine->SetFalloffExp(3);
+  pEngine->SetBrightness(7);
+  pEngine->SetShowBacksideWhenInside(false);
+  pEngine->SetShowBacksideWhenOutside(true);
+  EXPECT_TRUE(pArea->SetPropertyColor(cTypeFogArea::eProp_Color, cColor(1, 1, 1, 1)));
+  EXPECT_TRUE(pArea->SetPropertyFloat(cTypeFogArea::eProp_Start, 0));
+  EXPECT_TRUE(pArea->SetPropertyFloat(cTypeFogArea::eProp_End, 10));
+  EXPECT_TRUE(pArea->SetPropertyFloat(cTypeFogArea::eProp_FalloffExp, 1));
+  EXPECT_TRUE(pArea->SetPropertyFloat(cTypeFogArea::eProp_Brightness, 1));
+  EXPECT_TRUE(pArea->SetPropertyBool(cTypeFogArea::eProp_ShownBacksideWhenInside, true));
+  EXPECT_TRUE(pArea->SetPropertyBool(cTypeFogArea::eProp_ShownBacksideWhenOutside, false));
+  EXPECT_EQ(pEngine->GetColor(), cColor(1, 1, 1, 1));
+  EXPECT_FLOAT_EQ(pEngine->GetStart(), 0);
+  EXPECT_FLOAT_EQ(pEngine->GetEnd(), 10);
+  EXPECT_FLOAT_EQ(pEngine->GetFalloffExp(), 1);
+  EXPECT_FLOAT_EQ(pEngine->GetBrightness(), 1);
+  EXPECT_TRUE(pEngine->GetShowBacksideWhenInside());
+  EXPECT_FALSE(pEngine->GetShowBacksideWhenOutside());
+  EXPECT_FALSE(pArea->IsModified()) << "the values are already in the engine area";
+
+  const struct {
+    int mlId;
+    float mfValue;
+    float (cFogArea::*mpGet)() const;
+  } kFloats[] = {{cTypeFogArea::eProp_Start, 4, &cFogArea::GetStart},
+                 {cTypeFogArea::eProp_End, 2, &cFogArea::GetEnd},
+                 {cTypeFogArea::eProp_FalloffExp, 2.5f, &cFogArea::GetFalloffExp},
+                 {cTypeFogArea::eProp_Brightness, 3, &cFogArea::GetBrightness},
+                 {cTypeFogArea::eProp_NoiseStrength, 0.5f, &cFogArea::GetNoiseStrength},
+                 {cTypeFogArea::eProp_NoiseSize, 2, &cFogArea::GetNoiseSize}};
+  for (const auto& f : kFloats) {
+    SCOPED_TRACE(testing::Message() << "float " << f.mlId);
+    const float fBefore = (pEngine->*f.mpGet)();
+    iEdAction* pStep = pArea->CreateSetPropertyActionFloat(f.mlId, f.mfValue);
+    ASSERT_NE(pStep, nullptr);
+    mpEditor->AddAction(pStep);
+    EXPECT_FLOAT_EQ((pEngine->*f.mpGet)(), f.mfValue);
+    Undo();
+    EXPECT_FLOAT_EQ((pEngine->*f.mpGet)(), fBefore);
+    float fValue = -1;
+    EXPECT_TRUE(pArea->GetPropertyFloat(f.mlId, fValue));
+    EXPECT_FLOAT_EQ(fValue, fBefore);
+  }
+  using tBoolGetter = bool (*)(cFogArea*);
+  const struct {
+    int mlId;
+    tBoolGetter mpGet;
+  } kBools[] = {
+      {cTypeFogArea::eProp_ShownBacksideWhenInside, [](cFogArea* p) { return p->GetShowBacksideWhenInside(); }},
+      {cTypeFogArea::eProp_ShownBacksideWhenOutside, [](cFogArea* p) { return p->GetShowBacksideWhenOutside(); }},
+      {cTypeFogArea::eProp_Underwater, [](cFogArea* p) { return p->GetIsUnderwater(); }},
+      {cTypeFogArea::eProp_Skybox, [](cFogArea* p) { return p->GetFogSkybox(); }},
+      {iEdScnObject::kPropCulledByDistance, [](cFogArea* p) { return p->GetCulledByDistance(); }},
+      {iEdScnObject::kPropCulledByFog, [](cFogArea* p) { return p->GetCulledByFog(); }}};
+  for (const auto& b : kBools) {
+    SCOPED_TRACE(testing::Message() << "bool " << b.mlId);
+    const bool bBefore = b.mpGet(pEngine);
+    iEdAction* pStep = pArea->CreateSetPropertyActionBool(b.mlId, !bBefore);
+    ASSERT_NE(pStep, nullptr);
+    mpEditor->AddAction(pStep);
+    EXPECT_EQ(b.mpGet(pEngine), !bBefore);
+    Undo();
+    EXPECT_EQ(b.mpGet(pEngine), bBefore);
+    bool bValue = !bBefore;
+    EXPECT_TRUE(pArea->GetPropertyBool(b.mlId, bValue));
+    EXPECT_EQ(bValue, bBefore);
+  }
+  iEdAction* pColor = pArea->CreateSetPropertyActionColor(cTypeFogArea::eProp_Color, cColor(0.5f, 0.25f, 0, 1));
+  iEdAction* pTurbulence = pArea->CreateSetPropertyActionVector3f(cTypeFogArea::eProp_NoiseTurbulence, cVector3f(2, 0, 1));
+  ASSERT_NE(pColor, nullptr);
+  mpEditor->AddAction(pColor);
+  ASSERT_NE(pTurbulence, nullptr);
+  mpEditor->AddAction(pTurbulence);
+  EXPECT_EQ(pEngine->GetColor(), cColor(0.5f, 0.25f, 0, 1));
+  EXPECT_EQ(pEngine->GetNoiseTurbulence(), cVector3f(2, 0, 1));
+  Undo();
+  Undo();
+  EXPECT_EQ(pEngine->GetColor(), cColor(1, 1, 1, 1));
+  EXPECT_EQ(pEngine->GetNoiseTurbulence(), cVector3f(0.5f, 0.5f, 0.5f));
+  Destroy(pArea);
+}
+
 // Hiding the type hides the areas' icons only: the fog itself stays in the world.
 TEST_F(EdObjFogAreaTest, HidingTheTypeHidesTheIconAndLeavesTheFog) {
   cEdObjFogArea* pArea = LoadArea(NewElement("FogArea", "mist", 1));
@@ -369,6 +469,36 @@ TEST_F(EdObjFogAreaTest, HidingTheTypeHidesTheIconAndLeavesTheFog) {
   pIconObject->UpdateVisibility();
   EXPECT_TRUE(pIconObject->GetIcon()->IsVisible());
   EXPECT_TRUE(pEngine->IsVisible());
+  // Nor does disabling the type reach the fog.
+  pType->SetEnabled(false);
+  pIconObject->UpdateEnabledState();
+  pIconObject->UpdateVisibility();
+  EXPECT_TRUE(pEngine->IsVisible());
+  pType->SetEnabled(true);
+}
+
+// The saved element is the common object element, its scale the box size, with the fourteen
+// attributes and nothing of the type's own beneath it; loaded again it makes the same box.
+TEST_F(EdObjFogAreaTest, TheSaveIsTheCommonElementWithTheBoxSizeAsScaleAndNoChildren) {
+  cXmlElement* pElement = NewElement("FogArea", "mist", 1);
+  pElement->SetAttributeVector3f("WorldPos", cVector3f(1, 2, 3));
+  pElement->SetAttributeVector3f("Scale", cVector3f(4, 2, 6));
+  cEdObjFogArea* pArea = LoadArea(pElement);
+  ASSERT_NE(pArea, nullptr);
+  cXmlElement* pSaved = Save(pArea);
+  ASSERT_NE(pSaved, nullptr);
+  EXPECT_EQ(pSaved->GetValue(), "FogArea");
+  EXPECT_EQ(pSaved->GetFirstElement(), nullptr);
+  EXPECT_EQ(pSaved->GetAttributeVector3f("Scale", cVector3f(0, 0, 0)), cVector3f(4, 2, 6));
+  EXPECT_EQ(pSaved->GetAttributeVector3f("WorldPos", cVector3f(0, 0, 0)), cVector3f(1, 2, 3));
+  Destroy(pArea);
+  cEdObjFogArea* pAgain = LoadArea(pSaved);
+  ASSERT_NE(pAgain, nullptr);
+  cFogArea* pEngine = pAgain->GetEngineFogArea();
+  ASSERT_NE(pEngine, nullptr);
+  pAgain->UpdateEntity(false);
+  EXPECT_EQ(cMath::MatrixMul(pEngine->GetWorldMatrix(), cVector3f(-0.5f, -0.5f, -0.5f)), cVector3f(-1, 1, 0));
+  EXPECT_EQ(cMath::MatrixMul(pEngine->GetWorldMatrix(), cVector3f(0.5f, 0.5f, 0.5f)), cVector3f(3, 3, 6));
 }
 
 class cLineRecorder : public cEdViewport {

@@ -37,8 +37,14 @@ TEST(WidgetItemTest, IndicesCountFromZeroAndRestartAfterClearing) {
   // The index is a tag: the item keeps its place.
   pFirst->SetIndex(7);
   EXPECT_EQ(container.GetItem(0), pFirst);
+  // A new item's index is the count before it, whatever the tags; nothing renumbers the others.
+  cWidgetItem* pThird = container.AddItem(u"third");
+  EXPECT_EQ(pThird->GetIndex(), 2);
+  EXPECT_EQ(pFirst->GetIndex(), 7);
+  EXPECT_EQ(pSecond->GetIndex(), 1);
+  EXPECT_EQ(container.GetItem(2), pThird);
   container.ClearItems();
-  EXPECT_EQ(container.mlLayouts, 3);
+  EXPECT_EQ(container.mlLayouts, 4);
   EXPECT_EQ(container.GetItemNum(), 0);
   EXPECT_EQ(container.AddItem()->GetIndex(), 0);
 }
