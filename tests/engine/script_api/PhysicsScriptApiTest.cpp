@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/backends/bullet/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/PhysicsRopeNewton.h"
 #include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/CharacterBody.h"
 #include "engine/physics/CollideData.h"
@@ -527,6 +528,7 @@ TEST_F(PhysicsScriptApiTest, RopeCallsReachScriptsUnderTheirDeclarations) {
   ASSERT_NE(pModule, nullptr);
   iPhysicsRope* pRope = mpWorld->CreateRope("calls", cVector3f(0, 0, 0), cVector3f(0, 0, 10));
   ASSERT_NE(pRope, nullptr);
+  EXPECT_NE(dynamic_cast<cPhysicsRopeNewton*>(pRope), nullptr) << "the world makes its own kind of rope";
   EXPECT_EQ(Text(pModule, "tString Read(iPhysicsRope@)", {pRope}), "true 10 10 10 0 10 3 100 1 false 2");
 
   cRopeSphereRecorder device;
