@@ -396,6 +396,30 @@ TEST(PhysicsRopeTest, NewLengthsWakeTheRopeAndItGrowsAndShrinksNextToItsStart) {
   for (int i = 0; i < 12; ++i) EXPECT_EQ(fresh.GetParticle(i)->GetPosition().x, 0) << i;
 }
 
+// A second particle lying on the start gives no direction to grow along: the new particles are
+// placed on the start itself (the raw difference, not a normalised zero), never at undefined
+// positions, and the rope goes on stepping.
+TEST(PhysicsRopeTest, GrowingFromASecondParticleOnTheStartPlacesTheNewOnesAtTheStart) {
+  cRope rope(nullptr, cVector3f(1, 2, 3), cVector3f(1, 2, 13));
+  rope.SetGravityForce(cVector3f(0, 0, 0));
+  rope.SetSegmentLength(1);
+  rope.Update(kStep);
+  ASSERT_EQ(rope.GetParticleNum(), 11);
+  rope.GetParticle(1)->SetPosition(cVector3f(1, 2, 3), true);
+  rope.SetTotalLength(12);
+  ASSERT_EQ(rope.GetParticleNum(), 13);
+  for (int i = 1; i <= 2; ++i) {
+    EXPECT_EQ(rope.GetParticle(i)->GetPosition(), cVector3f(1, 2, 3)) << i;
+    EXPECT_EQ(rope.GetParticle(i)->GetPrevPosition(), cVector3f(1, 2, 3)) << i;
+  }
+  EXPECT_EQ(rope.GetParticle(3)->GetPosition(), cVector3f(1, 2, 3)) << "the old second particle moved up";
+  rope.Update(kStep);
+  for (int i = 0; i < rope.GetParticleNum(); ++i) {
+    const cVector3f& v = rope.GetParticle(i)->GetPosition();
+    EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) << i;
+  }
+}
+
 // A world whose rays hit nothing, recording where each started.
 class cCountingWorld : public test::cTestPhysicsWorld {
  public:

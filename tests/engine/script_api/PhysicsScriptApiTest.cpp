@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/backends/bullet/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/PhysicsRopeNewton.h"
 #include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/CharacterBody.h"
 #include "engine/physics/CollideData.h"
@@ -35,6 +36,7 @@
 #include "tests/engine/backends/bullet/NewtonLibraryFake.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RecordingLowLevelGraphics.h"
 #include "tests/support/SoundTestBed.h"
 
 namespace vyke {
@@ -488,6 +490,64 @@ TEST_F(PhysicsScriptApiTest, RopeIsAContainerWhoseEndsAreItsFirstAndLastParticle
   ASSERT_NE(pModule, nullptr);
   EXPECT_EQ(Text(pModule, "tString Rope(iPhysicsWorld@)", {mpWorld.get()}),
             "5 true true true true true true true 9 4 2.5 3 4 9 winch true true true 1");
+}
+
+// A rope's own calls reach a script each under its declaration: the defaults read back, every
+// setter's value comes back from its getter, new lengths rebuild the particles (10.5 in
+// segments of 1: 12 particles, first segment 0.5), a negative segment length is ignored, the end
+// body is attached at the end only, one constraint pass pulls a stretched end back to its length,
+// and the debug drawing goes to the graphics the script hands in.
+class cRopeSphereRecorder : public cRecordingLowLevelGraphics {
+ public:
+  void DrawSphere(const cVector3f& avCentre, float, const cColor&, int) override { mvCentres.push_back(avCentre); }
+  std::vector<cVector3f> mvCentres;
+};
+
+TEST_F(PhysicsScriptApiTest, RopeCallsReachScriptsUnderTheirDeclarations) {
+  asIScriptModule* pModule = Build("rope_calls", R"(
+    tString Read(iPhysicsRope@ r) {
+      return "" + r.GetPhysicsActive() + " " + r.GetTotalLength() + " " + r.GetMinTotalLength() + " " +
+             r.GetMaxTotalLength() + " " + r.GetSegmentLength() + " " + r.GetFirstSegmentLength() + " " +
+             r.GetMaxIterations() + " " + r.GetStrength() + " " + r.GetStiffness() + " " +
+             r.GetCollideAttachments() + " " + r.GetParticleNum();
+    }
+    tString Change(iPhysicsRope@ r, iPhysicsBody@ b) {
+      r.SetPhysicsActive(false); r.SetMinTotalLength(2); r.SetMaxTotalLength(20); r.SetMaxIterations(7);
+      r.SetStrength(50); r.SetStiffness(0.25f); r.SetCollideAttachments(true);
+      r.SetSegmentLength(1); r.SetTotalLength(10.5f); r.SetSegmentLength(-1);
+      r.SetAttachedEndBody(b);
+      return Read(r) + " " + (r.GetAttachedEndBody() is b) + " " + (r.GetAttachedStartBody() is null);
+    }
+    float Pull(iPhysicsRope@ r) {
+      r.GetEndParticle().SetPosition(cVector3f(0, 0, 12), true);
+      r.UpdateConstraints();
+      return r.GetEndParticle().GetPosition().z;
+    }
+    void Draw(iPhysicsRope@ r, iLowLevelGraphics@ g) { r.RenderDebug(g); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  iPhysicsRope* pRope = mpWorld->CreateRope("calls", cVector3f(0, 0, 0), cVector3f(0, 0, 10));
+  ASSERT_NE(pRope, nullptr);
+  EXPECT_NE(dynamic_cast<cPhysicsRopeNewton*>(pRope), nullptr) << "the world makes its own kind of rope";
+  EXPECT_EQ(Text(pModule, "tString Read(iPhysicsRope@)", {pRope}), "true 10 10 10 0 10 3 100 1 false 2");
+
+  cRopeSphereRecorder device;
+  Exec(pModule, "void Draw(iPhysicsRope@, iLowLevelGraphics@)", {pRope, static_cast<iLowLevelGraphics*>(&device)});
+  EXPECT_EQ(device.mvCentres, (std::vector<cVector3f>{cVector3f(0, 0, 0), cVector3f(0, 0, 10)}));
+  ASSERT_EQ(device.mvLines.size(), 1u);
+  EXPECT_EQ(device.mvLines[0].mvEnd, cVector3f(0, 0, 10));
+
+  // Two particles, the end free: the whole excess of 2 goes to it.
+  asIScriptContext* pContext = Exec(pModule, "float Pull(iPhysicsRope@)", {pRope});
+  ASSERT_NE(pContext, nullptr);
+  EXPECT_NEAR(pContext->GetReturnFloat(), 10.0f, 1e-4f);
+
+  iPhysicsBody* pBody = mpWorld->CreateBody("hook", mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr), 0);
+  ASSERT_NE(pBody, nullptr);
+  EXPECT_EQ(Text(pModule, "tString Change(iPhysicsRope@, iPhysicsBody@)", {pRope, pBody}),
+            "false 10.5 2 20 1 0.5 7 50 0.25 true 12 true true");
+  EXPECT_NEAR(pRope->GetFirstSegmentLength(), 0.5f, 1e-5f);
+  EXPECT_EQ(pBody->GetAttachedContainers().size(), 1u);
 }
 
 // The offset and the fixed-positions flag a script leaves out are 0 and false: the forces match

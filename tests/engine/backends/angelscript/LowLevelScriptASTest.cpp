@@ -1315,5 +1315,65 @@ TEST_F(LowLevelScriptASTest, ClassReferenceCountsNeedBothHalves) {
             1);
 }
 
+
+struct cCastEnd {
+  int mlId = 0;
+};
+cCastEnd gCastMine{1};
+cCastEnd gCastOther{2};
+cCastEnd* CastTestMine() { return &gCastMine; }
+cCastEnd* CastTestOther() { return &gCastOther; }
+// Each half hands back the counterpart of the object it is given, and null for anything else.
+void* CastToMine(void* apOther) { return apOther == &gCastOther ? &gCastMine : nullptr; }
+void* CastToOther(void* apMine) { return apMine == &gCastMine ? &gCastOther : nullptr; }
+
+// A cast registered either way works in a script: explicitly from the other type to the first,
+// implicitly from the first to the other; the back end's form names each refused half exactly.
+TEST_F(LowLevelScriptASTest, CastsTakeScriptsBothWays) {
+  RegisterApi();
+  BeginScriptRegistration(&mScript);
+  const struct {
+    const char* mpMine;
+    const char* mpOther;
+    bool mbBackEnd;
+  } kCases[] = {{"cCastMine", "cCastOther", false}, {"cCastMineToo", "cCastOtherToo", true}};
+  for (const auto& c : kCases) {
+    const tString sMine = c.mpMine, sOther = c.mpOther;
+    test::cLogCapture log;
+    for (const tString& sType : {sMine, sOther}) {
+      ASSERT_TRUE(mScript.RegisterUserType(sType));
+      ASSERT_TRUE(mScript.RegisterClassRefCountFunctionsGlobal(sType, cScriptFuncPtr(), cScriptFuncPtr()));
+    }
+    ASSERT_TRUE(mScript.RegisterGlobalFunction(sMine + "@ Get" + sMine + "()", ScriptFunction(&CastTestMine)));
+    ASSERT_TRUE(mScript.RegisterGlobalFunction(sOther + "@ Get" + sOther + "()", ScriptFunction(&CastTestOther)));
+    if (c.mbBackEnd) {
+      mScript.RegisterClassCast(sMine, sOther, ScriptFunction(&CastToMine), ScriptFunction(&CastToOther));
+    } else {
+      RegisterType(sMine, 0, eScriptObj_Ref, 0);
+      RegisterCast(sOther, ScriptFunction(&CastToMine), ScriptFunction(&CastToOther));
+    }
+    for (const std::string& sLine : log.Lines()) ADD_FAILURE() << c.mpMine << " logged: " << sLine;
+    const tString sCode = "int Run() {\n  " + sMine + "@ m = cast<" + sMine + ">(Get" + sOther + "());\n  " + sOther +
+                          "@ o = Get" + sMine + "();\n  int r = 0;\n  if (m is Get" + sMine +
+                          "()) r += 1;\n  if (o is Get" + sOther + "()) r += 10;\n  return r;\n}\n";
+    asIScriptModule* pModule = Build(sCode.c_str());
+    ASSERT_NE(pModule, nullptr) << mScript.GetMessageBuffer();
+    EXPECT_EQ(RunInt(pModule, "int Run()"), 11) << c.mpMine;
+  }
+
+  // Named a second time, each half is refused by the engine and logged with its declaration,
+  // the type it goes on and the type it gives.
+  test::cLogCapture log;
+  mScript.RegisterClassCast("cCastMineToo", "cCastOtherToo", ScriptFunction(&CastToMine), ScriptFunction(&CastToOther));
+  EXPECT_EQ(log.CountContaining("ERROR: Could not register cast function 'cCastMineToo@ opCast()' from class "
+                                "'cCastOtherToo' to 'cCastMineToo'. Error code: '"),
+            1);
+  EXPECT_EQ(log.CountContaining("ERROR: Could not register cast function 'cCastOtherToo@ opImplCast()' from class "
+                                "'cCastMineToo' to 'cCastOtherToo'. Error code: '"),
+            1);
+  EXPECT_EQ(log.LabelsContaining("Could not register cast function"),
+            (std::vector<int>{int(eLogLabel_Script), int(eLogLabel_Script)}));
+}
+
 }  // namespace
 }  // namespace vyke
