@@ -90,9 +90,10 @@ void cEdWindowGroup::OnCreateLayout() {
   cWidgetLabel* pLabel = pSet->CreateWidgetLabel(cVector3f(10, 400, 0.1f), cVector2f(0, 0), u"Group parameters", pBG);
   pLabel->SetDefaultFontSize(vFont);
   mpName = CreateInputString(cVector3f(10, 420, 0.1f), u"Name", pBG);
-  // Below the name box, whatever its caption takes; the window grows to hold it.
+  // At 450, or below the name box where its caption and box reach further; the window grows to
+  // hold it.
   const float fNameBottom = mpName->GetHandle()->GetLocalPosition().y + mpName->GetHandle()->GetSize().y;
-  mpVisible = CreateInputBool(cVector3f(10, fNameBottom + 5, 0.1f), u"Visible", pBG);
+  mpVisible = CreateInputBool(cVector3f(10, std::max(450.0f, fNameBottom + 5), 0.1f), u"Visible", pBG);
   const float fVisibleBottom = mpVisible->GetHandle()->GetLocalPosition().y + mpVisible->GetHandle()->GetSize().y;
   if (fVisibleBottom + 10 > pBG->GetSize().y) SetSize(cVector2f(pBG->GetSize().x, fVisibleBottom + 10));
   RequestRefresh();

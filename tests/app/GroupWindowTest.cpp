@@ -18,6 +18,7 @@
 
 #include "app/Mapwright.h"
 #include "editor/editmodes/EdEditModeSelect.h"
+#include "editor/editmodes/EdMainEditionViewport.h"
 #include "editor/framework/EdAction.h"
 #include "editor/framework/EdActionHandler.h"
 #include "editor/framework/EdEditModeHandler.h"
@@ -25,13 +26,16 @@
 #include "editor/framework/EdInputValues.h"
 #include "editor/framework/EdMenu.h"
 #include "editor/framework/EdUndoContext.h"
+#include "editor/framework/EdWindowEditModeSidebar.h"
 #include "editor/framework/EdWindowHandler.h"
 #include "editor/map/EdObjectGroup.h"
 #include "editor/map/VykeMap.h"
 #include "editor/world/EdSelection.h"
 #include "engine/gui/GuiSkin.h"
+#include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetCheckBox.h"
 #include "engine/gui/WidgetDummy.h"
+#include "engine/gui/WidgetImage.h"
 #include "engine/gui/WidgetItem.h"
 #include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetListBox.h"
@@ -41,6 +45,7 @@
 #include "engine/gui/WidgetTextBox.h"
 #include "engine/resources/FontData.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/Camera.h"
 #include "engine/system/String.h"
 #include "tests/app/DrawnRows.h"
 #include "tests/app/MapEditSupport.h"
@@ -98,7 +103,7 @@ class GroupWindowTest : public test::cGuiClickFixture {
     for (int i = 0; i < apList->GetItemNum(); ++i) vRows.push_back(cString::To8Char(apList->GetItem(i)->GetText()));
     return vRows;
   }
-  iEdScnObject* MakeCube(int alId) {
+  iEdScnObject* MakeCube(int alId, const cVector3f& avPos = cVector3f(0, 0, 0)) {
     const fs::path mesh = mHome.Work() / "cube.dae";
     if (!fs::exists(mesh)) {
       std::ofstream(mesh) << test::CubeDocument();
@@ -106,7 +111,7 @@ class GroupWindowTest : public test::cGuiClickFixture {
           << "<Material><Main Type=\"SolidDiffuse\" /><TextureUnits /></Material>";
       mpEngine->GetResources()->AddResourceDir(cString::To16Char(mHome.Work().string()), false);
     }
-    return test::MakeStaticObject(mpMap, "Crate" + std::to_string(alId), alId, mesh.string(), cVector3f(0, 0, 0));
+    return test::MakeStaticObject(mpMap, "Crate" + std::to_string(alId), alId, mesh.string(), avPos);
   }
   std::list<iEdScnObject*> Selected() const { return mpSelect->GetSelection()->GetComponents(); }
 
@@ -233,6 +238,68 @@ TEST_F(GroupWindowTest, SelectAndDeselectAGroupsMembersKeepTheRestAndUndoInOneSt
   Pass();
   Use(pWindow, u"Select objects in group");
   EXPECT_EQ(Selected(), (std::list<iEdScnObject*>{pB, pOther, pA}));
+}
+
+// Members picked with the Select mode by clicks in the front view: the refreshed members list
+// picks exactly the clicked one, and after a click on another member exactly that one.
+TEST_F(GroupWindowTest, MembersClickedInTheFrontViewShowPickedAfterARefresh) {
+  // The cubes reach one unit right and up from where they stand; the front view looks along z.
+  iEdScnObject* pA = MakeCube(1);
+  iEdScnObject* pB = MakeCube(2, cVector3f(2, 0, 0));
+  iEdScnObject* pOther = MakeCube(3, cVector3f(-2, 0, 0));
+  ASSERT_TRUE(pA && pB && pOther);
+  mpEditor->AddAction(mpMap->CreateActionAddGroup());
+  ASSERT_EQ(mpMap->GetGroups().size(), 1u);
+  cEdObjectGroup* pGroup = mpMap->GetGroups().front().get();
+  pGroup->AddObject(pA);
+  pGroup->AddObject(pB);
+
+  // The Select mode from its sidebar button.
+  cEdWindowEditModeSidebar* pBar = nullptr;
+  for (iEdWindow* pWindow : mpEditor->GetWindowHandler()->GetLiveWindows())
+    if (auto* pFound = dynamic_cast<cEdWindowEditModeSidebar*>(pWindow)) pBar = pFound;
+  ASSERT_NE(pBar, nullptr);
+  const auto& vModes = mpEditor->GetEditModeHandler()->GetEditModes();
+  const size_t lSelect = static_cast<size_t>(std::find(vModes.begin(), vModes.end(), mpSelect) - vModes.begin());
+  ASSERT_LT(lSelect, pBar->GetButtons().size());
+  Click(pBar->GetButtons()[lSelect]);
+  Pass();
+  ASSERT_EQ(mpEditor->GetActiveEditMode(), mpSelect);
+
+  cEdMainEditionViewport* pFront = mpEditor->GetMainViewports().front();
+  auto ClickOn = [&](const cVector3f& avWorld) {
+    cCamera* pCamera = pFront->GetEngineCamera();
+    const cVector3f vView = cMath::MatrixMul(pCamera->GetViewMatrix(), avWorld);
+    const cVector2f vOrtho = pCamera->GetOrthoViewSize();
+    iWidget* pImage = pFront->GetImage();
+    const cVector2f vSize = pFront->GetGuiSize();
+    ClickAt(pImage, (vView.x / vOrtho.x + 0.5f) * vSize.x, (0.5f - vView.y / vOrtho.y) * vSize.y);
+    for (int i = 0; i < 3; ++i) Frame();
+  };
+
+  // The window stays open while the designer picks in the view.
+  cEdWindowGroup* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  pWindow->GetGroupList()->SetSelectedItem(1, false, true);
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(Rows(pWindow->GetMemberList()), (std::vector<std::string>{"Crate1", "Crate2"}));
+
+  struct cCase {
+    iEdScnObject* mpClicked;
+    int mlPickedRow;  // -1: none
+  };
+  for (const cCase& c : {cCase{pB, 1}, cCase{pA, 0}, cCase{pOther, -1}}) {
+    SCOPED_TRACE(cString::To8Char(c.mpClicked->GetName()));
+    ClickOn(c.mpClicked->GetTranslation() + cVector3f(0.5f, 0.5f, 0));
+    ASSERT_EQ(Selected(), std::list<iEdScnObject*>{c.mpClicked});
+    pWindow->RequestRefresh();
+    Pass();
+    cWidgetListBox* pMembers = pWindow->GetMemberList();
+    ASSERT_EQ(pMembers->GetMultiSelectedItemNum(), c.mlPickedRow < 0 ? 0 : 1);
+    if (c.mlPickedRow >= 0) {
+      EXPECT_EQ(pMembers->GetMultiSelectedItem(0), c.mlPickedRow);
+    }
+  }
 }
 
 TEST_F(GroupWindowTest, DeletingThePickedGroupLeavesNoPickAndNoMembers) {

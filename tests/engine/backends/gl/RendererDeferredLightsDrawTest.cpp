@@ -797,6 +797,83 @@ TEST_F(RendererDeferredLightsTest, AutomaticSlicesMergeAndTakeTheLightsMaskBiasA
   mpWorld->SetFogActive(false);
 }
 
+// S is the directional map's height, whatever it is: with a 2048 x 512 map in place of the
+// default one, the slices' squares are 512 wide, the projection snaps to the texels of 512 and the
+// caster limit is eight of those texels, so a cube kept on the 1024 map is left out.
+TEST_F(RendererDeferredLightsTest, SliceRectanglesSnapAndCasterLimitFollowTheMapsHeight) {
+  mpWorld->SetDirectionalLightActive(true);
+  cLightDirectional* pSun = mpWorld->GetDirectionalLight();
+  pSun->SetDirection(cVector3f(0.2f, -1, 0.1f));
+  pSun->SetCastShadows(true);
+  pSun->SetAutoShadowSliceSettings(false);
+  pSun->SetShadowCasterDistance(20);
+  const float vFar[4] = {4, 12, 30, 70};
+  for (int i = 0; i < 4; ++i) {
+    pSun->GetShadowSliceProperties(i)->mfFarPlane = vFar[i];
+    pSun->GetShadowSliceProperties(i)->mCastersAffected = 3;
+  }
+
+  cShadowMapRecord* pSmall = mpRenderer->CreateShadowMap("SmallDirectionalMap", cVector3l(2048, 512, 1),
+                                                         ePixelFormat_Depth16);
+  ASSERT_NE(pSmall, nullptr);
+  ASSERT_EQ(pSmall->mpDepthTexture->GetHeight(), 512);
+  cShadowMapRecord* pDefault = cDirectionalMapAccess::Map(mpRenderer);
+  ASSERT_EQ(pDefault->mpDepthTexture->GetHeight(), 1024);
+  struct cRestore {
+    cRendererDeferred* mpRenderer;
+    cShadowMapRecord* mpDefault;
+    cShadowMapRecord* mpSmall;
+    ~cRestore() {
+      cDirectionalMapAccess::Map(mpRenderer) = mpDefault;
+      mpRenderer->DestroyShadowMapRecord(mpSmall);
+    }
+  } restore{mpRenderer, pDefault, pSmall};
+
+  cDirectionalMapAccess::Map(mpRenderer) = pSmall;
+  RenderFrame();
+  const float fS = 512, fK = fS / 2;
+  for (int j = 0; j < 4; ++j) {
+    SCOPED_TRACE(testing::Message() << "slice " << j);
+    const cShadowMapJob& job = mpRenderer->GetDirectionalShadowJob(j);
+    ASSERT_TRUE(job.mbRender);
+    EXPECT_EQ(job.mpDepthTexture, pSmall->mpDepthTexture);
+    EXPECT_EQ(job.mpFrameBuffer, pSmall->mpFrameBuffer);
+    const int* pRect = mpRenderer->GetDirectionalSliceViewport(j);
+    EXPECT_EQ(pRect[0], j * 512);
+    EXPECT_EQ(pRect[1], 0);
+    EXPECT_EQ(pRect[2], 512);
+    EXPECT_EQ(pRect[3], 512);
+    // The world origin, projected without the snap, moved to the nearest corner of a texel of 512.
+    const cFrustum* pSlice = mpRenderer->GetDirectionalSliceFrustum(j);
+    const cMatrixf mtxBare = cMath::MatrixOrthographicProjection(pSlice->GetNearPlane(), pSlice->GetFarPlane(),
+                                                                 pSlice->GetOrthoViewSize());
+    const cVector3f vBare = cMath::MatrixMul(cMath::MatrixMul(mtxBare, pSlice->GetViewMatrix()), cVector3f(0, 0, 0));
+    const cVector3f vSnapped = cMath::MatrixMul(pSlice->GetViewProjectionMatrix(), cVector3f(0, 0, 0));
+    EXPECT_NEAR(vSnapped.x, std::floor(vBare.x * fK + 0.5f) / fK, 1e-5f);
+    EXPECT_NEAR(vSnapped.y, std::floor(vBare.y * fK + 0.5f) / fK, 1e-5f);
+  }
+
+  // Two cubes 3 below the camera, in slice 0: bounding radii of six and twelve texels of 512
+  // (twelve and twenty-four of 1024).
+  const float fTexel = mpRenderer->GetDirectionalSliceFrustum(0)->GetOrthoViewSize().x / fS;
+  ASSERT_GT(fTexel, 0);
+  const float fSidePerRadius = 2 / std::sqrt(3.0f);
+  test::cTestRenderable* pSix = AddCaster("six texels", cVector3f(-0.3f, kCameraHeight - 3, -0.3f),
+                                          cVector3f(1, 1, 1) * (6 * fTexel * fSidePerRadius));
+  test::cTestRenderable* pTwelve = AddCaster("twelve texels", cVector3f(0.3f, kCameraHeight - 3, -0.3f),
+                                             cVector3f(1, 1, 1) * (12 * fTexel * fSidePerRadius));
+  RenderFrame();
+  const cShadowMapJob& job0 = mpRenderer->GetDirectionalShadowJob(0);
+  EXPECT_EQ(std::find(job0.mvCasters.begin(), job0.mvCasters.end(), pSix), job0.mvCasters.end());
+  EXPECT_NE(std::find(job0.mvCasters.begin(), job0.mvCasters.end(), pTwelve), job0.mvCasters.end());
+  // On the default map of 1024 the same slice keeps both.
+  cDirectionalMapAccess::Map(mpRenderer) = pDefault;
+  RenderFrame();
+  EXPECT_EQ(mpRenderer->GetDirectionalSliceViewport(1)[0], 1024);
+  EXPECT_NE(std::find(job0.mvCasters.begin(), job0.mvCasters.end(), pSix), job0.mvCasters.end());
+  EXPECT_NE(std::find(job0.mvCasters.begin(), job0.mvCasters.end(), pTwelve), job0.mvCasters.end());
+}
+
 // Automatic slices stop at the fog's end only for a fog of alpha 0.9 or more taken at double
 // precision: 0.9 held as a float lies just below and keeps the camera's far plane.
 TEST_F(RendererDeferredLightsTest, AutomaticSlicesEndAtTheFogOnlyFromAlphaPointNine) {
