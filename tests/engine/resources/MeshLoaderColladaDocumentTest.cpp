@@ -189,6 +189,10 @@ TEST_F(ColladaDocumentTest, SceneTimesComeFromKnownProfilesByNameOrElementName) 
        "<extra><technique profile=\"MAYA\"><param name=\"start_time\">1</param><param name=\"end_time\">5</param>"
        "</technique><technique profile=\"MAYA\"><param name=\"end_time\">x</param></technique></extra>",
        1, 0, -1},
+      {"a child without text after a timed one is passed over, not read as 0",
+       "<extra><technique profile=\"MAYA\"><param name=\"START_TIME\">1.5</param><param name=\"END_TIME\">4</param>"
+       "<param name=\"end_time\"/><start_time></start_time></technique></extra>",
+       1.5f, 4, 2.5f},
   };
   for (const auto& c : vCases) {
     SCOPED_TRACE(c.msLabel);
@@ -1979,6 +1983,10 @@ TEST_F(ColladaDocumentTest, TheAssetAndXmlLinesAreErrorsNamingTheFile) {
   // Both under the label mask of graphics and resources.
   for (const char* sLine : {"Couldn't find asset element!", "Couldn't load Collada XML file"})
     EXPECT_EQ(log.LabelsContaining(sLine), std::vector<int>{36}) << sLine;
+  // A file that is there but empty opens and is no XML: the same line, and no read.
+  const tWString sEmpty = mFolder.Write("empty.dae", "");
+  EXPECT_FALSE(mLoader.ParseDocument(sEmpty, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(log.Count("ERROR: Couldn't load Collada XML file '" + cString::To8Char(sEmpty) + "'!\n"), 1);
 }
 
 // Welding answers the vertices removed over every record and leaves a record without vertices
