@@ -805,6 +805,8 @@ TEST_F(ColladaDocumentTest, ControllersReadJointNamesMatricesAndInfluencesWithin
       Skin("c", "x", 1, sIdentity, 1600, Inputs("c"), "1", "0 0") +
       Skin("d", "x", 1, sIdentity, 16, "<input semantic=\"JOINT\"/><input semantic=\"WEIGHT\" source=\"#d-w\"/>", "1",
            "0 0") +
+      // Integer lists split at every separator as the float lists do, and a word reads 0.
+      Skin("e", "j0 j1 j2", 3, sIdentity, 16, Inputs("e"), "2\t,1", "1,0\r\n x 1\t2 ,, 0") +
       "</library_controllers>";
   test::cLogCapture log;
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib)));
@@ -849,6 +851,18 @@ TEST_F(ColladaDocumentTest, ControllersReadJointNamesMatricesAndInfluencesWithin
   // Inputs without an offset have none (-1), which no pair can be read with; the weights still are.
   ASSERT_EQ(mapCtrl.count("d"), 1u);
   EXPECT_TRUE(mapCtrl["d"]->mvPairs.empty());
+  // The pairs (1, 0), (0, 1), (2, 0): two to position 0, one to position 1.
+  ASSERT_EQ(mapCtrl.count("e"), 1u);
+  const cColladaController& e = *mapCtrl["e"];
+  ASSERT_EQ(e.mvPairs.size(), 2u);
+  ASSERT_EQ(e.mvPairs[0].size(), 2u);
+  ASSERT_EQ(e.mvPairs[1].size(), 1u);
+  const int vPairs[3][2] = {{1, 0}, {0, 1}, {2, 0}};
+  for (int k = 0; k < 3; ++k) {
+    const cColladaJointPair& pair = k < 2 ? e.mvPairs[0][k] : e.mvPairs[1][0];
+    EXPECT_EQ(pair.mlJoint, vPairs[k][0]) << k;
+    EXPECT_EQ(pair.mlWeight, vPairs[k][1]) << k;
+  }
   EXPECT_EQ(mapCtrl["d"]->mvWeights.size(), 3u);
   EXPECT_EQ(log.Count("ERROR: Influence offsets of controller 'd' are not 0 or 1, no weights read\n"), 1);
 }
