@@ -227,7 +227,7 @@ bool cWorldStreamerSplit::LoadStreamFiles() {
   auto parse = [&](const tWString& asPath) -> std::unique_ptr<iXmlDocument> {
     std::unique_ptr<iXmlDocument> pDoc(mpResources->CreateXmlDocument(""));
     if (pDoc == nullptr) return nullptr;
-    // Read in pieces with a pause after each, as the map cache is, to leave the disk to the game.
+    // Read in pieces with a pause between them, as the map cache is, to leave the disk to the game.
     pDoc->SetReadPieceSize(kReadChunkSize);
     if (!pDoc->CreateFromFile(asPath)) return nullptr;
     mlBytesDone += cSystem::GetFileSize(asPath);

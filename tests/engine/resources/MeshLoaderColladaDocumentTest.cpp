@@ -189,6 +189,10 @@ TEST_F(ColladaDocumentTest, SceneTimesComeFromKnownProfilesByNameOrElementName) 
        "<extra><technique profile=\"MAYA\"><param name=\"start_time\">1</param><param name=\"end_time\">5</param>"
        "</technique><technique profile=\"MAYA\"><param name=\"end_time\">x</param></technique></extra>",
        1, 0, -1},
+      {"a child without text after a timed one is passed over, not read as 0",
+       "<extra><technique profile=\"MAYA\"><param name=\"START_TIME\">1.5</param><param name=\"END_TIME\">4</param>"
+       "<param name=\"end_time\"/><start_time></start_time></technique></extra>",
+       1.5f, 4, 2.5f},
   };
   for (const auto& c : vCases) {
     SCOPED_TRACE(c.msLabel);
@@ -801,6 +805,8 @@ TEST_F(ColladaDocumentTest, ControllersReadJointNamesMatricesAndInfluencesWithin
       Skin("c", "x", 1, sIdentity, 1600, Inputs("c"), "1", "0 0") +
       Skin("d", "x", 1, sIdentity, 16, "<input semantic=\"JOINT\"/><input semantic=\"WEIGHT\" source=\"#d-w\"/>", "1",
            "0 0") +
+      // Integer lists split at every separator as the float lists do, and a word reads 0.
+      Skin("e", "j0 j1 j2", 3, sIdentity, 16, Inputs("e"), "2\t,1", "1,0\r\n x 1\t2 ,, 0") +
       "</library_controllers>";
   test::cLogCapture log;
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib)));
@@ -845,6 +851,18 @@ TEST_F(ColladaDocumentTest, ControllersReadJointNamesMatricesAndInfluencesWithin
   // Inputs without an offset have none (-1), which no pair can be read with; the weights still are.
   ASSERT_EQ(mapCtrl.count("d"), 1u);
   EXPECT_TRUE(mapCtrl["d"]->mvPairs.empty());
+  // The pairs (1, 0), (0, 1), (2, 0): two to position 0, one to position 1.
+  ASSERT_EQ(mapCtrl.count("e"), 1u);
+  const cColladaController& e = *mapCtrl["e"];
+  ASSERT_EQ(e.mvPairs.size(), 2u);
+  ASSERT_EQ(e.mvPairs[0].size(), 2u);
+  ASSERT_EQ(e.mvPairs[1].size(), 1u);
+  const int vPairs[3][2] = {{1, 0}, {0, 1}, {2, 0}};
+  for (int k = 0; k < 3; ++k) {
+    const cColladaJointPair& pair = k < 2 ? e.mvPairs[0][k] : e.mvPairs[1][0];
+    EXPECT_EQ(pair.mlJoint, vPairs[k][0]) << k;
+    EXPECT_EQ(pair.mlWeight, vPairs[k][1]) << k;
+  }
   EXPECT_EQ(mapCtrl["d"]->mvWeights.size(), 3u);
   EXPECT_EQ(log.Count("ERROR: Influence offsets of controller 'd' are not 0 or 1, no weights read\n"), 1);
 }
@@ -1979,6 +1997,10 @@ TEST_F(ColladaDocumentTest, TheAssetAndXmlLinesAreErrorsNamingTheFile) {
   // Both under the label mask of graphics and resources.
   for (const char* sLine : {"Couldn't find asset element!", "Couldn't load Collada XML file"})
     EXPECT_EQ(log.LabelsContaining(sLine), std::vector<int>{36}) << sLine;
+  // A file that is there but empty opens and is no XML: the same line, and no read.
+  const tWString sEmpty = mFolder.Write("empty.dae", "");
+  EXPECT_FALSE(mLoader.ParseDocument(sEmpty, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(log.Count("ERROR: Couldn't load Collada XML file '" + cString::To8Char(sEmpty) + "'!\n"), 1);
 }
 
 // Welding answers the vertices removed over every record and leaves a record without vertices

@@ -12,9 +12,11 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "engine/system/ScriptableBaseClass.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlText.h"
 #include "tests/support/LogCapture.h"
@@ -350,6 +352,14 @@ TEST_F(XmlDocumentTest, NewDocumentHasOnlyItsRootName) {
   EXPECT_TRUE(document.GetErrorText().empty());
   EXPECT_EQ(document.GetErrorRow(), -1);
   EXPECT_EQ(document.GetErrorCol(), -1);
+  // The document is an element and a scriptable node, and scripts know it by the document's name.
+  static_assert(std::is_base_of_v<iXmlDocument, cXmlDocumentTiny>);
+  static_assert(std::is_base_of_v<cXmlElement, cXmlDocumentTiny>);
+  static_assert(std::is_base_of_v<iXmlNode, cXmlDocumentTiny>);
+  static_assert(std::is_base_of_v<iScriptableBaseClass, cXmlDocumentTiny>);
+  const iScriptableBaseClass& scriptable = document;
+  EXPECT_EQ(scriptable.GetScriptableClassName(), "iXmlDocument");
+  EXPECT_EQ(document.GetType(), eXmlNodeType_Element);
 }
 
 TEST_F(XmlDocumentTest, EveryPieceSizeReadsTheSameTreeWithUnixLineEnds) {
