@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "editor/framework/EdActionHandler.h"
@@ -19,6 +21,7 @@
 #include "editor/terrain/EdTerrain.h"
 #include "editor/terrain/EdTerrainBrush.h"
 #include "editor/terrain/EdTerrainBrushPane.h"
+#include "editor/terrain/EdTerrainLayer.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/Texture.h"
@@ -36,7 +39,9 @@
 #include "engine/input/InputTypes.h"
 #include "engine/input/Mouse.h"
 #include "engine/resources/Bitmap.h"
+#include "engine/scene/HeightMap.h"
 #include "engine/setup/Engine.h"
+#include "engine/system/Generate.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "tests/editor/map/MapDocumentFixture.h"
@@ -524,6 +529,50 @@ TEST_F(EdTerrainBrushPaneTest, ARefreshShowsTheBrushWithoutActingAndForeignInput
   ASSERT_NE(pOuter, nullptr);
   pOuter->SetValue(0, false);
   EXPECT_NEAR(pPane->GetOuterRadiusInput()->GetSliderValue(), 0.1f, 0.001f);
+}
+
+// The radii and the exponent reach the brush with notification, so its kernel is built again at
+// once (one texel per world unit here: inner 1, outer 3 after the reset); the octave count and the
+// frequency rebuild the noise map the strokes read, sampled 1/60 apart.
+TEST_F(EdTerrainBrushPaneTest, PaneEditsRebuildTheKernelAndTheNoiseMapAtOnce) {
+  auto* pSubMode = static_cast<iTerrainEditSubModeLayered*>(mpEditor->mpMode->GetSubMode(0));
+  auto* pRaise = static_cast<iEdHeightMapBrush*>(pSubMode->GetBrush(0));
+  auto* pPane = Pane<cEdHeightMapRaiseBrushPane>(pRaise);
+  ASSERT_NE(pPane, nullptr);
+  ASSERT_EQ(pRaise->GetKernelSize(), 6);
+  auto Kernel = [&](int x, int y) { return static_cast<cHeightMap*>(pRaise->GetKernelImage())->GetValue(x, y); };
+  // Texel (4, 1) lies d = sqrt(1.5² + 1.5²) from the centre 2.5: weight (1 − (d − 1)/2)^p.
+  const float fD = std::sqrt(2 * 1.5f * 1.5f);
+  Enter(pPane->GetFalloffInput(), 2);
+  EXPECT_FALSE(pRaise->IsKernelDirty());
+  EXPECT_NEAR(Kernel(4, 1), std::pow(1 - (fD - 1) / 2, 2.0f), 1e-4f);
+  Enter(pPane->GetOuterRadiusInput(), 5);
+  EXPECT_FALSE(pRaise->IsKernelDirty());
+  EXPECT_EQ(pRaise->GetKernelSize(), 10);
+  // Texel (7, 4) lies sqrt(2.5² + 0.5²) ≈ 2.55 from the centre 4.5: inside inner 4, outside inner 1.
+  Enter(pPane->GetInnerRadiusInput(), 4);
+  EXPECT_FALSE(pRaise->IsKernelDirty());
+  EXPECT_NEAR(Kernel(7, 4), 1, 1e-5f);
+
+  iEdTerrainLayer* pLayer = pSubMode->GetLayer();
+  ASSERT_TRUE(pLayer && pLayer->GetBrushNoiseMap());
+  const cHeightMap* pNoise = pLayer->GetBrushNoiseMap();
+  const cVector2l vTexels[] = {{3, 5}, {20, 11}, {40, 33}, {63, 63}};
+  for (const auto& [sWhat, pInput, fValue] : {std::tuple{"octaves", pPane->GetOctavesInput(), 2.0f},
+                                              std::tuple{"frequency", pPane->GetFrequencyInput(), 7.0f}}) {
+    std::vector<float> vBefore;
+    for (const cVector2l& v : vTexels) vBefore.push_back(pNoise->GetValue(v.x, v.y));
+    Enter(pInput, fValue);
+    cFractalNoiseParams params = pRaise->mNoiseParams;
+    bool bChanged = false;
+    for (size_t i = 0; i < std::size(vTexels); ++i) {
+      const cVector2l& v = vTexels[i];
+      const float fWant = std::clamp(cGenerate().FractalNoise2D(cVector2f(v.x / 60.0f, v.y / 60.0f), params), 0.0f, 1.0f);
+      EXPECT_NEAR(pNoise->GetValue(v.x, v.y), fWant, 1e-5f) << sWhat << " at " << v.x << "," << v.y;
+      bChanged = bChanged || pNoise->GetValue(v.x, v.y) != vBefore[i];
+    }
+    EXPECT_TRUE(bChanged) << sWhat;
+  }
 }
 
 // The preview bitmap is one RGBA image of one level; the pane's texture goes with the pane.
