@@ -2507,6 +2507,37 @@ TEST_F(WorldLoaderVykeMapSplitTest, ABatchTakesTheFirstObjectOfItsNumber) {
   }
 }
 
+// Batches are read after the primitives and decals, and take them by number as they take static
+// objects: two planes far apart, combined apart without a batch, become one piece in it.
+TEST_F(WorldLoaderVykeMapSplitTest, BatchesTakePrimitivesAndDecalsByTheirNumber) {
+  WriteMain();
+  WriteObjects("Primitive", R"(<Plane Name="near" ID="7" StartCorner="0 0 0" EndCorner="4 0 4" />
+                               <Plane Name="far" ID="8" StartCorner="0 0 0" EndCorner="4 0 4" WorldPos="60 0 0" />)");
+  std::string sDecal = DecalElement("stain", "0 0 0 1  1 0 0 1  0 0 1 1", 0.1f);
+  sDecal.insert(sDecal.find(" Offset="), " ID=\"9\"");
+  WriteObjects("Decal", sDecal);
+  WriteTrack("StaticObjectBatches", "<StaticObjectBatches />");
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), 3u);
+  for (cMeshEntity* pEntity : pWorld->GetStaticMeshEntities())
+    EXPECT_LT(CombinedSubMesh(pEntity)->GetBoundingMax().x - CombinedSubMesh(pEntity)->GetBoundingMin().x, 5)
+        << "no container node holds both planes";
+
+  WriteTrack("StaticObjectBatches", R"(<StaticObjectBatches><Combo ID="3" ObjIds="7 8" /><Combo ID="4" ObjIds="9" /></StaticObjectBatches>)");
+  ForgetCache();
+  test::cLogCapture log;
+  pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_EQ(log.CountContaining("does not exist"), 0);
+  int lSpanning = 0;
+  for (cMeshEntity* pEntity : pWorld->GetStaticMeshEntities()) {
+    const cSubMesh* pSubMesh = CombinedSubMesh(pEntity);
+    if (std::fabs(pSubMesh->GetBoundingMin().x) < 1e-4f && std::fabs(pSubMesh->GetBoundingMax().x - 64) < 1e-4f) ++lSpanning;
+  }
+  EXPECT_EQ(lSpanning, 1);
+}
+
 TEST_F(WorldLoaderVykeMapSplitTest, CollideShapeNamesInAnyCase) {
   test::cLogCapture log;
   const struct {
