@@ -28,9 +28,11 @@
 #include "engine/graphics/Vertex.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiGfxElement.h"
+#include "engine/gui/GuiPopUpColorPicker.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetDummy.h"
+#include "engine/gui/WidgetFrame.h"
 #include "engine/gui/WidgetImage.h"
 #include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetSlider.h"
@@ -399,6 +401,38 @@ TEST_F(EdTerrainBrushPaneTest, ColourAndNoiseReachTheBrushAndTheRowsSitWhereThey
   EXPECT_EQ(pTexture->GetWrapR(), eTextureWrap_Clamp);
   EXPECT_EQ(pTexture->GetFilter(), eTextureFilter_Trilinear);
   EXPECT_FLOAT_EQ(pTexture->GetAnisotropyDegree(), 4);
+}
+
+// A click on the "Color" swatch opens the picker without its alpha preview: the new-colour swatch
+// shows the brush's half-transparent red opaque. Cancelling leaves the brush's colour.
+TEST_F(EdTerrainBrushPaneTest, TheColourSwatchOpensAPickerThatLeavesTheAlphaOut) {
+  auto* pBrush = dynamic_cast<iEdDiffuseColorBlendBrush*>(Brush(2, 0));
+  ASSERT_NE(pBrush, nullptr);
+  pBrush->mPaintColor = cColor(1, 0, 0, 0.5f);
+  auto* pPane = Pane<iEdDiffuseColorBlendBrushPane>(pBrush);
+  ASSERT_NE(pPane, nullptr);
+  ASSERT_NE(pPane->GetColorInput(), nullptr);
+  cWidgetFrame* pSwatch = pPane->GetColorInput()->GetSwatch();
+  ASSERT_NE(pSwatch, nullptr);
+  StartMouse();
+  for (int i = 0; i < 3; ++i) Frame({});
+  auto Click = [&](iWidget* apWidget) {
+    const cVector3f vPos = apWidget->GetGlobalPosition();
+    MoveTo(vPos.x + apWidget->GetSize().x * 0.5f, vPos.y + apWidget->GetSize().y * 0.5f);
+    Frame({test::MouseButtonEvent(true, SDL_BUTTON_LEFT)});
+    Frame({test::MouseButtonEvent(false, SDL_BUTTON_LEFT)});
+  };
+  Click(pSwatch);
+  ASSERT_EQ(mpSet->GetPopUps().size(), 1u);
+  auto* pPicker = dynamic_cast<cGuiPopUpColorPicker*>(mpSet->GetPopUps().front());
+  ASSERT_NE(pPicker, nullptr);
+  cWidgetFrame* pNew = pPicker->GetNewColorSwatch();
+  ASSERT_NE(pNew, nullptr);
+  EXPECT_EQ(pNew->GetBackGroundColor(), cColor(1, 0, 0, 1));
+  Click(pPicker->GetCancelButton());
+  for (int i = 0; i < 2; ++i) Frame({});
+  EXPECT_TRUE(mpSet->GetPopUps().empty());
+  EXPECT_EQ(pBrush->mPaintColor, cColor(1, 0, 0, 0.5f));
 }
 
 // Each slider holds a typed value to its own two ends, and the pane and its preview bitmap have
