@@ -477,6 +477,7 @@ void iVykeMapLoader::LoadDetailMeshes(cWorld* apWorld, cXmlElement* apElement) {
 }
 
 void iVykeMapLoader::LoadDetailMeshList(cWorld* apWorld, cXmlElement* apList) {
+  if (apWorld == nullptr || apList == nullptr || apWorld->GetDetailMeshes() == nullptr) return;
   cMeshManager* pMeshes = GetResources() ? GetResources()->GetMeshManager() : nullptr;
   for (cXmlNodeListIterator it = apList->GetChildIterator(); it.HasNext();)
     if (cXmlElement* pMesh = it.Next()->ToElement()) LoadDetailMesh(pMesh, apWorld->GetDetailMeshes(), pMeshes);

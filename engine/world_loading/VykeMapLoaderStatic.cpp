@@ -364,6 +364,7 @@ void iVykeMapLoader::AddCombineInfos(cMeshEntity* apEntity, const cVector3f& avS
 void iVykeMapLoader::LoadStaticObjectBatch(cXmlElement* apElement, std::vector<cMeshEntity*>& avTempEntities,
                                            cRenderableContainer_BoxTree* apBoxTree,
                                            cRenderableContainer_CustomArea* apAreas) {
+  if (apElement == nullptr || apBoxTree == nullptr || apAreas == nullptr) return;
   const int lBatchID = apElement->GetAttributeInt("ID", -1);
   std::vector<int> vIDs;
   cString::GetIntVec(apElement->GetAttributeString("ObjIds", ""), vIDs);

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "editor/framework/EdActionHandler.h"
@@ -19,15 +21,18 @@
 #include "editor/terrain/EdTerrain.h"
 #include "editor/terrain/EdTerrainBrush.h"
 #include "editor/terrain/EdTerrainBrushPane.h"
+#include "editor/terrain/EdTerrainLayer.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/Vertex.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiGfxElement.h"
+#include "engine/gui/GuiPopUpColorPicker.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetDummy.h"
+#include "engine/gui/WidgetFrame.h"
 #include "engine/gui/WidgetImage.h"
 #include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetSlider.h"
@@ -36,7 +41,9 @@
 #include "engine/input/InputTypes.h"
 #include "engine/input/Mouse.h"
 #include "engine/resources/Bitmap.h"
+#include "engine/scene/HeightMap.h"
 #include "engine/setup/Engine.h"
+#include "engine/system/Generate.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "tests/editor/map/MapDocumentFixture.h"
@@ -396,6 +403,38 @@ TEST_F(EdTerrainBrushPaneTest, ColourAndNoiseReachTheBrushAndTheRowsSitWhereThey
   EXPECT_FLOAT_EQ(pTexture->GetAnisotropyDegree(), 4);
 }
 
+// A click on the "Color" swatch opens the picker without its alpha preview: the new-colour swatch
+// shows the brush's half-transparent red opaque. Cancelling leaves the brush's colour.
+TEST_F(EdTerrainBrushPaneTest, TheColourSwatchOpensAPickerThatLeavesTheAlphaOut) {
+  auto* pBrush = dynamic_cast<iEdDiffuseColorBlendBrush*>(Brush(2, 0));
+  ASSERT_NE(pBrush, nullptr);
+  pBrush->mPaintColor = cColor(1, 0, 0, 0.5f);
+  auto* pPane = Pane<iEdDiffuseColorBlendBrushPane>(pBrush);
+  ASSERT_NE(pPane, nullptr);
+  ASSERT_NE(pPane->GetColorInput(), nullptr);
+  cWidgetFrame* pSwatch = pPane->GetColorInput()->GetSwatch();
+  ASSERT_NE(pSwatch, nullptr);
+  StartMouse();
+  for (int i = 0; i < 3; ++i) Frame({});
+  auto Click = [&](iWidget* apWidget) {
+    const cVector3f vPos = apWidget->GetGlobalPosition();
+    MoveTo(vPos.x + apWidget->GetSize().x * 0.5f, vPos.y + apWidget->GetSize().y * 0.5f);
+    Frame({test::MouseButtonEvent(true, SDL_BUTTON_LEFT)});
+    Frame({test::MouseButtonEvent(false, SDL_BUTTON_LEFT)});
+  };
+  Click(pSwatch);
+  ASSERT_EQ(mpSet->GetPopUps().size(), 1u);
+  auto* pPicker = dynamic_cast<cGuiPopUpColorPicker*>(mpSet->GetPopUps().front());
+  ASSERT_NE(pPicker, nullptr);
+  cWidgetFrame* pNew = pPicker->GetNewColorSwatch();
+  ASSERT_NE(pNew, nullptr);
+  EXPECT_EQ(pNew->GetBackGroundColor(), cColor(1, 0, 0, 1));
+  Click(pPicker->GetCancelButton());
+  for (int i = 0; i < 2; ++i) Frame({});
+  EXPECT_TRUE(mpSet->GetPopUps().empty());
+  EXPECT_EQ(pBrush->mPaintColor, cColor(1, 0, 0, 0.5f));
+}
+
 // Each slider holds a typed value to its own two ends, and the pane and its preview bitmap have
 // their fixed name and size.
 TEST_F(EdTerrainBrushPaneTest, EachInputHoldsATypedValueToItsOwnEnds) {
@@ -524,6 +563,50 @@ TEST_F(EdTerrainBrushPaneTest, ARefreshShowsTheBrushWithoutActingAndForeignInput
   ASSERT_NE(pOuter, nullptr);
   pOuter->SetValue(0, false);
   EXPECT_NEAR(pPane->GetOuterRadiusInput()->GetSliderValue(), 0.1f, 0.001f);
+}
+
+// The radii and the exponent reach the brush with notification, so its kernel is built again at
+// once (one texel per world unit here: inner 1, outer 3 after the reset); the octave count and the
+// frequency rebuild the noise map the strokes read, sampled 1/60 apart.
+TEST_F(EdTerrainBrushPaneTest, PaneEditsRebuildTheKernelAndTheNoiseMapAtOnce) {
+  auto* pSubMode = static_cast<iTerrainEditSubModeLayered*>(mpEditor->mpMode->GetSubMode(0));
+  auto* pRaise = static_cast<iEdHeightMapBrush*>(pSubMode->GetBrush(0));
+  auto* pPane = Pane<cEdHeightMapRaiseBrushPane>(pRaise);
+  ASSERT_NE(pPane, nullptr);
+  ASSERT_EQ(pRaise->GetKernelSize(), 6);
+  auto Kernel = [&](int x, int y) { return static_cast<cHeightMap*>(pRaise->GetKernelImage())->GetValue(x, y); };
+  // Texel (4, 1) lies d = sqrt(1.5² + 1.5²) from the centre 2.5: weight (1 − (d − 1)/2)^p.
+  const float fD = std::sqrt(2 * 1.5f * 1.5f);
+  Enter(pPane->GetFalloffInput(), 2);
+  EXPECT_FALSE(pRaise->IsKernelDirty());
+  EXPECT_NEAR(Kernel(4, 1), std::pow(1 - (fD - 1) / 2, 2.0f), 1e-4f);
+  Enter(pPane->GetOuterRadiusInput(), 5);
+  EXPECT_FALSE(pRaise->IsKernelDirty());
+  EXPECT_EQ(pRaise->GetKernelSize(), 10);
+  // Texel (7, 4) lies sqrt(2.5² + 0.5²) ≈ 2.55 from the centre 4.5: inside inner 4, outside inner 1.
+  Enter(pPane->GetInnerRadiusInput(), 4);
+  EXPECT_FALSE(pRaise->IsKernelDirty());
+  EXPECT_NEAR(Kernel(7, 4), 1, 1e-5f);
+
+  iEdTerrainLayer* pLayer = pSubMode->GetLayer();
+  ASSERT_TRUE(pLayer && pLayer->GetBrushNoiseMap());
+  const cHeightMap* pNoise = pLayer->GetBrushNoiseMap();
+  const cVector2l vTexels[] = {{3, 5}, {20, 11}, {40, 33}, {63, 63}};
+  for (const auto& [sWhat, pInput, fValue] : {std::tuple{"octaves", pPane->GetOctavesInput(), 2.0f},
+                                              std::tuple{"frequency", pPane->GetFrequencyInput(), 7.0f}}) {
+    std::vector<float> vBefore;
+    for (const cVector2l& v : vTexels) vBefore.push_back(pNoise->GetValue(v.x, v.y));
+    Enter(pInput, fValue);
+    cFractalNoiseParams params = pRaise->mNoiseParams;
+    bool bChanged = false;
+    for (size_t i = 0; i < std::size(vTexels); ++i) {
+      const cVector2l& v = vTexels[i];
+      const float fWant = std::clamp(cGenerate().FractalNoise2D(cVector2f(v.x / 60.0f, v.y / 60.0f), params), 0.0f, 1.0f);
+      EXPECT_NEAR(pNoise->GetValue(v.x, v.y), fWant, 1e-5f) << sWhat << " at " << v.x << "," << v.y;
+      bChanged = bChanged || pNoise->GetValue(v.x, v.y) != vBefore[i];
+    }
+    EXPECT_TRUE(bChanged) << sWhat;
+  }
 }
 
 // The preview bitmap is one RGBA image of one level; the pane's texture goes with the pane.

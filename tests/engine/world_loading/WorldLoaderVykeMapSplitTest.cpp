@@ -2507,6 +2507,91 @@ TEST_F(WorldLoaderVykeMapSplitTest, ABatchTakesTheFirstObjectOfItsNumber) {
   }
 }
 
+// Batches are read after the primitives and decals, and take them by number as they take static
+// objects: two planes far apart, combined apart without a batch, become one piece in it.
+TEST_F(WorldLoaderVykeMapSplitTest, BatchesTakePrimitivesAndDecalsByTheirNumber) {
+  WriteMain();
+  WriteObjects("Primitive", R"(<Plane Name="near" ID="7" StartCorner="0 0 0" EndCorner="4 0 4" />
+                               <Plane Name="far" ID="8" StartCorner="0 0 0" EndCorner="4 0 4" WorldPos="60 0 0" />)");
+  std::string sDecal = DecalElement("stain", "0 0 0 1  1 0 0 1  0 0 1 1", 0.1f);
+  sDecal.insert(sDecal.find(" Offset="), " ID=\"9\"");
+  WriteObjects("Decal", sDecal);
+  WriteTrack("StaticObjectBatches", "<StaticObjectBatches />");
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), 3u);
+  for (cMeshEntity* pEntity : pWorld->GetStaticMeshEntities())
+    EXPECT_LT(CombinedSubMesh(pEntity)->GetBoundingMax().x - CombinedSubMesh(pEntity)->GetBoundingMin().x, 5)
+        << "no container node holds both planes";
+
+  WriteTrack("StaticObjectBatches", R"(<StaticObjectBatches><Combo ID="3" ObjIds="7 8" /><Combo ID="4" ObjIds="9" /></StaticObjectBatches>)");
+  ForgetCache();
+  test::cLogCapture log;
+  pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_EQ(log.CountContaining("does not exist"), 0);
+  int lSpanning = 0;
+  for (cMeshEntity* pEntity : pWorld->GetStaticMeshEntities()) {
+    const cSubMesh* pSubMesh = CombinedSubMesh(pEntity);
+    if (std::fabs(pSubMesh->GetBoundingMin().x) < 1e-4f && std::fabs(pSubMesh->GetBoundingMax().x - 64) < 1e-4f) ++lSpanning;
+  }
+  EXPECT_EQ(lSpanning, 1);
+}
+
+// The section readers take a missing world, element or container as nothing to read: the world
+// keeps what it had, and a batch without its containers leaves its objects where they are.
+TEST_F(WorldLoaderVykeMapSplitTest, TheSectionReadersTakeMissingArgumentsAsNothingToRead) {
+  WriteMain(R"(<GlobalSettings><EnvParticles Active="true" /></GlobalSettings>
+               <OcclusionPlanes><Plane IsSortPlane="true" /></OcclusionPlanes>)");
+  WriteTrack("DetailMeshes", R"(<DetailMeshes><Objects MaxRange="55"><DetailMesh File="crate.msh" NumOfInstances="1">
+      <DetailMeshEntityPositions>1 2 3</DetailMeshEntityPositions><DetailMeshEntityRotations>1 0 0 0</DetailMeshEntityRotations>
+      <DetailMeshEntityRadii>1</DetailMeshEntityRadii><DetailMeshEntityColors>1 1 1</DetailMeshEntityColors>
+    </DetailMesh></Objects></DetailMeshes>)");
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  cDetailMeshContainer* pDetails = pWorld->GetDetailMeshes();
+  ASSERT_NE(pDetails, nullptr);
+  ASSERT_EQ(pDetails->GetDetailMeshNum(), 1);
+  ASSERT_EQ(pWorld->GetSortPlaneNum(), 1);
+  ASSERT_EQ(pWorld->GetEnvironmentParticleNum(), 1);
+
+  cXmlElement list("Objects", nullptr);
+  test::cLogCapture log;
+  mpLoader->LoadDetailMeshes(nullptr, &list);
+  mpLoader->LoadDetailMeshes(pWorld, nullptr);
+  mpLoader->LoadDetailMeshList(nullptr, &list);
+  mpLoader->LoadDetailMeshList(pWorld, nullptr);
+  iVykeMapLoader::LoadOcclusionPlanes(nullptr, &list);
+  iVykeMapLoader::LoadOcclusionPlanes(pWorld, nullptr);
+  mpLoader->LoadGlobalSettings(nullptr, &list);
+  mpLoader->LoadGlobalSettings(pWorld, nullptr);
+  EXPECT_EQ(pDetails->GetDetailMeshNum(), 1);
+  EXPECT_FLOAT_EQ(pDetails->GetMaxRange(), 55);
+  EXPECT_EQ(pWorld->GetSortPlaneNum(), 1);
+  EXPECT_EQ(pWorld->GetEnvironmentParticleNum(), 1);
+
+  cRenderableContainer_BoxTree boxTree(false);
+  cRenderableContainer_CustomArea areas;
+  std::vector<cMeshEntity*> vEntities;
+  cXmlElement plane("Plane", nullptr);
+  plane.SetAttributeString("Name", "p");
+  plane.SetAttributeInt("ID", 7);
+  plane.SetAttributeVector3f("EndCorner", cVector3f(1, 0, 1));
+  mpLoader->LoadPrimitive(&plane, vEntities, &boxTree, &areas);
+  ASSERT_EQ(vEntities.size(), 1u);
+  cXmlElement batch("Combo", nullptr);
+  batch.SetAttributeString("ObjIds", "7");
+  mpLoader->LoadStaticObjectBatch(nullptr, vEntities, &boxTree, &areas);
+  mpLoader->LoadStaticObjectBatch(&batch, vEntities, nullptr, &areas);
+  mpLoader->LoadStaticObjectBatch(&batch, vEntities, &boxTree, nullptr);
+  ASSERT_EQ(vEntities.size(), 1u);
+  cSubMeshEntity* pSub = vEntities[0]->GetSubMeshEntity(0);
+  EXPECT_EQ(boxTree.GetObjectSet()->count(pSub), 1u);
+  EXPECT_EQ(log.CountContaining("does not exist"), 0);
+  boxTree.Remove(pSub);
+  delete vEntities[0];
+}
+
 TEST_F(WorldLoaderVykeMapSplitTest, CollideShapeNamesInAnyCase) {
   test::cLogCapture log;
   const struct {
