@@ -398,5 +398,36 @@ TEST(Node3D, ADeletedNodeLeavesTheListItHangsIn) {
   EXPECT_EQ(parent.GetChildNum(), 0);
 }
 
+// A pending rotation whose w is exactly 1 counts as none: the next rotation replaces it instead
+// of being multiplied in, even when the one held was not a unit quaternion.
+TEST(Node3D, APendingRotationWithWExactlyOneIsReplaced) {
+  const cQuaternion qZ(kPif / 2, cVector3f(0, 0, 1));
+  cQuaternion qOdd;
+  qOdd.w = 1;
+  qOdd.v = cVector3f(1, 0, 0);
+  cNode3D node("n", true);
+  node.AddRotation(qOdd);
+  EXPECT_EQ(node.GetPendingRotation(), qOdd);
+  node.AddRotation(qZ);
+  EXPECT_EQ(node.GetPendingRotation(), qZ);
+}
+
+// A node with both a parent node and a parent entity follows the parent node.
+TEST(Node3D, AParentNodeComesBeforeAParentEntity) {
+  cPlainEntity owner("o");
+  owner.SetPosition(cVector3f(0, 7, 0));
+  cNode3D parent("p", false);
+  parent.SetPosition(cVector3f(3, 0, 0));
+  cNode3D node("n", false);
+  node.SetPosition(cVector3f(0, 0, 1));
+  owner.AddNodeChild(&node);
+  ExpectNear(node.GetWorldPosition(), cVector3f(0, 7, 1));
+  node.SetParent(&parent);
+  node.ForceWorldTransformUpdate();
+  ExpectNear(node.GetWorldPosition(), cVector3f(3, 0, 1));
+  owner.RemoveNodeChild(&node);
+  parent.RemoveChild(&node);
+}
+
 }  // namespace
 }  // namespace vyke
