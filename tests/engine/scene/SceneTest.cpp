@@ -164,6 +164,20 @@ TEST(Scene, ALeftListenerClearsOnlyTheScenesOwnWorld) {
   EXPECT_FALSE(pOwn->IsAudible());
   EXPECT_FALSE(pHome->IsListener());
   pForeign->SetWorld(nullptr, false);
+
+  // A listener that is not one of the scene's viewports is only forgotten when left: nothing of
+  // it, nor of its world, is touched.
+  cViewport stray(pScene.get());
+  stray.SetWorld(pOwn, false);
+  pScene->SetCurrentListener(&stray);
+  EXPECT_TRUE(stray.IsListener());
+  EXPECT_TRUE(pOwn->IsAudible());
+  pScene->SetCurrentListener(pHome);
+  EXPECT_TRUE(stray.IsListener());
+  EXPECT_TRUE(pOwn->IsAudible());
+  EXPECT_TRUE(pHome->IsListener());
+  pScene->SetCurrentListener(nullptr);
+  stray.SetWorld(nullptr, false);
 }
 
 TEST(Scene, ListenerFollowsItsViewportAndIsClearedWithIt) {
