@@ -563,6 +563,58 @@ TEST(BitmapTest, StorageItCannotHoldIsRefusedWithAnError) {
   EXPECT_EQ(capture.Lines().size(), 3u);
 }
 
+// Negative indexes and counts are bad input, not blocks: no block answers them, storage asked at
+// one is refused by name, and negative counts leave a bitmap of no blocks.
+TEST(BitmapTest, NegativeIndexesAndCountsReachNoBlock) {
+  cLogCapture capture;
+  cBitmap bitmap;
+  bitmap.SetUpData(2, 2);
+  const std::pair<int, int> vIndexes[] = {{-1, 0}, {0, -1}, {-1, -1}, {-2, 3}};
+  for (const auto& [lImage, lMip] : vIndexes) {
+    EXPECT_EQ(bitmap.GetData(lImage, lMip), nullptr) << lImage << " " << lMip;
+    EXPECT_EQ(static_cast<const cBitmap&>(bitmap).GetData(lImage, lMip), nullptr) << lImage << " " << lMip;
+  }
+  bitmap.CreateData(cVector3l(2, 1, 1), ePixelFormat_Alpha, 0, -1);
+  EXPECT_EQ(capture.Count("ERROR: Bitmap has no image 0, mip level -1 to create data in\n"), 1);
+  bitmap.Clear(cColor(1.f, 1.f, 1.f, 1.f), -1, 0);
+  EXPECT_EQ(bitmap.GetTotalDataSize(), 0);
+
+  bitmap.SetUpData(-1, 2);
+  EXPECT_EQ(bitmap.GetNumOfImages(), 0);
+  EXPECT_EQ(bitmap.GetNumOfMipMaps(), 2);
+  EXPECT_EQ(bitmap.GetData(0, 0), nullptr);
+  EXPECT_EQ(bitmap.GetTotalDataSize(), 0);
+}
+
+// A second single allocation replaces the first: blocks that viewed the first are left empty
+// rather than pointing into freed bytes; blocks with bytes of their own keep them.
+TEST(BitmapTest, OneBlock_ANewAllocationEmptiesTheViewsOfTheOldOne) {
+  cBitmap bitmap;
+  bitmap.SetUpData(1, 3);
+  unsigned char* pFirst = bitmap.CreateOneBlock(4);
+  ASSERT_NE(pFirst, nullptr);
+  for (int i = 0; i < 4; ++i) pFirst[i] = static_cast<unsigned char>(20 + i);
+  ASSERT_TRUE(bitmap.SetDataInOneBlock(0, 0, 0, 2));
+  ASSERT_TRUE(bitmap.SetDataInOneBlock(0, 1, 2, 2));
+  bitmap.GetData(0, 2)->SetData(tBytes{7, 8, 9}.data(), 3);
+
+  unsigned char* pSecond = bitmap.CreateOneBlock(2);
+  ASSERT_NE(pSecond, nullptr);
+  EXPECT_TRUE(bitmap.IsDataInOneBlock());
+  for (int lMip = 0; lMip < 2; ++lMip) {
+    EXPECT_EQ(bitmap.GetData(0, lMip)->mpData, nullptr) << lMip;
+    EXPECT_EQ(bitmap.GetData(0, lMip)->mlSize, 0) << lMip;
+  }
+  EXPECT_EQ(Bytes(bitmap, 0, 2), (tBytes{7, 8, 9}));
+  EXPECT_EQ(bitmap.GetTotalDataSize(), 3);
+  // The new allocation is the one views now reach, and only as far as it goes.
+  pSecond[0] = 5;
+  pSecond[1] = 6;
+  EXPECT_TRUE(bitmap.SetDataInOneBlock(0, 0, 0, 2));
+  EXPECT_FALSE(bitmap.SetDataInOneBlock(0, 1, 1, 2));
+  EXPECT_EQ(Bytes(bitmap, 0, 0), (tBytes{5, 6}));
+}
+
 // The image index and mip level pick the same block in both bitmaps, and the box is walked
 // through its slices too.
 TEST(BitmapTest, Blit_TakesTheSameImageFromBothAndWalksTheSlices) {

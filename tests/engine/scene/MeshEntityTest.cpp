@@ -186,6 +186,108 @@ TEST_F(cMeshEntityTest, EditorModeKeepsTheCpuCopyOfEverySkinnedSubMesh) {
   EXPECT_NE(pSub->GetDynVertexBuffer(), nullptr);
 }
 
+// What a sub-mesh entity tells the renderer: its kind, the sub-mesh's buffer and index range (or
+// the whole private copy while skinning on the CPU), its world matrix and update count, and the
+// flags the mesh entity and the renderer store on it.
+TEST_F(cMeshEntityTest, ASubMeshEntityAnswersTheRendererFromItsSubMeshOrItsCopy) {
+  auto* pPlainBuffer = new cCopyableTestVertexBuffer();
+  test::FillSkinnedVertexBuffer(pPlainBuffer);
+  cMesh plain("plain.msh", u"/plain.msh", nullptr, nullptr);
+  cSubMesh* pPlainSub = plain.CreateSubMesh("body");
+  pPlainSub->SetVertexBuffer(pPlainBuffer, 3, 3);
+  cMeshEntity plainEntity("plain", &plain, nullptr, nullptr, nullptr);
+  cSubMeshEntity* pSub = plainEntity.GetSubMeshEntity(0);
+  EXPECT_EQ(static_cast<int>(pSub->GetRenderType()), 1);
+  EXPECT_EQ(pSub->GetRenderType(), eRenderableType_SubMesh);
+  EXPECT_EQ(static_cast<int>(pSub->GetEntityType()), 5);
+  EXPECT_EQ(pSub->GetEntityType(), eEntityType_SubMeshEntity);
+  EXPECT_EQ(pSub->GetScriptableClassName(), "cSubMeshEntity");
+  EXPECT_EQ(pSub->GetSubMesh(), pPlainSub);
+  EXPECT_EQ(pSub->GetVertexBuffer(), pPlainBuffer);
+  EXPECT_EQ(pSub->GetIndexStart(), 3);
+  EXPECT_EQ(pSub->GetIndexCount(), 3);
+  EXPECT_FALSE(pSub->IsSkinnedAndAnimated());
+  EXPECT_EQ(pSub->GetBoneTransformData(), nullptr);
+  EXPECT_EQ(pSub->GetBoneTransformCount(), 0);
+
+  EXPECT_FALSE(pSub->IsOccluder());
+  pSub->SetIsOccluder(true);
+  EXPECT_TRUE(pSub->IsOccluder());
+  EXPECT_FALSE(pSub->GetBeyondFogFlag());
+  pSub->SetBeyondFogFlag(true);
+  EXPECT_TRUE(pSub->GetBeyondFogFlag());
+  EXPECT_FALSE(pSub->GetGraphicsUpdated());
+
+  const int lUpdates = pSub->GetMatrixUpdateCount();
+  EXPECT_EQ(lUpdates, pSub->GetTransformUpdateCount());
+  plainEntity.SetPosition(cVector3f(2, 3, 4));
+  EXPECT_GT(pSub->GetMatrixUpdateCount(), lUpdates);
+  EXPECT_EQ(pSub->GetMatrixUpdateCount(), pSub->GetTransformUpdateCount());
+  EXPECT_EQ(*pSub->GetModelMatrix(nullptr), pSub->GetWorldMatrix());
+  ExpectNear(pSub->GetModelMatrix(nullptr)->GetTranslation(), cVector3f(2, 3, 4));
+
+  // Without a mesh entity there are no bone transforms at all.
+  cSubMeshEntity lone("lone", nullptr, pPlainSub, nullptr);
+  EXPECT_EQ(lone.GetBoneTransformData(), nullptr);
+  EXPECT_EQ(lone.GetBoneTransformCount(), -1);
+  EXPECT_FALSE(lone.GetGpuSkinning());
+  EXPECT_EQ(lone.GetDynVertexBuffer(), nullptr);
+
+  // A skinned sub-mesh without weights is not skinned on the GPU.
+  mpMesh->CreateSubMesh("unweighted");
+  auto pEntity = MakeEntity();
+  EXPECT_TRUE(pEntity->GetSubMeshEntity(0)->GetGpuSkinning());
+  EXPECT_FALSE(pEntity->GetSubMeshEntity(1)->GetGpuSkinning());
+  EXPECT_FALSE(pEntity->GetSubMeshEntity(1)->IsSkinnedAndAnimated());
+
+  // Skinning on the CPU draws all of the copy from index 0; asking again keeps the same copy.
+  cSubMeshEntity* pSkin = pEntity->GetSubMeshEntity(0);
+  pSkin->SetSoftwareSkinning(true);
+  iVertexBuffer* pCopy = pSkin->GetDynVertexBuffer();
+  ASSERT_NE(pCopy, nullptr);
+  EXPECT_EQ(pSkin->GetIndexStart(), 0);
+  EXPECT_EQ(pSkin->GetIndexCount(), -1);
+  pSkin->SetSoftwareSkinning(true);
+  EXPECT_EQ(pSkin->GetDynVertexBuffer(), pCopy);
+  pSkin->SetSoftwareSkinning(false);
+  EXPECT_EQ(pSkin->GetDynVertexBuffer(), nullptr);
+  EXPECT_EQ(pSkin->GetIndexStart(), mpMesh->GetSubMesh(0)->GetFirstIndex());
+  pSkin->SetSoftwareSkinning(false);
+  EXPECT_TRUE(pSkin->GetGpuSkinning());
+}
+
+// A copy with more vertices than the sub-mesh has skin influences is not skinned: the frame is
+// counted as done, but nothing is written or uploaded.
+TEST(MeshEntityCpuSkinning, TooFewInfluencesForTheCopyLeaveItUnskinned) {
+  auto* pBuffer = new cCopyableTestVertexBuffer();
+  auto pMesh = std::make_unique<cMesh>("few.msh", u"/few.msh", nullptr, nullptr);
+  auto* pSkeleton = new cSkeleton();
+  pSkeleton->GetRootBone()->CreateChildBone("root", "root")->SetTransform(cMatrixf_Identity);
+  pMesh->SetSkeleton(pSkeleton);
+  cSubMesh* pSub = pMesh->CreateSubMesh("skin");
+  test::FillSkinnedVertexBuffer(pBuffer);
+  pSub->SetVertexBuffer(pBuffer);
+  pSub->AddVertexBonePair(cVertexBonePair(0, 0, 1));
+  pSub->AddVertexBonePair(cVertexBonePair(1, 0, 1));
+  pSub->Compile();
+  pMesh->CompileBonesAndSubMeshes();
+  pBuffer->Compile(0, false, true);
+  ASSERT_LT(pSub->GetVertexBonePairNum(), 4);
+
+  cMeshEntity entity("few", pMesh.get(), nullptr, nullptr, nullptr);
+  entity.SetSoftwareSkinning(true);
+  entity.GetBoneState(0)->SetMatrix(cMath::MatrixTranslate(cVector3f(0, 5, 0)));
+  entity.InvalidateBoneMatrices();
+  cSubMeshEntity* pSubEntity = entity.GetSubMeshEntity(0);
+  auto* pCopy = static_cast<cCopyableTestVertexBuffer*>(pSubEntity->GetDynVertexBuffer());
+  ASSERT_NE(pCopy, nullptr);
+  ASSERT_EQ(pCopy->GetVertexNum(), 4);
+  pSubEntity->UpdateGraphicsForFrame(0);
+  EXPECT_TRUE(pSubEntity->GetGraphicsUpdated());
+  EXPECT_EQ(pCopy->mlUpdateCalls, 0);
+  for (int v = 0; v < 4; ++v) ExpectNear(pCopy->Position(v), kvSkinnedBindPositions[v]);
+}
+
 TEST(MeshEntityCpuSkinning, SubMeshesSharingABufferSkinTheirOwnVertices) {
   // Two copies of the skinned vertices in one buffer, the second set ten units along x, each
   // drawn by its own sub-mesh.

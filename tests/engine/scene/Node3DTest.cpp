@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "engine/scene/Entity3D.h"
 #include "engine/system/Math.h"
@@ -246,6 +247,186 @@ TEST(Node3D, TreeLinksChangeOnlyWhatEachCallNames) {
   // Visibility is not a node's: any call answers 0 and changes nothing.
   EXPECT_EQ(a.SetVisible(false, true), 0);
   EXPECT_TRUE(a.IsActive());
+}
+
+// A new node stands still and alone: identity matrices, nothing pending, nothing attached.
+TEST(Node3D, ANewNodeStartsAtRestWithNothingAttached) {
+  cNode3D node("n", false);
+  EXPECT_EQ(node.GetScriptableClassName(), "cNode3D");
+  EXPECT_EQ(node.GetName(), "n");
+  EXPECT_TRUE(node.IsActive());
+  EXPECT_EQ(node.GetCustomFlags(), 0);
+  EXPECT_FALSE(node.GetAutoDeleteChildren());
+  EXPECT_EQ(node.GetLocalMatrix(), cMatrixf_Identity);
+  EXPECT_EQ(node.GetWorldMatrix(), cMatrixf_Identity);
+  EXPECT_FALSE(node.GetUsePreAnimTransform());
+  EXPECT_FALSE(node.GetUsePostAnimTransform());
+  EXPECT_EQ(node.GetPreAnimTransform(), cMatrixf_Identity);
+  EXPECT_EQ(node.GetPostAnimTransform(), cMatrixf_Identity);
+  EXPECT_EQ(node.GetPendingRotation(), cQuaternion_Identity);
+  EXPECT_EQ(node.GetRotationSum(), cQuaternion(0, 0, 0, 0));
+  EXPECT_EQ(node.GetScale(), cVector3f(1, 1, 1));
+  EXPECT_EQ(node.GetPendingTranslation(), cVector3f(0, 0, 0));
+  EXPECT_EQ(node.GetParent(), nullptr);
+  EXPECT_EQ(node.GetParentEntity(), nullptr);
+  EXPECT_TRUE(node.GetEntities().empty());
+  EXPECT_EQ(node.GetChildNum(), 0);
+
+  // A child made without arguments has no name and deletes its own children; the iterator walks
+  // the children in the order they were made.
+  cNode3D* pFirst = node.CreateChild();
+  cNode3D* pSecond = node.CreateChild("second", false);
+  EXPECT_EQ(pFirst->GetName(), "");
+  EXPECT_TRUE(pFirst->GetAutoDeleteChildren());
+  EXPECT_FALSE(pSecond->GetAutoDeleteChildren());
+  std::unique_ptr<cNode3DIterator> pIt(node.GetChildIterator());
+  ASSERT_TRUE(pIt->HasNext());
+  EXPECT_EQ(pIt->Next(), pFirst);
+  ASSERT_TRUE(pIt->HasNext());
+  EXPECT_EQ(pIt->Next(), pSecond);
+  EXPECT_FALSE(pIt->HasNext());
+  delete pFirst;
+  delete pSecond;
+}
+
+// Rotations compose newest first (the new one times the pending one), whether added whole or as
+// a normalised sum: a quarter turn about x, then one about z, takes y to z (x first turns y to z,
+// which z leaves); the other order would take y to -x.
+TEST(Node3D, RotationsComposeNewestFirstAndAnimTransformsKeepTheirSides) {
+  const cQuaternion qX(kPif / 2, cVector3f(1, 0, 0)), qZ(kPif / 2, cVector3f(0, 0, 1));
+  cNode3D whole("w", true);
+  whole.AddRotation(qX);
+  whole.AddRotation(qZ);
+  whole.UpdateMatrix(true);
+  ExpectNear(cMath::MatrixMul3x3(whole.GetLocalMatrix(), cVector3f(0, 1, 0)), cVector3f(0, 0, 1));
+  cNode3D summed("s", true);
+  summed.AddRotation(qX);
+  summed.AddRotation(qZ, false);
+  summed.AddRotation(qZ, false);
+  summed.NormalizeRotation();
+  summed.UpdateMatrix(true);
+  ExpectNear(cMath::MatrixMul3x3(summed.GetLocalMatrix(), cVector3f(0, 1, 0)), cVector3f(0, 0, 1));
+
+  // A quarter turn about y takes x to -z and z to x. The pre-animation matrix is applied on the
+  // right of the local one, the post-animation matrix on the left.
+  const cMatrixf mtxTurn = cMath::MatrixRotateY(kPif / 2);
+  cNode3D parent("p", true);
+  cNode3D* pChild = parent.CreateChild("c");
+  parent.SetMatrix(mtxTurn);
+  parent.SetPreTransform(cMath::MatrixTranslate(cVector3f(1, 0, 0)));
+  parent.SetUsePreTransform(true);
+  // Without children updated the child keeps its old world.
+  parent.ApplyPreAnimTransform(false);
+  ExpectNear(parent.GetWorldPosition(), cVector3f(0, 0, -1));
+  ExpectNear(pChild->GetWorldPosition(), cVector3f(0, 0, 0));
+  // Applied again it goes on along the turned x axis, and the child follows.
+  parent.ApplyPreAnimTransform(true);
+  ExpectNear(parent.GetLocalPosition(), cVector3f(0, 0, -2));
+  ExpectNear(pChild->GetWorldPosition(), cVector3f(0, 0, -2));
+
+  cNode3D post("post", true);
+  post.SetMatrix(cMath::MatrixTranslate(cVector3f(1, 0, 0)));
+  post.SetPostTransform(mtxTurn);
+  post.ApplyPostAnimTransform(true);
+  ExpectNear(post.GetLocalPosition(), cVector3f(1, 0, 0));  // not in use yet
+  post.SetUsePostTransform(true);
+  post.ApplyPostAnimTransform(true);
+  ExpectNear(post.GetWorldPosition(), cVector3f(0, 0, -1));
+
+  // Pre on the right, the pending translation added, then post on the left: local turn with
+  // pre (2, 0, 0) puts the translation at (0, 0, -2), plus (1, 0, 0) is (1, 0, -2), turned by
+  // the post matrix (-2, 0, -1).
+  cNode3D anim("a", true);
+  anim.SetMatrix(mtxTurn);
+  anim.SetPreTransform(cMath::MatrixTranslate(cVector3f(2, 0, 0)));
+  anim.SetPostTransform(mtxTurn);
+  anim.SetUsePreTransform(true);
+  anim.SetUsePostTransform(true);
+  anim.AddTranslation(cVector3f(1, 0, 0));
+  anim.AddRotation(qX, false);
+  anim.UpdateMatrixWithAnimTransforms();
+  ExpectNear(anim.GetLocalPosition(), cVector3f(-2, 0, -1));
+  EXPECT_EQ(anim.GetPendingTranslation(), cVector3f(0, 0, 0));
+  EXPECT_EQ(anim.GetRotationSum(), cQuaternion(0, 0, 0, 0));
+  EXPECT_EQ(anim.GetPendingRotation(), cQuaternion_Identity);
+}
+
+// Moved without its children updated, a node's entities stay where they were until they are
+// brought up to date; so do its child nodes until the next full update.
+TEST(Node3D, EntitiesLeftBehindCatchUpWhenUpdated) {
+  cNode3D node("n", true);
+  cNode3D* pChild = node.CreateChild("c");
+  cPlainEntity entity("e");
+  entity.SetPosition(cVector3f(0, 1, 0));
+  ASSERT_TRUE(node.AddEntity(&entity));
+  node.SetMatrix(cMath::MatrixTranslate(cVector3f(3, 0, 0)), false);
+  ExpectNear(entity.GetWorldPosition(), cVector3f(0, 1, 0));
+  node.UpdateEntityChildren();
+  ExpectNear(entity.GetWorldPosition(), cVector3f(3, 1, 0));
+  ExpectNear(pChild->GetWorldPosition(), cVector3f(0, 0, 0));
+  node.AddTranslation(cVector3f(1, 0, 0));
+  node.UpdateMatrix(false);
+  ExpectNear(node.GetWorldPosition(), cVector3f(4, 0, 0));
+  ExpectNear(entity.GetWorldPosition(), cVector3f(3, 1, 0));
+  node.ForceWorldTransformUpdate();
+  ExpectNear(entity.GetWorldPosition(), cVector3f(4, 1, 0));
+  ExpectNear(pChild->GetWorldPosition(), cVector3f(4, 0, 0));
+  // Switching the node off moves nothing.
+  node.SetActive(false);
+  EXPECT_FALSE(node.IsActive());
+  ExpectNear(entity.GetWorldPosition(), cVector3f(4, 1, 0));
+  node.RemoveEntity(&entity);
+}
+
+// A node deleted while it hangs under an entity leaves the entity's list, not a parent node's;
+// one that hangs under a node leaves that node's list.
+TEST(Node3D, ADeletedNodeLeavesTheListItHangsIn) {
+  cPlainEntity owner("o");
+  cNode3D parent("p", false);
+  auto* pUnderEntity = new cNode3D("e", true);
+  owner.AddNodeChild(pUnderEntity);
+  ASSERT_EQ(owner.GetNodeChildren().size(), 1u);
+  delete pUnderEntity;
+  EXPECT_TRUE(owner.GetNodeChildren().empty());
+
+  cNode3D* pUnderNode = parent.CreateChild("n");
+  cNode3D* pSibling = parent.CreateChild("s");
+  delete pUnderNode;
+  ASSERT_EQ(parent.GetChildNum(), 1);
+  EXPECT_EQ(parent.GetChildren().front(), pSibling);
+  delete pSibling;
+  EXPECT_EQ(parent.GetChildNum(), 0);
+}
+
+// A pending rotation whose w is exactly 1 counts as none: the next rotation replaces it instead
+// of being multiplied in, even when the one held was not a unit quaternion.
+TEST(Node3D, APendingRotationWithWExactlyOneIsReplaced) {
+  const cQuaternion qZ(kPif / 2, cVector3f(0, 0, 1));
+  cQuaternion qOdd;
+  qOdd.w = 1;
+  qOdd.v = cVector3f(1, 0, 0);
+  cNode3D node("n", true);
+  node.AddRotation(qOdd);
+  EXPECT_EQ(node.GetPendingRotation(), qOdd);
+  node.AddRotation(qZ);
+  EXPECT_EQ(node.GetPendingRotation(), qZ);
+}
+
+// A node with both a parent node and a parent entity follows the parent node.
+TEST(Node3D, AParentNodeComesBeforeAParentEntity) {
+  cPlainEntity owner("o");
+  owner.SetPosition(cVector3f(0, 7, 0));
+  cNode3D parent("p", false);
+  parent.SetPosition(cVector3f(3, 0, 0));
+  cNode3D node("n", false);
+  node.SetPosition(cVector3f(0, 0, 1));
+  owner.AddNodeChild(&node);
+  ExpectNear(node.GetWorldPosition(), cVector3f(0, 7, 1));
+  node.SetParent(&parent);
+  node.ForceWorldTransformUpdate();
+  ExpectNear(node.GetWorldPosition(), cVector3f(3, 0, 1));
+  owner.RemoveNodeChild(&node);
+  parent.RemoveChild(&node);
 }
 
 }  // namespace

@@ -111,6 +111,75 @@ TEST(Scene, DestroyingWhatIsNotTheScenesFreesNothing) {
   EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Exiting Scene Module\n", kDashes, kDashes + "\n"}));
 }
 
+// What the scene made is in its lists: destroying it is quiet and takes it out, so the same
+// pointer is refused afterwards, and the first of several is taken without touching the others.
+TEST(Scene, WhatTheSceneMadeIsDestroyedQuietlyAndOnlyOnce) {
+  test::cLogCapture log;
+  std::unique_ptr<cScene> pScene(NewScene());
+  cCamera* pCameraA = pScene->CreateCamera(eCameraMoveMode_Fly);
+  cCamera* pCameraB = pScene->CreateCamera(eCameraMoveMode_Fly);
+  cWorld* pWorldA = pScene->CreateWorld("a");
+  cWorld* pWorldB = pScene->CreateWorld("b");
+  cViewport* pViewportA = pScene->CreateViewport(pCameraA, pWorldA, true);
+  cViewport* pViewportB = pScene->CreateViewport(pCameraB, pWorldB, true);
+
+  pScene->DestroyCamera(pCameraA);
+  pScene->DestroyViewport(pViewportA);
+  pScene->DestroyWorld(pWorldA);
+  EXPECT_EQ(log.CountContaining("it isn't one of the scene's"), 0);
+  EXPECT_EQ(pScene->GetViewports(), (tViewportList{pViewportB}));
+  EXPECT_EQ(pScene->GetWorlds(), (tWorldList{pWorldB}));
+  EXPECT_EQ(pViewportB->GetCamera(), pCameraB);
+
+  // Only the addresses are compared: nothing freed is read or freed again.
+  pScene->DestroyCamera(pCameraA);
+  pScene->DestroyViewport(pViewportA);
+  pScene->DestroyWorld(pWorldA);
+  EXPECT_EQ(log.CountContaining("it isn't one of the scene's cameras"), 1);
+  EXPECT_EQ(log.CountContaining("it isn't one of the scene's viewports"), 1);
+  EXPECT_EQ(log.CountContaining("it isn't one of the scene's worlds"), 1);
+
+  pScene->DestroyCamera(pCameraB);
+  EXPECT_EQ(log.CountContaining("it isn't one of the scene's cameras"), 1);
+  EXPECT_EQ(pViewportB->GetCamera(), nullptr);
+}
+
+// Leaving a listener clears the audible mark only of a world that is the scene's: a world the
+// scene does not hold keeps its own mark.
+TEST(Scene, ALeftListenerClearsOnlyTheScenesOwnWorld) {
+  std::unique_ptr<cScene> pScene(NewScene());
+  cWorld stranger("stranger", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                  nullptr);
+  cWorld* pOwn = pScene->CreateWorld("own");
+  cViewport* pForeign = pScene->CreateViewport(nullptr, nullptr, true);
+  cViewport* pHome = pScene->CreateViewport(nullptr, pOwn, true);
+  pForeign->SetWorld(&stranger, false);
+  pScene->SetCurrentListener(pForeign);
+  EXPECT_TRUE(stranger.IsAudible());
+  pScene->SetCurrentListener(pHome);
+  EXPECT_TRUE(stranger.IsAudible());
+  EXPECT_FALSE(pForeign->IsListener());
+  EXPECT_TRUE(pOwn->IsAudible());
+  pScene->SetCurrentListener(nullptr);
+  EXPECT_FALSE(pOwn->IsAudible());
+  EXPECT_FALSE(pHome->IsListener());
+  pForeign->SetWorld(nullptr, false);
+
+  // A listener that is not one of the scene's viewports is only forgotten when left: nothing of
+  // it, nor of its world, is touched.
+  cViewport stray(pScene.get());
+  stray.SetWorld(pOwn, false);
+  pScene->SetCurrentListener(&stray);
+  EXPECT_TRUE(stray.IsListener());
+  EXPECT_TRUE(pOwn->IsAudible());
+  pScene->SetCurrentListener(pHome);
+  EXPECT_TRUE(stray.IsListener());
+  EXPECT_TRUE(pOwn->IsAudible());
+  EXPECT_TRUE(pHome->IsListener());
+  pScene->SetCurrentListener(nullptr);
+  stray.SetWorld(nullptr, false);
+}
+
 TEST(Scene, ListenerFollowsItsViewportAndIsClearedWithIt) {
   std::unique_ptr<cScene> pScene(NewScene());
   cWorld* pA = pScene->CreateWorld("a");

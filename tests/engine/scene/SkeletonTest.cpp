@@ -93,3 +93,31 @@ TEST(Skeleton, TransformChangeMakesDescendantsRecomputeTheirWorldAndInverse) {
   ExpectVectorNear(pC->GetWorldTransform().GetTranslation(), cVector3f(10, 5, 0));
   ExpectVectorNear(cMath::MatrixMul(pC->GetInvWorldTransform(), cVector3f(10, 5, 0)), cVector3f(0, 0, 0));
 }
+
+// The inverse is the general one: a bone scaled by 2 and moved by (4, 0, 0) under a parent turned
+// a quarter about z maps its world point (0, 4, 0) back to the origin and (0, 6, 0) to (1, 0, 0),
+// which a rotation-only inverse (the transpose) would not.
+TEST(Skeleton, TheInverseWorldTransformUndoesScaleToo) {
+  cSkeleton skeleton;
+  cBone* pRoot = skeleton.GetRootBone();
+  EXPECT_EQ(pRoot->GetSid(), "");
+  EXPECT_EQ(pRoot->GetSkeleton(), &skeleton);
+  cBone* pTurn = pRoot->CreateChildBone("turn", "t");
+  pTurn->SetTransform(cMath::MatrixRotateZ(1.5707964f));
+  cBone* pScaled = pTurn->CreateChildBone("scaled", "s");
+  cMatrixf mtxLocal = cMath::MatrixScale(cVector3f(2, 2, 2));
+  mtxLocal.SetTranslation(cVector3f(4, 0, 0));
+  pScaled->SetTransform(mtxLocal);
+  EXPECT_EQ(pScaled->GetLocalTransform(), mtxLocal);
+  EXPECT_EQ(pScaled->GetSid(), "s");
+  EXPECT_EQ(pScaled->GetName(), "scaled");
+
+  ExpectVectorNear(pScaled->GetWorldTransform().GetTranslation(), cVector3f(0, 4, 0));
+  ExpectVectorNear(cMath::MatrixMul(pScaled->GetInvWorldTransform(), cVector3f(0, 4, 0)), cVector3f(0, 0, 0));
+  ExpectVectorNear(cMath::MatrixMul(pScaled->GetInvWorldTransform(), cVector3f(0, 6, 0)), cVector3f(1, 0, 0));
+
+  // A change below leaves the bone above as it was.
+  pScaled->SetTransform(cMatrixf_Identity);
+  ExpectVectorNear(cMath::MatrixMul(pTurn->GetInvWorldTransform(), cVector3f(0, 1, 0)), cVector3f(1, 0, 0));
+  ExpectVectorNear(cMath::MatrixMul(pScaled->GetInvWorldTransform(), cVector3f(0, 1, 0)), cVector3f(1, 0, 0));
+}
