@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -810,6 +811,186 @@ TEST_F(CharacterBodyNewtonTest, LeavingABodyCarriesItsVelocityOnTheAxesItGives) 
     pCharacter->Update(kStep);
     pCharacter->UpdateGravityAttachment();
     EXPECT_NEAR((pCharacter->GetCarriedVelocity() - c.mvCarried).Length(), 0, 1e-5f) << c.mpName;
+  }
+}
+
+// The fall takes the custom gravity when it is on, the world's otherwise; the length of the
+// whole force velocity, level part included, is held at the maximum, and the air friction then
+// slows the level part.
+TEST_F(CharacterBodyNewtonTest, TheFallTakesTheCustomGravityAndTheWholeVelocityIsHeldAtTheMaximum) {
+  const struct {
+    const char* mpName;
+    bool mbCustom;
+    cVector3f mvGravity;
+  } kCases[] = {{"world gravity", false, cVector3f(0, -9.8f, 0)},
+                {"custom gravity", true, cVector3f(0, -3, 0)},
+                {"custom gravity sideways", true, cVector3f(0, -6, 8)}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.mpName);
+    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
+    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    iCharacterBody* pCharacter = Character(cVector3f(0, 2000, 0));
+    pCharacter->SetCustomGravityActive(c.mbCustom);
+    pCharacter->SetCustomGravity(c.mbCustom ? c.mvGravity : cVector3f(0, 50, 0));
+    cVector3f vVelocity(25, 0, 0);
+    pCharacter->SetForceVelocity(vVelocity);
+    bool bHeld = false;
+    for (int i = 0; i < 400; ++i) {
+      vVelocity += c.mvGravity * kStep;
+      if (vVelocity.Length() > 30) {
+        vVelocity *= 30 / vVelocity.Length();
+        bHeld = true;
+      }
+      const float fLevel = std::sqrt(vVelocity.x * vVelocity.x + vVelocity.z * vVelocity.z);
+      const float fScale = std::max(0.0f, fLevel - 0.3f * kStep) / fLevel;
+      vVelocity.x *= fScale;
+      vVelocity.z *= fScale;
+      Run(1);
+      ASSERT_NEAR((pCharacter->GetForceVelocity() - vVelocity).Length(), 0, 2e-3f) << "step " << i;
+    }
+    EXPECT_TRUE(bHeld);
+  }
+}
+
+// Under a custom gravity pulling up, the slope that holds the character is measured from the
+// gravity's own up: a ceiling tilted 30° holds it, one tilted 60° lets it slide.
+TEST_F(CharacterBodyNewtonTest, UnderAnUpwardCustomGravityATiltedCeilingHoldsOrLetsTheCharacterSlide) {
+  struct cCase {
+    float mfDegrees;
+    bool mbSlides;
+  };
+  for (const cCase& c : {cCase{30, false}, cCase{60, true}}) {
+    SCOPED_TRACE(c.mfDegrees);
+    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
+    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    // A wide slab turned about x whose underside passes through (0, 2.3, 0).
+    const cMatrixf mtxTurn = cMath::MatrixRotateX(c.mfDegrees * kPi / 180);
+    const cVector3f vUnderNormal = cMath::MatrixMul3x3(mtxTurn, cVector3f(0, -1, 0));
+    Box(cVector3f(20, 1, 40), cVector3f(0, 2.3f, 0) - vUnderNormal * 0.5f, mtxTurn);
+
+    // Its top 0.3 below the ceiling, the character falls upwards onto it.
+    iCharacterBody* pCharacter = Character(cVector3f(0, 0, 0));
+    pCharacter->SetCustomGravityActive(true);
+    pCharacter->SetCustomGravity(cVector3f(0, 9.8f, 0));
+    Run(60);
+    const cVector3f vAfterLanding = pCharacter->GetPosition();
+    ASSERT_GT(vAfterLanding.y, 1.01f);
+    Run(60);
+    if (c.mbSlides) {
+      EXPECT_GT((pCharacter->GetPosition() - vAfterLanding).Length(), 0.5f);
+    } else {
+      EXPECT_EQ(pCharacter->GetPosition(), vAfterLanding);
+    }
+  }
+}
+
+// A character that has not stood on ground for a while climbs by the max step size in air;
+// on ground or while climbing by the max step size.
+TEST_F(CharacterBodyNewtonTest, InTheAirAStepIsClimbedByTheMaxStepSizeInAir) {
+  struct cCase {
+    float mfMaxStep;
+    float mfMaxStepInAir;
+    bool mbClimbed;
+  };
+  for (const cCase& c : {cCase{0, 0.4f, true}, cCase{0.4f, 0, false}}) {
+    SCOPED_TRACE(testing::Message() << c.mfMaxStep << " " << c.mfMaxStepInAir);
+    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
+    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    // A step of 0.3, its face at z = -2; no floor, the character floats with its feet at 0.
+    Box(cVector3f(10, 0.3f, 10), cVector3f(0, 0.15f, -7));
+    iCharacterBody* pCharacter = Character(cVector3f(0, 0.001f, 0));
+    pCharacter->SetGravityActive(false);
+    pCharacter->SetMaxStepSize(c.mfMaxStep);
+    pCharacter->SetMaxStepSizeInAir(c.mfMaxStepInAir);
+    pCharacter->SetMaxPositiveMoveSpeed(eCharDir_Forward, 2);
+    ASSERT_FALSE(pCharacter->IsOnGround());
+    int lClimbSteps = 0;
+    for (int i = 0; i < 120 && lClimbSteps == 0; ++i) {
+      const float fBefore = pCharacter->GetPosition().y;
+      pCharacter->Move(eCharDir_Forward, 1);
+      Run(1);
+      if (!pCharacter->IsClimbing()) continue;
+      ++lClimbSteps;
+      EXPECT_NEAR(pCharacter->GetPosition().y - fBefore, 3.5f * kStep, 1e-4f);
+    }
+    EXPECT_EQ(lClimbSteps > 0, c.mbClimbed);
+    if (!c.mbClimbed) {
+      EXPECT_NEAR(pCharacter->GetPosition().z, -1.5f, 0.02f);
+    }
+  }
+}
+
+// Pressed against a step too high, the character tests again only once the climb test interval
+// (0.05) has passed: in steps of 0.02 every third step, so a higher limit set at any step is
+// first tried on the next of those. Once it climbs it tests every step.
+TEST_F(CharacterBodyNewtonTest, AStepIsTestedOncePerClimbIntervalUntilTheClimbStarts) {
+  constexpr float kDt = 0.02f;
+  std::vector<int> vStarts;  // the run's step of each climb's start
+  for (int lPhase = 0; lPhase < 3; ++lPhase) {
+    SCOPED_TRACE(lPhase);
+    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
+    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    Floor();
+    Box(cVector3f(10, 0.5f, 10), cVector3f(0, 0.25f, -5.6f));  // face at z = -0.6
+    iCharacterBody* pCharacter = Character(cVector3f(0, 0.001f, 0));
+    Settle();
+    pCharacter->SetMaxPositiveMoveSpeed(eCharDir_Forward, 2);
+    pCharacter->SetMoveSpeed(eCharDir_Forward, 2);
+    auto step = [&] {
+      pCharacter->Move(eCharDir_Forward, 1);
+      mpWorld->PostUpdate(kDt);
+    };
+    // Too high for 0.4: pressed against the face, not climbing.
+    for (int i = 0; i < 20 + lPhase; ++i) {
+      step();
+      ASSERT_FALSE(pCharacter->IsClimbing()) << "step " << i;
+    }
+    ASSERT_NEAR(pCharacter->GetPosition().z, -0.1f, 0.02f);
+    pCharacter->SetMaxStepSize(0.6f);
+    int lDelay = 0;
+    while (!pCharacter->IsClimbing() && lDelay < 10) {
+      step();
+      ++lDelay;
+    }
+    ASSERT_LT(lDelay, 10);
+    // The step of the run in which the climb began.
+    vStarts.push_back(20 + lPhase + lDelay);
+    // From there every step climbs until the step's top is reached.
+    int lClimbing = 1;
+    while (lClimbing < 30) {
+      step();
+      if (!pCharacter->IsClimbing()) break;
+      ++lClimbing;
+    }
+    EXPECT_GE(lClimbing, static_cast<int>(0.5f / (3.5f * kDt)));
+    EXPECT_NEAR(pCharacter->GetFeetPosition().y, 0.5f, 0.08f);
+  }
+  // Tests fall on every third step of the run, wherever the limit was raised: each climb began on
+  // one of them, not on the step after the raise.
+  EXPECT_EQ(vStarts[0] % 3, vStarts[1] % 3);
+  EXPECT_EQ(vStarts[0] % 3, vStarts[2] % 3);
+}
+
+// Only a push whose normal is within the ground angle of up stands the character on ground; on a
+// 30° slope that is so for 89° and not for 20°, and the count then runs down to 0.
+TEST_F(CharacterBodyNewtonTest, AGroundSteeperThanTheGroundAngleIsNotGround) {
+  struct cCase {
+    float mfGroundAngle;
+    bool mbOnGround;
+  };
+  for (const cCase& c : {cCase{89, true}, cCase{20, false}}) {
+    SCOPED_TRACE(c.mfGroundAngle);
+    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
+    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    const cMatrixf mtxTurn = cMath::MatrixRotateX(30 * kPi / 180);
+    Box(cVector3f(20, 1, 40), cMath::MatrixMul3x3(mtxTurn, cVector3f(0, 1, 0)) * -0.5f, mtxTurn);
+    iCharacterBody* pCharacter = Character(cVector3f(0, 0.3f, 0));
+    pCharacter->SetGroundAngleMin(c.mfGroundAngle * kPi / 180);
+    Run(60);
+    const cVector3f vRest = pCharacter->GetPosition();
+    Run(20);
+    EXPECT_EQ(pCharacter->GetPosition(), vRest);  // held by the slope either way
+    EXPECT_EQ(pCharacter->GetOnGroundCount(), c.mbOnGround ? pCharacter->GetMaxOnGroundCount() : 0);
   }
 }
 
