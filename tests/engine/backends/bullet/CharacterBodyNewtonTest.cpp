@@ -994,6 +994,112 @@ TEST_F(CharacterBodyNewtonTest, AGroundSteeperThanTheGroundAngleIsNotGround) {
   }
 }
 
+// On ground the walk runs along the ground's plane, shortened by the slope: on a slope of 30°
+// rising towards -z, (0, sin 30 cos 30, -cos² 30) of the walk uphill and the mirror downhill.
+// Rising (a jump) the walk stays level.
+TEST_F(CharacterBodyNewtonTest, OnASlopeTheWalkFollowsTheGroundsPlaneUnlessTheCharacterRises) {
+  const float fAngle = 30 * kPi / 180;
+  const cMatrixf mtxTurn = cMath::MatrixRotateX(fAngle);
+  Box(cVector3f(20, 1, 40), cMath::MatrixMul3x3(mtxTurn, cVector3f(0, 1, 0)) * -0.5f, mtxTurn);
+  iCharacterBody* pCharacter = Character(cVector3f(0, 0.3f, 0));
+  Run(60);
+  ASSERT_TRUE(pCharacter->IsOnGround());
+  ASSERT_NEAR(pCharacter->GetLastGroundNormal().z, std::sin(fAngle), 1e-4f);
+  pCharacter->SetMaxPositiveMoveSpeed(eCharDir_Forward, 2);
+  pCharacter->SetMaxNegativeMoveSpeed(eCharDir_Forward, -2);
+  const float fWalk = 2 * kStep;
+  const float fUp = std::sin(fAngle) * std::cos(fAngle), fAlong = std::cos(fAngle) * std::cos(fAngle);
+  const struct {
+    const char* mpName;
+    float mfSpeed;
+    cVector3f mvMoved;
+  } kCases[] = {{"uphill", 2, cVector3f(0, fUp, -fAlong) * fWalk},
+                {"downhill", -2, cVector3f(0, -fUp, fAlong) * fWalk}};
+  for (const auto& c : kCases) {
+    pCharacter->SetMoveSpeed(eCharDir_Forward, c.mfSpeed);
+    for (int i = 0; i < 5; ++i) {
+      const cVector3f vBefore = pCharacter->GetPosition();
+      pCharacter->Move(eCharDir_Forward, c.mfSpeed > 0 ? 1.0f : -1.0f);
+      Run(1);
+      ASSERT_NEAR((pCharacter->GetPosition() - vBefore - c.mvMoved).Length(), 0, 1e-4f) << c.mpName << " step " << i;
+      ASSERT_EQ(pCharacter->GetMoveSpeed(eCharDir_Forward), c.mfSpeed) << c.mpName;
+    }
+  }
+  // Jumping downhill: the whole walk goes along z.
+  pCharacter->SetForceVelocity(cVector3f(0, 3, 0));
+  const cVector3f vBefore = pCharacter->GetPosition();
+  pCharacter->Move(eCharDir_Forward, -1);
+  Run(1);
+  EXPECT_NEAR(pCharacter->GetPosition().z - vBefore.z, fWalk, 1e-5f);
+}
+
+// Riding a body whose attachment rotation is off, the character takes its moves but not its
+// turns.
+TEST_F(CharacterBodyNewtonTest, ARidingCharacterFollowsOnlyTheMovesWhenTheRotationIsOff) {
+  Floor();
+  iPhysicsBody* pPlatform = Box(cVector3f(4, 0.2f, 4), cVector3f(0, 0.6f, 0));
+  pPlatform->SetGravityAttachmentRotation(false);
+  iCharacterBody* pCharacter = Character(cVector3f(1, 0.75f, 0));
+  Settle();
+  ASSERT_EQ(pCharacter->GetGravityAttachedBody(), pPlatform);
+  const cVector3f vStart = pCharacter->GetPosition();
+  const float fYaw = pCharacter->GetYaw();
+  for (int i = 1; i <= 20; ++i) {
+    cMatrixf mtx = cMath::MatrixRotateY(0.01f * static_cast<float>(i));
+    mtx.SetTranslation(cVector3f(0.01f * static_cast<float>(i), 0.6f + 0.005f * static_cast<float>(i), 0));
+    pPlatform->SetMatrix(mtx);
+    Run(1);
+  }
+  EXPECT_NEAR(pCharacter->GetPosition().x, vStart.x + 0.2f, 1e-3f);
+  EXPECT_NEAR(pCharacter->GetPosition().y, vStart.y + 0.1f, 0.01f);
+  EXPECT_NEAR(pCharacter->GetPosition().z, vStart.z, 1e-3f);
+  EXPECT_EQ(pCharacter->GetYaw(), fYaw);
+}
+
+// A force velocity into a wall loses its part into the wall: (0, 0, -s) against the 45° wall
+// goes on as (s/2, 0, -s/2), less the air friction.
+TEST_F(CharacterBodyNewtonTest, AVelocityIntoAWallKeepsOnlyItsPartAlongTheWall) {
+  iPhysicsBody* pWall = Box(cVector3f(20, 6, 1), cVector3f(0, 2, -3), cMath::MatrixRotateY(kPi / 4));
+  const cVector3f vNormal = WallNormal(pWall);
+  iCharacterBody* pCharacter = Character(cVector3f(0, 0, 0));
+  pCharacter->SetGravityActive(false);
+  pCharacter->SetForceVelocity(cVector3f(0, 0, -4));
+  const cVector3f vFacePoint = pWall->GetLocalPosition() + vNormal * 0.5f;
+  cVector3f vBefore = pCharacter->GetForceVelocity();
+  for (int i = 0; i < 120 && pCharacter->GetForceVelocity().x == 0; ++i) {
+    vBefore = pCharacter->GetForceVelocity();
+    Run(1);
+  }
+  ASSERT_EQ(vBefore.x, 0);
+  ASSERT_LT(vBefore.z, -3.8f);
+  // The part along the wall, (s/2, 0, -s/2), then shortened by a step of air friction.
+  const float fS = -vBefore.z;
+  const float fAlong = fS / std::sqrt(2.0f);
+  const cVector3f vExpected = cVector3f(fS / 2, 0, -fS / 2) * ((fAlong - 0.3f * kStep) / fAlong);
+  EXPECT_NEAR((pCharacter->GetForceVelocity() - vExpected).Length(), 0, 1e-3f);
+  EXPECT_NEAR(cMath::Vector3Dot(pCharacter->GetPosition() - vFacePoint, vNormal), 0.5f, 0.01f);
+}
+
+// A walk speed above its limit while moving falls back to the limit by the deceleration,
+// forward and backward alike, and does not pass it.
+TEST_F(CharacterBodyNewtonTest, AWalkSpeedBeyondItsLimitFallsBackByTheDeceleration) {
+  Floor();
+  iCharacterBody* pCharacter = Character(cVector3f(0, 0.001f, 0));
+  Settle();
+  pCharacter->SetMaxPositiveMoveSpeed(eCharDir_Forward, 5);
+  pCharacter->SetMaxNegativeMoveSpeed(eCharDir_Forward, -5);
+  for (const float fSign : {1.0f, -1.0f}) {
+    SCOPED_TRACE(fSign);
+    pCharacter->SetMoveSpeed(eCharDir_Forward, 8 * fSign);
+    for (int i = 1; i <= 12; ++i) {
+      pCharacter->Move(eCharDir_Forward, fSign);
+      Run(1);
+      const float fExpected = std::max(5.0f, 8 - 20 * kStep * static_cast<float>(i)) * fSign;
+      ASSERT_NEAR(pCharacter->GetMoveSpeed(eCharDir_Forward), fExpected, 1e-4f) << "step " << i;
+    }
+  }
+}
+
 // A small level of characters walking up a step, into a wall they slide along and into each
 // other, stepped as jobs of a job manager with 3 workers and on the calling thread alone: every
 // character takes the same path either way, bit for bit, step by step.
