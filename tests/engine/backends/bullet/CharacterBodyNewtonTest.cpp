@@ -916,7 +916,37 @@ TEST_F(CharacterBodyNewtonTest, InTheAirAStepIsClimbedByTheMaxStepSizeInAir) {
     EXPECT_EQ(lClimbSteps > 0, c.mbClimbed);
     if (!c.mbClimbed) {
       EXPECT_NEAR(pCharacter->GetPosition().z, -1.5f, 0.02f);
+      continue;
     }
+    // Climbing counts as standing: the next step takes the max step size, here 0.
+    pCharacter->Move(eCharDir_Forward, 1);
+    Run(1);
+    EXPECT_EQ(pCharacter->GetOnGroundCount(), pCharacter->GetMaxOnGroundCount());
+    EXPECT_FALSE(pCharacter->IsClimbing());
+  }
+}
+
+// A step the character would not fit on is not climbed: a ceiling 2.2 above the floor over the
+// step leaves no room for a character of height 2 standing 0.3 higher.
+TEST_F(CharacterBodyNewtonTest, AStepWithoutRoomAboveIsNotClimbed) {
+  for (const bool bCeiling : {false, true}) {
+    SCOPED_TRACE(bCeiling);
+    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
+    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    Floor();
+    Box(cVector3f(10, 0.3f, 10), cVector3f(0, 0.15f, -7));  // face at z = -2
+    if (bCeiling) Box(cVector3f(10, 1, 10), cVector3f(0, 2.7f, -6));  // underside at 2.2 over z < -1
+    iCharacterBody* pCharacter = Character(cVector3f(0, 0.001f, 0));
+    pCharacter->SetMaxPositiveMoveSpeed(eCharDir_Forward, 2);
+    Settle();
+    bool bClimbed = false;
+    for (int i = 0; i < 120; ++i) {
+      pCharacter->Move(eCharDir_Forward, 1);
+      Run(1);
+      bClimbed = bClimbed || pCharacter->IsClimbing();
+    }
+    EXPECT_EQ(bClimbed, !bCeiling);
+    EXPECT_NEAR(pCharacter->GetFeetPosition().y, bCeiling ? 0 : 0.3f, 0.02f);
   }
 }
 
