@@ -814,6 +814,52 @@ TEST_F(CharacterBodyNewtonTest, LeavingABodyCarriesItsVelocityOnTheAxesItGives) 
   }
 }
 
+// Carried velocity loses the part a collision stops: a ceiling its height, a wall its level
+// part; what is left decays by the air friction.
+TEST_F(CharacterBodyNewtonTest, ACollisionStopsItsPartOfTheCarriedVelocity) {
+  const struct {
+    const char* mpName;
+    cVector3f mvBoxSize;
+    cVector3f mvBoxPos;
+    cVector3f mvKept;
+  } kCases[] = {
+      {"ceiling", cVector3f(10, 1, 10), cVector3f(20, 2.53f, 0), cVector3f(2, 0, -1)},
+      {"wall", cVector3f(1, 10, 10), cVector3f(21.02f, 1, 0), cVector3f(0, 3, 0)},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.mpName);
+    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
+    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    // Carried (2, 3, -1) off a platform, as above.
+    iCharacterBody* pCharacter = Character(cVector3f(0, 1, 0));
+    pCharacter->SetTestCollision(false);
+    pCharacter->SetGravityActive(false);
+    iPhysicsBody* pPlatform = Box(cVector3f(2, 1, 2), cVector3f(0, 0.5f, 0), cMatrixf_Identity, 5);
+    pPlatform->SetLinearVelocity(cVector3f(2, 3, -1));
+    pPlatform->SetGravityAttachmentVelocity(true);
+    pPlatform->SetGravityAttachmentVelocityAxes(eVelocityAxes_XYZ);
+    cCharacterBodyCollideGravity gravity(pCharacter);
+    cCollideData data;
+    FillContacts(data, {{cVector3f(0, 1, 0), cVector3f(0, 1, 0)}});
+    pCharacter->Update(kStep);
+    gravity.OnCollide(pPlatform, &data);
+    pCharacter->UpdateGravityAttachment();
+    pCharacter->Update(kStep);
+    pCharacter->UpdateGravityAttachment();
+    ASSERT_NEAR((pCharacter->GetCarriedVelocity() - cVector3f(2, 3, -1)).Length(), 0, 1e-5f);
+
+    // Away from the platform, the ceiling's underside 0.03 above its head or the wall 0.02 to its
+    // right.
+    pCharacter->SetFeetPosition(cVector3f(20, 0, 0));
+    Box(c.mvBoxSize, c.mvBoxPos);
+    pCharacter->SetTestCollision(true);
+    pCharacter->Update(kStep);
+    const float fKept = c.mvKept.Length();
+    const cVector3f vExpected = c.mvKept / fKept * (fKept - 0.3f * kStep);
+    EXPECT_NEAR((pCharacter->GetCarriedVelocity() - vExpected).Length(), 0, 1e-4f);
+  }
+}
+
 // The fall takes the custom gravity when it is on, the world's otherwise; the length of the
 // whole force velocity, level part included, is held at the maximum, and the air friction then
 // slows the level part.
