@@ -360,8 +360,8 @@ TEST_F(LowLevelScriptASTest, EveryMessageKindGetsItsWordAndOthersCountAsErrors) 
   } kCases[] = {{asMSGTYPE_ERROR, "door.vks (3, 7) : ERR  : text\n"},
                 {asMSGTYPE_WARNING, "door.vks (3, 7) : WARN : text\n"},
                 {asMSGTYPE_INFORMATION, "door.vks (3, 7) : INFO : text\n"},
-                {7, "door.vks (3, 7) : ERR  : text\n"},
-                {-1, "door.vks (3, 7) : ERR  : text\n"}};
+                // The one further value the library's message type can hold.
+                {3, "door.vks (3, 7) : ERR  : text\n"}};
   for (const auto& c : kCases) {
     test::cLogCapture log;
     mScript.GetScriptEngine()->WriteMessage("door.vks", 3, 7, static_cast<asEMsgType>(c.mlType), "text");
