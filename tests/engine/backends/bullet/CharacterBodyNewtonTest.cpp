@@ -996,6 +996,28 @@ TEST_F(CharacterBodyNewtonTest, AStepWithoutRoomAboveIsNotClimbed) {
   }
 }
 
+// The step's top, met by the climb ray, becomes the ground the walk follows: a top tilted by 10°
+// gives its normal as soon as the climb starts.
+TEST_F(CharacterBodyNewtonTest, AClimbTakesTheStepTopsNormalAsTheGround) {
+  Floor();
+  const cMatrixf mtxTurn = cMath::MatrixRotateX(10 * kPi / 180);
+  const cVector3f vTopNormal = cMath::MatrixMul3x3(mtxTurn, cVector3f(0, 1, 0));
+  // A block whose top rises towards -z from about 0.13 at its front, near z = -2.
+  Box(cVector3f(10, 0.3f, 2), cVector3f(0, 0.15f, -3), mtxTurn);
+  iCharacterBody* pCharacter = Character(cVector3f(0, 0.001f, 0));
+  pCharacter->SetMaxPositiveMoveSpeed(eCharDir_Forward, 2);
+  Settle();
+  ASSERT_NEAR(pCharacter->GetLastGroundNormal().y, 1, 1e-4f);
+  bool bClimbing = false;
+  for (int i = 0; i < 120 && !bClimbing; ++i) {
+    pCharacter->Move(eCharDir_Forward, 1);
+    Run(1);
+    bClimbing = pCharacter->IsClimbing();
+  }
+  ASSERT_TRUE(bClimbing);
+  EXPECT_NEAR((pCharacter->GetLastGroundNormal() - vTopNormal).Length(), 0, 1e-3f);
+}
+
 // Pressed against a step too high, the character tests again only once the climb test interval
 // (0.05) has passed: in steps of 0.02 every third step, so a higher limit set at any step is
 // first tried on the next of those. Once it climbs it tests every step.
