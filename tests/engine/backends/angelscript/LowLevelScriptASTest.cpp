@@ -352,6 +352,25 @@ TEST_F(LowLevelScriptASTest, EngineMessagesAreCollectedAsLines) {
   EXPECT_EQ(log.Lines().size(), 1u);
 }
 
+// Each kind of message gets its word; a kind the engine does not name counts as an error.
+TEST_F(LowLevelScriptASTest, EveryMessageKindGetsItsWordAndOthersCountAsErrors) {
+  const struct {
+    int mlType;
+    const char* mpLine;
+  } kCases[] = {{asMSGTYPE_ERROR, "door.vks (3, 7) : ERR  : text\n"},
+                {asMSGTYPE_WARNING, "door.vks (3, 7) : WARN : text\n"},
+                {asMSGTYPE_INFORMATION, "door.vks (3, 7) : INFO : text\n"},
+                // The one further value the library's message type can hold.
+                {3, "door.vks (3, 7) : ERR  : text\n"}};
+  for (const auto& c : kCases) {
+    test::cLogCapture log;
+    mScript.GetScriptEngine()->WriteMessage("door.vks", 3, 7, static_cast<asEMsgType>(c.mlType), "text");
+    EXPECT_EQ(mScript.GetMessageBuffer(), c.mpLine) << c.mlType;
+    EXPECT_TRUE(log.Lines().empty()) << c.mlType;
+    mScript.GetMessageBuffer().clear();
+  }
+}
+
 // A fresh back end names bytecode files "bc"; its modules and contexts carry what they were
 // made with, and a module is not built until asked.
 TEST_F(LowLevelScriptASTest, NewModulesAndContextsCarryTheirNamesAndAreNotBuilt) {

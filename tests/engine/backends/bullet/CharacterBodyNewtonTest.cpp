@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -810,6 +811,390 @@ TEST_F(CharacterBodyNewtonTest, LeavingABodyCarriesItsVelocityOnTheAxesItGives) 
     pCharacter->Update(kStep);
     pCharacter->UpdateGravityAttachment();
     EXPECT_NEAR((pCharacter->GetCarriedVelocity() - c.mvCarried).Length(), 0, 1e-5f) << c.mpName;
+  }
+}
+
+// Carried velocity loses the part a collision stops: a ceiling its height, a wall its level
+// part; what is left decays by the air friction.
+TEST_F(CharacterBodyNewtonTest, ACollisionStopsItsPartOfTheCarriedVelocity) {
+  const struct {
+    const char* mpName;
+    cVector3f mvBoxSize;
+    cVector3f mvBoxPos;
+    cVector3f mvKept;
+  } kCases[] = {
+      {"ceiling", cVector3f(10, 1, 10), cVector3f(20, 2.53f, 0), cVector3f(2, 0, -1)},
+      {"wall", cVector3f(1, 10, 10), cVector3f(21.02f, 1, 0), cVector3f(0, 3, 0)},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.mpName);
+    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
+    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    // Carried (2, 3, -1) off a platform, as above.
+    iCharacterBody* pCharacter = Character(cVector3f(0, 1, 0));
+    pCharacter->SetTestCollision(false);
+    pCharacter->SetGravityActive(false);
+    iPhysicsBody* pPlatform = Box(cVector3f(2, 1, 2), cVector3f(0, 0.5f, 0), cMatrixf_Identity, 5);
+    pPlatform->SetLinearVelocity(cVector3f(2, 3, -1));
+    pPlatform->SetGravityAttachmentVelocity(true);
+    pPlatform->SetGravityAttachmentVelocityAxes(eVelocityAxes_XYZ);
+    cCharacterBodyCollideGravity gravity(pCharacter);
+    cCollideData data;
+    FillContacts(data, {{cVector3f(0, 1, 0), cVector3f(0, 1, 0)}});
+    pCharacter->Update(kStep);
+    gravity.OnCollide(pPlatform, &data);
+    pCharacter->UpdateGravityAttachment();
+    pCharacter->Update(kStep);
+    pCharacter->UpdateGravityAttachment();
+    ASSERT_NEAR((pCharacter->GetCarriedVelocity() - cVector3f(2, 3, -1)).Length(), 0, 1e-5f);
+
+    // Away from the platform, the ceiling's underside 0.03 above its head or the wall 0.02 to its
+    // right.
+    pCharacter->SetFeetPosition(cVector3f(20, 0, 0));
+    Box(c.mvBoxSize, c.mvBoxPos);
+    pCharacter->SetTestCollision(true);
+    pCharacter->Update(kStep);
+    const float fKept = c.mvKept.Length();
+    const cVector3f vExpected = c.mvKept / fKept * (fKept - 0.3f * kStep);
+    EXPECT_NEAR((pCharacter->GetCarriedVelocity() - vExpected).Length(), 0, 1e-4f);
+  }
+}
+
+// The fall takes the custom gravity when it is on, the world's otherwise; the length of the
+// whole force velocity, level part included, is held at the maximum, and the air friction then
+// slows the level part.
+TEST_F(CharacterBodyNewtonTest, TheFallTakesTheCustomGravityAndTheWholeVelocityIsHeldAtTheMaximum) {
+  const struct {
+    const char* mpName;
+    bool mbCustom;
+    cVector3f mvGravity;
+  } kCases[] = {{"world gravity", false, cVector3f(0, -9.8f, 0)},
+                {"custom gravity", true, cVector3f(0, -3, 0)},
+                {"custom gravity sideways", true, cVector3f(0, -6, 8)}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.mpName);
+    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
+    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    iCharacterBody* pCharacter = Character(cVector3f(0, 2000, 0));
+    pCharacter->SetCustomGravityActive(c.mbCustom);
+    pCharacter->SetCustomGravity(c.mbCustom ? c.mvGravity : cVector3f(0, 50, 0));
+    cVector3f vVelocity(25, 0, 0);
+    pCharacter->SetForceVelocity(vVelocity);
+    bool bHeld = false;
+    for (int i = 0; i < 400; ++i) {
+      vVelocity += c.mvGravity * kStep;
+      if (vVelocity.Length() > 30) {
+        vVelocity *= 30 / vVelocity.Length();
+        bHeld = true;
+      }
+      const float fLevel = std::sqrt(vVelocity.x * vVelocity.x + vVelocity.z * vVelocity.z);
+      const float fScale = std::max(0.0f, fLevel - 0.3f * kStep) / fLevel;
+      vVelocity.x *= fScale;
+      vVelocity.z *= fScale;
+      Run(1);
+      ASSERT_NEAR((pCharacter->GetForceVelocity() - vVelocity).Length(), 0, 2e-3f) << "step " << i;
+    }
+    EXPECT_TRUE(bHeld);
+  }
+}
+
+// Under a custom gravity pulling up, the slope that holds the character is measured from the
+// gravity's own up: a ceiling tilted 30° holds it, one tilted 60° lets it slide.
+TEST_F(CharacterBodyNewtonTest, UnderAnUpwardCustomGravityATiltedCeilingHoldsOrLetsTheCharacterSlide) {
+  struct cCase {
+    float mfDegrees;
+    bool mbSlides;
+  };
+  for (const cCase& c : {cCase{30, false}, cCase{60, true}}) {
+    SCOPED_TRACE(c.mfDegrees);
+    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
+    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    // A wide slab turned about x whose underside passes through (0, 2.3, 0).
+    const cMatrixf mtxTurn = cMath::MatrixRotateX(c.mfDegrees * kPi / 180);
+    const cVector3f vUnderNormal = cMath::MatrixMul3x3(mtxTurn, cVector3f(0, -1, 0));
+    Box(cVector3f(20, 1, 40), cVector3f(0, 2.3f, 0) - vUnderNormal * 0.5f, mtxTurn);
+
+    // Its top 0.3 below the ceiling, the character falls upwards onto it.
+    iCharacterBody* pCharacter = Character(cVector3f(0, 0, 0));
+    pCharacter->SetCustomGravityActive(true);
+    pCharacter->SetCustomGravity(cVector3f(0, 9.8f, 0));
+    Run(60);
+    const cVector3f vAfterLanding = pCharacter->GetPosition();
+    ASSERT_GT(vAfterLanding.y, 1.01f);
+    Run(60);
+    if (c.mbSlides) {
+      EXPECT_GT((pCharacter->GetPosition() - vAfterLanding).Length(), 0.5f);
+    } else {
+      EXPECT_EQ(pCharacter->GetPosition(), vAfterLanding);
+    }
+  }
+}
+
+// A character that has not stood on ground for a while climbs by the max step size in air;
+// on ground or while climbing by the max step size.
+TEST_F(CharacterBodyNewtonTest, InTheAirAStepIsClimbedByTheMaxStepSizeInAir) {
+  struct cCase {
+    float mfMaxStep;
+    float mfMaxStepInAir;
+    bool mbClimbed;
+  };
+  for (const cCase& c : {cCase{0, 0.4f, true}, cCase{0.4f, 0, false}}) {
+    SCOPED_TRACE(testing::Message() << c.mfMaxStep << " " << c.mfMaxStepInAir);
+    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
+    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    // A step of 0.3, its face at z = -2; no floor, the character floats with its feet at 0.
+    Box(cVector3f(10, 0.3f, 10), cVector3f(0, 0.15f, -7));
+    iCharacterBody* pCharacter = Character(cVector3f(0, 0.001f, 0));
+    pCharacter->SetGravityActive(false);
+    pCharacter->SetMaxStepSize(c.mfMaxStep);
+    pCharacter->SetMaxStepSizeInAir(c.mfMaxStepInAir);
+    pCharacter->SetMaxPositiveMoveSpeed(eCharDir_Forward, 2);
+    ASSERT_FALSE(pCharacter->IsOnGround());
+    int lClimbSteps = 0;
+    for (int i = 0; i < 120 && lClimbSteps == 0; ++i) {
+      const float fBefore = pCharacter->GetPosition().y;
+      pCharacter->Move(eCharDir_Forward, 1);
+      Run(1);
+      if (!pCharacter->IsClimbing()) continue;
+      ++lClimbSteps;
+      EXPECT_NEAR(pCharacter->GetPosition().y - fBefore, 3.5f * kStep, 1e-4f);
+    }
+    EXPECT_EQ(lClimbSteps > 0, c.mbClimbed);
+    if (!c.mbClimbed) {
+      EXPECT_NEAR(pCharacter->GetPosition().z, -1.5f, 0.02f);
+      continue;
+    }
+    // Climbing counts as standing: the next step takes the max step size, here 0.
+    pCharacter->Move(eCharDir_Forward, 1);
+    Run(1);
+    EXPECT_EQ(pCharacter->GetOnGroundCount(), pCharacter->GetMaxOnGroundCount());
+    EXPECT_FALSE(pCharacter->IsClimbing());
+  }
+}
+
+// A step the character would not fit on is not climbed: a ceiling 2.2 above the floor over the
+// step leaves no room for a character of height 2 standing 0.3 higher.
+TEST_F(CharacterBodyNewtonTest, AStepWithoutRoomAboveIsNotClimbed) {
+  for (const bool bCeiling : {false, true}) {
+    SCOPED_TRACE(bCeiling);
+    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
+    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    Floor();
+    Box(cVector3f(10, 0.3f, 10), cVector3f(0, 0.15f, -7));  // face at z = -2
+    if (bCeiling) Box(cVector3f(10, 1, 10), cVector3f(0, 2.7f, -6));  // underside at 2.2 over z < -1
+    iCharacterBody* pCharacter = Character(cVector3f(0, 0.001f, 0));
+    pCharacter->SetMaxPositiveMoveSpeed(eCharDir_Forward, 2);
+    Settle();
+    bool bClimbed = false;
+    for (int i = 0; i < 120; ++i) {
+      pCharacter->Move(eCharDir_Forward, 1);
+      Run(1);
+      bClimbed = bClimbed || pCharacter->IsClimbing();
+    }
+    EXPECT_EQ(bClimbed, !bCeiling);
+    EXPECT_NEAR(pCharacter->GetFeetPosition().y, bCeiling ? 0 : 0.3f, 0.02f);
+  }
+}
+
+// The step's top, met by the climb ray, becomes the ground the walk follows: a top tilted by 10°
+// gives its normal as soon as the climb starts.
+TEST_F(CharacterBodyNewtonTest, AClimbTakesTheStepTopsNormalAsTheGround) {
+  Floor();
+  const cMatrixf mtxTurn = cMath::MatrixRotateX(10 * kPi / 180);
+  const cVector3f vTopNormal = cMath::MatrixMul3x3(mtxTurn, cVector3f(0, 1, 0));
+  // A block whose top rises towards -z from about 0.13 at its front, near z = -2.
+  Box(cVector3f(10, 0.3f, 2), cVector3f(0, 0.15f, -3), mtxTurn);
+  iCharacterBody* pCharacter = Character(cVector3f(0, 0.001f, 0));
+  pCharacter->SetMaxPositiveMoveSpeed(eCharDir_Forward, 2);
+  Settle();
+  ASSERT_NEAR(pCharacter->GetLastGroundNormal().y, 1, 1e-4f);
+  bool bClimbing = false;
+  for (int i = 0; i < 120 && !bClimbing; ++i) {
+    pCharacter->Move(eCharDir_Forward, 1);
+    Run(1);
+    bClimbing = pCharacter->IsClimbing();
+  }
+  ASSERT_TRUE(bClimbing);
+  EXPECT_NEAR((pCharacter->GetLastGroundNormal() - vTopNormal).Length(), 0, 1e-3f);
+}
+
+// Pressed against a step too high, the character tests again only once the climb test interval
+// (0.05) has passed: in steps of 0.02 every third step, so a higher limit set at any step is
+// first tried on the next of those. Once it climbs it tests every step.
+TEST_F(CharacterBodyNewtonTest, AStepIsTestedOncePerClimbIntervalUntilTheClimbStarts) {
+  constexpr float kDt = 0.02f;
+  std::vector<int> vStarts;  // the run's step of each climb's start
+  for (int lPhase = 0; lPhase < 3; ++lPhase) {
+    SCOPED_TRACE(lPhase);
+    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
+    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    Floor();
+    Box(cVector3f(10, 0.5f, 10), cVector3f(0, 0.25f, -5.6f));  // face at z = -0.6
+    iCharacterBody* pCharacter = Character(cVector3f(0, 0.001f, 0));
+    Settle();
+    pCharacter->SetMaxPositiveMoveSpeed(eCharDir_Forward, 2);
+    pCharacter->SetMoveSpeed(eCharDir_Forward, 2);
+    auto step = [&] {
+      pCharacter->Move(eCharDir_Forward, 1);
+      mpWorld->PostUpdate(kDt);
+    };
+    // Too high for 0.4: pressed against the face, not climbing.
+    for (int i = 0; i < 20 + lPhase; ++i) {
+      step();
+      ASSERT_FALSE(pCharacter->IsClimbing()) << "step " << i;
+    }
+    ASSERT_NEAR(pCharacter->GetPosition().z, -0.1f, 0.02f);
+    pCharacter->SetMaxStepSize(0.6f);
+    int lDelay = 0;
+    while (!pCharacter->IsClimbing() && lDelay < 10) {
+      step();
+      ++lDelay;
+    }
+    ASSERT_LT(lDelay, 10);
+    // The step of the run in which the climb began.
+    vStarts.push_back(20 + lPhase + lDelay);
+    // From there every step climbs until the step's top is reached.
+    int lClimbing = 1;
+    while (lClimbing < 30) {
+      step();
+      if (!pCharacter->IsClimbing()) break;
+      ++lClimbing;
+    }
+    EXPECT_GE(lClimbing, static_cast<int>(0.5f / (3.5f * kDt)));
+    EXPECT_NEAR(pCharacter->GetFeetPosition().y, 0.5f, 0.08f);
+  }
+  // Tests fall on every third step of the run, wherever the limit was raised: each climb began on
+  // one of them, not on the step after the raise.
+  EXPECT_EQ(vStarts[0] % 3, vStarts[1] % 3);
+  EXPECT_EQ(vStarts[0] % 3, vStarts[2] % 3);
+}
+
+// Only a push whose normal is within the ground angle of up stands the character on ground; on a
+// 30° slope that is so for 89° and not for 20°, and the count then runs down to 0.
+TEST_F(CharacterBodyNewtonTest, AGroundSteeperThanTheGroundAngleIsNotGround) {
+  struct cCase {
+    float mfGroundAngle;
+    bool mbOnGround;
+  };
+  for (const cCase& c : {cCase{89, true}, cCase{20, false}}) {
+    SCOPED_TRACE(c.mfGroundAngle);
+    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
+    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    const cMatrixf mtxTurn = cMath::MatrixRotateX(30 * kPi / 180);
+    Box(cVector3f(20, 1, 40), cMath::MatrixMul3x3(mtxTurn, cVector3f(0, 1, 0)) * -0.5f, mtxTurn);
+    iCharacterBody* pCharacter = Character(cVector3f(0, 0.3f, 0));
+    pCharacter->SetGroundAngleMin(c.mfGroundAngle * kPi / 180);
+    Run(60);
+    const cVector3f vRest = pCharacter->GetPosition();
+    Run(20);
+    EXPECT_EQ(pCharacter->GetPosition(), vRest);  // held by the slope either way
+    EXPECT_EQ(pCharacter->GetOnGroundCount(), c.mbOnGround ? pCharacter->GetMaxOnGroundCount() : 0);
+  }
+}
+
+// On ground the walk runs along the ground's plane, shortened by the slope: on a slope of 30°
+// rising towards -z, (0, sin 30 cos 30, -cos² 30) of the walk uphill and the mirror downhill.
+// Rising (a jump) the walk stays level.
+TEST_F(CharacterBodyNewtonTest, OnASlopeTheWalkFollowsTheGroundsPlaneUnlessTheCharacterRises) {
+  const float fAngle = 30 * kPi / 180;
+  const cMatrixf mtxTurn = cMath::MatrixRotateX(fAngle);
+  Box(cVector3f(20, 1, 40), cMath::MatrixMul3x3(mtxTurn, cVector3f(0, 1, 0)) * -0.5f, mtxTurn);
+  iCharacterBody* pCharacter = Character(cVector3f(0, 0.3f, 0));
+  Run(60);
+  ASSERT_TRUE(pCharacter->IsOnGround());
+  ASSERT_NEAR(pCharacter->GetLastGroundNormal().z, std::sin(fAngle), 1e-4f);
+  pCharacter->SetMaxPositiveMoveSpeed(eCharDir_Forward, 2);
+  pCharacter->SetMaxNegativeMoveSpeed(eCharDir_Forward, -2);
+  const float fWalk = 2 * kStep;
+  const float fUp = std::sin(fAngle) * std::cos(fAngle), fAlong = std::cos(fAngle) * std::cos(fAngle);
+  const struct {
+    const char* mpName;
+    float mfSpeed;
+    cVector3f mvMoved;
+  } kCases[] = {{"uphill", 2, cVector3f(0, fUp, -fAlong) * fWalk},
+                {"downhill", -2, cVector3f(0, -fUp, fAlong) * fWalk}};
+  for (const auto& c : kCases) {
+    pCharacter->SetMoveSpeed(eCharDir_Forward, c.mfSpeed);
+    for (int i = 0; i < 5; ++i) {
+      const cVector3f vBefore = pCharacter->GetPosition();
+      pCharacter->Move(eCharDir_Forward, c.mfSpeed > 0 ? 1.0f : -1.0f);
+      Run(1);
+      ASSERT_NEAR((pCharacter->GetPosition() - vBefore - c.mvMoved).Length(), 0, 1e-4f) << c.mpName << " step " << i;
+      ASSERT_EQ(pCharacter->GetMoveSpeed(eCharDir_Forward), c.mfSpeed) << c.mpName;
+    }
+  }
+  // Jumping downhill: the whole walk goes along z.
+  pCharacter->SetForceVelocity(cVector3f(0, 3, 0));
+  const cVector3f vBefore = pCharacter->GetPosition();
+  pCharacter->Move(eCharDir_Forward, -1);
+  Run(1);
+  EXPECT_NEAR(pCharacter->GetPosition().z - vBefore.z, fWalk, 1e-5f);
+}
+
+// Riding a body whose attachment rotation is off, the character takes its moves but not its
+// turns.
+TEST_F(CharacterBodyNewtonTest, ARidingCharacterFollowsOnlyTheMovesWhenTheRotationIsOff) {
+  Floor();
+  iPhysicsBody* pPlatform = Box(cVector3f(4, 0.2f, 4), cVector3f(0, 0.6f, 0));
+  pPlatform->SetGravityAttachmentRotation(false);
+  iCharacterBody* pCharacter = Character(cVector3f(1, 0.75f, 0));
+  Settle();
+  ASSERT_EQ(pCharacter->GetGravityAttachedBody(), pPlatform);
+  const cVector3f vStart = pCharacter->GetPosition();
+  const float fYaw = pCharacter->GetYaw();
+  for (int i = 1; i <= 20; ++i) {
+    cMatrixf mtx = cMath::MatrixRotateY(0.01f * static_cast<float>(i));
+    mtx.SetTranslation(cVector3f(0.01f * static_cast<float>(i), 0.6f + 0.005f * static_cast<float>(i), 0));
+    pPlatform->SetMatrix(mtx);
+    Run(1);
+  }
+  EXPECT_NEAR(pCharacter->GetPosition().x, vStart.x + 0.2f, 1e-3f);
+  EXPECT_NEAR(pCharacter->GetPosition().y, vStart.y + 0.1f, 0.01f);
+  EXPECT_NEAR(pCharacter->GetPosition().z, vStart.z, 1e-3f);
+  EXPECT_EQ(pCharacter->GetYaw(), fYaw);
+}
+
+// A force velocity into a wall loses its part into the wall: (0, 0, -s) against the 45° wall
+// goes on as (s/2, 0, -s/2), less the air friction.
+TEST_F(CharacterBodyNewtonTest, AVelocityIntoAWallKeepsOnlyItsPartAlongTheWall) {
+  iPhysicsBody* pWall = Box(cVector3f(20, 6, 1), cVector3f(0, 2, -3), cMath::MatrixRotateY(kPi / 4));
+  const cVector3f vNormal = WallNormal(pWall);
+  iCharacterBody* pCharacter = Character(cVector3f(0, 0, 0));
+  pCharacter->SetGravityActive(false);
+  pCharacter->SetForceVelocity(cVector3f(0, 0, -4));
+  const cVector3f vFacePoint = pWall->GetLocalPosition() + vNormal * 0.5f;
+  cVector3f vBefore = pCharacter->GetForceVelocity();
+  for (int i = 0; i < 120 && pCharacter->GetForceVelocity().x == 0; ++i) {
+    vBefore = pCharacter->GetForceVelocity();
+    Run(1);
+  }
+  ASSERT_EQ(vBefore.x, 0);
+  ASSERT_LT(vBefore.z, -3.8f);
+  // The part along the wall, (s/2, 0, -s/2), then shortened by a step of air friction.
+  const float fS = -vBefore.z;
+  const float fAlong = fS / std::sqrt(2.0f);
+  const cVector3f vExpected = cVector3f(fS / 2, 0, -fS / 2) * ((fAlong - 0.3f * kStep) / fAlong);
+  EXPECT_NEAR((pCharacter->GetForceVelocity() - vExpected).Length(), 0, 1e-3f);
+  EXPECT_NEAR(cMath::Vector3Dot(pCharacter->GetPosition() - vFacePoint, vNormal), 0.5f, 0.01f);
+}
+
+// A walk speed above its limit while moving falls back to the limit by the deceleration,
+// forward and backward alike, and does not pass it.
+TEST_F(CharacterBodyNewtonTest, AWalkSpeedBeyondItsLimitFallsBackByTheDeceleration) {
+  Floor();
+  iCharacterBody* pCharacter = Character(cVector3f(0, 0.001f, 0));
+  Settle();
+  pCharacter->SetMaxPositiveMoveSpeed(eCharDir_Forward, 5);
+  pCharacter->SetMaxNegativeMoveSpeed(eCharDir_Forward, -5);
+  for (const float fSign : {1.0f, -1.0f}) {
+    SCOPED_TRACE(fSign);
+    pCharacter->SetMoveSpeed(eCharDir_Forward, 8 * fSign);
+    for (int i = 1; i <= 12; ++i) {
+      pCharacter->Move(eCharDir_Forward, fSign);
+      Run(1);
+      const float fExpected = std::max(5.0f, 8 - 20 * kStep * static_cast<float>(i)) * fSign;
+      ASSERT_NEAR(pCharacter->GetMoveSpeed(eCharDir_Forward), fExpected, 1e-4f) << "step " << i;
+    }
   }
 }
 
