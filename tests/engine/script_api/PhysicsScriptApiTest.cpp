@@ -738,6 +738,26 @@ TEST_F(PhysicsScriptApiTest, ContainerAndParticleCallsReachScriptsThroughTheCont
   EXPECT_FALSE(pCloth->GetSleeping());
 }
 
+// Scripts know a controller as a handle alone: made and destroyed through the world, with no calls
+// of its own.
+TEST_F(PhysicsScriptApiTest, AControllerIsAHandleWithoutCallsMadeAndDestroyedByTheWorld) {
+  asITypeInfo* pType = Script().Engine()->GetTypeInfoByName("iPhysicsController");
+  ASSERT_NE(pType, nullptr);
+  EXPECT_EQ(pType->GetMethodCount(), 0u);
+  EXPECT_EQ(pType->GetPropertyCount(), 0u);
+  asIScriptModule* pModule = Build("controllers", R"(
+    tString Make(iPhysicsWorld@ w) {
+      iPhysicsController@ c = w.CreateController("drive");
+      tString s = "" + (c !is null);
+      w.DestroyController(c);
+      return s;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Text(pModule, "tString Make(iPhysicsWorld@)", {mpWorld.get()}), "true");
+  EXPECT_TRUE(mpWorld->GetControllers().empty());
+}
+
 // ---- Character bodies ----
 
 TEST_F(PhysicsScriptApiTest, CharacterUpdateRunsTheStepThenThePostSimulationUpdate) {
