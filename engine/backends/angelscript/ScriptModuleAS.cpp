@@ -632,7 +632,8 @@ bool cScriptModuleAS::LoadFromCache(const tWString& asCacheFile, const tWString&
   if (!reader.GetU32(lAccessMask) || lAccessMask != mlAccessMask) return false;
   if (!reader.GetI32(lSourceNum) || lSourceNum < 1 || lSourceNum > kMaxCachedSources) return false;
 
-  // Every source must still read as it did when the cache was written.
+  // Every source must still read as it did when the cache was written. They stay the module's
+  // records, so a checked reload sees an edit made after loading.
   tScriptSourceFileVec vSources;
   auto release = [&]() {
     for (const cScriptSourceFile& file : vSources) mpLowLevel->UnloadScriptFile(file.msPath);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/backends/bullet/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/PhysicsClothNewton.h"
 #include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsCloth.h"
@@ -160,6 +161,135 @@ TEST(PhysicsClothTest, ALocalForceFallsOffLinearlyOverADiscOfTheGrid) {
   cCloth cloth(nullptr, 5, cVector2f(4, 4));
   cloth.ApplyForceToParticles(cVector3f(0, 1, 0), nullptr);
   for (int i = 0; i < 25; ++i) EXPECT_EQ(cloth.GetParticle(i)->GetForce(), cVector3f(0, 0, 0));
+}
+
+// The disc's radius grows with the force's impulse over one step of 1/60 s between n h / 3 and
+// 2 n h / 3; an offset inside the grid shifts the centre by its share of the way to the next
+// column and row; a base particle of another cloth puts the centre at the first column and row.
+TEST(PhysicsClothTest, ALocalForcesDiscGrowsWithTheForceAndFollowsTheOffset) {
+  const float fH = std::sqrt(2.0f) / 2, fRMin = 5 * fH / 3, fRMax = 2 * 5 * fH / 3;
+  cCloth other(nullptr, 5, cVector2f(4, 4));
+  struct cCase {
+    const char* msName;
+    int mlBx, mlBy;  // -1: the other cloth's particle
+    cVector3f mvForce, mvOffset;
+    float mfRadius;
+  };
+  const cCase vCases[] = {
+      {"impulse between the bounds", 2, 2, cVector3f(0, 120, 0), cVector3f(0, 0, 0), 2.0f},
+      {"impulse beyond the widest disc", 2, 2, cVector3f(0, 600, 0), cVector3f(0, 0, 0), fRMax},
+      {"offset inside the grid", 1, 1, cVector3f(0, 1, 0), cVector3f(0.3f, 0, 0), fRMin},
+      {"particle of another cloth", -1, -1, cVector3f(0, 1, 0), cVector3f(0, 0, 0), fRMin},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    cCloth cloth(nullptr, 5, cVector2f(4, 4));
+    cVerletParticle* pBase = c.mlBx < 0 ? other.GetGridParticle(1, 1) : cloth.GetGridParticle(c.mlBx, c.mlBy);
+    float fCx = 0, fCy = 0;
+    if (c.mlBx >= 0) {
+      const cVector3f vP = pBase->GetPosition() + c.mvOffset;
+      const float fO = c.mvOffset.Length();
+      const float fFx = fO / ((cloth.GetGridParticle(c.mlBx + 1, c.mlBy)->GetPosition() - vP).Length() + fO);
+      const float fFy = fO / ((cloth.GetGridParticle(c.mlBx, c.mlBy + 1)->GetPosition() - vP).Length() + fO);
+      fCx = static_cast<float>(c.mlBx) + fFx;
+      fCy = static_cast<float>(c.mlBy) + fFy;
+    }
+    const float fR = c.mfRadius, fM = 0.5f * fR / fH;
+    cloth.ApplyForceToParticles(c.mvForce, pBase, c.mvOffset);
+    int lPushed = 0;
+    for (int x = 0; x < 5; ++x)
+      for (int y = 0; y < 5; ++y) {
+        const float fE = std::hypot(static_cast<float>(x) - fCx, static_cast<float>(y) - fCy);
+        const float fExpected = fE < fR ? c.mvForce.y * (fR - fE) / (fM * fR * fM) : 0.0f;
+        EXPECT_NEAR(cloth.GetGridParticle(x, y)->GetForce().y, fExpected, 1e-4f * c.mvForce.y) << x << " " << y;
+        if (fExpected > 0) ++lPushed;
+      }
+    EXPECT_GT(lPushed, 1);
+  }
+  for (int i = 0; i < 25; ++i) EXPECT_EQ(other.GetParticle(i)->GetForce(), cVector3f(0, 0, 0));
+}
+
+// A cell whose twice-area is below the cap pushes by its whole area: a 5 x 5 sheet of size (1, 1)
+// has cells of 0.25 (twice-area 0.125) against a cap of |size| / n = 0.283; a wind tilted off the
+// normal pushes by its normal part alone.
+TEST(PhysicsClothTest, WindOnCellsBelowTheCapPushesByTheirWholeArea) {
+  cCloth cloth(nullptr, 5, cVector2f(1, 1));
+  for (int i = 0; i < cloth.GetParticleNum(); ++i) {
+    cVerletParticle* p = cloth.GetParticle(i);
+    p->SetPosition(cVector3f(p->GetPosition().x, 0, std::round(p->GetPosition().z * 4) / 4), true);
+  }
+  cloth.SetWindForce(cVector3f(3, 2, 0));
+  cloth.UpdateWind();
+  const float fCell = 0.125f * 2;
+  EXPECT_NEAR(cloth.GetGridParticle(0, 0)->GetForce().y, fCell, 1e-5f);
+  EXPECT_NEAR(cloth.GetGridParticle(2, 0)->GetForce().y, 2 * fCell, 1e-5f);
+  EXPECT_NEAR(cloth.GetGridParticle(2, 2)->GetForce().y, 4 * fCell, 1e-5f);
+  EXPECT_NEAR(cloth.GetGridParticle(2, 2)->GetForce().x, 0, 1e-6f);
+  EXPECT_NEAR(cloth.GetGridParticle(2, 2)->GetForce().z, 0, 1e-6f);
+}
+
+// The cloth's own answers to its container: any body may be hit, it never rests, it always wakes,
+// and letting go of a body or a change of sleep touches nothing. It starts with its settings and
+// lists its saved members after the container's.
+TEST(PhysicsClothTest, AClothStartsWithItsSettingsAndAnswersItsContainerAsASheetThatNeverSleeps) {
+  cCloth cloth(nullptr, 3, cVector2f(2, 1));
+  EXPECT_EQ(cloth.GetScriptableClassName(), "iPhysicsCloth");
+  EXPECT_EQ(cloth.GetSize(), 3);
+  EXPECT_EQ(cloth.GetClothSize(), cVector2f(2, 1));
+  EXPECT_FLOAT_EQ(cloth.GetParticleRadius(), 0.05f);
+  EXPECT_FLOAT_EQ(cloth.GetDamping(), 0.03f);
+  EXPECT_EQ(cloth.GetWindForce(), cVector3f(0, 0, 0));
+  EXPECT_FALSE(cloth.GetAttachedToLine());
+  EXPECT_EQ(cloth.GetAttachedRow(), 0);
+  EXPECT_EQ(cloth.GetCollidedParticleCount(), 0);
+  for (int g = 0; g < 9; ++g) EXPECT_EQ(cloth.GetContact(g).mlPass, -100) << g;
+  // Rest lengths 1 along x and 0.5 along z: the grid's columns are 1 apart, its rows 0.5.
+  EXPECT_FLOAT_EQ(cloth.GetGridParticle(1, 0)->GetPosition().x - cloth.GetGridParticle(0, 0)->GetPosition().x, 1);
+  EXPECT_FLOAT_EQ(cloth.GetGridParticle(0, 0)->GetInvMass(), 9.0f / 3.0f);
+
+  test::cTestPhysicsBody body(1, "any");
+  EXPECT_TRUE(cloth.CanCollideWithBody(&body));
+  EXPECT_TRUE(cloth.CanCollideWithBody(nullptr));
+  EXPECT_FALSE(cloth.CanSleep());
+  EXPECT_TRUE(cloth.NeedsWakeUp());
+  const cVector3f vBefore = cloth.GetParticle(4)->GetPosition();
+  cloth.RemoveAttachedBody(&body, true);
+  cloth.SetSleeping(true);
+  cloth.SetSleeping(false);
+  EXPECT_EQ(cloth.GetParticle(4)->GetPosition(), vBefore);
+  EXPECT_EQ(cloth.GetParticleNum(), 9);
+
+  tMemberVarInfoList lstVars;
+  cloth.AddScriptableMemberVars(lstVars, 0);
+  std::vector<tString> vNames;
+  for (const cMemberVarInfo& var : lstVars) vNames.push_back(var.msName);
+  EXPECT_EQ(vNames, (std::vector<tString>{"msName", "mlUniqueID", "mbCollide", "mvGravityForce", "mfDamping",
+                                          "mfDampingMul", "mfParticleRadius", "mfSlideAmount", "mvLineStart",
+                                          "mvLineEnd", "mvWindForce", "mlAttachedRow"}));
+}
+
+// The constraint passes of the next update grow with the particles the last collision pass
+// found: floor(1 + 4 t + 0.5) with t = min(1, |size| sqrt(collided) / n).
+TEST(PhysicsClothTest, TheConstraintPassesGrowWithTheParticlesThatCollided) {
+  for (int lCollided : {0, 1, 9, 16, 25, 40}) {
+    SCOPED_TRACE(lCollided);
+    cPlaneWorld world;
+    cCloth cloth(&world, 8, cVector2f(1, 1));
+    for (int g = 0; g < 64; ++g) {
+      cVerletParticle* p = cloth.GetGridParticle(g % 8, g / 8);
+      const cVector3f vAt = p->GetPosition();
+      if (g < lCollided) {
+        p->SetPosition(cVector3f(vAt.x, 1, vAt.z), true);
+        p->SetPosition(cVector3f(vAt.x, -0.1f, vAt.z), false);
+      } else {
+        p->SetPosition(cVector3f(vAt.x, 5, vAt.z), true);
+      }
+    }
+    cloth.UpdateCollisions(kStep);
+    EXPECT_EQ(cloth.GetCollidedParticleCount(), lCollided);
+    const float fT = std::min(1.0f, std::sqrt(2.0f) * std::sqrt(static_cast<float>(lCollided)) / 8);
+    EXPECT_EQ(cloth.GetConstraintIterations(), static_cast<int>(std::floor(1 + 4 * fT + 0.5f)));
+  }
 }
 
 TEST(PhysicsClothTest, ARowAttachedToALineSitsAlongItAndGivesItsOldRowMassBack) {
@@ -360,6 +490,12 @@ TEST(PhysicsClothTest, ASavedClothReopensWithItsWindRowAndParticlesButNotHanging
   test::cLogCapture log;
   pInfo->Load(&loaded, &data);
   EXPECT_EQ(log.CountContaining("ERROR: "), 0);
+  // The line is saved with its two ends.
+  cVector3f vLineStart(9, 9, 9), vLineEnd(9, 9, 9);
+  EXPECT_TRUE(data.GetVar("mvLineStart", eSavedVarType_Vector3f, &vLineStart));
+  EXPECT_TRUE(data.GetVar("mvLineEnd", eSavedVarType_Vector3f, &vLineEnd));
+  EXPECT_EQ(vLineStart, cVector3f(0, 0, 0));
+  EXPECT_EQ(vLineEnd, cVector3f(1, 0, 0));
   EXPECT_EQ(loaded.GetWindForce(), cVector3f(0, 0, 4));
   EXPECT_EQ(loaded.GetAttachedRow(), 2);
   EXPECT_FLOAT_EQ(loaded.GetDamping(), 0.1f);
@@ -405,6 +541,9 @@ TEST_F(PhysicsClothBulletTest, CreateClothRefusesDimensionsItCannotBuild) {
   EXPECT_TRUE(mpWorld->GetCloths().empty());
   iPhysicsCloth* pCloth = mpWorld->CreateCloth("two", cVector3f(0, 0, 0), cVector2f(1, 1), 2);
   ASSERT_NE(pCloth, nullptr);
+  EXPECT_NE(dynamic_cast<cPhysicsClothNewton*>(pCloth), nullptr) << "the world makes its own kind of cloth";
+  EXPECT_EQ(mpWorld->GetCloths().size(), 1u);
+  EXPECT_EQ(mpWorld->GetCloth("two"), pCloth);
   mpWorld->DestroyCloth(pCloth);
   EXPECT_TRUE(mpWorld->GetCloths().empty());
 }

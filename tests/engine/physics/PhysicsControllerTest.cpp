@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "engine/backends/bullet/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/PhysicsControllerNewton.h"
 #include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/system/Math.h"
+#include "engine/system/SavedClassData.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestPhysics.h"
 
@@ -293,6 +297,137 @@ TEST(PhysicsControllerTest, StartsInactiveWithATenErrorHistoryAndTakesUnknownKin
   }
 }
 
+// A body with both velocities of its own and a joint with an angle and a distance.
+class cMovingBody : public cRecordingBody {
+ public:
+  cMovingBody() : cRecordingBody(1) {}
+  cVector3f GetAngularVelocity() const override { return mvSpin; }
+  cVector3f mvSpin = cVector3f(0, 0, 0);
+};
+class cMeasuringJoint : public test::cTestPhysicsJoint {
+ public:
+  float GetAngle() override { return 0.5f; }
+  float GetDistance() override { return 2; }
+};
+
+// Each input is measured and turned into the body's frame before its axis is taken: a joint's
+// angle or distance stands in all three components, no joint measures 0, and a body turned a
+// quarter about z sees world x along its own -y... (the input read from the logged line).
+TEST(PhysicsControllerTest, EachInputIsMeasuredInTheBodysFrameBeforeItsAxisIsTaken) {
+  cMovingBody body;
+  body.SetMatrix(cMath::MatrixRotateZ(std::acos(-1.0f) / 2));
+  body.mvVelocity = cVector3f(1, 2, 3);
+  body.mvSpin = cVector3f(4, 5, 6);
+  cMeasuringJoint joint;
+  const cMatrixf mtxToBody = cMath::MatrixInverse(body.GetLocalMatrix());
+  auto local = [&](const cVector3f& avWorld, int alAxis) { return cMath::MatrixMul3x3(mtxToBody, avWorld)[alAxis]; };
+  struct cCase {
+    const char* msName;
+    ePhysicsControllerInput mInput;
+    ePhysicsControllerAxis mAxis;
+    bool mbJoint;
+    float mfInput;
+  };
+  const cCase vCases[] = {
+      {"joint angle", ePhysicsControllerInput_JointAngle, ePhysicsControllerAxis_Z, true, 0.5f},
+      {"joint angle, y", ePhysicsControllerInput_JointAngle, ePhysicsControllerAxis_Y, true, local(cVector3f(0.5f), 1)},
+      {"joint distance", ePhysicsControllerInput_JointDist, ePhysicsControllerAxis_X, true, local(cVector3f(2), 0)},
+      {"joint angle, no joint", ePhysicsControllerInput_JointAngle, ePhysicsControllerAxis_Y, false, 0},
+      {"joint distance, no joint", ePhysicsControllerInput_JointDist, ePhysicsControllerAxis_Z, false, 0},
+      {"linear x", ePhysicsControllerInput_LinearSpeed, ePhysicsControllerAxis_X, false, local(cVector3f(1, 2, 3), 0)},
+      {"angular z", ePhysicsControllerInput_AngularSpeed, ePhysicsControllerAxis_Z, false, 6},
+      {"angular x", ePhysicsControllerInput_AngularSpeed, ePhysicsControllerAxis_X, false, local(cVector3f(4, 5, 6), 0)},
+  };
+  // The quarter turn moves x and y into each other.
+  EXPECT_NEAR(std::fabs(local(cVector3f(1, 2, 3), 0)), 2, 1e-5f);
+  EXPECT_NEAR(std::fabs(local(cVector3f(4, 5, 6), 0)), 5, 1e-5f);
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    cController ctrl("in");
+    ctrl.SetBody(&body);
+    if (c.mbJoint) ctrl.SetJoint(&joint);
+    ctrl.SetType(ePhysicsControllerType_Spring);
+    ctrl.SetPidP(1);
+    ctrl.SetDestValue(0);
+    ctrl.SetInputType(c.mInput, c.mAxis);
+    ctrl.SetOutputType(ePhysicsControllerOutput_Force, ePhysicsControllerAxis_X);
+    ctrl.SetLogInfo(true);
+    ctrl.SetActive(true);
+    test::cLogCapture log;
+    ctrl.Update(kStep);
+    const float fInput = c.mfInput == 0 ? 0.0f : c.mfInput;  // no "-0.000000"
+    const float fError = 0.0f - fInput, fOutput = fError * 1 - fInput * 0;
+    char vLine[160];
+    std::snprintf(vLine, sizeof(vLine), "in | Input: %f Dest: 0.000000 Error: %f OutPut: %f\n", fInput, fError,
+                  fOutput);
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{vLine});
+  }
+}
+
+// The PID type sets the controller's gains and takes its output: p e + i (sum of e dt over the
+// history) + d (change of e over dt), the derivative from the second step on.
+TEST(PhysicsControllerTest, ThePidTypeTakesItsGainsAndRemembersItsErrors) {
+  cRecordingBody body(1);
+  cController ctrl;
+  ctrl.SetBody(&body);
+  ctrl.SetType(ePhysicsControllerType_Pid);
+  ctrl.SetPidP(2);
+  ctrl.SetPidI(0.5f);
+  ctrl.SetPidD(0.1f);
+  ctrl.SetDestValue(1);
+  ctrl.SetInputType(ePhysicsControllerInput_LinearSpeed, ePhysicsControllerAxis_X);
+  ctrl.SetOutputType(ePhysicsControllerOutput_Force, ePhysicsControllerAxis_X);
+  ctrl.SetActive(true);
+  body.mvVelocity = cVector3f(0.5f, 0, 0);
+  ctrl.Update(0.5f);  // e 0.5: 2 * 0.5 + 0.5 * 0.25
+  body.mvVelocity = cVector3f(0.25f, 0, 0);
+  ctrl.Update(0.5f);  // e 0.75: 2 * 0.75 + 0.5 * (0.25 + 0.375) + 0.1 * (0.25 / 0.5)
+  ASSERT_EQ(body.mvForces.size(), 2u);
+  EXPECT_NEAR(body.mvForces[0].x, 1.125f, 1e-6f);
+  EXPECT_NEAR(body.mvForces[1].x, 1.8625f, 1e-6f);
+  EXPECT_FLOAT_EQ(ctrl.GetPidController().p, 2);
+  EXPECT_FLOAT_EQ(ctrl.GetPidController().i, 0.5f);
+  EXPECT_FLOAT_EQ(ctrl.GetPidController().d, 0.1f);
+}
+
+// Reaching the destination with a next controller the joint does not know ends the controller
+// without a word; the enumerations keep their numbers; nothing of a controller is saved.
+TEST(PhysicsControllerTest, AnUnknownNextControllerIsPassedOverInSilenceAndNothingIsSaved) {
+  cRecordingBody body(1);
+  cAngleJoint joint;
+  cController ctrl("last");
+  ctrl.SetBody(&body);
+  ctrl.SetJoint(&joint);
+  joint.AddController(&ctrl);
+  ctrl.SetInputType(ePhysicsControllerInput_JointAngle, ePhysicsControllerAxis_X);
+  ctrl.SetEndType(ePhysicsControllerEnd_OnDest);
+  ctrl.SetDestValue(0);
+  ctrl.SetNextController("nobody");
+  ctrl.SetActive(true);
+  test::cLogCapture log;
+  ctrl.Update(kStep);
+  EXPECT_FALSE(ctrl.IsActive());
+  EXPECT_TRUE(log.Lines().empty());
+
+  const int vValues[] = {ePhysicsControllerType_Pid, ePhysicsControllerType_Spring,
+                         ePhysicsControllerInput_JointAngle, ePhysicsControllerInput_JointDist,
+                         ePhysicsControllerInput_LinearSpeed, ePhysicsControllerInput_AngularSpeed,
+                         ePhysicsControllerAxis_X, ePhysicsControllerAxis_Y, ePhysicsControllerAxis_Z,
+                         ePhysicsControllerOutput_Force, ePhysicsControllerOutput_Torque,
+                         ePhysicsControllerEnd_Null, ePhysicsControllerEnd_OnDest, ePhysicsControllerEnd_OnMin,
+                         ePhysicsControllerEnd_OnMax};
+  EXPECT_EQ(std::vector<int>(std::begin(vValues), std::end(vValues)),
+            (std::vector<int>{0, 1, 0, 1, 2, 3, 0, 1, 2, 0, 1, 0, 1, 2, 3}));
+
+  tMemberVarInfoList lstVars;
+  ctrl.AddScriptableMemberVars(lstVars, 0);
+  EXPECT_TRUE(lstVars.empty());
+  cSavedClassData data("last", "iPhysicsController", 0, "");
+  ctrl.SaveScriptableVars(&data, lstVars, 0);
+  EXPECT_EQ(data.FindVar("msName"), nullptr);
+  EXPECT_EQ(data.FindSubClass("mPidController"), nullptr);
+}
+
 TEST(PhysicsControllerBulletTest, APidControllerDrivesABodyToItsDestinationSpeed) {
   cLowLevelPhysicsNewton lowLevel;
   std::unique_ptr<cPhysicsWorldNewton> pWorld(static_cast<cPhysicsWorldNewton*>(lowLevel.CreateWorld(false)));
@@ -301,6 +436,8 @@ TEST(PhysicsControllerBulletTest, APidControllerDrivesABodyToItsDestinationSpeed
   pBody->SetAutoDisable(false);
   iPhysicsController* pCtrl = pWorld->CreateController("drive");
   ASSERT_NE(pCtrl, nullptr);
+  EXPECT_NE(dynamic_cast<cPhysicsControllerNewton*>(pCtrl), nullptr) << "the world makes its own kind of controller";
+  EXPECT_EQ(pWorld->GetControllers(), (tPhysicsControllerList{pCtrl}));
   pCtrl->SetBody(pBody);
   pCtrl->SetPidP(8);
   pCtrl->SetPidI(1);

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsCloth.h"
 #include "engine/physics/PhysicsController.h"
+#include "engine/physics/PhysicsRope.h"
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/SurfaceData.h"
 #include "engine/system/JobManager.h"
@@ -267,6 +269,59 @@ TEST(PhysicsWorldTest, TheControllersActBeforeTheSolverInTheOrderTheyWereAdded) 
   for (iPhysicsController* pController : {&cSecond, &cOff, &cFirst}) world.AddController(pController);
   world.PostUpdate(0.25f);
   EXPECT_EQ(world.mvEvents, (std::vector<std::string>{"second", "first", "simulate", "queries"}));
+}
+
+// In the step the controllers act first, then every rope, then every cloth, each only while it is
+// switched on, and all before the solver: the ropes and the cloths are told apart by where their
+// particle rays start.
+class cRayStepWorld : public cStepWorld {
+ public:
+  using iPhysicsWorld::AddCloth;
+  using iPhysicsWorld::AddRope;
+  void CastRay(iPhysicsRayCallback*, const cVector3f& avOrigin, const cVector3f&, bool, bool, bool, bool,
+               int) override {
+    const char* pWho = avOrigin.x < 5 ? "cloth" : avOrigin.x < 15 ? "rope" : "off";
+    if (mvEvents.empty() || mvEvents.back() != pWho) mvEvents.push_back(pWho);
+  }
+};
+
+TEST(PhysicsWorldTest, TheStepMovesControllersThenRopesThenClothsThatAreSwitchedOn) {
+  cRayStepWorld world;
+  world.SetGravity(cVector3f(0, -10, 0));
+  cForceBody pushed(&world.mvEvents, "controller");
+  iPhysicsController controller("c", &world);
+  controller.SetBody(&pushed);
+  controller.SetActive(true);
+  class cRope : public iPhysicsRope {
+   public:
+    cRope(iPhysicsWorld* apWorld, float afX, bool abActive)
+        : iPhysicsRope("rope", apWorld, cVector3f(afX, 0, 0), cVector3f(afX, 0, 1)) {
+      SetCollide(true);
+      SetCollideAttachments(true);
+      SetActive(abActive);
+    }
+  };
+  class cCloth : public iPhysicsCloth {
+   public:
+    cCloth(iPhysicsWorld* apWorld, float afX, bool abActive)
+        : iPhysicsCloth("cloth", apWorld, cVector3f(afX, 0, 0), cVector2f(1, 1), 2) {
+      SetActive(abActive);
+    }
+  };
+  // Added with the cloths first and the switched-off ones among them: the order is the kind's.
+  std::vector<iPhysicsCloth*> vCloths = {new cCloth(&world, 0, true), new cCloth(&world, 20, false)};
+  std::vector<iPhysicsRope*> vRopes = {new cRope(&world, 20, false), new cRope(&world, 10, true)};
+  for (iPhysicsCloth* pCloth : vCloths) world.AddCloth(pCloth);
+  for (iPhysicsRope* pRope : vRopes) world.AddRope(pRope);
+  world.AddController(&controller);
+  world.PostUpdate(0.25f);
+  EXPECT_EQ(world.mvEvents, (std::vector<std::string>{"controller", "rope", "cloth", "simulate", "queries"}));
+  EXPECT_EQ(vRopes[0]->GetUpdateCount(), 0);
+  EXPECT_EQ(vRopes[1]->GetUpdateCount(), 1);
+  EXPECT_EQ(vCloths[0]->GetUpdateCount(), 1);
+  EXPECT_EQ(vCloths[1]->GetUpdateCount(), 0);
+  for (iPhysicsCloth* pCloth : vCloths) world.DestroyCloth(pCloth);
+  for (iPhysicsRope* pRope : vRopes) world.DestroyRope(pRope);
 }
 
 // A joint destroyed while it is in the joint set leaves the set with its id, its list and its

@@ -439,7 +439,7 @@ TEST_F(VerletParticleTest, ASavedContainerReopensWithEveryMemberAndItsParticleAr
   loaded.SetSleeping(true);
   test::cLogCapture log;
   pInfo->Load(&loaded, &bare);
-  EXPECT_EQ(log.CountContaining("Could not find member variable 'mvParticles' of type 'ArrayClass'"), 1);
+  EXPECT_EQ(log.Count("WARNING: Could not find member variable 'mvParticles' of type 'ArrayClass'\n"), 1);
   EXPECT_EQ(loaded.GetUniqueID(), 5);
   ASSERT_EQ(loaded.GetParticleNum(), 3);
   EXPECT_EQ(loaded.GetParticle(2)->GetPosition(), cVector3f(2, 1, 0));

@@ -670,6 +670,94 @@ TEST_F(PhysicsScriptApiTest, StretchCollisionAndDetachThroughTheContainer) {
   EXPECT_TRUE(pBody->GetAttachedContainers().empty());
 }
 
+// The container's own calls reach a script through the container handle: its settings come back
+// from their getters (the damping held to 0 ... 1), the update count rises by the calls made, a
+// script may put it to sleep, and a new radius or a moved particle wakes it while the same radius
+// does not. A particle's calls: AddPosition moves by the offset and with the flag sets the previous
+// position too, the plain setters wake nothing, and forces add up.
+TEST_F(PhysicsScriptApiTest, ContainerAndParticleCallsReachScriptsThroughTheContainerHandle) {
+  asIScriptModule* pModule = Build("container_calls", R"(
+    tString Settings(iVerletParticleContainer@ c) {
+      c.SetActive(false);
+      tString s = c.GetName() + " " + c.GetUniqueID() + " " + c.GetActive();
+      c.SetActive(true);
+      s += " " + c.GetActive();
+      c.SetGravityForce(cVector3f(0, -2, 1)); s += " " + V(c.GetGravityForce());
+      c.SetDamping(2); s += " " + c.GetDamping();
+      c.SetDamping(-1); s += " " + c.GetDamping();
+      c.SetDamping(0.25f); s += " " + c.GetDamping();
+      c.SetSlideAmount(0.75f); s += " " + c.GetSlideAmount();
+      c.SetParticleRadius(0.5f); s += " " + c.GetParticleRadius();
+      c.SetCollide(false); s += " " + c.GetCollide();
+      c.SetCollide(true); s += " " + c.GetCollide();
+      int n = c.GetUpdateCount(); c.IncUpdateCount(); c.IncUpdateCount();
+      return s + " " + (c.GetUpdateCount() - n);
+    }
+    void Sleep(iVerletParticleContainer@ c) { c.SetSleeping(true); }
+    void SameRadius(iVerletParticleContainer@ c) { c.SetParticleRadius(c.GetParticleRadius()); }
+    void NewRadius(iVerletParticleContainer@ c) { c.SetParticleRadius(c.GetParticleRadius() + 0.125f); }
+    tString Move(iVerletParticleContainer@ c) {
+      cVerletParticle@ p = c.GetParticle(0);
+      p.SetInvMass(0.5f);
+      p.SetPosition(cVector3f(1, 2, 3), true);
+      p.AddPosition(cVector3f(1, 0, 0), false);
+      tString s = V(p.GetPosition()) + " / " + V(p.GetPrevPosition());
+      p.AddPosition(cVector3f(0, 1, 0), true);
+      return s + " | " + V(p.GetPosition()) + " / " + V(p.GetPrevPosition());
+    }
+    tString Plain(iVerletParticleContainer@ c) {
+      cVerletParticle@ p = c.GetParticle(0);
+      p.SetPrevPosition(cVector3f(9, 9, 9)); p.SetSmoothPosition(cVector3f(4, 5, 6)); p.SetInvMass(0.25f);
+      p.AddForce(cVector3f(1, 0, 0)); p.AddForce(cVector3f(0, 2, 0));
+      return V(p.GetPrevPosition()) + " " + V(p.GetSmoothPosition()) + " " + p.GetInvMass();
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  iPhysicsCloth* pCloth = mpWorld->CreateCloth("sheet", cVector3f(0, 0, 0), cVector2f(1, 1), 3);
+  ASSERT_NE(pCloth, nullptr);
+  auto* pContainer = static_cast<iVerletParticleContainer*>(pCloth);
+  EXPECT_EQ(Text(pModule, "tString Settings(iVerletParticleContainer@)", {pContainer}),
+            "sheet " + std::to_string(pCloth->GetUniqueID()) + " false true 0 -2 1 1 0 0.25 0.75 0.5 false true 2");
+  EXPECT_FLOAT_EQ(pCloth->GetDampingMul(), 0.75f);
+  EXPECT_EQ(pCloth->GetGravityForce(), cVector3f(0, -2, 1));
+
+  Exec(pModule, "void Sleep(iVerletParticleContainer@)", {pContainer});
+  EXPECT_TRUE(pCloth->GetSleeping());
+  Exec(pModule, "void SameRadius(iVerletParticleContainer@)", {pContainer});
+  EXPECT_TRUE(pCloth->GetSleeping());
+  Exec(pModule, "void NewRadius(iVerletParticleContainer@)", {pContainer});
+  EXPECT_FALSE(pCloth->GetSleeping());
+  EXPECT_FLOAT_EQ(pCloth->GetParticleRadius(), 0.625f);
+
+  Exec(pModule, "void Sleep(iVerletParticleContainer@)", {pContainer});
+  ASSERT_TRUE(pCloth->GetSleeping());
+  EXPECT_EQ(Text(pModule, "tString Plain(iVerletParticleContainer@)", {pContainer}), "9 9 9 4 5 6 0.25");
+  EXPECT_TRUE(pCloth->GetSleeping());
+  EXPECT_EQ(pCloth->GetParticle(0)->GetForce(), cVector3f(1, 2, 0));
+  EXPECT_EQ(Text(pModule, "tString Move(iVerletParticleContainer@)", {pContainer}), "2 2 3 / 1 2 3 | 2 3 3 / 2 3 3");
+  EXPECT_FALSE(pCloth->GetSleeping());
+}
+
+// Scripts know a controller as a handle alone: made and destroyed through the world, with no calls
+// of its own.
+TEST_F(PhysicsScriptApiTest, AControllerIsAHandleWithoutCallsMadeAndDestroyedByTheWorld) {
+  asITypeInfo* pType = Script().Engine()->GetTypeInfoByName("iPhysicsController");
+  ASSERT_NE(pType, nullptr);
+  EXPECT_EQ(pType->GetMethodCount(), 0u);
+  EXPECT_EQ(pType->GetPropertyCount(), 0u);
+  asIScriptModule* pModule = Build("controllers", R"(
+    tString Make(iPhysicsWorld@ w) {
+      iPhysicsController@ c = w.CreateController("drive");
+      tString s = "" + (c !is null);
+      w.DestroyController(c);
+      return s;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Text(pModule, "tString Make(iPhysicsWorld@)", {mpWorld.get()}), "true");
+  EXPECT_TRUE(mpWorld->GetControllers().empty());
+}
+
 // ---- Character bodies ----
 
 TEST_F(PhysicsScriptApiTest, CharacterUpdateRunsTheStepThenThePostSimulationUpdate) {

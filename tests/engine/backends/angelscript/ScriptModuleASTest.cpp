@@ -800,11 +800,56 @@ TEST_F(ScriptBytecodeCacheTest, AnEditedSourceOrAnyDamagedCacheFallsBackToTheSou
   };
   for (const auto& c : kCases) {
     WriteCache(c.msData);
+    test::cLogCapture log;
     auto pModule = Build("door", msMain, true);
     ASSERT_NE(pModule, nullptr) << c.mpWhat;
     EXPECT_FALSE(pModule->WasLoadedFromCache()) << c.mpWhat;
     EXPECT_EQ(Call(pModule.get(), "int Main()"), 52) << c.mpWhat;
+    EXPECT_EQ(log.Count("Bytecode cache '" + msCacheFile.string() + "' does not match script '" + PathOf(msMain) +
+                        "'; building from source\n"),
+              1)
+        << c.mpWhat;
   }
+}
+
+// A module loaded from the cache keeps its sources, so a checked reload sees an edit and builds it
+// again from the edited text; the refused cache is then written anew.
+TEST_F(ScriptBytecodeCacheTest, ACheckedReloadOfACachedModuleSeesAnEditedInclude) {
+  ASSERT_NE(Build("door", msMain, true), nullptr);
+  auto pCached = Build("door", msMain, true);
+  ASSERT_NE(pCached, nullptr);
+  ASSERT_TRUE(pCached->WasLoadedFromCache());
+  const std::string sBefore = ReadCache();
+
+  mFolder.Write("game/script/inc.vks", "int Base() { return 60; }\nclass cDoor { [nosave] int a; int b; }\n");
+  test::SetModifiedUtc(mFolder.Root() / "game/script/inc.vks", 2030, 1, 2, 3, 4, 5);
+  EXPECT_TRUE(pCached->SourceFilesChanged());
+  bool bReloaded = false;
+  EXPECT_TRUE(pCached->Reload(true, &bReloaded, nullptr, nullptr, true));
+  EXPECT_TRUE(bReloaded);
+  EXPECT_FALSE(pCached->WasLoadedFromCache());
+  EXPECT_EQ(Call(pCached.get(), "int Main()"), 62);
+  EXPECT_EQ(pCached->GetModifiedDate().year, 2030);
+  EXPECT_FALSE(pCached->SourceFilesChanged());
+  EXPECT_NE(ReadCache(), sBefore);
+  pCached.reset();
+  auto pAgain = Build("door", msMain, true);
+  ASSERT_NE(pAgain, nullptr);
+  EXPECT_TRUE(pAgain->WasLoadedFromCache());
+  EXPECT_EQ(Call(pAgain.get(), "int Main()"), 62);
+}
+
+// A cache that cannot be written is logged and the build it came from still counts.
+TEST_F(ScriptBytecodeCacheTest, ACacheThatCannotBeWrittenLeavesTheBuiltModule) {
+  mFolder.Write("cache", "a file where the cache folder would go\n");
+  test::cLogCapture log;
+  auto pModule = Build("door", msMain, true);
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_TRUE(pModule->IsCompiled());
+  EXPECT_EQ(Call(pModule.get(), "int Main()"), 42);
+  EXPECT_EQ(log.Count("ERROR: Couldn't save bytecode cache '" + msCacheFile.string() + "'!\n"), 1);
+  EXPECT_EQ(log.LabelsContaining("Couldn't save bytecode cache"), std::vector<int>{256});
+  EXPECT_FALSE(std::filesystem::exists(msCacheFile));
 }
 
 TEST_F(ScriptBytecodeCacheTest, TheKeyIsTheUsersAloneAndAKeyOthersCanReadIsRefused) {
