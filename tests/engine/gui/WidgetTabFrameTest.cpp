@@ -9,6 +9,7 @@
 #include "engine/gui/WidgetFrame.h"
 #include "engine/gui/WidgetTab.h"
 #include "engine/gui/WidgetTabFrame.h"
+#include "tests/engine/gui/ImageFrameSkin.h"
 #include "tests/engine/gui/WidgetScreenshotFixture.h"
 #include "tests/engine/gui/WidgetTestSupport.h"
 
@@ -403,6 +404,78 @@ TEST_F(WidgetTabFrameTest, ATabAddedAfterClearTabsIsFocusedAndShown) {
   mpSet->DestroyWidget(pFrame);
   for (iWidget* pWidget : mpSet->GetWidgetList()) EXPECT_NE(pWidget->GetType(), eWidgetType_Tab);
   EXPECT_FALSE(mpSet->IsValidWidget(pNew));
+}
+
+// The page's background, borders and corners stand outside the focused tab's content frame; the
+// label's lie inside the label rectangle and above the page (the label's z is the content frame's
+// plus 0.5), so the label's lower border covers the page's upper border where they meet. The
+// borders and corners are drawn from a 2 x 2 image so that they show.
+TEST_F(WidgetTabFrameTest, ThePageFramesTheContentFromOutsideAndTheLabelFramesItselfFromInsideAbove) {
+  test::cTempFolder folder;
+  cGuiSkin* pFramed = test::CreateImageFrameSkin(
+      mpGui.get(), Resources(), folder,
+      {"TabLabelBorderRight", "TabLabelBorderLeft", "TabLabelBorderUp", "TabLabelBorderDown", "TabLabelCornerLU",
+       "TabLabelCornerRU", "TabLabelCornerRD", "TabLabelCornerLD", "TabBorderRight", "TabBorderLeft", "TabBorderUp",
+       "TabBorderDown", "TabCornerLU", "TabCornerRU", "TabCornerRD", "TabCornerLD"});
+  ASSERT_NE(pFramed, nullptr);
+  mpSet->SetSkin(pFramed);
+  cWidgetTabFrame* pFrame = MakeFrame(300);
+  cWidgetTab* pTab = pFrame->AddTab(u"First");
+  const cVector2f vLU = ActiveSize(eGuiSkinGfx_TabCornerLU), vRU = ActiveSize(eGuiSkinGfx_TabCornerRU);
+  const cVector2f vRD = ActiveSize(eGuiSkinGfx_TabCornerRD);
+  const cVector2f vDown = ActiveSize(eGuiSkinGfx_TabLabelBorderDown);
+  ASSERT_GE(ActiveSize(eGuiSkinGfx_TabBorderUp).y, 2) << "the skin must give the borders a size to show them";
+  const cRect2f& label = pTab->GetLabelRect();
+  const float fCx = 10 + vLU.x, fCy = 20 + label.h - vDown.y + vLU.y;
+  const float fCw = 300 - vRU.x - vLU.x, fCh = 150 - vRD.y - vLU.y - label.h;
+  const int lX0 = static_cast<int>(std::lround(fCx)), lY0 = static_cast<int>(std::lround(fCy));
+  const int lX1 = static_cast<int>(std::lround(fCx + fCw)), lY1 = static_cast<int>(std::lround(fCy + fCh));
+  Shot();
+  const int lMidX = lX1 - 20, lMidY = (lY0 + lY1) / 2;
+  const int lUp = static_cast<int>(ActiveSize(eGuiSkinGfx_TabBorderUp).y);
+  const int lDownH = static_cast<int>(ActiveSize(eGuiSkinGfx_TabBorderDown).y);
+  const int lLeft = static_cast<int>(ActiveSize(eGuiSkinGfx_TabBorderLeft).x);
+  const int lRight = static_cast<int>(ActiveSize(eGuiSkinGfx_TabBorderRight).x);
+  EXPECT_EQ(ColumnRun(lMidX, 0, kH, SkinColor(eGuiSkinGfx_TabBorderUp)), std::make_pair(lY0 - lUp, lY0));
+  EXPECT_EQ(ColumnRun(lMidX, 0, kH, SkinColor(eGuiSkinGfx_TabBorderDown)), std::make_pair(lY1, lY1 + lDownH));
+  EXPECT_EQ(RowRun(lMidY, 0, kW, SkinColor(eGuiSkinGfx_TabBorderLeft)), std::make_pair(lX0 - lLeft, lX0));
+  EXPECT_EQ(RowRun(lMidY, 0, kW, SkinColor(eGuiSkinGfx_TabBorderRight)), std::make_pair(lX1, lX1 + lRight));
+  EXPECT_TRUE(PixelIs(lX1, lY0 - 1, SkinColor(eGuiSkinGfx_TabCornerRU)));
+  EXPECT_TRUE(PixelIs(lX1, lY1, SkinColor(eGuiSkinGfx_TabCornerRD)));
+  EXPECT_TRUE(PixelIs(lX0 - 1, lY1, SkinColor(eGuiSkinGfx_TabCornerLD)));
+  EXPECT_TRUE(PixelIs(lX0, lY0, SkinColor(eGuiSkinGfx_TabBackground)));
+
+  // The label: borders and corners inside its rectangle, the focused background between them.
+  const int lLx = static_cast<int>(std::lround(10 + label.x)), lLy = 20;
+  const int lLx1 = static_cast<int>(std::lround(10 + label.x + label.w));
+  const int lLy1 = static_cast<int>(std::lround(20 + label.h));
+  const int lLabelMidX = (lLx + lLx1) / 2, lLabelMidY = (lLy + lLy1) / 2;
+  const int lLUp = static_cast<int>(ActiveSize(eGuiSkinGfx_TabLabelBorderUp).y);
+  const int lLDown = static_cast<int>(vDown.y);
+  const int lLLeft = static_cast<int>(ActiveSize(eGuiSkinGfx_TabLabelBorderLeft).x);
+  const int lLRight = static_cast<int>(ActiveSize(eGuiSkinGfx_TabLabelBorderRight).x);
+  EXPECT_EQ(ColumnRun(lLabelMidX, 0, kH, SkinColor(eGuiSkinGfx_TabLabelBorderUp)), std::make_pair(lLy, lLy + lLUp));
+  // Above the page's upper border, which runs through the same rows under it.
+  EXPECT_EQ(ColumnRun(lLabelMidX, 0, kH, SkinColor(eGuiSkinGfx_TabLabelBorderDown)),
+            std::make_pair(lLy1 - lLDown, lLy1));
+  EXPECT_EQ(ColumnRun(lLabelMidX, 0, kH, SkinColor(eGuiSkinGfx_TabBorderUp)), std::make_pair(-1, -1));
+  EXPECT_EQ(RowRun(lLabelMidY, 0, lLabelMidX, SkinColor(eGuiSkinGfx_TabLabelBorderLeft)),
+            std::make_pair(lLx, lLx + lLLeft));
+  EXPECT_EQ(RowRun(lLabelMidY, lLabelMidX, kW, SkinColor(eGuiSkinGfx_TabLabelBorderRight)),
+            std::make_pair(lLx1 - lLRight, lLx1));
+  EXPECT_TRUE(PixelIs(lLx, lLy, SkinColor(eGuiSkinGfx_TabLabelCornerLU)));
+  EXPECT_TRUE(PixelIs(lLx1 - 1, lLy, SkinColor(eGuiSkinGfx_TabLabelCornerRU)));
+  EXPECT_TRUE(PixelIs(lLx1 - 1, lLy1 - 1, SkinColor(eGuiSkinGfx_TabLabelCornerRD)));
+  EXPECT_TRUE(PixelIs(lLx, lLy1 - 1, SkinColor(eGuiSkinGfx_TabLabelCornerLD)));
+  EXPECT_TRUE(PixelIs(lLx + lLLeft, lLy + lLUp, SkinColor(eGuiSkinGfx_TabLabelBackgroundActive)));
+
+  // An unfocused tab draws no page: only the focused page's borders stand on screen.
+  pFrame->AddTab(u"Second");
+  Shot();
+  EXPECT_EQ(ColumnRun(lMidX, 0, kH, SkinColor(eGuiSkinGfx_TabBorderUp)), std::make_pair(lY0 - lUp, lY0));
+  EXPECT_EQ(ColumnRun(lMidX, 0, kH, SkinColor(eGuiSkinGfx_TabBorderDown)), std::make_pair(lY1, lY1 + lDownH));
+  mpSet->DestroyWidget(pFrame, true);
+  mpSet->SetSkin(mpSkin);
 }
 
 }  // namespace
