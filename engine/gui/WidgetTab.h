@@ -43,6 +43,8 @@ class cWidgetTab : public iWidget {
   bool OnMouseDown(const cGuiMessageData& aData) override;
 
  private:
+  friend class cWidgetTabFrame;
+
   bool InLabel(const cVector2f& avGlobalPoint);
 
   cWidgetTabFrame* mpFrame;

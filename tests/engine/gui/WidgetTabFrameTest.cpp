@@ -478,5 +478,39 @@ TEST_F(WidgetTabFrameTest, ThePageFramesTheContentFromOutsideAndTheLabelFramesIt
   mpSet->SetSkin(mpSkin);
 }
 
+// A frame deleted alone takes its arrows; its tabs go with it only when they are all its children
+// are. A widget of its own beside the tabs keeps them (and itself) in the set.
+TEST_F(WidgetTabFrameTest, AFrameDeletedAloneTakesItsArrowsAndItsTabsOnlyWhenTheyAreItsOnlyChildren) {
+  cWidgetTabFrame* pFrame = MakeFrame(150);
+  cWidgetTab* pTab = pFrame->AddTab(u"One");
+  cWidgetButton* pLeft = pFrame->GetLeftArrow();
+  cWidgetButton* pRight = pFrame->GetRightArrow();
+  cWidgetButton* pOwn = mpSet->CreateWidgetButton(cVector3f(0, 0, 0), cVector2f(10, 10), u"", pFrame);
+  ASSERT_EQ(pOwn->GetParent(), pFrame);
+  mpSet->DestroyWidget(pFrame);
+  EXPECT_FALSE(mpSet->IsValidWidget(pFrame));
+  EXPECT_FALSE(mpSet->IsValidWidget(pLeft));
+  EXPECT_FALSE(mpSet->IsValidWidget(pRight));
+  EXPECT_TRUE(mpSet->IsValidWidget(pTab));
+  EXPECT_TRUE(mpSet->IsValidWidget(pTab->GetContentFrame()));
+  EXPECT_TRUE(mpSet->IsValidWidget(pOwn));
+  // The tab left behind no longer knows a frame: it draws and takes clicks without one.
+  EXPECT_EQ(pTab->GetParentTabFrame(), nullptr);
+  EXPECT_FALSE(pTab->IsFocusedTab());
+  Shot();
+  ClickAt(15, 25);
+
+  cWidgetTabFrame* pOnlyTabs = MakeFrame(150);
+  cWidgetTab* pOnly = pOnlyTabs->AddTab(u"Only");
+  cWidgetFrame* pPage = pOnly->GetContentFrame();
+  cWidgetButton* pOnPage = mpSet->CreateWidgetButton(cVector3f(0, 0, 0), cVector2f(10, 10), u"", pOnly);
+  ASSERT_EQ(pOnPage->GetParent(), pPage);
+  cWidgetButton* pArrow = pOnlyTabs->GetLeftArrow();
+  mpSet->DestroyWidget(pOnlyTabs);
+  for (iWidget* pWidget : {static_cast<iWidget*>(pOnly), static_cast<iWidget*>(pPage),
+                           static_cast<iWidget*>(pOnPage), static_cast<iWidget*>(pArrow)})
+    EXPECT_FALSE(mpSet->IsValidWidget(pWidget));
+}
+
 }  // namespace
 }  // namespace vyke
