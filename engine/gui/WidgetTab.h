@@ -53,6 +53,7 @@ class cWidgetTab : public iWidget {
   cRect2f mLabelRect;
   bool mbContentEnabled = true;
   cWidgetFrame* mpContentFrame = nullptr;
+  bool mbAskingContent = false;
 };
 
 }  // namespace vyke

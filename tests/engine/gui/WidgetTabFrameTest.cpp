@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/gui/WidgetButton.h"
@@ -476,6 +478,36 @@ TEST_F(WidgetTabFrameTest, ThePageFramesTheContentFromOutsideAndTheLabelFramesIt
   EXPECT_EQ(ColumnRun(lMidX, 0, kH, SkinColor(eGuiSkinGfx_TabBorderDown)), std::make_pair(lY1, lY1 + lDownH));
   mpSet->DestroyWidget(pFrame, true);
   mpSet->SetSkin(mpSkin);
+}
+
+// A point is inside a tab when it lies on its page or on its visible label, and never outside the
+// frame that clips it; asked only about clipping, a tab that does not clip takes every point its
+// frame lets through.
+TEST_F(WidgetTabFrameTest, APointIsInsideATabOnItsPageOrLabelAndOnlyWithinItsFrame) {
+  cWidgetTabFrame* pFrame = MakeFrame(300);
+  cWidgetTab* pTab = pFrame->AddTab(u"First");
+  ASSERT_FALSE(pTab->GetClipActive());
+  const cRect2f& label = pTab->GetLabelRect();
+  const cVector3f& vContent = pTab->GetContentFrame()->GetGlobalPosition();
+  const struct {
+    const char* msWhere;
+    cVector2f mvPoint;
+    bool mbInside, mbInsideOnlyClipped;
+  } vCases[] = {
+      {"label", cVector2f(10 + label.x + label.w * 0.5f, 20 + label.h * 0.5f), true, true},
+      {"page", cVector2f(vContent.x + 30, vContent.y + 30), true, true},
+      {"row beside the label", cVector2f(10 + 280, 20 + label.h * 0.5f), false, true},
+      {"outside the frame", cVector2f(400, 400), false, false},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msWhere);
+    EXPECT_EQ(pTab->PointIsInside(c.mvPoint, false), c.mbInside);
+    EXPECT_EQ(pTab->PointIsInside(c.mvPoint, true), c.mbInsideOnlyClipped);
+  }
+  // A clipping tab asks its page and label as well.
+  pTab->SetClipActive(true);
+  EXPECT_FALSE(pTab->PointIsInside(vCases[2].mvPoint, true));
+  EXPECT_TRUE(pTab->PointIsInside(vCases[1].mvPoint, true));
 }
 
 // A frame deleted alone takes its arrows; its tabs go with it only when they are all its children
