@@ -510,6 +510,46 @@ TEST_F(WidgetTabFrameTest, APointIsInsideATabOnItsPageOrLabelAndOnlyWithinItsFra
   EXPECT_TRUE(pTab->PointIsInside(vCases[1].mvPoint, true));
 }
 
+// The caption stands inside the label's borders: moved from the label's corner by the right
+// border's width and the upper border's height. The same text drawn by the set at a known place
+// in the same frame gives the reference its covered pixels are compared with.
+TEST_F(WidgetTabFrameTest, TheCaptionStandsInsideTheLabelsBorders) {
+  cWidgetTabFrame* pFrame = MakeFrame(300);
+  cWidgetTab* pTab = pFrame->AddTab(u"HW");
+  const cRect2f& label = pTab->GetLabelRect();
+  const cColor font = pFrame->GetDefaultFontColor();
+  const cColor back = SkinColor(eGuiSkinGfx_TabLabelBackgroundActive);
+  const cVector3f vRef(200, 195, 5);
+  mpSet->Update(1.0f / 60);
+  mpSet->DrawAll(1.0f / 60);
+  mpSet->DrawFont(u"HW", pFrame->GetDefaultFontType(), vRef, pFrame->GetDefaultFontSize(), font);
+  Device()->SetCurrentFrameBuffer(nullptr);
+  Device()->SetClearColor(cColor(0, 0, 0, 1));
+  Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+  mpSet->Render(nullptr);
+  mvPixels.assign(static_cast<size_t>(kW * kH * 4), 0);
+  Device()->ReadPixelsColor(mvPixels.data(), cVector2l(0, 0), cVector2l(kW, kH));
+  mpSet->ClearDrawQueue();
+
+  // The box of the pixels at least 70 % covered by the font over the given background.
+  auto Box = [&](int alX0, int alY0, int alX1, int alY1, const cColor& aBack) {
+    std::array<int, 4> vBox{kW, kH, -1, -1};
+    for (int y = alY0; y < alY1; ++y)
+      for (int x = alX0; x < alX1; ++x) {
+        if ((Pixel(x, y).r - aBack.r) / (font.r - aBack.r) < 0.7f) continue;
+        vBox = {std::min(vBox[0], x), std::min(vBox[1], y), std::max(vBox[2], x), std::max(vBox[3], y)};
+      }
+    return vBox;
+  };
+  const std::array<int, 4> vRefBox = Box(190, 185, 260, kH, cColor(0, 0, 0, 1));
+  ASSERT_GE(vRefBox[2], vRefBox[0]) << "the reference text left no pixels";
+  const int lLx = static_cast<int>(std::lround(10 + label.x)), lLy = 20;
+  const std::array<int, 4> vBox = Box(lLx, lLy, static_cast<int>(10 + label.x + label.w), 20 + static_cast<int>(label.h), back);
+  const int lDx = lLx + static_cast<int>(ActiveSize(eGuiSkinGfx_TabLabelBorderRight).x) - static_cast<int>(vRef.x);
+  const int lDy = lLy + static_cast<int>(ActiveSize(eGuiSkinGfx_TabLabelBorderUp).y) - static_cast<int>(vRef.y);
+  EXPECT_EQ(vBox, (std::array<int, 4>{vRefBox[0] + lDx, vRefBox[1] + lDy, vRefBox[2] + lDx, vRefBox[3] + lDy}));
+}
+
 // A frame deleted alone takes its arrows; its tabs go with it only when they are all its children
 // are. A widget of its own beside the tabs keeps them (and itself) in the set.
 TEST_F(WidgetTabFrameTest, AFrameDeletedAloneTakesItsArrowsAndItsTabsOnlyWhenTheyAreItsOnlyChildren) {
