@@ -372,6 +372,18 @@ TEST_F(GuiPopUpTest, ThePopUpBaseMakesItsWindowRunsCallbacksAndClosesThroughItsH
   EXPECT_EQ(mpSet->GetAttentionWidget(), nullptr);
   EXPECT_EQ(mpSet->GetFocusedWidget(), mpBefore);
   EXPECT_EQ(mpSet->GetDefaultFocusNavWidget(), mpBefore);
+
+  // A next focus widget named and left stands after the pop-up; named and then null, it is cancelled.
+  for (bool bCancel : {false, true}) {
+    SCOPED_TRACE(bCancel);
+    mpSet->SetFocusedWidget(mpBefore);
+    pPopUp = new cTestPopUp(mpSet.get(), false);
+    pPopUp->SetNextFocusWidget(pNavigation);
+    if (bCancel) pPopUp->SetNextFocusWidget(nullptr);
+    pPopUp->SelfDestruct();
+    mpSet->Update(0.01f);
+    EXPECT_EQ(mpSet->GetFocusedWidget(), bCancel ? static_cast<iWidget*>(mpBefore) : pNavigation);
+  }
 }
 
 }  // namespace
