@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/framework/EdActionHandler.h"
@@ -399,6 +401,123 @@ TEST_F(EdScnWorldSettingsTest, EnvironmentParticleActionsApplyTruncateAndTellThe
                                       "RotateBothDirs", "NumIterations", "FadeInStart", "FadeInEnd", "FadeOutStart",
                                       "FadeOutEnd", "BoxSize", "NumParticles", "ParticleSize", "SubDivUV",
                                       "AffectedByLight", "Texture", "Active"}));
+}
+
+// Every value of the environment particles is written in its attribute's format and read back
+// into a reset object and its engine particles; the particles are built once, by "Active", read last.
+TEST_F(EdScnWorldSettingsTest, EveryEnvironmentParticleValueIsSavedInItsFormatAndReadBack) {
+  using S = cEdEnvParticlesSettings;
+  cEdEnvParticlesSettings settings(mpWorld);
+  settings.SetColor(cColor(0.5f, 0.25f, 0.75f, 0.5f));
+  settings.SetFloat(S::eFloat_Brightness, 2.5f);
+  settings.SetFloat(S::eFloat_BoxDistance, 12);
+  settings.SetFloat(S::eFloat_BoxSize, 40);
+  settings.SetFloat(S::eFloat_IterationNum, 3);
+  settings.SetFloat(S::eFloat_GravitySpeedRandom, 0.25f);
+  settings.SetFloat(S::eFloat_WindSpeedRandom, 0.5f);
+  settings.SetFloat(S::eFloat_WindDirRandom, 0.75f);
+  settings.SetFloat(S::eFloat_RotateSpeedRandom, 1.5f);
+  settings.SetGravityVelocity(cVector3f(0, -1.5f, 0));
+  settings.SetWindVelocity(cVector3f(1, 0, -2));
+  settings.SetRotateVelocity(cVector3f(0, 1, 2));
+  settings.SetBool(S::eBool_RotateBothDirs, true);
+  settings.SetBool(S::eBool_AffectedByLight, true);
+  settings.SetVec2(S::eVec2_FadeIn, cVector2f(0.5f, 2));
+  settings.SetVec2(S::eVec2_FadeOut, cVector2f(8, 16));
+  settings.SetVec2(S::eVec2_ParticleSize, cVector2f(0.5f, 0.25f));
+  settings.SetVec2(S::eVec2_SubDivUV, cVector2f(2, 3));
+  settings.SetParticleNum(250);
+  settings.SetActive(true);
+
+  cXmlElement first("GlobalSettings", nullptr);
+  settings.Save(&first);
+  cXmlElement* pSaved = first.GetFirstElement("EnvParticles");
+  ASSERT_NE(pSaved, nullptr);
+  const std::vector<std::pair<const char*, const char*>> vTexts = {
+      {"Color", "0.5 0.25 0.75 0.5"}, {"Brightness", "2.5"}, {"BoxDistance", "12"},
+      {"GravityVelocity", "0 -1.5 0"}, {"GravitySpeedRandomAmount", "0.25"}, {"WindVelocity", "1 0 -2"},
+      {"WindSpeedRandomAmount", "0.5"}, {"WindDirRandomAmount", "0.75"}, {"RotateVelocity", "0 1 2"},
+      {"RotateSpeedRandomAmount", "1.5"}, {"RotateBothDirs", "true"}, {"NumIterations", "3"},
+      {"FadeInStart", "0.5"}, {"FadeInEnd", "2"}, {"FadeOutStart", "8"}, {"FadeOutEnd", "16"},
+      {"BoxSize", "40"}, {"NumParticles", "250"}, {"ParticleSize", "0.5 0.25"}, {"SubDivUV", "2 3"},
+      {"AffectedByLight", "true"}, {"Texture", ""}, {"Active", "true"}};
+  for (const auto& [sName, sText] : vTexts) EXPECT_STREQ(pSaved->GetAttribute(sName), sText) << sName;
+
+  settings.Reset();
+  EXPECT_FALSE(Engine()->GetEnvParticlesActive());
+  const int lSetups = settings.GetSetupCount();
+  settings.Load(&first);
+  EXPECT_EQ(settings.GetSetupCount(), lSetups + 1);
+  EXPECT_TRUE(Engine()->GetEnvParticlesActive());
+  // The engine particles carry what was read.
+  cEnvironmentParticles* pEngine = settings.GetEngineParticles();
+  EXPECT_EQ(pEngine->GetColor(), cColor(0.5f, 0.25f, 0.75f, 0.5f));
+  EXPECT_FLOAT_EQ(pEngine->GetBrightness(), 2.5f);
+  EXPECT_FLOAT_EQ(pEngine->GetBoxDistance(), 12);
+  EXPECT_FLOAT_EQ(pEngine->GetBoxSize(), 40);
+  EXPECT_EQ(pEngine->GetParticleNum(), 250);
+  EXPECT_FLOAT_EQ(pEngine->GetIterationNum(), 3);
+  EXPECT_EQ(pEngine->GetGravityVelocity(), cVector3f(0, -1.5f, 0));
+  EXPECT_EQ(pEngine->GetWindVelocity(), cVector3f(1, 0, -2));
+  EXPECT_EQ(pEngine->GetRotateVelocity(), cVector3f(0, 1, 2));
+  EXPECT_FLOAT_EQ(pEngine->GetFadeInStart(), 0.5f);
+  EXPECT_FLOAT_EQ(pEngine->GetFadeInEnd(), 2);
+  EXPECT_FLOAT_EQ(pEngine->GetFadeOutStart(), 8);
+  EXPECT_FLOAT_EQ(pEngine->GetFadeOutEnd(), 16);
+  EXPECT_TRUE(pEngine->IsSetUp());
+  // And the object's own values, read back through their indices.
+  float fValue = 0;
+  for (const auto& [lIndex, fExpected] : std::vector<std::pair<int, float>>{{S::eFloat_GravitySpeedRandom, 0.25f},
+                                                                            {S::eFloat_WindSpeedRandom, 0.5f},
+                                                                            {S::eFloat_WindDirRandom, 0.75f},
+                                                                            {S::eFloat_RotateSpeedRandom, 1.5f}}) {
+    ASSERT_TRUE(settings.GetFloat(lIndex, fValue));
+    EXPECT_FLOAT_EQ(fValue, fExpected) << lIndex;
+  }
+  bool bValue = false;
+  ASSERT_TRUE(settings.GetBool(S::eBool_RotateBothDirs, bValue));
+  EXPECT_TRUE(bValue);
+  ASSERT_TRUE(settings.GetBool(S::eBool_AffectedByLight, bValue));
+  EXPECT_TRUE(bValue);
+  cVector2f vValue;
+  ASSERT_TRUE(settings.GetVec2(S::eVec2_ParticleSize, vValue));
+  EXPECT_EQ(vValue, cVector2f(0.5f, 0.25f));
+  EXPECT_EQ(settings.GetSubDivUV(), cVector2l(2, 3));
+
+  cXmlElement second("GlobalSettings", nullptr);
+  settings.Save(&second);
+  for (const auto& [sName, sText] : vTexts)
+    EXPECT_STREQ(second.GetFirstElement("EnvParticles")->GetAttribute(sName), sText) << sName;
+
+  // An element without attributes gives every missing default; a reset gives the same but a box
+  // distance of 2; a parent without the element changes nothing.
+  std::map<std::string, std::string> mapMissing = {
+      {"Color", "1 1 1 1"}, {"Brightness", "1"}, {"BoxDistance", "30"}, {"GravityVelocity", "0 0 0"},
+      {"GravitySpeedRandomAmount", "0"}, {"WindVelocity", "0 0 0"}, {"WindSpeedRandomAmount", "0"},
+      {"WindDirRandomAmount", "0"}, {"RotateVelocity", "0 0 0"}, {"RotateSpeedRandomAmount", "0"},
+      {"RotateBothDirs", "false"}, {"NumIterations", "1"}, {"FadeInStart", "0.2"}, {"FadeInEnd", "1"},
+      {"FadeOutStart", "10"}, {"FadeOutEnd", "20"}, {"BoxSize", "30"}, {"NumParticles", "100"},
+      {"ParticleSize", "1 1"}, {"SubDivUV", "1 1"}, {"AffectedByLight", "false"}, {"Texture", ""},
+      {"Active", "false"}};
+  auto ExpectSaved = [&](const std::map<std::string, std::string>& amapTexts) {
+    cXmlElement out("GlobalSettings", nullptr);
+    settings.Save(&out);
+    for (const auto& [sName, sText] : amapTexts)
+      EXPECT_STREQ(out.GetFirstElement("EnvParticles")->GetAttribute(sName), sText.c_str()) << sName;
+  };
+  cXmlElement bare("GlobalSettings", nullptr);
+  bare.CreateChildElement("EnvParticles");
+  settings.Load(&bare);
+  EXPECT_FALSE(Engine()->GetEnvParticlesActive());
+  ExpectSaved(mapMissing);
+  settings.Load(&first);
+  cXmlElement none("GlobalSettings", nullptr);
+  settings.Load(&none);
+  ExpectSaved(std::map<std::string, std::string>(vTexts.begin(), vTexts.end()));
+  settings.Reset();
+  mapMissing["BoxDistance"] = "2";
+  ExpectSaved(mapMissing);
+  EXPECT_FALSE(Engine()->GetEnvParticlesActive());
 }
 
 }  // namespace
