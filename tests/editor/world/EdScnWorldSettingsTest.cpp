@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -518,6 +519,97 @@ TEST_F(EdScnWorldSettingsTest, EveryEnvironmentParticleValueIsSavedInItsFormatAn
   mapMissing["BoxDistance"] = "2";
   ExpectSaved(mapMissing);
   EXPECT_FALSE(Engine()->GetEnvParticlesActive());
+}
+
+// An action of each value type changes the value of its index, tells the modules and the main
+// container each time it is done or undone, and is refused for an index its type does not list.
+// The particle count and the box size rebuild the particles; the bool of index 0 switches them.
+TEST_F(EdScnWorldSettingsTest, EachEnvironmentParticleActionTypeSetsItsIndexAndRefusesOthers) {
+  using S = cEdEnvParticlesSettings;
+  cEdEnvParticlesSettings settings(mpWorld);
+  cEdActionHandler* pHandler = mpEditor->GetActionHandler();
+  cEdObjectContainer* pMain = mpWorld->GetMainObjectContainer();
+  cEnvironmentParticles* pEngine = settings.GetEngineParticles();
+  struct tCase {
+    const char* msWhat;
+    std::function<iEdAction*()> mCreate;
+    std::function<bool()> mIsNew;  // the new value stands (and the old one once undone: !mIsNew)
+    int mlSetups;                  // rebuilds when done
+  };
+  const std::vector<tCase> vCases = {
+      {"float wind direction random", [&] { return settings.CreateSetPropertyAction(S::eFloat_WindDirRandom, 0.5f); },
+       [&] { float f = 0; return settings.GetFloat(S::eFloat_WindDirRandom, f) && f == 0.5f; }, 0},
+      {"float box size", [&] { return settings.CreateSetPropertyAction(S::eFloat_BoxSize, 45.0f); },
+       [&] { return settings.GetBoxSize() == 45 && pEngine->GetBoxSize() == 45; }, 1},
+      {"int particle count", [&] { return settings.CreateSetPropertyAction(0, 42); },
+       [&] { return settings.GetParticleNum() == 42 && pEngine->GetParticleNum() == 42; }, 1},
+      {"bool active", [&] { return settings.CreateSetPropertyAction(S::eBool_Active, true); },
+       [&] { return settings.IsActive() && Engine()->GetEnvParticlesActive(); }, 1},
+      {"bool rotate both directions", [&] { return settings.CreateSetPropertyAction(S::eBool_RotateBothDirs, true); },
+       [&] { bool b = false; return settings.GetBool(S::eBool_RotateBothDirs, b) && b; }, 0},
+      {"vec2 fade out", [&] { return settings.CreateSetPropertyAction(S::eVec2_FadeOut, cVector2f(5, 6)); },
+       [&] { return pEngine->GetFadeOutStart() == 5 && pEngine->GetFadeOutEnd() == 6; }, 0},
+      {"vec3 rotate", [&] { return settings.CreateSetPropertyAction(S::eVec3_Rotate, cVector3f(1, 2, 3)); },
+       [&] { return pEngine->GetRotateVelocity() == cVector3f(1, 2, 3); }, 0},
+      {"string texture", [&] { return settings.CreateSetPropertyAction(0, tString("particles/none_here.dds")); },
+       [&] { return settings.GetTexture() == "particles/none_here.dds"; }, 0},
+      {"colour", [&] { return settings.CreateSetPropertyAction(0, cColor(0.5f, 0.5f, 0.25f, 1)); },
+       [&] { return pEngine->GetColor() == cColor(0.5f, 0.5f, 0.25f, 1); }, 0},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msWhat);
+    ASSERT_FALSE(c.mIsNew());
+    const uint32_t lCounter = pMain->GetModificationCounter();
+    const int lSetups = settings.GetSetupCount();
+    mpCounter->Clear();
+    mpEditor->AddAction(c.mCreate());
+    EXPECT_TRUE(c.mIsNew());
+    EXPECT_EQ(settings.GetSetupCount(), lSetups + c.mlSetups);
+    EXPECT_EQ(mpCounter->Count(eEdModuleMsg_WorldParamsChange), 1);
+    EXPECT_EQ(pMain->GetModificationCounter(), lCounter + 1);
+    pHandler->Undo();
+    EXPECT_FALSE(c.mIsNew());
+    EXPECT_EQ(mpCounter->Count(eEdModuleMsg_WorldParamsChange), 2);
+    EXPECT_EQ(pMain->GetModificationCounter(), lCounter);
+    pHandler->Redo();
+    EXPECT_TRUE(c.mIsNew());
+    pHandler->Undo();
+  }
+
+  // Indices past each type's list, and the values already held, are refused with the action's label.
+  mLog.Clear();
+  mpCounter->Clear();
+  const std::vector<iEdAction*> vRefused = {
+      settings.CreateSetPropertyAction(8, 1.0f),
+      settings.CreateSetPropertyAction(1, 7),
+      settings.CreateSetPropertyAction(3, true),
+      settings.CreateSetPropertyAction(4, cVector2f(3, 3)),
+      settings.CreateSetPropertyAction(3, cVector3f(1, 1, 1)),
+      settings.CreateSetPropertyAction(1, tString("flake.dds")),
+      settings.CreateSetPropertyAction(1, cColor(0, 0, 0, 1)),
+      settings.CreateSetPropertyAction(0, 100),
+      settings.CreateSetPropertyAction(S::eBool_Active, false),
+      settings.CreateSetPropertyAction(0, tString()),
+      settings.CreateSetPropertyAction(0, cColor(1, 1, 1, 1)),
+  };
+  for (iEdAction* pAction : vRefused) mpEditor->AddAction(pAction);
+  EXPECT_EQ(mLog.Count("ERROR: Error adding action Set Property \n"), static_cast<int>(vRefused.size()));
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_WorldParamsChange), 0);
+
+  // A NaN differs from every value, itself included: both actions are taken.
+  mLog.Clear();
+  mpEditor->AddAction(settings.CreateSetPropertyAction(S::eFloat_Brightness, std::nanf("")));
+  EXPECT_TRUE(std::isnan(pEngine->GetBrightness()));
+  mpEditor->AddAction(settings.CreateSetPropertyAction(S::eFloat_Brightness, std::nanf("")));
+  EXPECT_EQ(mLog.CountContaining("Error adding action"), 0);
+  pHandler->Undo();
+  pHandler->Undo();
+  EXPECT_FLOAT_EQ(pEngine->GetBrightness(), 1);
+
+  // A float index the type does not list leaves the caller's value.
+  float fValue = 9;
+  EXPECT_FALSE(settings.GetFloat(8, fValue));
+  EXPECT_FLOAT_EQ(fValue, 9);
 }
 
 }  // namespace
