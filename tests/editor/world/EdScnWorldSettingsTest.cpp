@@ -17,6 +17,7 @@
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/XmlElement.h"
+#include "engine/world_loading/WorldLoaderVykeMapSplit.h"
 #include "tests/editor/world/EngineScnWorldFixture.h"
 #include "tests/support/HomeEnvironment.h"
 #include "tests/support/LogCapture.h"
@@ -489,6 +490,27 @@ TEST_F(EdScnWorldSettingsTest, EveryEnvironmentParticleValueIsSavedInItsFormatAn
   settings.Save(&second);
   for (const auto& [sName, sText] : vTexts)
     EXPECT_STREQ(second.GetFirstElement("EnvParticles")->GetAttribute(sName), sText) << sName;
+
+  // The engine's own map reader builds the same particles from the saved element.
+  cWorldLoaderVykeMapSplit loader;
+  loader.LoadEnvironmentParticles(Engine(), pSaved);
+  cEnvironmentParticles* pRead = Engine()->GetEnvironmentParticles("WorldEnvParticles");
+  ASSERT_NE(pRead, nullptr);
+  ASSERT_NE(pRead, pEngine);
+  EXPECT_EQ(pRead->GetColor(), pEngine->GetColor());
+  EXPECT_FLOAT_EQ(pRead->GetBrightness(), 2.5f);
+  EXPECT_FLOAT_EQ(pRead->GetBoxDistance(), 12);
+  EXPECT_FLOAT_EQ(pRead->GetBoxSize(), 40);
+  EXPECT_EQ(pRead->GetParticleNum(), 250);
+  EXPECT_FLOAT_EQ(pRead->GetIterationNum(), 3);
+  EXPECT_EQ(pRead->GetGravityVelocity(), cVector3f(0, -1.5f, 0));
+  EXPECT_EQ(pRead->GetWindVelocity(), cVector3f(1, 0, -2));
+  EXPECT_EQ(pRead->GetRotateVelocity(), cVector3f(0, 1, 2));
+  EXPECT_FLOAT_EQ(pRead->GetFadeInStart(), 0.5f);
+  EXPECT_FLOAT_EQ(pRead->GetFadeInEnd(), 2);
+  EXPECT_FLOAT_EQ(pRead->GetFadeOutStart(), 8);
+  EXPECT_FLOAT_EQ(pRead->GetFadeOutEnd(), 16);
+  EXPECT_TRUE(pRead->IsSetUp());
 
   // An element without attributes gives every missing default; a reset gives the same but a box
   // distance of 2; a parent without the element changes nothing.
