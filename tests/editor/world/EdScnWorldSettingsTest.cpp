@@ -557,26 +557,27 @@ TEST_F(EdScnWorldSettingsTest, EachEnvironmentParticleActionTypeSetsItsIndexAndR
     std::function<iEdAction*()> mCreate;
     std::function<bool()> mIsNew;  // the new value stands (and the old one once undone: !mIsNew)
     int mlSetups;                  // rebuilds when done
+    int mlUndoSetups;              // and when undone: switching off builds nothing
   };
   const std::vector<tCase> vCases = {
       {"float wind direction random", [&] { return settings.CreateSetPropertyAction(S::eFloat_WindDirRandom, 0.5f); },
-       [&] { float f = 0; return settings.GetFloat(S::eFloat_WindDirRandom, f) && f == 0.5f; }, 0},
+       [&] { float f = 0; return settings.GetFloat(S::eFloat_WindDirRandom, f) && f == 0.5f; }, 0, 0},
       {"float box size", [&] { return settings.CreateSetPropertyAction(S::eFloat_BoxSize, 45.0f); },
-       [&] { return settings.GetBoxSize() == 45 && pEngine->GetBoxSize() == 45; }, 1},
+       [&] { return settings.GetBoxSize() == 45 && pEngine->GetBoxSize() == 45; }, 1, 1},
       {"int particle count", [&] { return settings.CreateSetPropertyAction(0, 42); },
-       [&] { return settings.GetParticleNum() == 42 && pEngine->GetParticleNum() == 42; }, 1},
+       [&] { return settings.GetParticleNum() == 42 && pEngine->GetParticleNum() == 42; }, 1, 1},
       {"bool active", [&] { return settings.CreateSetPropertyAction(S::eBool_Active, true); },
-       [&] { return settings.IsActive() && Engine()->GetEnvParticlesActive(); }, 1},
+       [&] { return settings.IsActive() && Engine()->GetEnvParticlesActive(); }, 1, 0},
       {"bool rotate both directions", [&] { return settings.CreateSetPropertyAction(S::eBool_RotateBothDirs, true); },
-       [&] { bool b = false; return settings.GetBool(S::eBool_RotateBothDirs, b) && b; }, 0},
+       [&] { bool b = false; return settings.GetBool(S::eBool_RotateBothDirs, b) && b; }, 0, 0},
       {"vec2 fade out", [&] { return settings.CreateSetPropertyAction(S::eVec2_FadeOut, cVector2f(5, 6)); },
-       [&] { return pEngine->GetFadeOutStart() == 5 && pEngine->GetFadeOutEnd() == 6; }, 0},
+       [&] { return pEngine->GetFadeOutStart() == 5 && pEngine->GetFadeOutEnd() == 6; }, 0, 0},
       {"vec3 rotate", [&] { return settings.CreateSetPropertyAction(S::eVec3_Rotate, cVector3f(1, 2, 3)); },
-       [&] { return pEngine->GetRotateVelocity() == cVector3f(1, 2, 3); }, 0},
+       [&] { return pEngine->GetRotateVelocity() == cVector3f(1, 2, 3); }, 0, 0},
       {"string texture", [&] { return settings.CreateSetPropertyAction(0, tString("particles/none_here.dds")); },
-       [&] { return settings.GetTexture() == "particles/none_here.dds"; }, 0},
+       [&] { return settings.GetTexture() == "particles/none_here.dds"; }, 0, 0},
       {"colour", [&] { return settings.CreateSetPropertyAction(0, cColor(0.5f, 0.5f, 0.25f, 1)); },
-       [&] { return pEngine->GetColor() == cColor(0.5f, 0.5f, 0.25f, 1); }, 0},
+       [&] { return pEngine->GetColor() == cColor(0.5f, 0.5f, 0.25f, 1); }, 0, 0},
   };
   for (const tCase& c : vCases) {
     SCOPED_TRACE(c.msWhat);
@@ -591,6 +592,7 @@ TEST_F(EdScnWorldSettingsTest, EachEnvironmentParticleActionTypeSetsItsIndexAndR
     EXPECT_EQ(pMain->GetModificationCounter(), lCounter + 1);
     pHandler->Undo();
     EXPECT_FALSE(c.mIsNew());
+    EXPECT_EQ(settings.GetSetupCount(), lSetups + c.mlSetups + c.mlUndoSetups);
     EXPECT_EQ(mpCounter->Count(eEdModuleMsg_WorldParamsChange), 2);
     EXPECT_EQ(pMain->GetModificationCounter(), lCounter);
     pHandler->Redo();
