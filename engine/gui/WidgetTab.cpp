@@ -74,7 +74,15 @@ bool cWidgetTab::InLabel(const cVector2f& avGlobalPoint) {
 bool cWidgetTab::PointIsInside(const cVector2f& avPoint, bool abOnlyClipped) {
   if (!PointIsInsideParentClip(avPoint)) return false;
   if (abOnlyClipped && !mbClipActive) return true;
-  if (mpContentFrame && mpContentFrame->PointIsInside(avPoint, abOnlyClipped)) return true;
+  // A clipping tab is asked back by its own page whether the point lies within the tab's clip;
+  // that clip is the tab's rectangle, and asking the page again would never end.
+  if (mbAskingContent) return iWidget::PointIsInside(avPoint, abOnlyClipped);
+  if (mpContentFrame) {
+    mbAskingContent = true;
+    const bool bInContent = mpContentFrame->PointIsInside(avPoint, abOnlyClipped);
+    mbAskingContent = false;
+    if (bInContent) return true;
+  }
   return mbLabelVisible && InLabel(avPoint);
 }
 

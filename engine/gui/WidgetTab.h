@@ -43,6 +43,8 @@ class cWidgetTab : public iWidget {
   bool OnMouseDown(const cGuiMessageData& aData) override;
 
  private:
+  friend class cWidgetTabFrame;
+
   bool InLabel(const cVector2f& avGlobalPoint);
 
   cWidgetTabFrame* mpFrame;
@@ -51,6 +53,7 @@ class cWidgetTab : public iWidget {
   cRect2f mLabelRect;
   bool mbContentEnabled = true;
   cWidgetFrame* mpContentFrame = nullptr;
+  bool mbAskingContent = false;
 };
 
 }  // namespace vyke

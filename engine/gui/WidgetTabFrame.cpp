@@ -17,7 +17,12 @@ cWidgetTabFrame::~cWidgetTabFrame() {
   if (mpLeftArrow) mpSet->DestroyWidget(mpLeftArrow);
   if (mpRightArrow) mpSet->DestroyWidget(mpRightArrow);
   mpLeftArrow = mpRightArrow = nullptr;
-  if (mlstChildren.size() == mvTabs.size()) ClearTabs();
+  if (mlstChildren.size() == mvTabs.size()) {
+    ClearTabs();
+  } else {
+    // Tabs left in the set beside the frame's other children must not reach back into it.
+    for (cWidgetTab* pTab : mvTabs) pTab->mpFrame = nullptr;
+  }
 }
 
 //////////////////////////////////////////////////////////////////////////

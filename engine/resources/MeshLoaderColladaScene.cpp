@@ -18,9 +18,10 @@ float ValueOr(const tFloatVec& avValues, size_t alIndex, float afDefault) {
 }
 
 // Colliders and areas keep their scale out of the matrix: the scale sizes their shape instead.
-bool KeepsScaleOut(const cColladaNode& aNode, const std::vector<cColladaLight>* apLights) {
-  // A node that instances nothing names no light, even beside a light written without an id.
-  if (apLights && !aNode.msSource.empty()) {
+bool KeepsScaleOut(const cColladaNode& aNode, bool abHasInstance, const std::vector<cColladaLight>* apLights) {
+  // A node that instances nothing names no light, even beside a light written without an id; a
+  // bare "#" url does name that light, as a bare hash names the record of no id elsewhere.
+  if (apLights && abHasInstance) {
     for (const cColladaLight& light : *apLights) {
       if (light.msId == aNode.msSource) return true;
     }
@@ -73,7 +74,7 @@ void cMeshLoaderCollada::LoadSceneNode(cXmlElement* apElement, cColladaNode* apP
       mtx = cMath::MatrixMul(mtx, cMath::MatrixQuaternion(qRot));
     } else if (sType == "scale") {
       pNode->mvScale = cVector3f(ValueOr(vValues, 0, 1), ValueOr(vValues, 1, 1), ValueOr(vValues, 2, 1));
-      if (!KeepsScaleOut(*pNode, apLights)) mtx = cMath::MatrixMul(mtx, cMath::MatrixScale(pNode->mvScale));
+      if (!KeepsScaleOut(*pNode, pInstance != nullptr, apLights)) mtx = cMath::MatrixMul(mtx, cMath::MatrixScale(pNode->mvScale));
     } else if (sType == "matrix") {
       mtx = cMath::MatrixMul(mtx, MatrixFromValues(vValues, 0));
     }

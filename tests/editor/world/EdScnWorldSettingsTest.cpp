@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/framework/EdActionHandler.h"
@@ -14,6 +17,7 @@
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/XmlElement.h"
+#include "engine/world_loading/WorldLoaderVykeMapSplit.h"
 #include "tests/editor/world/EngineScnWorldFixture.h"
 #include "tests/support/HomeEnvironment.h"
 #include "tests/support/LogCapture.h"
@@ -399,6 +403,237 @@ TEST_F(EdScnWorldSettingsTest, EnvironmentParticleActionsApplyTruncateAndTellThe
                                       "RotateBothDirs", "NumIterations", "FadeInStart", "FadeInEnd", "FadeOutStart",
                                       "FadeOutEnd", "BoxSize", "NumParticles", "ParticleSize", "SubDivUV",
                                       "AffectedByLight", "Texture", "Active"}));
+}
+
+// Every value of the environment particles is written in its attribute's format and read back
+// into a reset object and its engine particles; the particles are built once, by "Active", read last.
+TEST_F(EdScnWorldSettingsTest, EveryEnvironmentParticleValueIsSavedInItsFormatAndReadBack) {
+  using S = cEdEnvParticlesSettings;
+  cEdEnvParticlesSettings settings(mpWorld);
+  settings.SetColor(cColor(0.5f, 0.25f, 0.75f, 0.5f));
+  settings.SetFloat(S::eFloat_Brightness, 2.5f);
+  settings.SetFloat(S::eFloat_BoxDistance, 12);
+  settings.SetFloat(S::eFloat_BoxSize, 40);
+  settings.SetFloat(S::eFloat_IterationNum, 3);
+  settings.SetFloat(S::eFloat_GravitySpeedRandom, 0.25f);
+  settings.SetFloat(S::eFloat_WindSpeedRandom, 0.5f);
+  settings.SetFloat(S::eFloat_WindDirRandom, 0.75f);
+  settings.SetFloat(S::eFloat_RotateSpeedRandom, 1.5f);
+  settings.SetGravityVelocity(cVector3f(0, -1.5f, 0));
+  settings.SetWindVelocity(cVector3f(1, 0, -2));
+  settings.SetRotateVelocity(cVector3f(0, 1, 2));
+  settings.SetBool(S::eBool_RotateBothDirs, true);
+  settings.SetBool(S::eBool_AffectedByLight, true);
+  settings.SetVec2(S::eVec2_FadeIn, cVector2f(0.5f, 2));
+  settings.SetVec2(S::eVec2_FadeOut, cVector2f(8, 16));
+  settings.SetVec2(S::eVec2_ParticleSize, cVector2f(0.5f, 0.25f));
+  settings.SetVec2(S::eVec2_SubDivUV, cVector2f(2, 3));
+  settings.SetParticleNum(250);
+  settings.SetActive(true);
+
+  cXmlElement first("GlobalSettings", nullptr);
+  settings.Save(&first);
+  cXmlElement* pSaved = first.GetFirstElement("EnvParticles");
+  ASSERT_NE(pSaved, nullptr);
+  const std::vector<std::pair<const char*, const char*>> vTexts = {
+      {"Color", "0.5 0.25 0.75 0.5"}, {"Brightness", "2.5"}, {"BoxDistance", "12"},
+      {"GravityVelocity", "0 -1.5 0"}, {"GravitySpeedRandomAmount", "0.25"}, {"WindVelocity", "1 0 -2"},
+      {"WindSpeedRandomAmount", "0.5"}, {"WindDirRandomAmount", "0.75"}, {"RotateVelocity", "0 1 2"},
+      {"RotateSpeedRandomAmount", "1.5"}, {"RotateBothDirs", "true"}, {"NumIterations", "3"},
+      {"FadeInStart", "0.5"}, {"FadeInEnd", "2"}, {"FadeOutStart", "8"}, {"FadeOutEnd", "16"},
+      {"BoxSize", "40"}, {"NumParticles", "250"}, {"ParticleSize", "0.5 0.25"}, {"SubDivUV", "2 3"},
+      {"AffectedByLight", "true"}, {"Texture", ""}, {"Active", "true"}};
+  for (const auto& [sName, sText] : vTexts) EXPECT_STREQ(pSaved->GetAttribute(sName), sText) << sName;
+
+  settings.Reset();
+  EXPECT_FALSE(Engine()->GetEnvParticlesActive());
+  const int lSetups = settings.GetSetupCount();
+  settings.Load(&first);
+  EXPECT_EQ(settings.GetSetupCount(), lSetups + 1);
+  EXPECT_TRUE(Engine()->GetEnvParticlesActive());
+  // The engine particles carry what was read.
+  cEnvironmentParticles* pEngine = settings.GetEngineParticles();
+  EXPECT_EQ(pEngine->GetColor(), cColor(0.5f, 0.25f, 0.75f, 0.5f));
+  EXPECT_FLOAT_EQ(pEngine->GetBrightness(), 2.5f);
+  EXPECT_FLOAT_EQ(pEngine->GetBoxDistance(), 12);
+  EXPECT_FLOAT_EQ(pEngine->GetBoxSize(), 40);
+  EXPECT_EQ(pEngine->GetParticleNum(), 250);
+  EXPECT_FLOAT_EQ(pEngine->GetIterationNum(), 3);
+  EXPECT_EQ(pEngine->GetGravityVelocity(), cVector3f(0, -1.5f, 0));
+  EXPECT_EQ(pEngine->GetWindVelocity(), cVector3f(1, 0, -2));
+  EXPECT_EQ(pEngine->GetRotateVelocity(), cVector3f(0, 1, 2));
+  EXPECT_FLOAT_EQ(pEngine->GetFadeInStart(), 0.5f);
+  EXPECT_FLOAT_EQ(pEngine->GetFadeInEnd(), 2);
+  EXPECT_FLOAT_EQ(pEngine->GetFadeOutStart(), 8);
+  EXPECT_FLOAT_EQ(pEngine->GetFadeOutEnd(), 16);
+  EXPECT_TRUE(pEngine->IsSetUp());
+  // And the object's own values, read back through their indices.
+  float fValue = 0;
+  for (const auto& [lIndex, fExpected] : std::vector<std::pair<int, float>>{{S::eFloat_GravitySpeedRandom, 0.25f},
+                                                                            {S::eFloat_WindSpeedRandom, 0.5f},
+                                                                            {S::eFloat_WindDirRandom, 0.75f},
+                                                                            {S::eFloat_RotateSpeedRandom, 1.5f}}) {
+    ASSERT_TRUE(settings.GetFloat(lIndex, fValue));
+    EXPECT_FLOAT_EQ(fValue, fExpected) << lIndex;
+  }
+  bool bValue = false;
+  ASSERT_TRUE(settings.GetBool(S::eBool_RotateBothDirs, bValue));
+  EXPECT_TRUE(bValue);
+  ASSERT_TRUE(settings.GetBool(S::eBool_AffectedByLight, bValue));
+  EXPECT_TRUE(bValue);
+  cVector2f vValue;
+  ASSERT_TRUE(settings.GetVec2(S::eVec2_ParticleSize, vValue));
+  EXPECT_EQ(vValue, cVector2f(0.5f, 0.25f));
+  EXPECT_EQ(settings.GetSubDivUV(), cVector2l(2, 3));
+
+  cXmlElement second("GlobalSettings", nullptr);
+  settings.Save(&second);
+  for (const auto& [sName, sText] : vTexts)
+    EXPECT_STREQ(second.GetFirstElement("EnvParticles")->GetAttribute(sName), sText) << sName;
+
+  // The engine's own map reader builds the same particles from the saved element.
+  cWorldLoaderVykeMapSplit loader;
+  loader.LoadEnvironmentParticles(Engine(), pSaved);
+  cEnvironmentParticles* pRead = Engine()->GetEnvironmentParticles("WorldEnvParticles");
+  ASSERT_NE(pRead, nullptr);
+  ASSERT_NE(pRead, pEngine);
+  EXPECT_EQ(pRead->GetColor(), pEngine->GetColor());
+  EXPECT_FLOAT_EQ(pRead->GetBrightness(), 2.5f);
+  EXPECT_FLOAT_EQ(pRead->GetBoxDistance(), 12);
+  EXPECT_FLOAT_EQ(pRead->GetBoxSize(), 40);
+  EXPECT_EQ(pRead->GetParticleNum(), 250);
+  EXPECT_FLOAT_EQ(pRead->GetIterationNum(), 3);
+  EXPECT_EQ(pRead->GetGravityVelocity(), cVector3f(0, -1.5f, 0));
+  EXPECT_EQ(pRead->GetWindVelocity(), cVector3f(1, 0, -2));
+  EXPECT_EQ(pRead->GetRotateVelocity(), cVector3f(0, 1, 2));
+  EXPECT_FLOAT_EQ(pRead->GetFadeInStart(), 0.5f);
+  EXPECT_FLOAT_EQ(pRead->GetFadeInEnd(), 2);
+  EXPECT_FLOAT_EQ(pRead->GetFadeOutStart(), 8);
+  EXPECT_FLOAT_EQ(pRead->GetFadeOutEnd(), 16);
+  EXPECT_TRUE(pRead->IsSetUp());
+
+  // An element without attributes gives every missing default; a reset gives the same but a box
+  // distance of 2; a parent without the element changes nothing.
+  std::map<std::string, std::string> mapMissing = {
+      {"Color", "1 1 1 1"}, {"Brightness", "1"}, {"BoxDistance", "30"}, {"GravityVelocity", "0 0 0"},
+      {"GravitySpeedRandomAmount", "0"}, {"WindVelocity", "0 0 0"}, {"WindSpeedRandomAmount", "0"},
+      {"WindDirRandomAmount", "0"}, {"RotateVelocity", "0 0 0"}, {"RotateSpeedRandomAmount", "0"},
+      {"RotateBothDirs", "false"}, {"NumIterations", "1"}, {"FadeInStart", "0.2"}, {"FadeInEnd", "1"},
+      {"FadeOutStart", "10"}, {"FadeOutEnd", "20"}, {"BoxSize", "30"}, {"NumParticles", "100"},
+      {"ParticleSize", "1 1"}, {"SubDivUV", "1 1"}, {"AffectedByLight", "false"}, {"Texture", ""},
+      {"Active", "false"}};
+  auto ExpectSaved = [&](const std::map<std::string, std::string>& amapTexts) {
+    cXmlElement out("GlobalSettings", nullptr);
+    settings.Save(&out);
+    for (const auto& [sName, sText] : amapTexts)
+      EXPECT_STREQ(out.GetFirstElement("EnvParticles")->GetAttribute(sName), sText.c_str()) << sName;
+  };
+  cXmlElement bare("GlobalSettings", nullptr);
+  bare.CreateChildElement("EnvParticles");
+  settings.Load(&bare);
+  EXPECT_FALSE(Engine()->GetEnvParticlesActive());
+  ExpectSaved(mapMissing);
+  settings.Load(&first);
+  cXmlElement none("GlobalSettings", nullptr);
+  settings.Load(&none);
+  ExpectSaved(std::map<std::string, std::string>(vTexts.begin(), vTexts.end()));
+  settings.Reset();
+  mapMissing["BoxDistance"] = "2";
+  ExpectSaved(mapMissing);
+  EXPECT_FALSE(Engine()->GetEnvParticlesActive());
+}
+
+// An action of each value type changes the value of its index, tells the modules and the main
+// container each time it is done or undone, and is refused for an index its type does not list.
+// The particle count and the box size rebuild the particles; the bool of index 0 switches them.
+TEST_F(EdScnWorldSettingsTest, EachEnvironmentParticleActionTypeSetsItsIndexAndRefusesOthers) {
+  using S = cEdEnvParticlesSettings;
+  cEdEnvParticlesSettings settings(mpWorld);
+  cEdActionHandler* pHandler = mpEditor->GetActionHandler();
+  cEdObjectContainer* pMain = mpWorld->GetMainObjectContainer();
+  cEnvironmentParticles* pEngine = settings.GetEngineParticles();
+  struct tCase {
+    const char* msWhat;
+    std::function<iEdAction*()> mCreate;
+    std::function<bool()> mIsNew;  // the new value stands (and the old one once undone: !mIsNew)
+    int mlSetups;                  // rebuilds when done
+    int mlUndoSetups;              // and when undone: switching off builds nothing
+  };
+  const std::vector<tCase> vCases = {
+      {"float wind direction random", [&] { return settings.CreateSetPropertyAction(S::eFloat_WindDirRandom, 0.5f); },
+       [&] { float f = 0; return settings.GetFloat(S::eFloat_WindDirRandom, f) && f == 0.5f; }, 0, 0},
+      {"float box size", [&] { return settings.CreateSetPropertyAction(S::eFloat_BoxSize, 45.0f); },
+       [&] { return settings.GetBoxSize() == 45 && pEngine->GetBoxSize() == 45; }, 1, 1},
+      {"int particle count", [&] { return settings.CreateSetPropertyAction(0, 42); },
+       [&] { return settings.GetParticleNum() == 42 && pEngine->GetParticleNum() == 42; }, 1, 1},
+      {"bool active", [&] { return settings.CreateSetPropertyAction(S::eBool_Active, true); },
+       [&] { return settings.IsActive() && Engine()->GetEnvParticlesActive(); }, 1, 0},
+      {"bool rotate both directions", [&] { return settings.CreateSetPropertyAction(S::eBool_RotateBothDirs, true); },
+       [&] { bool b = false; return settings.GetBool(S::eBool_RotateBothDirs, b) && b; }, 0, 0},
+      {"vec2 fade out", [&] { return settings.CreateSetPropertyAction(S::eVec2_FadeOut, cVector2f(5, 6)); },
+       [&] { return pEngine->GetFadeOutStart() == 5 && pEngine->GetFadeOutEnd() == 6; }, 0, 0},
+      {"vec3 rotate", [&] { return settings.CreateSetPropertyAction(S::eVec3_Rotate, cVector3f(1, 2, 3)); },
+       [&] { return pEngine->GetRotateVelocity() == cVector3f(1, 2, 3); }, 0, 0},
+      {"string texture", [&] { return settings.CreateSetPropertyAction(0, tString("particles/none_here.dds")); },
+       [&] { return settings.GetTexture() == "particles/none_here.dds"; }, 0, 0},
+      {"colour", [&] { return settings.CreateSetPropertyAction(0, cColor(0.5f, 0.5f, 0.25f, 1)); },
+       [&] { return pEngine->GetColor() == cColor(0.5f, 0.5f, 0.25f, 1); }, 0, 0},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msWhat);
+    ASSERT_FALSE(c.mIsNew());
+    const uint32_t lCounter = pMain->GetModificationCounter();
+    const int lSetups = settings.GetSetupCount();
+    mpCounter->Clear();
+    mpEditor->AddAction(c.mCreate());
+    EXPECT_TRUE(c.mIsNew());
+    EXPECT_EQ(settings.GetSetupCount(), lSetups + c.mlSetups);
+    EXPECT_EQ(mpCounter->Count(eEdModuleMsg_WorldParamsChange), 1);
+    EXPECT_EQ(pMain->GetModificationCounter(), lCounter + 1);
+    pHandler->Undo();
+    EXPECT_FALSE(c.mIsNew());
+    EXPECT_EQ(settings.GetSetupCount(), lSetups + c.mlSetups + c.mlUndoSetups);
+    EXPECT_EQ(mpCounter->Count(eEdModuleMsg_WorldParamsChange), 2);
+    EXPECT_EQ(pMain->GetModificationCounter(), lCounter);
+    pHandler->Redo();
+    EXPECT_TRUE(c.mIsNew());
+    pHandler->Undo();
+  }
+
+  // Indices past each type's list, and the values already held, are refused with the action's label.
+  mLog.Clear();
+  mpCounter->Clear();
+  const std::vector<iEdAction*> vRefused = {
+      settings.CreateSetPropertyAction(8, 1.0f),
+      settings.CreateSetPropertyAction(1, 7),
+      settings.CreateSetPropertyAction(3, true),
+      settings.CreateSetPropertyAction(4, cVector2f(3, 3)),
+      settings.CreateSetPropertyAction(3, cVector3f(1, 1, 1)),
+      settings.CreateSetPropertyAction(1, tString("flake.dds")),
+      settings.CreateSetPropertyAction(1, cColor(0, 0, 0, 1)),
+      settings.CreateSetPropertyAction(0, 100),
+      settings.CreateSetPropertyAction(S::eBool_Active, false),
+      settings.CreateSetPropertyAction(0, tString()),
+      settings.CreateSetPropertyAction(0, cColor(1, 1, 1, 1)),
+  };
+  for (iEdAction* pAction : vRefused) mpEditor->AddAction(pAction);
+  EXPECT_EQ(mLog.Count("ERROR: Error adding action Set Property \n"), static_cast<int>(vRefused.size()));
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_WorldParamsChange), 0);
+
+  // A NaN differs from every value, itself included: both actions are taken.
+  mLog.Clear();
+  mpEditor->AddAction(settings.CreateSetPropertyAction(S::eFloat_Brightness, std::nanf("")));
+  EXPECT_TRUE(std::isnan(pEngine->GetBrightness()));
+  mpEditor->AddAction(settings.CreateSetPropertyAction(S::eFloat_Brightness, std::nanf("")));
+  EXPECT_EQ(mLog.CountContaining("Error adding action"), 0);
+  pHandler->Undo();
+  pHandler->Undo();
+  EXPECT_FLOAT_EQ(pEngine->GetBrightness(), 1);
+
+  // A float index the type does not list leaves the caller's value.
+  float fValue = 9;
+  EXPECT_FALSE(settings.GetFloat(8, fValue));
+  EXPECT_FLOAT_EQ(fValue, 9);
 }
 
 }  // namespace

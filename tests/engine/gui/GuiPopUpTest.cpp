@@ -277,5 +277,114 @@ TEST_F(GuiPopUpTest, OpenPopUpsWaitingForDestructionGoWithTheSet) {
   EXPECT_EQ(mDestroyed.mlCount, 1);
 }
 
+// A pop-up of its own over the base: a new window with or without a close button, the base's
+// class name, the close hook before the deferred end, and the callbacks run through the base.
+class cTestPopUp : public iGuiPopUp {
+ public:
+  cTestPopUp(cGuiSet* apSet, bool abCloseButton) : iGuiPopUp(apSet, abCloseButton, cVector2f(120, 60)) {}
+  tString GetScriptableClassName() const override { return iGuiPopUp::GetScriptableClassName(); }
+  bool Run(void* apObject, tGuiCallbackFunc apFunc, iWidget* apSender, bool abTrack) {
+    return RunCallback(apObject, apFunc, apSender, cGuiMessageData(7), abTrack);
+  }
+  int mlClosed = 0;
+
+ protected:
+  void OnClosedSendResult() override { ++mlClosed; }
+};
+
+struct cRequester {
+  // Gives the attention (and with it the focus) to one widget and the default navigation to another.
+  static bool Move(void* apObject, iWidget*, const cGuiMessageData&) {
+    auto* pRequester = static_cast<cRequester*>(apObject);
+    pRequester->mpSet->SetAttentionWidget(pRequester->mpAttention, true);
+    pRequester->mpSet->SetDefaultFocusNavWidget(pRequester->mpNavigation);
+    return false;
+  }
+  cGuiSet* mpSet = nullptr;
+  iWidget* mpAttention = nullptr;
+  iWidget* mpNavigation = nullptr;
+};
+
+TEST_F(GuiPopUpTest, ThePopUpBaseMakesItsWindowRunsCallbacksAndClosesThroughItsHook) {
+  for (bool bClose : {true, false}) {
+    SCOPED_TRACE(bClose);
+    auto* pPopUp = new cTestPopUp(mpSet.get(), bClose);
+    cWidgetWindow* pWindow = pPopUp->GetWindow();
+    EXPECT_EQ(pPopUp->GetScriptableClassName(), "iGuiPopUp");
+    EXPECT_EQ(pPopUp->GetSet(), mpSet.get());
+    EXPECT_EQ(pWindow->GetCloseButton() != nullptr, bClose);
+    EXPECT_EQ(pWindow->GetSize(), cVector2f(120, 60));
+    EXPECT_EQ(pWindow->GetText(), u"");
+    EXPECT_EQ(pWindow->GetParent(), mpSet->GetRootWidget());
+    EXPECT_EQ(mpSet->GetPopUpCount(), 1);
+    // The attention brings the focus to the window itself.
+    EXPECT_EQ(mpSet->GetAttentionWidget(), pWindow);
+    EXPECT_EQ(mpSet->GetFocusedWidget(), pWindow);
+
+    // Null parts call nothing; otherwise the function's own result comes back.
+    EXPECT_FALSE(pPopUp->Run(nullptr, cMessageCounter::Count, nullptr, true));
+    EXPECT_FALSE(pPopUp->Run(&mResults, nullptr, nullptr, true));
+    EXPECT_EQ(mResults.mlCount, 0);
+    mResults.mbResult = false;
+    EXPECT_FALSE(pPopUp->Run(&mResults, cMessageCounter::Count, mpBefore, false));
+    mResults.mbResult = true;
+    EXPECT_TRUE(pPopUp->Run(&mResults, cMessageCounter::Count, mpBefore, false));
+    EXPECT_EQ(mResults.mlCount, 2);
+    EXPECT_EQ(mResults.mpLastSender, mpBefore);
+    EXPECT_EQ(mResults.mLastData.mlVal, 7);
+    mResults.mlCount = 0;
+
+    // A destroy callback missing a part is not called (the counter's function would count a null object).
+    pPopUp->SetDestroyCallback(bClose ? &mDestroyed : nullptr, bClose ? nullptr : cMessageCounter::Count);
+    // Closing the window runs the hook once and ends the pop-up at the next update only.
+    pWindow->ProcessMessage(eGuiMessage_WindowClose, cGuiMessageData());
+    EXPECT_EQ(pPopUp->mlClosed, 1);
+    EXPECT_EQ(mpSet->GetPopUpCount(), 1);
+    EXPECT_TRUE(pWindow->IsVisible());
+    mpSet->Update(0.01f);
+    EXPECT_EQ(mpSet->GetPopUpCount(), 0);
+    EXPECT_FALSE(mpSet->IsValidWidget(pWindow));
+    EXPECT_EQ(mDestroyed.mlCount, 0);
+    EXPECT_EQ(mpSet->GetFocusedWidget(), mpBefore);
+  }
+
+  // A callback run with tracking hands over the attention, the focus the attention brought along
+  // and the navigation widget it set; the requests stand after the stacks are popped.
+  cTestWidget* pAttention = cTestWidget::Create(mpSet.get(), cVector3f(10, 10, 0), cVector2f(20, 20));
+  cTestWidget* pNavigation = cTestWidget::Create(mpSet.get(), cVector3f(40, 10, 0), cVector2f(20, 20));
+  cRequester requester{mpSet.get(), pAttention, pNavigation};
+  auto* pPopUp = new cTestPopUp(mpSet.get(), false);
+  EXPECT_FALSE(pPopUp->Run(&requester, cRequester::Move, nullptr, true));
+  pPopUp->SelfDestruct();
+  mpSet->Update(0.01f);
+  EXPECT_EQ(mpSet->GetAttentionWidget(), pAttention);
+  EXPECT_EQ(mpSet->GetFocusedWidget(), pAttention);
+  EXPECT_EQ(mpSet->GetDefaultFocusNavWidget(), pNavigation);
+
+  // Without tracking the same changes make no requests: the saved widgets come back.
+  mpSet->SetAttentionWidget(nullptr, false);
+  mpSet->SetFocusedWidget(mpBefore);
+  mpSet->SetDefaultFocusNavWidget(mpBefore);
+  pPopUp = new cTestPopUp(mpSet.get(), false);
+  pPopUp->Run(&requester, cRequester::Move, nullptr, false);
+  pPopUp->SelfDestruct();
+  mpSet->Update(0.01f);
+  EXPECT_EQ(mpSet->GetAttentionWidget(), nullptr);
+  EXPECT_EQ(mpSet->GetFocusedWidget(), mpBefore);
+  EXPECT_EQ(mpSet->GetDefaultFocusNavWidget(), mpBefore);
+
+  // A next focus widget named and left stands after the pop-up; named and then null, it is cancelled.
+  for (bool bCancel : {false, true}) {
+    SCOPED_TRACE(bCancel);
+    mpSet->SetFocusedWidget(mpBefore);
+    pPopUp = new cTestPopUp(mpSet.get(), false);
+    pPopUp->SetNextFocusWidget(pNavigation);
+    if (bCancel) pPopUp->SetNextFocusWidget(nullptr);
+    pPopUp->SelfDestruct();
+    mpSet->Update(0.01f);
+    EXPECT_EQ(mpSet->GetFocusedWidget(), bCancel ? static_cast<iWidget*>(mpBefore) : pNavigation);
+  }
+}
+
 }  // namespace
 }  // namespace vyke

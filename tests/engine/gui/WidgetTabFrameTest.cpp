@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetFrame.h"
 #include "engine/gui/WidgetTab.h"
 #include "engine/gui/WidgetTabFrame.h"
+#include "tests/engine/gui/ImageFrameSkin.h"
 #include "tests/engine/gui/WidgetScreenshotFixture.h"
 #include "tests/engine/gui/WidgetTestSupport.h"
 
@@ -403,6 +406,182 @@ TEST_F(WidgetTabFrameTest, ATabAddedAfterClearTabsIsFocusedAndShown) {
   mpSet->DestroyWidget(pFrame);
   for (iWidget* pWidget : mpSet->GetWidgetList()) EXPECT_NE(pWidget->GetType(), eWidgetType_Tab);
   EXPECT_FALSE(mpSet->IsValidWidget(pNew));
+}
+
+// The page's background, borders and corners stand outside the focused tab's content frame; the
+// label's lie inside the label rectangle and above the page (the label's z is the content frame's
+// plus 0.5), so the label's lower border covers the page's upper border where they meet. The
+// borders and corners are drawn from a 2 x 2 image so that they show.
+TEST_F(WidgetTabFrameTest, ThePageFramesTheContentFromOutsideAndTheLabelFramesItselfFromInsideAbove) {
+  test::cTempFolder folder;
+  cGuiSkin* pFramed = test::CreateImageFrameSkin(
+      mpGui.get(), Resources(), folder,
+      {"TabLabelBorderRight", "TabLabelBorderLeft", "TabLabelBorderUp", "TabLabelBorderDown", "TabLabelCornerLU",
+       "TabLabelCornerRU", "TabLabelCornerRD", "TabLabelCornerLD", "TabBorderRight", "TabBorderLeft", "TabBorderUp",
+       "TabBorderDown", "TabCornerLU", "TabCornerRU", "TabCornerRD", "TabCornerLD"});
+  ASSERT_NE(pFramed, nullptr);
+  mpSet->SetSkin(pFramed);
+  cWidgetTabFrame* pFrame = MakeFrame(300);
+  cWidgetTab* pTab = pFrame->AddTab(u"First");
+  const cVector2f vLU = ActiveSize(eGuiSkinGfx_TabCornerLU), vRU = ActiveSize(eGuiSkinGfx_TabCornerRU);
+  const cVector2f vRD = ActiveSize(eGuiSkinGfx_TabCornerRD);
+  const cVector2f vDown = ActiveSize(eGuiSkinGfx_TabLabelBorderDown);
+  ASSERT_GE(ActiveSize(eGuiSkinGfx_TabBorderUp).y, 2) << "the skin must give the borders a size to show them";
+  const cRect2f& label = pTab->GetLabelRect();
+  const float fCx = 10 + vLU.x, fCy = 20 + label.h - vDown.y + vLU.y;
+  const float fCw = 300 - vRU.x - vLU.x, fCh = 150 - vRD.y - vLU.y - label.h;
+  const int lX0 = static_cast<int>(std::lround(fCx)), lY0 = static_cast<int>(std::lround(fCy));
+  const int lX1 = static_cast<int>(std::lround(fCx + fCw)), lY1 = static_cast<int>(std::lround(fCy + fCh));
+  Shot();
+  const int lMidX = lX1 - 20, lMidY = (lY0 + lY1) / 2;
+  const int lUp = static_cast<int>(ActiveSize(eGuiSkinGfx_TabBorderUp).y);
+  const int lDownH = static_cast<int>(ActiveSize(eGuiSkinGfx_TabBorderDown).y);
+  const int lLeft = static_cast<int>(ActiveSize(eGuiSkinGfx_TabBorderLeft).x);
+  const int lRight = static_cast<int>(ActiveSize(eGuiSkinGfx_TabBorderRight).x);
+  EXPECT_EQ(ColumnRun(lMidX, 0, kH, SkinColor(eGuiSkinGfx_TabBorderUp)), std::make_pair(lY0 - lUp, lY0));
+  EXPECT_EQ(ColumnRun(lMidX, 0, kH, SkinColor(eGuiSkinGfx_TabBorderDown)), std::make_pair(lY1, lY1 + lDownH));
+  EXPECT_EQ(RowRun(lMidY, 0, kW, SkinColor(eGuiSkinGfx_TabBorderLeft)), std::make_pair(lX0 - lLeft, lX0));
+  EXPECT_EQ(RowRun(lMidY, 0, kW, SkinColor(eGuiSkinGfx_TabBorderRight)), std::make_pair(lX1, lX1 + lRight));
+  EXPECT_TRUE(PixelIs(lX1, lY0 - 1, SkinColor(eGuiSkinGfx_TabCornerRU)));
+  EXPECT_TRUE(PixelIs(lX1, lY1, SkinColor(eGuiSkinGfx_TabCornerRD)));
+  EXPECT_TRUE(PixelIs(lX0 - 1, lY1, SkinColor(eGuiSkinGfx_TabCornerLD)));
+  EXPECT_TRUE(PixelIs(lX0, lY0, SkinColor(eGuiSkinGfx_TabBackground)));
+
+  // The label: borders and corners inside its rectangle, the focused background between them.
+  const int lLx = static_cast<int>(std::lround(10 + label.x)), lLy = 20;
+  const int lLx1 = static_cast<int>(std::lround(10 + label.x + label.w));
+  const int lLy1 = static_cast<int>(std::lround(20 + label.h));
+  const int lLabelMidX = (lLx + lLx1) / 2, lLabelMidY = (lLy + lLy1) / 2;
+  const int lLUp = static_cast<int>(ActiveSize(eGuiSkinGfx_TabLabelBorderUp).y);
+  const int lLDown = static_cast<int>(vDown.y);
+  const int lLLeft = static_cast<int>(ActiveSize(eGuiSkinGfx_TabLabelBorderLeft).x);
+  const int lLRight = static_cast<int>(ActiveSize(eGuiSkinGfx_TabLabelBorderRight).x);
+  EXPECT_EQ(ColumnRun(lLabelMidX, 0, kH, SkinColor(eGuiSkinGfx_TabLabelBorderUp)), std::make_pair(lLy, lLy + lLUp));
+  // Above the page's upper border, which runs through the same rows under it.
+  EXPECT_EQ(ColumnRun(lLabelMidX, 0, kH, SkinColor(eGuiSkinGfx_TabLabelBorderDown)),
+            std::make_pair(lLy1 - lLDown, lLy1));
+  EXPECT_EQ(ColumnRun(lLabelMidX, 0, kH, SkinColor(eGuiSkinGfx_TabBorderUp)), std::make_pair(-1, -1));
+  EXPECT_EQ(RowRun(lLabelMidY, 0, lLabelMidX, SkinColor(eGuiSkinGfx_TabLabelBorderLeft)),
+            std::make_pair(lLx, lLx + lLLeft));
+  EXPECT_EQ(RowRun(lLabelMidY, lLabelMidX, kW, SkinColor(eGuiSkinGfx_TabLabelBorderRight)),
+            std::make_pair(lLx1 - lLRight, lLx1));
+  EXPECT_TRUE(PixelIs(lLx, lLy, SkinColor(eGuiSkinGfx_TabLabelCornerLU)));
+  EXPECT_TRUE(PixelIs(lLx1 - 1, lLy, SkinColor(eGuiSkinGfx_TabLabelCornerRU)));
+  EXPECT_TRUE(PixelIs(lLx1 - 1, lLy1 - 1, SkinColor(eGuiSkinGfx_TabLabelCornerRD)));
+  EXPECT_TRUE(PixelIs(lLx, lLy1 - 1, SkinColor(eGuiSkinGfx_TabLabelCornerLD)));
+  EXPECT_TRUE(PixelIs(lLx + lLLeft, lLy + lLUp, SkinColor(eGuiSkinGfx_TabLabelBackgroundActive)));
+
+  // An unfocused tab draws no page: only the focused page's borders stand on screen.
+  pFrame->AddTab(u"Second");
+  Shot();
+  EXPECT_EQ(ColumnRun(lMidX, 0, kH, SkinColor(eGuiSkinGfx_TabBorderUp)), std::make_pair(lY0 - lUp, lY0));
+  EXPECT_EQ(ColumnRun(lMidX, 0, kH, SkinColor(eGuiSkinGfx_TabBorderDown)), std::make_pair(lY1, lY1 + lDownH));
+  mpSet->DestroyWidget(pFrame, true);
+  mpSet->SetSkin(mpSkin);
+}
+
+// A point is inside a tab when it lies on its page or on its visible label, and never outside the
+// frame that clips it; asked only about clipping, a tab that does not clip takes every point its
+// frame lets through.
+TEST_F(WidgetTabFrameTest, APointIsInsideATabOnItsPageOrLabelAndOnlyWithinItsFrame) {
+  cWidgetTabFrame* pFrame = MakeFrame(300);
+  cWidgetTab* pTab = pFrame->AddTab(u"First");
+  ASSERT_FALSE(pTab->GetClipActive());
+  const cRect2f& label = pTab->GetLabelRect();
+  const cVector3f& vContent = pTab->GetContentFrame()->GetGlobalPosition();
+  const struct {
+    const char* msWhere;
+    cVector2f mvPoint;
+    bool mbInside, mbInsideOnlyClipped;
+  } vCases[] = {
+      {"label", cVector2f(10 + label.x + label.w * 0.5f, 20 + label.h * 0.5f), true, true},
+      {"page", cVector2f(vContent.x + 30, vContent.y + 30), true, true},
+      {"row beside the label", cVector2f(10 + 280, 20 + label.h * 0.5f), false, true},
+      {"outside the frame", cVector2f(400, 400), false, false},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msWhere);
+    EXPECT_EQ(pTab->PointIsInside(c.mvPoint, false), c.mbInside);
+    EXPECT_EQ(pTab->PointIsInside(c.mvPoint, true), c.mbInsideOnlyClipped);
+  }
+  // A clipping tab asks its page and label as well.
+  pTab->SetClipActive(true);
+  EXPECT_FALSE(pTab->PointIsInside(vCases[2].mvPoint, true));
+  EXPECT_TRUE(pTab->PointIsInside(vCases[1].mvPoint, true));
+}
+
+// The caption stands inside the label's borders: moved from the label's corner by the right
+// border's width and the upper border's height. The same text drawn by the set at a known place
+// in the same frame gives the reference its covered pixels are compared with.
+TEST_F(WidgetTabFrameTest, TheCaptionStandsInsideTheLabelsBorders) {
+  cWidgetTabFrame* pFrame = MakeFrame(300);
+  cWidgetTab* pTab = pFrame->AddTab(u"HW");
+  const cRect2f& label = pTab->GetLabelRect();
+  const cColor font = pFrame->GetDefaultFontColor();
+  const cColor back = SkinColor(eGuiSkinGfx_TabLabelBackgroundActive);
+  const cVector3f vRef(200, 195, 5);
+  mpSet->Update(1.0f / 60);
+  mpSet->DrawAll(1.0f / 60);
+  mpSet->DrawFont(u"HW", pFrame->GetDefaultFontType(), vRef, pFrame->GetDefaultFontSize(), font);
+  Device()->SetCurrentFrameBuffer(nullptr);
+  Device()->SetClearColor(cColor(0, 0, 0, 1));
+  Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+  mpSet->Render(nullptr);
+  mvPixels.assign(static_cast<size_t>(kW * kH * 4), 0);
+  Device()->ReadPixelsColor(mvPixels.data(), cVector2l(0, 0), cVector2l(kW, kH));
+  mpSet->ClearDrawQueue();
+
+  // The box of the pixels at least 70 % covered by the font over the given background.
+  auto Box = [&](int alX0, int alY0, int alX1, int alY1, const cColor& aBack) {
+    std::array<int, 4> vBox{kW, kH, -1, -1};
+    for (int y = alY0; y < alY1; ++y)
+      for (int x = alX0; x < alX1; ++x) {
+        if ((Pixel(x, y).r - aBack.r) / (font.r - aBack.r) < 0.7f) continue;
+        vBox = {std::min(vBox[0], x), std::min(vBox[1], y), std::max(vBox[2], x), std::max(vBox[3], y)};
+      }
+    return vBox;
+  };
+  const std::array<int, 4> vRefBox = Box(190, 185, 260, kH, cColor(0, 0, 0, 1));
+  ASSERT_GE(vRefBox[2], vRefBox[0]) << "the reference text left no pixels";
+  const int lLx = static_cast<int>(std::lround(10 + label.x)), lLy = 20;
+  const std::array<int, 4> vBox = Box(lLx, lLy, static_cast<int>(10 + label.x + label.w), 20 + static_cast<int>(label.h), back);
+  const int lDx = lLx + static_cast<int>(ActiveSize(eGuiSkinGfx_TabLabelBorderRight).x) - static_cast<int>(vRef.x);
+  const int lDy = lLy + static_cast<int>(ActiveSize(eGuiSkinGfx_TabLabelBorderUp).y) - static_cast<int>(vRef.y);
+  EXPECT_EQ(vBox, (std::array<int, 4>{vRefBox[0] + lDx, vRefBox[1] + lDy, vRefBox[2] + lDx, vRefBox[3] + lDy}));
+}
+
+// A frame deleted alone takes its arrows; its tabs go with it only when they are all its children
+// are. A widget of its own beside the tabs keeps them (and itself) in the set.
+TEST_F(WidgetTabFrameTest, AFrameDeletedAloneTakesItsArrowsAndItsTabsOnlyWhenTheyAreItsOnlyChildren) {
+  cWidgetTabFrame* pFrame = MakeFrame(150);
+  cWidgetTab* pTab = pFrame->AddTab(u"One");
+  cWidgetButton* pLeft = pFrame->GetLeftArrow();
+  cWidgetButton* pRight = pFrame->GetRightArrow();
+  cWidgetButton* pOwn = mpSet->CreateWidgetButton(cVector3f(0, 0, 0), cVector2f(10, 10), u"", pFrame);
+  ASSERT_EQ(pOwn->GetParent(), pFrame);
+  mpSet->DestroyWidget(pFrame);
+  EXPECT_FALSE(mpSet->IsValidWidget(pFrame));
+  EXPECT_FALSE(mpSet->IsValidWidget(pLeft));
+  EXPECT_FALSE(mpSet->IsValidWidget(pRight));
+  EXPECT_TRUE(mpSet->IsValidWidget(pTab));
+  EXPECT_TRUE(mpSet->IsValidWidget(pTab->GetContentFrame()));
+  EXPECT_TRUE(mpSet->IsValidWidget(pOwn));
+  // The tab left behind no longer knows a frame: it draws and takes clicks without one.
+  EXPECT_EQ(pTab->GetParentTabFrame(), nullptr);
+  EXPECT_FALSE(pTab->IsFocusedTab());
+  Shot();
+  ClickAt(15, 25);
+
+  cWidgetTabFrame* pOnlyTabs = MakeFrame(150);
+  cWidgetTab* pOnly = pOnlyTabs->AddTab(u"Only");
+  cWidgetFrame* pPage = pOnly->GetContentFrame();
+  cWidgetButton* pOnPage = mpSet->CreateWidgetButton(cVector3f(0, 0, 0), cVector2f(10, 10), u"", pOnly);
+  ASSERT_EQ(pOnPage->GetParent(), pPage);
+  cWidgetButton* pArrow = pOnlyTabs->GetLeftArrow();
+  mpSet->DestroyWidget(pOnlyTabs);
+  for (iWidget* pWidget : {static_cast<iWidget*>(pOnly), static_cast<iWidget*>(pPage),
+                           static_cast<iWidget*>(pOnPage), static_cast<iWidget*>(pArrow)})
+    EXPECT_FALSE(mpSet->IsValidWidget(pWidget));
 }
 
 }  // namespace

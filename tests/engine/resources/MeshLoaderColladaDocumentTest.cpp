@@ -3661,4 +3661,32 @@ TEST_F(ColladaDocumentTest, LightsMatchWholeIdsNamesFallBackToIdsAndMaterialsCom
   EXPECT_EQ(std::next(pLook->mlstTransforms.begin())->mvValues.size(), 9u);
 }
 
+// A bare "#" url names the light written without an id, so that node keeps its scale out; a node
+// that instances nothing stays scaled beside the same light, and without such a light the bare
+// url names none.
+TEST_F(ColladaDocumentTest, ABareHashUrlInstancesTheLightOfNoIdAndANodeWithoutInstanceNone) {
+  const std::string sNodes =
+      "<node id=\"bare\"><instance_light url=\"#\"/><scale>2 2 2</scale></node>"
+      "<node id=\"bareGeo\"><instance_geometry url=\"#\"/><scale>2 2 2</scale></node>"
+      "<node id=\"plain\"><scale>2 2 2</scale></node>";
+  const std::string sNameless = "<library_lights><light><technique_common><point/></technique_common></light>"
+                                "</library_lights>";
+  const std::string sNamed = "<library_lights><light id=\"l\"><technique_common><point/></technique_common>"
+                             "</light></library_lights>";
+  const struct {
+    const char* msLights;
+    float mfBare, mfBareGeo, mfPlain;
+  } vCases[] = {{"nameless", 1, 1, 2}, {"named", 2, 2, 2}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msLights);
+    const std::string& sLights = std::string(c.msLights) == "nameless" ? sNameless : sNamed;
+    ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLights + DaeScene(sNodes))));
+    ASSERT_EQ(mSet->mvLights.size(), 1u);
+    for (const char* sId : {"bare", "bareGeo", "plain"}) ExpectVec(Node(sId)->mvScale, 2, 2, 2);
+    EXPECT_FLOAT_EQ(Node("bare")->m_mtxTransform.m[0][0], c.mfBare);
+    EXPECT_FLOAT_EQ(Node("bareGeo")->m_mtxTransform.m[2][2], c.mfBareGeo);
+    EXPECT_FLOAT_EQ(Node("plain")->m_mtxTransform.m[1][1], c.mfPlain);
+  }
+}
+
 }  // namespace vyke
