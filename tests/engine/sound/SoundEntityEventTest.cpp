@@ -42,6 +42,16 @@ const char* kProject = R"(<EventProject>
       <Parameter Name="p681797" Min="0" Max="1"/>
       <Layer Wave="w/half" Loop="true" Param="p681797" Min="0.5" Max="1"/>
     </Event>
+    <Event Name="Near" HeadRelative="true">
+      <Layer Wave="w/half" Loop="true"/>
+    </Event>
+    <!-- A second instance is refused. -->
+    <Event Name="Limited" MaxPlaybacks="1" MaxPlaybacksBehaviour="4">
+      <Layer Wave="w/half" Loop="true"/>
+    </Event>
+    <Event Name="LimitedShot" OneShot="true" MaxPlaybacks="1" MaxPlaybacksBehaviour="4">
+      <Layer Wave="w/half" Loop="true"/>
+    </Event>
   </Group>
 </EventProject>)";
 
@@ -238,6 +248,55 @@ TEST_F(SoundEntityEventTest, SavedEventSettingsComeBackAndTheLoadedEntityPlaysTh
   // The played event's parameters replace those of the event the entity was made for.
   EXPECT_EQ(pLoaded->GetParamNum(), 2);
   mpWorld->DestroySoundEntity(pLoaded);
+}
+
+
+TEST_F(SoundEntityEventTest, AHeadRelativeEventPlaysAtTheListenerAndOthersFollowTheEntity) {
+  const struct {
+    const char* msPath;
+    cVector3f mvHeard;
+  } vCases[] = {{"music/g/near", {0, 0, 0}}, {"music/g/engine", {5, 0, 1}}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msPath);
+    cSoundEntity* pEntity = mpWorld->CreateSoundEntity("e", c.msPath, false);
+    ASSERT_NE(pEntity, nullptr);
+    pEntity->SetPosition(cVector3f(5, 0, 1));
+    ASSERT_NE(PlayingEvent(pEntity), nullptr);
+    Frames(2);
+    EXPECT_EQ(pEntity->GetSoundEntry(true)->GetPosition(), c.mvHeard);
+    mpWorld->DestroySoundEntity(pEntity);
+    Frames(2);
+  }
+}
+
+TEST_F(SoundEntityEventTest, AnEventRefusedByItsPlaybackLimitWaitsToRestartWhenItLoopsAndStopsWhenOneShot) {
+  const struct {
+    const char* msPath;
+    bool mbStopped;
+  } vCases[] = {{"music/g/limited", false}, {"music/g/limitedshot", true}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msPath);
+    cSoundEntry* pHolder = mBed.Handler()->PlaySoundEvent(c.msPath, 1, cVector3f(0, 0, 0), cVector3f(0, 0, 0), false);
+    ASSERT_NE(pHolder, nullptr);
+    cSoundEntity* pEntity = mpWorld->CreateSoundEntity("e", c.msPath, false);
+    ASSERT_NE(pEntity, nullptr);
+    Frames(2);
+    EXPECT_EQ(pEntity->GetSoundEntry(false), nullptr);
+    EXPECT_EQ(pEntity->IsStopped(), c.mbStopped);
+    EXPECT_EQ(pEntity->GetRestart(), !c.mbStopped);
+    EXPECT_EQ(mpWorld->GetSleepingSoundEntities().size(), c.mbStopped ? 0u : 1u);
+    if (!c.mbStopped) {
+      // Once the limit lets it, the restart plays it.
+      pHolder->Stop(false);
+      Frames(62);
+      EXPECT_TRUE(mpWorld->GetSleepingSoundEntities().empty());
+      EXPECT_NE(pEntity->GetSoundEntry(true), nullptr);
+    } else {
+      pHolder->Stop(false);
+    }
+    mpWorld->DestroySoundEntity(pEntity);
+    Frames(2);
+  }
 }
 
 }  // namespace
