@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -573,6 +574,80 @@ TEST_F(SoundEntityTest, TheBoundingVolumeSpansTwiceTheCustomRangeWhileCustomProp
   pEntity->SetUseCustomProperties(false);
   pEntity->SetCustomMaxDistance(3);
   EXPECT_EQ(size(), cVector3f(24, 24, 24));
+}
+
+
+TEST_F(SoundEntityTest, WhileTheHandlerIsSilentFadesAndUpdatesStartNothing) {
+  cSoundEntity* pStopped = FileEntity("hum.wav", true, 5, 20);
+  pStopped->Stop(false);
+  cSoundEntity* pIdle = FileEntity("hum.wav", true, 5, 20);
+  mBed.Handler()->SetSilent(true);
+  pStopped->FadeIn(1, 0.5f);
+  EXPECT_TRUE(pStopped->IsStopped());
+  // Marked as fading, but not stopped as it would be without an entry otherwise.
+  pIdle->FadeOut(1);
+  EXPECT_TRUE(pIdle->IsFadingOut());
+  EXPECT_FALSE(pIdle->IsStopped());
+  pIdle->SetSetPositionLastUpdate(true);
+  Frames(3);
+  EXPECT_EQ(pIdle->GetSoundEntry(false), nullptr);
+  EXPECT_FALSE(pIdle->GetSetPositionLastUpdate());
+  mBed.Handler()->SetSilent(false);
+}
+
+// A saved game may carry a sleep time; nothing else sets it.
+TEST_F(SoundEntityTest, AnEntityLoadedAsleepStartsOnlyOnceItsSleepTimeHasRunOut) {
+  cSoundEntity* pSaved = FileEntity("hum.wav", true, 5, 20);
+  cScriptClassInfo* pInfo = RegisterScriptClassInfo("cSoundEntity");
+  cSavedClassData data("e", "cSoundEntity", 0, "");
+  pInfo->Save(pSaved, &data);
+  mpWorld->DestroySoundEntity(pSaved);
+  auto* pVar = const_cast<cSavedClassVar*>(data.FindVar("mfSleepCount"));
+  ASSERT_NE(pVar, nullptr);
+  const float fSleep = 0.5f;
+  pVar->mvData.resize(sizeof(float));
+  std::memcpy(pVar->mvData.data(), &fSleep, sizeof(float));
+
+  cSoundEntity* pEntity = mpWorld->CreateSoundEntity("asleep", "other.wav", false);
+  pInfo->Load(pEntity, &data);
+  // Thirty steps of 1/60 s use the half second up (31 with rounding).
+  Frames(29);
+  EXPECT_EQ(pEntity->GetSoundEntry(false), nullptr);
+  Frames(3);
+  EXPECT_NE(pEntity->GetSoundEntry(true), nullptr);
+}
+
+TEST_F(SoundEntityTest, AFadeInWithoutSpeedSetsTheTargetAtOnceAndPlayStartsAtFullVolume) {
+  cSoundEntity* pEntity = FileEntity("hum.wav", true, 5, 20);
+  pEntity->FadeIn(0, 0.5f);
+  Frames(1);
+  cSoundEntry* pEntry = pEntity->GetSoundEntry(true);
+  ASSERT_NE(pEntry, nullptr);
+  EXPECT_FLOAT_EQ(pEntry->GetVolumeMul(), 0.5f);
+  pEntity->Stop(false);
+  Frames(2);
+  pEntity->Play();
+  Frames(1);
+  pEntry = pEntity->GetSoundEntry(true);
+  ASSERT_NE(pEntry, nullptr);
+  EXPECT_FLOAT_EQ(pEntry->GetVolumeMul(), 1);
+}
+
+TEST_F(SoundEntityTest, TheSpectrumIsCopiedOnlyWhileAnEntryPlays) {
+  cSoundEntity* pEntity = FileEntity("hum.wav", true, 5, 20);
+  tFloatVec vSpectrum = {7, 7};
+  pEntity->GetAverageSpectrum(vSpectrum, 16);
+  EXPECT_EQ(vSpectrum, (tFloatVec{7, 7}));
+  Frames(3);
+  pEntity->GetAverageSpectrum(vSpectrum, 16);
+  EXPECT_EQ(vSpectrum.size(), 16u);
+  pEntity->GetAverageSpectrum(vSpectrum);
+  EXPECT_EQ(vSpectrum.size(), 64u);
+  pEntity->Stop(false);
+  Frames(3);
+  vSpectrum = {7, 7};
+  pEntity->GetAverageSpectrum(vSpectrum, 16);
+  EXPECT_EQ(vSpectrum, (tFloatVec{7, 7}));
 }
 
 }  // namespace
