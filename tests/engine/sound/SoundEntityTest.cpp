@@ -650,5 +650,41 @@ TEST_F(SoundEntityTest, TheSpectrumIsCopiedOnlyWhileAnEntryPlays) {
   EXPECT_EQ(vSpectrum, (tFloatVec{7, 7}));
 }
 
+
+TEST_F(SoundEntityTest, ALoopDroppedByPriorityWhileFadingOutStopsInsteadOfRestarting) {
+  cSoundEntity* pEntity = FileEntity("hum.wav", true, 5, 20);
+  pEntity->SetSoundFilePriority(250);
+  Frames(2);
+  ASSERT_NE(pEntity->GetSoundEntry(true), nullptr);
+  pEntity->FadeOut(0.01f);
+  test::cLogCapture log;
+  for (int i = 0; i < 3; ++i) mBed.Handler()->PlayGui("hum.wav", true, 1.0f);
+  Frames(3);
+  EXPECT_TRUE(pEntity->IsStopped());
+  EXPECT_FALSE(pEntity->GetRestart());
+  EXPECT_TRUE(mpWorld->GetSleepingSoundEntities().empty());
+  EXPECT_EQ(log.CountContaining("was canceled"), 0);
+}
+
+TEST_F(SoundEntityTest, DestroyingAPlayingEntitySilencesItsEntryAtOnceAndReleasesItsData) {
+  cSoundEntity* pEntity = mpWorld->CreateSoundEntity("e", "streamed.snt", false);
+  ASSERT_NE(pEntity, nullptr);
+  const size_t lHeard = mBed.Frames();
+  for (int i = 0; i < 2000 && Peak(lHeard) == 0; ++i) {
+    cSystem::Sleep(2);
+    Frame();
+  }
+  ASSERT_GT(Peak(lHeard), 0);
+  cSoundEntry* pEntry = pEntity->GetSoundEntry(true);
+  ASSERT_NE(pEntry, nullptr);
+  const int lId = pEntry->GetId();
+  mpWorld->DestroySoundEntity(pEntity);
+  // Stopped, not faded: the next mix is silent.
+  const size_t lFrom = mBed.Frames();
+  Frame();
+  EXPECT_EQ(Peak(lFrom), 0);
+  EXPECT_FALSE(mBed.Handler()->IsValid(pEntry, lId));
+}
+
 }  // namespace
 }  // namespace vyke
