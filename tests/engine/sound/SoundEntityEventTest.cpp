@@ -11,6 +11,8 @@
 #include "engine/sound/SoundEntry.h"
 #include "engine/sound/SoundEvent.h"
 #include "engine/sound/SoundEventData.h"
+#include "engine/sound/SoundEventProject.h"
+#include "engine/system/BoundingVolume.h"
 #include "engine/system/SavedClassData.h"
 #include "engine/system/ScriptClassInfo.h"
 #include "engine/system/String.h"
@@ -43,6 +45,9 @@ const char* kProject = R"(<EventProject>
       <Layer Wave="w/half" Loop="true" Param="p681797" Min="0.5" Max="1"/>
     </Event>
     <Event Name="Near" HeadRelative="true">
+      <Layer Wave="w/half" Loop="true"/>
+    </Event>
+    <Event Name="Far" Mode="3D" MinDistance="2" MaxDistance="40">
       <Layer Wave="w/half" Loop="true"/>
     </Event>
     <!-- A second instance is refused. -->
@@ -297,6 +302,38 @@ TEST_F(SoundEntityEventTest, AnEventRefusedByItsPlaybackLimitWaitsToRestartWhenI
     mpWorld->DestroySoundEntity(pEntity);
     Frames(2);
   }
+}
+
+
+TEST_F(SoundEntityEventTest, AReloadedEventGivesTheEntityItsNewDistances) {
+  cSoundEntity* pEntity = mpWorld->CreateSoundEntity("far", "music/g/far", false);
+  ASSERT_NE(pEntity, nullptr);
+  iSoundEvent* pEvent = PlayingEvent(pEntity);
+  ASSERT_NE(pEvent, nullptr);
+  EXPECT_FLOAT_EQ(pEntity->GetMaxDistance(), 40);
+  EXPECT_EQ(pEntity->GetBoundingVolume()->GetSize(), cVector3f(80, 80, 80));
+
+  // The project file changes and is read again; the entity notices at its next update.
+  std::string sProject = kProject;
+  sProject.replace(sProject.find("MinDistance=\"2\" MaxDistance=\"40\""), 32, "MinDistance=\"5\" MaxDistance=\"60\"");
+  mBed.mFolder.Write("sounds/music.fev", sProject);
+  iSoundEventData* pData = pEvent->GetData();
+  ASSERT_TRUE(pData->GetProject()->Reload());
+  const int lBefore = pData->GetReloadCount();
+  ASSERT_TRUE(pData->Reload());
+  ASSERT_EQ(pData->GetReloadCount(), lBefore + 1);
+  EXPECT_FLOAT_EQ(pEntity->GetMaxDistance(), 40) << "not before its update";
+  Frames(1);
+  EXPECT_FLOAT_EQ(pEntity->GetMaxDistance(), 60);
+  EXPECT_FLOAT_EQ(pEntity->GetMinDistance(), 5);
+  EXPECT_EQ(pEntity->GetBoundingVolume()->GetSize(), cVector3f(120, 120, 120));
+  cScriptClassInfo* pInfo = RegisterScriptClassInfo("cSoundEntity");
+  cSavedClassData data("far", "cSoundEntity", 0, "");
+  pInfo->Save(pEntity, &data);
+  int32_t lSaved = -1;
+  ASSERT_TRUE(data.GetVar("mpSoundEventData.mlReloadCount", eSavedVarType_Int32, &lSaved));
+  EXPECT_EQ(lSaved, lBefore + 1);
+  mpWorld->DestroySoundEntity(pEntity);
 }
 
 }  // namespace
