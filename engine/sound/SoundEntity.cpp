@@ -388,6 +388,9 @@ bool cSoundEntity::StartFromEntityData(bool abLoop) {
   if (mbForcePlayAsGUISound) {
     pEntry = mpSoundHandler->Play3D(sFile, abLoop, mfVolume, cVector3f(0, 0, 1), 100000, 100000, eSoundEntryType_Gui,
                                     true, lPriority, bStream, mbNonBlockingLoad, &lCode);
+    // The handler leaves the head-relative flag to its callers; a GUI sound stays at the
+    // listener instead of following the entity.
+    if (pEntry) pEntry->SetPostionIsHeadRelative(true);
   } else {
     pEntry = mpSoundHandler->Play(sFile, abLoop, mfVolume, GetWorldPosition(), fMin, fMax, eSoundEntryType_World,
                                   false, b3D, lPriority, bStream, mbNonBlockingLoad, &lCode);

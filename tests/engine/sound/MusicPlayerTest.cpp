@@ -314,5 +314,52 @@ TEST_F(MusicPlayerTest, AStopWhileTheFileIsStillOpeningDropsItsStart) {
   EXPECT_TRUE(M()->GetFadingTracks().empty());
 }
 
+
+TEST_F(MusicPlayerTest, MusicChannelsAreLeastImportantDryAndPausedAndScaledWithTheFadingOnes) {
+  ASSERT_TRUE(Play("theme.ogg", 1, 100));
+  EXPECT_EQ(Channel()->GetPriority(), 255);
+  EXPECT_FALSE(Channel()->GetReverbActive());
+  Frames(2);
+  ASSERT_TRUE(Play("other.ogg", 1, 0.5f));
+  ASSERT_EQ(M()->GetFadingTracks().size(), 1u);
+  iSoundChannel* pFading = M()->GetFadingTracks().front()->mpChannel;
+  ASSERT_NE(pFading, nullptr);
+  M()->PauseMusic();
+  EXPECT_TRUE(pFading->GetPaused());
+  EXPECT_TRUE(Channel()->GetPaused());
+  Frames(30);
+  EXPECT_FLOAT_EQ(M()->GetFadingTracks().front()->mfVolume, 1);
+  M()->ResumeMusic();
+  EXPECT_FALSE(pFading->GetPaused());
+  EXPECT_FALSE(Channel()->GetPaused());
+
+  // The speed of the multiplier's fade counts as a magnitude.
+  M()->FadeMusicVolumeMul(0.5f, -1);
+  Frames(30);
+  EXPECT_NEAR(M()->GetMusicVolumeMul(), 0.5f, 1e-3f);
+  // The fading track: 1 - 30 / 60 × 0.5, scaled by the multiplier.
+  EXPECT_NEAR(M()->GetFadingTracks().front()->mfVolume, 0.75f, 1e-3f);
+  EXPECT_NEAR(pFading->GetVolume(), 0.75f * 0.5f, 1e-3f);
+}
+
+TEST_F(MusicPlayerTest, AStopBeforeTheChannelExistsStillMakesTheResumeEntryOfItsExactName) {
+  EXPECT_LT(M()->GetResumeTime("theme.ogg"), 0);
+  fmod::System::setHoldBackgroundOpens(true);
+  ASSERT_TRUE(M()->PlayMusic("theme.ogg", 1, 0.5f, 1, 0, true, true));
+  ASSERT_EQ(Channel(), nullptr);
+  fmod::System::setHoldBackgroundOpens(false);
+  M()->StopMusic(0.5f);
+  EXPECT_DOUBLE_EQ(M()->GetResumeTime("theme.ogg"), 0);
+  EXPECT_LT(M()->GetResumeTime("Theme.ogg"), 0);
+  Frames(2);
+
+  // A second stop of the same name updates the one entry.
+  ASSERT_TRUE(Play("theme.ogg", 1, 100, 1, 0, true, true));
+  Frames(2);
+  Channel()->SetElapsedTime(2);
+  M()->StopMusic(0.25f);
+  EXPECT_NEAR(M()->GetResumeTime("theme.ogg"), 2 + 1 / 0.25, 0.002);
+}
+
 }  // namespace
 }  // namespace vyke

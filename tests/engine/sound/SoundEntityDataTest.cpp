@@ -5,6 +5,7 @@
 #include "engine/resources/LowLevelResources.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/SoundManager.h"
+#include "engine/system/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SoundTestBed.h"
 #include "tests/support/TempFolder.h"
@@ -131,6 +132,65 @@ TEST_F(SoundEntityDataTest, PreloadingLoadsEverySoundUnlessTheDataStreams) {
     const size_t lBefore = pManager->GetResourceNum();
     data.PreloadSounds(false);
     EXPECT_EQ(pManager->GetResourceNum() - lBefore, c.mlLoaded);
+  }
+}
+
+
+TEST_F(SoundEntityDataTest, EveryPropertyIsReadFromTheFirstElementsOnly) {
+  const auto pFresh = std::make_unique<cSoundEntityData>("fresh.snt", &mResources, nullptr);
+  EXPECT_FLOAT_EQ(pFresh->GetVolume(), 1);
+  EXPECT_FLOAT_EQ(pFresh->GetMaxDistance(), 0);
+  EXPECT_FLOAT_EQ(pFresh->GetMinDistance(), 0);
+  EXPECT_FALSE(pFresh->GetStream());
+  EXPECT_FALSE(pFresh->GetLoop());
+  EXPECT_TRUE(pFresh->GetUse3D());
+  EXPECT_EQ(pFresh->GetRandomSoundName(true), "");
+
+  auto pData = Load(
+      "<S><SOUNDS><Main><A File=\"a.ogg\" /><!-- none --><B File=\"b.ogg\" /></Main><Main><C File=\"c.ogg\" /></Main>"
+      "</SOUNDS><SOUNDS><Main><D File=\"d.ogg\" /></Main></SOUNDS>"
+      "<PROPERTIES Use3D=\"false\" Loop=\"false\" Stream=\"false\" Blockable=\"true\" BlockVolumeMul=\"0.25\" "
+      "Volume=\"0.5\" MaxDistance=\"40\" MinDistance=\"4\" Priority=\"12\" Unknown=\"3\" />"
+      "<PROPERTIES Volume=\"0.1\" Priority=\"1\" /></S>");
+  EXPECT_EQ(pData->GetMainSounds(), (tStringVec{"a.ogg", "b.ogg"}));
+  EXPECT_FALSE(pData->GetUse3D());
+  EXPECT_FALSE(pData->GetLoop());
+  EXPECT_FALSE(pData->GetStream());
+  EXPECT_TRUE(pData->GetBlockable());
+  EXPECT_FLOAT_EQ(pData->GetBlockVolumeMul(), 0.25f);
+  EXPECT_FLOAT_EQ(pData->GetVolume(), 0.5f);
+  EXPECT_FLOAT_EQ(pData->GetMaxDistance(), 40);
+  EXPECT_FLOAT_EQ(pData->GetMinDistance(), 4);
+  EXPECT_EQ(pData->GetPriority(), 12);
+  EXPECT_EQ(pData->GetFullPath(), mFolder.Path("data.snt"));
+}
+
+TEST_F(SoundEntityDataTest, AFailedLoadNamesTheFileAndKeepsTheSoundsReadBeforeIt) {
+  const std::string sPath = cString::To8Char(mFolder.Path("data.snt"));
+  {
+    test::cLogCapture log;
+    bool bLoaded = true;
+    auto pData = Load("<S><SOUNDS><Main><A File=\"a.ogg\" /></Main></SOUNDS></S>", &bLoaded);
+    EXPECT_FALSE(bLoaded);
+    EXPECT_EQ(log.Count("ERROR: Couldn't find PROPERTIES element in '" + sPath + "'!\n"), 1);
+    EXPECT_EQ(pData->GetMainSounds(), (tStringVec{"a.ogg"}));
+    EXPECT_EQ(pData->GetFullPath(), mFolder.Path("data.snt"));
+  }
+  {
+    test::cLogCapture log;
+    bool bLoaded = true;
+    Load("<S><PROPERTIES /></S>", &bLoaded);
+    EXPECT_FALSE(bLoaded);
+    EXPECT_EQ(log.Count("ERROR: Couldn't find SOUNDS element in '" + sPath + "'!\n"), 1);
+  }
+  {
+    // A file that isn't there.
+    test::cLogCapture log;
+    const tWString sMissing = mFolder.Path("missing.snt");
+    cSoundEntityData data("missing.snt", &mResources, nullptr);
+    EXPECT_FALSE(data.CreateFromFile(sMissing));
+    EXPECT_EQ(log.Count("ERROR: Couldn't load sound entity data '" + cString::To8Char(sMissing) + "'!\n"), 1);
+    EXPECT_EQ(data.GetFullPath(), sMissing);
   }
 }
 

@@ -11,6 +11,8 @@
 #include "engine/sound/SoundEntry.h"
 #include "engine/sound/SoundEvent.h"
 #include "engine/sound/SoundEventData.h"
+#include "engine/sound/SoundEventProject.h"
+#include "engine/system/BoundingVolume.h"
 #include "engine/system/SavedClassData.h"
 #include "engine/system/ScriptClassInfo.h"
 #include "engine/system/String.h"
@@ -41,6 +43,19 @@ const char* kProject = R"(<EventProject>
       <Parameter Name="p98104" Min="0" Max="1"/>
       <Parameter Name="p681797" Min="0" Max="1"/>
       <Layer Wave="w/half" Loop="true" Param="p681797" Min="0.5" Max="1"/>
+    </Event>
+    <Event Name="Near" HeadRelative="true">
+      <Layer Wave="w/half" Loop="true"/>
+    </Event>
+    <Event Name="Far" Mode="3D" MinDistance="2" MaxDistance="40">
+      <Layer Wave="w/half" Loop="true"/>
+    </Event>
+    <!-- A second instance is refused. -->
+    <Event Name="Limited" MaxPlaybacks="1" MaxPlaybacksBehaviour="4">
+      <Layer Wave="w/half" Loop="true"/>
+    </Event>
+    <Event Name="LimitedShot" OneShot="true" MaxPlaybacks="1" MaxPlaybacksBehaviour="4">
+      <Layer Wave="w/half" Loop="true"/>
     </Event>
   </Group>
 </EventProject>)";
@@ -238,6 +253,87 @@ TEST_F(SoundEntityEventTest, SavedEventSettingsComeBackAndTheLoadedEntityPlaysTh
   // The played event's parameters replace those of the event the entity was made for.
   EXPECT_EQ(pLoaded->GetParamNum(), 2);
   mpWorld->DestroySoundEntity(pLoaded);
+}
+
+
+TEST_F(SoundEntityEventTest, AHeadRelativeEventPlaysAtTheListenerAndOthersFollowTheEntity) {
+  const struct {
+    const char* msPath;
+    cVector3f mvHeard;
+  } vCases[] = {{"music/g/near", {0, 0, 0}}, {"music/g/engine", {5, 0, 1}}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msPath);
+    cSoundEntity* pEntity = mpWorld->CreateSoundEntity("e", c.msPath, false);
+    ASSERT_NE(pEntity, nullptr);
+    pEntity->SetPosition(cVector3f(5, 0, 1));
+    ASSERT_NE(PlayingEvent(pEntity), nullptr);
+    Frames(2);
+    EXPECT_EQ(pEntity->GetSoundEntry(true)->GetPosition(), c.mvHeard);
+    mpWorld->DestroySoundEntity(pEntity);
+    Frames(2);
+  }
+}
+
+TEST_F(SoundEntityEventTest, AnEventRefusedByItsPlaybackLimitWaitsToRestartWhenItLoopsAndStopsWhenOneShot) {
+  const struct {
+    const char* msPath;
+    bool mbStopped;
+  } vCases[] = {{"music/g/limited", false}, {"music/g/limitedshot", true}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msPath);
+    cSoundEntry* pHolder = mBed.Handler()->PlaySoundEvent(c.msPath, 1, cVector3f(0, 0, 0), cVector3f(0, 0, 0), false);
+    ASSERT_NE(pHolder, nullptr);
+    cSoundEntity* pEntity = mpWorld->CreateSoundEntity("e", c.msPath, false);
+    ASSERT_NE(pEntity, nullptr);
+    Frames(2);
+    EXPECT_EQ(pEntity->GetSoundEntry(false), nullptr);
+    EXPECT_EQ(pEntity->IsStopped(), c.mbStopped);
+    EXPECT_EQ(pEntity->GetRestart(), !c.mbStopped);
+    EXPECT_EQ(mpWorld->GetSleepingSoundEntities().size(), c.mbStopped ? 0u : 1u);
+    if (!c.mbStopped) {
+      // Once the limit lets it, the restart plays it.
+      pHolder->Stop(false);
+      Frames(62);
+      EXPECT_TRUE(mpWorld->GetSleepingSoundEntities().empty());
+      EXPECT_NE(pEntity->GetSoundEntry(true), nullptr);
+    } else {
+      pHolder->Stop(false);
+    }
+    mpWorld->DestroySoundEntity(pEntity);
+    Frames(2);
+  }
+}
+
+
+TEST_F(SoundEntityEventTest, AReloadedEventGivesTheEntityItsNewDistances) {
+  cSoundEntity* pEntity = mpWorld->CreateSoundEntity("far", "music/g/far", false);
+  ASSERT_NE(pEntity, nullptr);
+  iSoundEvent* pEvent = PlayingEvent(pEntity);
+  ASSERT_NE(pEvent, nullptr);
+  EXPECT_FLOAT_EQ(pEntity->GetMaxDistance(), 40);
+  EXPECT_EQ(pEntity->GetBoundingVolume()->GetSize(), cVector3f(80, 80, 80));
+
+  // The project file changes and is read again; the entity notices at its next update.
+  std::string sProject = kProject;
+  sProject.replace(sProject.find("MinDistance=\"2\" MaxDistance=\"40\""), 32, "MinDistance=\"5\" MaxDistance=\"60\"");
+  mBed.mFolder.Write("sounds/music.fev", sProject);
+  iSoundEventData* pData = pEvent->GetData();
+  ASSERT_TRUE(pData->GetProject()->Reload());
+  const int lBefore = pData->GetReloadCount();
+  ASSERT_TRUE(pData->Reload());
+  ASSERT_EQ(pData->GetReloadCount(), lBefore + 1);
+  EXPECT_FLOAT_EQ(pEntity->GetMaxDistance(), 40) << "not before its update";
+  Frames(1);
+  EXPECT_FLOAT_EQ(pEntity->GetMaxDistance(), 60);
+  EXPECT_FLOAT_EQ(pEntity->GetMinDistance(), 5);
+  EXPECT_EQ(pEntity->GetBoundingVolume()->GetSize(), cVector3f(120, 120, 120));
+  cScriptClassInfo* pInfo = RegisterScriptClassInfo("cSoundEntity");
+  cSavedClassData data("far", "cSoundEntity", 0, "");
+  pInfo->Save(pEntity, &data);
+  int32_t lSaved = -1;
+  ASSERT_TRUE(data.GetVar("mpSoundEventData.mlReloadCount", eSavedVarType_Int32, &lSaved));
+  EXPECT_EQ(lSaved, lBefore + 1);
+  mpWorld->DestroySoundEntity(pEntity);
 }
 
 }  // namespace

@@ -4,11 +4,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "engine/scene/World.h"
+#include "engine/sound/SoundChannel.h"
 #include "engine/sound/SoundEntry.h"
 #include "engine/sound/SoundHandler.h"
+#include "engine/system/BoundingVolume.h"
 #include "engine/system/SavedClassData.h"
 #include "engine/system/System.h"
 #include "engine/system/ScriptClassInfo.h"
@@ -33,6 +38,13 @@ class SoundEntityTest : public ::testing::Test {
     mBed.mFolder.Write("sounds/streamed.snt",
                        "<S><SOUNDS><Main><A File=\"hum.wav\" /></Main></SOUNDS>"
                        "<PROPERTIES Use3D=\"false\" Loop=\"true\" MaxDistance=\"50\" /></S>");
+    // 3D data (the default): heard from 2 to 50, and one without distances.
+    mBed.mFolder.Write("sounds/near.snt",
+                       "<S><SOUNDS><Main><A File=\"hum.wav\" /></Main></SOUNDS>"
+                       "<PROPERTIES Stream=\"false\" Volume=\"0.25\" MinDistance=\"2\" MaxDistance=\"50\" /></S>");
+    mBed.mFolder.Write("sounds/far.snt",
+                       "<S><SOUNDS><Main><A File=\"hum.wav\" /></Main></SOUNDS>"
+                       "<PROPERTIES Stream=\"false\" Loop=\"false\" MinDistance=\"0\" MaxDistance=\"0\" /></S>");
     mBed.Start(3, 3);
     mpWorld = std::make_unique<cWorld>("w", nullptr, mBed.Resources(), mBed.Sound(), nullptr, nullptr, nullptr,
                                        nullptr, nullptr, nullptr, nullptr);
@@ -322,6 +334,356 @@ TEST_F(SoundEntityTest, AnEntitySavedWhileFadingOutIsStoppedWhenLoaded) {
   Frames(3);
   EXPECT_EQ(pLoaded->GetSoundEntry(true), nullptr);
   EXPECT_EQ(Peak(lFrom), 0);
+}
+
+
+TEST_F(SoundEntityTest, EverySavedMemberIsWrittenByNameInItsOrderAndLoadedBack) {
+  cSoundEntity* pSaved = mpWorld->CreateSoundEntity("saved", "hum.wav", true);
+  pSaved->SetSoundFileLoop(true);
+  pSaved->SetSoundFile3D(true);
+  pSaved->SetSoundFileStream(true);
+  pSaved->SetSoundFileBlockable(true);
+  pSaved->SetSoundFileBlockMul(0.3f);
+  pSaved->SetSoundFilePriority(9);
+  pSaved->SetSoundFileEntryType(eSoundEntryType_Gui);
+  // Without an entry the start time is saved as 0, whatever was asked for.
+  pSaved->SetElapsedTime(5);
+  pSaved->SetVolume(0.5f);
+  pSaved->SetReverbAmount(0.25f);
+  pSaved->SetReverbActive(false);
+  pSaved->SetCustomMinDistance(3);
+  pSaved->SetCustomMaxDistance(30);
+  pSaved->SetUseCustomProperties(true);
+  pSaved->FadeVolumeMul(0.4f, 2);
+  pSaved->FadeSpeedMul(1.5f, 3);
+  pSaved->SetCustomDuration(7, 0.75f);
+  pSaved->FadeIn(0.6f, 0.9f);
+  pSaved->SetRestartTime(1234);
+  pSaved->SetStarted(true);
+  pSaved->SetRestart(true);
+  pSaved->SetSetPositionLastUpdate(true);
+  cScriptClassInfo* pInfo = RegisterScriptClassInfo("cSoundEntity");
+  cSavedClassData data("saved", "cSoundEntity", 0, "");
+  pInfo->Save(pSaved, &data);
+
+  const struct {
+    const char* msName;
+    int mlType;
+    float mfValue;  // bools and ints as 0/1 and their value
+  } vListed[] = {
+      {"mfStartElapsedTime", eSavedVarType_Float, 0},
+      {"mfVolume", eSavedVarType_Float, 0.5f},
+      {"mfReverbAmount", eSavedVarType_Float, 0.25f},
+      {"mfCustomMinDistance", eSavedVarType_Float, 3},
+      {"mfCustomMaxDistance", eSavedVarType_Float, 30},
+      {"mfFadeVolumeMul", eSavedVarType_Float, 0.4f},
+      {"mfFadeVolumeMulSpeed", eSavedVarType_Float, 2},
+      {"mfFadeSpeedMul", eSavedVarType_Float, 1.5f},
+      {"mfFadeSpeedMulSpeed", eSavedVarType_Float, 3},
+      {"mfSpeakerSpread", eSavedVarType_Float, 40 * 3.14159265f / 180},
+      {"mfCustomDuration", eSavedVarType_Float, 7},
+      {"mfCustomDurationFadeTime", eSavedVarType_Float, 0.75f},
+      {"mfFadeInTargetVol", eSavedVarType_Float, 0.9f},
+      {"mfFadeInSpeed", eSavedVarType_Float, 0.6f},
+      {"mfSleepCount", eSavedVarType_Float, 0},
+      {"mlPlayRetryCount", eSavedVarType_Int32, 0},
+      {"mlRestartTime", eSavedVarType_UInt32, 1234},
+      {"mbForcePlayAsGUISound", eSavedVarType_Bool, 0},
+      {"mbNonBlockingLoad", eSavedVarType_Bool, 0},
+      {"mbReverbActive", eSavedVarType_Bool, 0},
+      {"mbUseCustomProperies", eSavedVarType_Bool, 1},
+      {"mbStopped", eSavedVarType_Bool, 0},
+      {"mbRemoveWhenOver", eSavedVarType_Bool, 1},
+      {"mbOutOfRange", eSavedVarType_Bool, 0},
+      {"mbStarted", eSavedVarType_Bool, 1},
+      {"mbFadingOut", eSavedVarType_Bool, 0},
+      {"mbSetPositionLastUpdate", eSavedVarType_Bool, 1},
+      {"mbLog", eSavedVarType_Bool, 0},
+      {"mbPrioRemove", eSavedVarType_Bool, 0},
+      {"mbRestart", eSavedVarType_Bool, 1},
+      {"mvPreviousPosition", eSavedVarType_Vector3f, 0},
+      {"mpSoundFileData", eSavedVarType_Bool, 1},
+      {"mpSoundFileData.msFile", eSavedVarType_String, 0},
+      {"mpSoundFileData.mEntryType", eSavedVarType_Int32, eSoundEntryType_Gui},
+      {"mpSoundFileData.mbLoop", eSavedVarType_Bool, 1},
+      {"mpSoundFileData.mb3D", eSavedVarType_Bool, 1},
+      {"mpSoundFileData.mbStream", eSavedVarType_Bool, 1},
+      {"mpSoundFileData.mbBlockable", eSavedVarType_Bool, 1},
+      {"mpSoundFileData.mfBlockMul", eSavedVarType_Float, 0.3f},
+      {"mpSoundFileData.mlPriority", eSavedVarType_Int32, 9},
+      {"mpSoundEventData", eSavedVarType_Bool, 0},
+  };
+  // The entity's own members follow those of the 3D entity, in this order, and end the record.
+  std::vector<tString> vNames;
+  for (const cSavedVarData& var : data.GetVars()) vNames.push_back(var.msName);
+  const size_t lListed = std::size(vListed);
+  ASSERT_GT(vNames.size(), lListed);
+  const size_t lFirst = vNames.size() - lListed;
+  EXPECT_NE(std::find(vNames.begin(), vNames.begin() + lFirst, "mvCustomRotatePivot"), vNames.begin() + lFirst);
+  for (size_t i = 0; i < lListed; ++i) {
+    const auto& c = vListed[i];
+    SCOPED_TRACE(c.msName);
+    EXPECT_EQ(vNames[lFirst + i], c.msName);
+    const cSavedVarData* pVar = data.FindVar(c.msName);
+    ASSERT_NE(pVar, nullptr);
+    EXPECT_EQ(pVar->mlType, c.mlType);
+    if (c.mlType == eSavedVarType_Float) {
+      float f = -1;
+      ASSERT_TRUE(data.GetVar(c.msName, eSavedVarType_Float, &f));
+      EXPECT_NEAR(f, c.mfValue, 1e-5f);
+    } else if (c.mlType == eSavedVarType_Bool) {
+      bool b = c.mfValue == 0;
+      ASSERT_TRUE(data.GetVar(c.msName, eSavedVarType_Bool, &b));
+      EXPECT_EQ(b, c.mfValue != 0);
+    } else if (c.mlType == eSavedVarType_Int32) {
+      int32_t l = -1;
+      ASSERT_TRUE(data.GetVar(c.msName, eSavedVarType_Int32, &l));
+      EXPECT_EQ(l, static_cast<int32_t>(c.mfValue));
+    } else if (c.mlType == eSavedVarType_UInt32) {
+      uint32_t l = 0;
+      ASSERT_TRUE(data.GetVar(c.msName, eSavedVarType_UInt32, &l));
+      EXPECT_EQ(l, static_cast<uint32_t>(c.mfValue));
+    }
+  }
+  mpWorld->DestroySoundEntity(pSaved);
+
+  cSoundEntity* pLoaded = mpWorld->CreateSoundEntity("loaded", "other.wav", false);
+  pInfo->Load(pLoaded, &data);
+  EXPECT_EQ(pLoaded->GetSoundFile(), "hum.wav");
+  EXPECT_EQ(pLoaded->GetSoundFileEntryType(), static_cast<uint32_t>(eSoundEntryType_Gui));
+  EXPECT_TRUE(pLoaded->GetSoundFileLoop());
+  EXPECT_TRUE(pLoaded->GetSoundFile3D());
+  EXPECT_TRUE(pLoaded->GetSoundFileStream());
+  EXPECT_TRUE(pLoaded->GetSoundFileBlockable());
+  EXPECT_FLOAT_EQ(pLoaded->GetSoundFileBlockMul(), 0.3f);
+  EXPECT_EQ(pLoaded->GetSoundFilePriority(), 9);
+  EXPECT_FLOAT_EQ(pLoaded->GetVolume(), 0.5f);
+  EXPECT_FLOAT_EQ(pLoaded->GetReverbAmount(), 0.25f);
+  EXPECT_FALSE(pLoaded->GetReverbActive());
+  EXPECT_TRUE(pLoaded->GetUseCustomProperties());
+  EXPECT_FLOAT_EQ(pLoaded->GetMinDistance(), 3);
+  EXPECT_FLOAT_EQ(pLoaded->GetMaxDistance(), 30);
+  EXPECT_TRUE(pLoaded->GetRemoveWhenOver());
+  EXPECT_TRUE(pLoaded->IsStarted());
+  EXPECT_TRUE(pLoaded->GetRestart());
+  EXPECT_TRUE(pLoaded->GetSetPositionLastUpdate());
+  EXPECT_EQ(pLoaded->GetRestartTime(), 1234u);
+  EXPECT_FALSE(pLoaded->IsStopped());
+  EXPECT_FALSE(pLoaded->IsFadingOut());
+}
+
+TEST_F(SoundEntityTest, ANewEntryTakesTheEntitysReverbSpreadOwnerAndFadeIn) {
+  EXPECT_EQ(static_cast<int>(eEntityType_SoundEntity), 23);
+  cSoundEntity* pEntity = FileEntity("hum.wav", true, 5, 20);
+  EXPECT_EQ(pEntity->GetEntityType(), eEntityType_SoundEntity);
+  EXPECT_EQ(pEntity->GetScriptableClassName(), "cSoundEntity");
+  pEntity->SetReverbActive(false);
+  pEntity->SetReverbAmount(0.3f);
+  pEntity->FadeIn(0.5f, 0.8f);
+  Frames(30);
+  cSoundEntry* pEntry = pEntity->GetSoundEntry(true);
+  ASSERT_NE(pEntry, nullptr);
+  EXPECT_FALSE(pEntry->GetReverbActive());
+  EXPECT_FLOAT_EQ(pEntry->GetReverbAmount(), 0.3f);
+  EXPECT_NEAR(pEntry->GetSpeakerSpread(), 40 * 3.14159265f / 180, 1e-5f);
+  EXPECT_EQ(pEntry->GetOwnerID(), pEntity->GetID());
+  // Faded in from 0 at half a unit per second, for 29 or 30 steps.
+  EXPECT_GT(pEntry->GetVolumeMul(), 0.5f * 28 * kStep);
+  EXPECT_LT(pEntry->GetVolumeMul(), 0.5f * 31 * kStep);
+  Frames(120);
+  EXPECT_FLOAT_EQ(pEntry->GetVolumeMul(), 0.8f);
+  // A playing entry is faded to the new target.
+  pEntity->FadeIn(1000, 0.3f);
+  Frames(1);
+  EXPECT_FLOAT_EQ(pEntry->GetVolumeMul(), 0.3f);
+}
+
+TEST_F(SoundEntityTest, A3DEntryGetsTheEntitysDisplacementSinceTheLastUpdateAsItsVelocity) {
+  cSoundEntity* pEntity = FileEntity("hum.wav", true, 5, 20);
+  pEntity->SetSoundFile3D(true);
+  Frames(1);
+  cSoundEntry* pEntry = pEntity->GetSoundEntry(true);
+  ASSERT_NE(pEntry, nullptr);
+  ASSERT_NE(pEntry->GetChannel(), nullptr);
+  // The update that starts the entry and the next one set no velocity: nothing moved yet.
+  pEntity->SetPosition(cVector3f(6, 0, 0));
+  Frames(1);
+  EXPECT_EQ(pEntry->GetChannel()->GetVelocity(), cVector3f(0, 0, 0));
+  EXPECT_EQ(pEntry->GetPosition(), cVector3f(6, 0, 0));
+  pEntity->SetPosition(cVector3f(6.5f, 0, 0.25f));
+  Frames(1);
+  // Not divided by the step.
+  EXPECT_EQ(pEntry->GetChannel()->GetVelocity(), cVector3f(0.5f, 0, 0.25f));
+  EXPECT_EQ(pEntry->GetPosition(), cVector3f(6.5f, 0, 0.25f));
+}
+
+TEST_F(SoundEntityTest, DataFileEntriesArePlayedAsTheDataSaysOrAsGuiSoundsWhenASaveAsksForIt) {
+  const struct {
+    const char* msName;
+    const char* msFile;
+    bool mbForceGui;
+    uint32_t mlType;
+    bool mbHeadRelative;
+    cVector3f mvPosition;
+    float mfMin, mfMax;
+  } vCases[] = {
+      {"3D at the entity", "near.snt", false, eSoundEntryType_World, false, {5, 0, 0}, 2, 50},
+      {"3D without distances hears everywhere", "far.snt", false, eSoundEntryType_World, false, {5, 0, 0}, 100000,
+       100000},
+      {"forced to the GUI", "near.snt", true, eSoundEntryType_Gui, true, {0, 0, 1}, 100000, 100000},
+  };
+  cScriptClassInfo* pInfo = RegisterScriptClassInfo("cSoundEntity");
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    cSoundEntity* pEntity = mpWorld->CreateSoundEntity("data", c.msFile, false);
+    ASSERT_NE(pEntity, nullptr);
+    pEntity->SetPosition(cVector3f(5, 0, 0));
+    pEntity->SetVolume(0.5f);
+    if (c.mbForceGui) {
+      cSavedClassData data("data", "cSoundEntity", 0, "");
+      pInfo->Save(pEntity, &data);
+      SetSavedBool(data, "mbForcePlayAsGUISound", true);
+      pInfo->Load(pEntity, &data);
+    }
+    Frames(2);
+    cSoundEntry* pEntry = pEntity->GetSoundEntry(true);
+    ASSERT_NE(pEntry, nullptr);
+    EXPECT_EQ(pEntry->GetType(), c.mlType);
+    EXPECT_EQ(pEntry->GetPostionIsHeadRelative(), c.mbHeadRelative);
+    EXPECT_EQ(pEntry->GetPosition(), c.mvPosition);
+    EXPECT_FLOAT_EQ(pEntry->GetMinDistance(), c.mfMin);
+    EXPECT_FLOAT_EQ(pEntry->GetMaxDistance(), c.mfMax);
+    // The entity's volume, not the data's.
+    EXPECT_FLOAT_EQ(pEntry->GetVolume(), 0.5f);
+    mpWorld->DestroySoundEntity(pEntity);
+    Frames(2);
+  }
+}
+
+TEST_F(SoundEntityTest, TheBoundingVolumeSpansTwiceTheCustomRangeWhileCustomPropertiesAreOn) {
+  cSoundEntity* pEntity = mpWorld->CreateSoundEntity("e", "slow.snt", false);
+  ASSERT_NE(pEntity, nullptr);
+  auto size = [&] { return pEntity->GetBoundingVolume()->GetSize(); };
+  EXPECT_EQ(size(), cVector3f(100, 100, 100));
+  pEntity->SetCustomMaxDistance(8);
+  EXPECT_EQ(size(), cVector3f(100, 100, 100));
+  pEntity->SetUseCustomProperties(true);
+  EXPECT_EQ(size(), cVector3f(16, 16, 16));
+  pEntity->SetCustomMaxDistance(12);
+  EXPECT_EQ(size(), cVector3f(24, 24, 24));
+  pEntity->SetUseCustomProperties(false);
+  pEntity->SetCustomMaxDistance(3);
+  EXPECT_EQ(size(), cVector3f(24, 24, 24));
+}
+
+
+TEST_F(SoundEntityTest, WhileTheHandlerIsSilentFadesAndUpdatesStartNothing) {
+  cSoundEntity* pStopped = FileEntity("hum.wav", true, 5, 20);
+  pStopped->Stop(false);
+  cSoundEntity* pIdle = FileEntity("hum.wav", true, 5, 20);
+  mBed.Handler()->SetSilent(true);
+  pStopped->FadeIn(1, 0.5f);
+  EXPECT_TRUE(pStopped->IsStopped());
+  // Marked as fading, but not stopped as it would be without an entry otherwise.
+  pIdle->FadeOut(1);
+  EXPECT_TRUE(pIdle->IsFadingOut());
+  EXPECT_FALSE(pIdle->IsStopped());
+  pIdle->SetSetPositionLastUpdate(true);
+  Frames(3);
+  EXPECT_EQ(pIdle->GetSoundEntry(false), nullptr);
+  EXPECT_FALSE(pIdle->GetSetPositionLastUpdate());
+  mBed.Handler()->SetSilent(false);
+}
+
+// A saved game may carry a sleep time; nothing else sets it.
+TEST_F(SoundEntityTest, AnEntityLoadedAsleepStartsOnlyOnceItsSleepTimeHasRunOut) {
+  cSoundEntity* pSaved = FileEntity("hum.wav", true, 5, 20);
+  cScriptClassInfo* pInfo = RegisterScriptClassInfo("cSoundEntity");
+  cSavedClassData data("e", "cSoundEntity", 0, "");
+  pInfo->Save(pSaved, &data);
+  mpWorld->DestroySoundEntity(pSaved);
+  auto* pVar = const_cast<cSavedClassVar*>(data.FindVar("mfSleepCount"));
+  ASSERT_NE(pVar, nullptr);
+  const float fSleep = 0.5f;
+  pVar->mvData.resize(sizeof(float));
+  std::memcpy(pVar->mvData.data(), &fSleep, sizeof(float));
+
+  cSoundEntity* pEntity = mpWorld->CreateSoundEntity("asleep", "other.wav", false);
+  pInfo->Load(pEntity, &data);
+  // Thirty steps of 1/60 s use the half second up (31 with rounding).
+  Frames(29);
+  EXPECT_EQ(pEntity->GetSoundEntry(false), nullptr);
+  Frames(3);
+  EXPECT_NE(pEntity->GetSoundEntry(true), nullptr);
+}
+
+TEST_F(SoundEntityTest, AFadeInWithoutSpeedSetsTheTargetAtOnceAndPlayStartsAtFullVolume) {
+  cSoundEntity* pEntity = FileEntity("hum.wav", true, 5, 20);
+  pEntity->FadeIn(0, 0.5f);
+  Frames(1);
+  cSoundEntry* pEntry = pEntity->GetSoundEntry(true);
+  ASSERT_NE(pEntry, nullptr);
+  EXPECT_FLOAT_EQ(pEntry->GetVolumeMul(), 0.5f);
+  pEntity->Stop(false);
+  Frames(2);
+  pEntity->Play();
+  Frames(1);
+  pEntry = pEntity->GetSoundEntry(true);
+  ASSERT_NE(pEntry, nullptr);
+  EXPECT_FLOAT_EQ(pEntry->GetVolumeMul(), 1);
+}
+
+TEST_F(SoundEntityTest, TheSpectrumIsCopiedOnlyWhileAnEntryPlays) {
+  cSoundEntity* pEntity = FileEntity("hum.wav", true, 5, 20);
+  tFloatVec vSpectrum = {7, 7};
+  pEntity->GetAverageSpectrum(vSpectrum, 16);
+  EXPECT_EQ(vSpectrum, (tFloatVec{7, 7}));
+  Frames(3);
+  pEntity->GetAverageSpectrum(vSpectrum, 16);
+  EXPECT_EQ(vSpectrum.size(), 16u);
+  pEntity->GetAverageSpectrum(vSpectrum);
+  EXPECT_EQ(vSpectrum.size(), 64u);
+  pEntity->Stop(false);
+  Frames(3);
+  vSpectrum = {7, 7};
+  pEntity->GetAverageSpectrum(vSpectrum, 16);
+  EXPECT_EQ(vSpectrum, (tFloatVec{7, 7}));
+}
+
+
+TEST_F(SoundEntityTest, ALoopDroppedByPriorityWhileFadingOutStopsInsteadOfRestarting) {
+  cSoundEntity* pEntity = FileEntity("hum.wav", true, 5, 20);
+  pEntity->SetSoundFilePriority(250);
+  Frames(2);
+  ASSERT_NE(pEntity->GetSoundEntry(true), nullptr);
+  pEntity->FadeOut(0.01f);
+  test::cLogCapture log;
+  for (int i = 0; i < 3; ++i) mBed.Handler()->PlayGui("hum.wav", true, 1.0f);
+  Frames(3);
+  EXPECT_TRUE(pEntity->IsStopped());
+  EXPECT_FALSE(pEntity->GetRestart());
+  EXPECT_TRUE(mpWorld->GetSleepingSoundEntities().empty());
+  EXPECT_EQ(log.CountContaining("was canceled"), 0);
+}
+
+TEST_F(SoundEntityTest, DestroyingAPlayingEntitySilencesItsEntryAtOnceAndReleasesItsData) {
+  cSoundEntity* pEntity = mpWorld->CreateSoundEntity("e", "streamed.snt", false);
+  ASSERT_NE(pEntity, nullptr);
+  const size_t lHeard = mBed.Frames();
+  for (int i = 0; i < 2000 && Peak(lHeard) == 0; ++i) {
+    cSystem::Sleep(2);
+    Frame();
+  }
+  ASSERT_GT(Peak(lHeard), 0);
+  cSoundEntry* pEntry = pEntity->GetSoundEntry(true);
+  ASSERT_NE(pEntry, nullptr);
+  const int lId = pEntry->GetId();
+  mpWorld->DestroySoundEntity(pEntity);
+  // Stopped, not faded: the next mix is silent.
+  const size_t lFrom = mBed.Frames();
+  Frame();
+  EXPECT_EQ(Peak(lFrom), 0);
+  EXPECT_FALSE(mBed.Handler()->IsValid(pEntry, lId));
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/WorldLoaderHandler.h"
+#include "engine/sound/SoundDSP.h"
 #include "engine/sound/SoundEvent.h"
 #include "engine/sound/SoundEventData.h"
 #include "engine/sound/SoundEventProject.h"
@@ -319,6 +321,98 @@ TEST(SoundEventSystemTest, QueuedPreloadsRunWithThePreloadingFlagSetAndRestoreIt
     EXPECT_EQ(gbLoadingMapResources.load(), bBefore);
   }
   gbLoadingMapResources = false;
+}
+
+
+// An effect that only tells where it is attached.
+class cTestDSP : public iSoundDSP {
+ public:
+  cTestDSP() : iSoundDSP("dsp", eSoundDSPType_LowPass) {}
+  void SetActive(bool) override {}
+  void ApplySettings(iSoundDSPSettings*) override {}
+  void SetParams(const float*, int) override {}
+  void Remove() override {
+    ++mlRemoved;
+    SetAttached(false);
+  }
+  int mlRemoved = 0;
+};
+
+// Categories that come and go; an effect is attached to one that exists.
+class cCategoryEventSystem : public cTestEventSystem {
+ public:
+  bool CategoryExists(const tString& asCategory) override { return msetCategories.count(asCategory) > 0; }
+  bool AddCategoryDSP(const tString& asCategory, iSoundDSP* apDSP) override {
+    mvAdded.push_back(asCategory);
+    if (!CategoryExists(asCategory)) return false;
+    apDSP->SetAttached(true);
+    return true;
+  }
+  std::set<tString> msetCategories;
+  std::vector<tString> mvAdded;
+};
+
+TEST(SoundEventSystemTest, LastingEffectsFollowTheirCategoriesAfterEachChangeOfTheSystem) {
+  cCategoryEventSystem events;
+  cTestDSP world, gui;
+  events.msetCategories = {"gui"};
+  events.AddCategoryDSPPersistent("world", &world);
+  events.AddCategoryDSPPersistent("gui", &gui);
+  EXPECT_FALSE(world.IsAttached());
+  EXPECT_TRUE(gui.IsAttached());
+
+  // The category appears: the next change of the system attaches the effect; attached ones stay.
+  events.msetCategories = {"gui", "world"};
+  events.mvAdded.clear();
+  int lDeleted = 0;
+  events.DestroyEvent(new cCountedEvent(&lDeleted));
+  EXPECT_TRUE(world.IsAttached());
+  EXPECT_EQ(events.mvAdded, (std::vector<tString>{"world"}));
+
+  // The category goes: the effect is removed, once.
+  events.msetCategories = {"world"};
+  events.DestroyUnusedData(0, -1, false, false);
+  EXPECT_FALSE(gui.IsAttached());
+  EXPECT_EQ(gui.mlRemoved, 1);
+  events.PreloadGroup("music/a", false, false);
+  EXPECT_EQ(gui.mlRemoved, 1);
+  EXPECT_EQ(world.mlRemoved, 0);
+  events.PreloadProject("music", false);
+  events.msetCategories = {"gui", "world"};
+  events.PreloadGroup("music/b", false, false);
+  EXPECT_TRUE(gui.IsAttached());
+}
+
+TEST(SoundEventSystemTest, TheProjectNameIsThePathBeforeItsFirstSlash) {
+  const struct {
+    const char* msPath;
+    const char* msProject;
+  } vCases[] = {{"music/a/e1", "music"}, {"music/", "music"}, {"music", ""}, {"/a/e1", ""}, {"", ""}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msPath);
+    test::cLogCapture log;
+    EXPECT_EQ(iSoundEventSystem::GetProjectName(c.msPath), c.msProject);
+    EXPECT_EQ(log.Count(tString("Invalid internal path: '") + c.msPath + "'\n"), *c.msProject ? 0 : 1);
+  }
+}
+
+TEST(SoundEventSystemTest, AUserStampsTheDataWithTheTimeOfItsUse) {
+  cTestProject project;
+  cTestEventData data("music/a/e1", &project);
+  EXPECT_FALSE(data.HasUsers());
+  EXPECT_EQ(data.GetTimeStamp(), 0u);
+  const uint32_t lBefore = cSystem::GetApplicationTime();
+  data.IncUserCount();
+  EXPECT_TRUE(data.HasUsers());
+  EXPECT_GE(data.GetTimeStamp(), lBefore);
+  EXPECT_LE(data.GetTimeStamp(), cSystem::GetApplicationTime());
+  data.DecUserCount();
+  EXPECT_FALSE(data.HasUsers());
+  const cSoundEventParamInfo param("speed", 2, -1, 10);
+  EXPECT_EQ(param.GetName(), "speed");
+  EXPECT_EQ(param.GetIndex(), 2);
+  EXPECT_FLOAT_EQ(param.GetMin(), -1);
+  EXPECT_FLOAT_EQ(param.GetMax(), 10);
 }
 
 }  // namespace
