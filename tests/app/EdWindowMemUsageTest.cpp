@@ -221,7 +221,7 @@ TEST_F(EdWindowMemUsageTest, TenEntitiesOfOneMeshCountItOnce) {
 }
 
 // Every sub-mesh counts: static objects add each of their mesh's parts per object, entities each
-// part of each distinct mesh once, two meshes both.
+// part of each distinct mesh once, two meshes both, and entities of two files of one mesh once.
 TEST_F(EdWindowMemUsageTest, EverySubMeshOfEachMeshIsCounted) {
   const std::string sTwoMesh =
       cString::To8Char(mHome.Folder().Write("parts/two.msh", test::TriangleMeshBytes({"top", "bottom"})));
@@ -230,6 +230,9 @@ TEST_F(EdWindowMemUsageTest, EverySubMeshOfEachMeshIsCounted) {
                                         "<UserDefinedVariables EntityType=\"Prop\" /></Entity>");
   mHome.Folder().Write("parts/one.ent", "<Entity><ModelData><Mesh Filename=\"one.msh\" /></ModelData>"
                                         "<UserDefinedVariables EntityType=\"Prop\" /></Entity>");
+  // Another entity file of the same mesh file.
+  mHome.Folder().Write("parts/one_too.ent", "<Entity><ModelData><Mesh Filename=\"one.msh\" /></ModelData>"
+                                            "<UserDefinedVariables EntityType=\"Prop\" /></Entity>");
   mpEngine->GetResources()->AddResourceDir(mHome.Folder().Path("parts"), false);
   iEdScnObject* pStatic = nullptr;
   for (int i = 0; i < 2; ++i) {
@@ -242,6 +245,11 @@ TEST_F(EdWindowMemUsageTest, EverySubMeshOfEachMeshIsCounted) {
   for (int i = 0; i < 3; ++i) ASSERT_NE(pTwo = PlaceEntity("two.ent", 100 + i), nullptr);
   iEdScnObject* pOne = PlaceEntity("one.ent", 200);
   ASSERT_NE(pOne, nullptr);
+  // Entities of another file of the same mesh share the one mesh, counted once.
+  iEdScnObject* pOneToo = PlaceEntity("one_too.ent", 201);
+  ASSERT_NE(pOneToo, nullptr);
+  ASSERT_NE(pOneToo->GetEngineObject()->GetMeshEntity(), nullptr);
+  ASSERT_EQ(pOneToo->GetEngineObject()->GetMeshEntity()->GetMesh(), pOne->GetEngineObject()->GetMeshEntity()->GetMesh());
   ASSERT_NE(pTwo->GetEngineObject()->GetMeshEntity(), nullptr);
   ASSERT_NE(pOne->GetEngineObject()->GetMeshEntity(), nullptr);
   const uint64_t lTwo = MeshBytes(pTwo), lOne = MeshBytes(pOne);

@@ -1,6 +1,6 @@
 // A split map saved by the editor's own save, read back by the engine's map loader: the lights
-// the editor placed are the engine world's, with their places and sizes, and the engine draws the
-// loaded world as the editor drew its own.
+// and fog areas the editor placed are the engine world's, with their places, sizes and values,
+// and the engine draws the loaded world as the editor drew its own.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "editor/map/VykeMap.h"
 #include "editor/world/EdEngineMesh.h"
 #include "editor/world/EdIrradianceSet.h"
+#include "editor/world/EdObjFogArea.h"
 #include "editor/world/EdObjStaticObject.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObject.h"
@@ -28,6 +29,7 @@
 #include "engine/graphics/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/FogArea.h"
 #include "engine/system/Math.h"
 #include "engine/resources/WorldLoaderHandler.h"
 #include "engine/scene/LightBox.h"
@@ -68,6 +70,8 @@ class cMapEditor : public test::cMapDocumentEditor {
     if (mpMap && mpMap->GetTypeByName(u"Static Object") == nullptr) mpMap->AddType(new cTypeStaticObject());
     // So do the batch areas, which the batcher's edit mode brings.
     if (mpMap && mpMap->GetTypeByName(u"StaticComboArea") == nullptr) mpMap->AddType(new cTypeStaticObjectBatchArea());
+    // And the fog areas, which their creator mode brings.
+    if (mpMap && mpMap->GetTypeByName(u"FogArea") == nullptr) mpMap->AddType(new cTypeFogArea());
   }
 };
 
@@ -137,6 +141,48 @@ TEST_F(VykeMapEngineLoad, LightsTheEditorSavedLoadIntoTheEngineWorld) {
   EXPECT_EQ(mpWorld->GetLights().size(), 3u);
   const std::list<std::pair<tString, int>> lstSets = {{"Default", -2}, {"Cave", 3}};
   EXPECT_EQ(mpWorld->GetIrradianceSets(), lstSets);
+}
+
+// A fog area the editor saved is the engine's fog area of that name with all fourteen values as
+// they were set (a start beyond the end kept as it is), and its scale makes the engine's box: the
+// unit box 4 x 2 x 6 about its position.
+TEST_F(VykeMapEngineLoad, AFogAreaTheEditorSavedLoadsWithEveryValueAndItsBox) {
+  ASSERT_NE(mpMap->GetCurrentUser(), nullptr);
+  const std::string sSection = cString::To8Char(mpMap->GetCurrentUser()->GetID());
+  ASSERT_TRUE(Place(R"(FogArea Name="mist" ID="9" WorldPos="1 2 3" Scale="4 2 6" Color="0.2 0.4 0.6 1" )"
+                    R"(Brightness="2" Start="12" End="4" FalloffExp="3" ShownBacksideWhenOutside="true" )"
+                    R"(ShownBacksideWhenInside="false" Underwater="true" NoiseStrength="0.5" NoiseSize="3" )"
+                    R"(NoiseTurbulence="1 2 3" Skybox="true" CulledByDistance="true" CulledByFog="false" Section=")" +
+                    sSection + "\""));
+  ASSERT_NE(dynamic_cast<cEdObjFogArea*>(mpMap->GetMainObjectContainer()->GetObjectByID(9)), nullptr);
+  const tWString sMain = mFolder.Path("level.vkm");
+  ASSERT_TRUE(mpMap->Save(sMain));
+
+  auto* pLoader = dynamic_cast<cWorldLoaderVykeMapSplit*>(
+      mpEngine->GetResources()->GetWorldLoaderHandler()->GetLoaderForFile(tString("level.vkm")));
+  ASSERT_NE(pLoader, nullptr);
+  mpWorld = pLoader->LoadMap(sMain, 0, nullptr);
+  ASSERT_NE(mpWorld, nullptr);
+  ASSERT_EQ(mpWorld->GetFogAreas().size(), 1u);
+  cFogArea* pFog = mpWorld->GetFogArea("mist");
+  ASSERT_NE(pFog, nullptr);
+  EXPECT_EQ(pFog->GetColor(), cColor(0.2f, 0.4f, 0.6f, 1));
+  EXPECT_FLOAT_EQ(pFog->GetBrightness(), 2);
+  EXPECT_FLOAT_EQ(pFog->GetStart(), 12);
+  EXPECT_FLOAT_EQ(pFog->GetEnd(), 4);
+  EXPECT_FLOAT_EQ(pFog->GetFalloffExp(), 3);
+  EXPECT_TRUE(pFog->GetShowBacksideWhenOutside());
+  EXPECT_FALSE(pFog->GetShowBacksideWhenInside());
+  EXPECT_TRUE(pFog->GetIsUnderwater());
+  EXPECT_FLOAT_EQ(pFog->GetNoiseStrength(), 0.5f);
+  EXPECT_FLOAT_EQ(pFog->GetNoiseSize(), 3);
+  EXPECT_EQ(pFog->GetNoiseTurbulence(), cVector3f(1, 2, 3));
+  EXPECT_TRUE(pFog->GetFogSkybox());
+  EXPECT_TRUE(pFog->GetCulledByDistance());
+  EXPECT_FALSE(pFog->GetCulledByFog());
+  const cMatrixf mtxBox = pFog->GetWorldMatrix();
+  EXPECT_EQ(cMath::MatrixMul(mtxBox, cVector3f(-0.5f, -0.5f, -0.5f)), cVector3f(-1, 1, 0));
+  EXPECT_EQ(cMath::MatrixMul(mtxBox, cVector3f(0.5f, 0.5f, 0.5f)), cVector3f(3, 3, 6));
 }
 
 // The same level saved in both formats gives the engine the same world: the old format as the
