@@ -445,6 +445,33 @@ TEST_F(RendererDeferredLightsTest, BoxLightFillsItsBoxWithTheSkyColour) {
   EXPECT_NEAR(FloorPixel(7, 0).r, 0, kTol);
 }
 
+// Each box light's batch blends by its function: Replace with alpha, Add with modulate-add and
+// Blend with add, drawn Replace, Blend, Add; with the light-complexity view every one adds.
+TEST_F(RendererDeferredLightsTest, BoxLightBatchesBlendByTheirFunction) {
+  for (eLightBoxBlendFunc func : {eLightBoxBlendFunc_Add, eLightBoxBlendFunc_Replace, eLightBoxBlendFunc_Blend}) {
+    cLightBox* pBox = mpWorld->CreateLightBox("box" + std::to_string(static_cast<int>(func)), false);
+    pBox->SetPosition(cVector3f(2, 0, 0));
+    pBox->SetSize(cVector3f(6, 4, 6));
+    pBox->SetDiffuseColor(cColor(1, 1, 1, 1));
+    pBox->SetBlendFunc(func);
+  }
+  for (bool bComplexity : {false, true}) {
+    SCOPED_TRACE(bComplexity ? "complexity" : "plain");
+    cRendererDeferred::mbDebugRenderLightComplexity = bComplexity;
+    RenderFrame();
+    cRendererDeferred::mbDebugRenderLightComplexity = false;
+    const std::vector<cDeferredLightBatch*>& vBatches = mpRenderer->GetLightBatchGroup(0);
+    ASSERT_EQ(vBatches.size(), 3u);
+    const eMaterialBlendMode vOrder[] = {eMaterialBlendMode_Alpha, eMaterialBlendMode_Add,
+                                         eMaterialBlendMode_ModulateAdd};
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(vBatches[i]->mlLightCount, 1) << i;
+      EXPECT_EQ(vBatches[i]->mpShadowJob, nullptr) << i;
+      EXPECT_EQ(vBatches[i]->mBlendMode, bComplexity ? eMaterialBlendMode_Add : vOrder[i]) << i;
+    }
+  }
+}
+
 TEST_F(RendererDeferredLightsTest, DirectionalLightAddsItsDirectAndAmbientLight) {
   mpWorld->SetDirectionalLightActive(true);
   cLightDirectional* pSun = mpWorld->GetDirectionalLight();
