@@ -318,6 +318,18 @@ TEST_F(RendererDeferredLightsTest, WithoutLightsTheBufferHoldsOnlyItsMinimum) {
   }
 }
 
+// With no light at all, the box lights' resolve leaves black with an alpha of 0 and the minimum
+// then raises every channel of every pixel to 1e-5, no more (a half float's nearest value).
+TEST_F(RendererDeferredLightsTest, WithoutLightsEveryChannelEndsAtTheMinimum) {
+  RenderFrame();
+  ASSERT_FALSE(mvPixels.empty());
+  int lOff = 0;
+  float fFirstOff = 0;
+  for (float fChannel : mvPixels)
+    if (std::fabs(fChannel - 1e-5f) > 1e-7f && lOff++ == 0) fFirstOff = fChannel;
+  EXPECT_EQ(lOff, 0) << "first off: " << fFirstOff;
+}
+
 // The illumination pass adds a solid material's illumination texture (white here) times the
 // object's illumination colour made linear (squared, times its alpha) and the material's
 // IlluminationBrightness, over the unlit floor.
