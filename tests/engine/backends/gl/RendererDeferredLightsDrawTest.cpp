@@ -411,6 +411,57 @@ TEST_F(RendererDeferredLightsTest, EqualPointLightsDrawAsOneInstancedBatch) {
   for (float fX : {-4.0f, 0.0f, 4.0f}) EXPECT_GT(FloorPixel(fX, 0).r, 0.1f) << fX;
 }
 
+// Each batch gets a 480-byte block of its own in the settings uniform buffer, the directional light
+// one of 896; each block carries its batch's first instance row and rows per light at bytes 464
+// and 468.
+TEST_F(RendererDeferredLightsTest, EachLightBatchCarriesItsRowsInABlockOfItsOwn) {
+  cLightPoint* pPoint = mpWorld->CreateLightPoint("point", "", false);
+  pPoint->SetPosition(cVector3f(-3, 2, 0));
+  pPoint->SetRadius(3);
+  pPoint->SetDiffuseColor(cColor(1, 1, 1, 1));
+  cLightSpot* pSpot = mpWorld->CreateLightSpot("spot", "", false);
+  pSpot->SetPosition(cVector3f(3, 6, 0));
+  pSpot->SetRadius(10);
+  pSpot->SetDiffuseColor(cColor(1, 1, 1, 1));
+  mpWorld->SetDirectionalLightActive(true);
+  RenderFrame();
+  auto Int32At = [](const unsigned char* apBlock, int alByte) {
+    int32_t lValue = 0;
+    std::memcpy(&lValue, apBlock + alByte, sizeof(lValue));
+    return lValue;
+  };
+  const std::vector<cDeferredLightBatch*>& vBatches = mpRenderer->GetLightBatchGroup(1);
+  ASSERT_EQ(vBatches.size(), 2u);
+  std::set<uint32_t> setOffsets;
+  for (const cDeferredLightBatch* pBatch : vBatches) {
+    EXPECT_NE(pBatch->mpUniformBuffer, nullptr);
+    EXPECT_EQ(pBatch->mlUniformSize, 480u);
+    EXPECT_EQ(pBatch->mlLightCount, 1);
+    setOffsets.insert(pBatch->mlUniformOffset);
+  }
+  EXPECT_NE(vBatches[0]->mlFirstInstanceRow, vBatches[1]->mlFirstInstanceRow);
+  // The light-pass block last held the rows of the last batch written.
+  const unsigned char* pPass = mpRenderer->GetLightPassBlock();
+  EXPECT_EQ(Int32At(pPass, 464), static_cast<int32_t>(vBatches[1]->mlFirstInstanceRow));
+  EXPECT_EQ(Int32At(pPass, 468), static_cast<int32_t>(vBatches[1]->mlRowsPerLight));
+
+  const cDeferredLightBatch& sun = mpRenderer->GetDirectionalLightBatch();
+  ASSERT_NE(sun.mpProgram, nullptr);
+  EXPECT_NE(sun.mpUniformBuffer, nullptr);
+  EXPECT_EQ(sun.mlUniformSize, 896u);
+  EXPECT_EQ(sun.mlLightCount, 1);
+  setOffsets.insert(sun.mlUniformOffset);
+  EXPECT_EQ(setOffsets.size(), 3u) << "three blocks apart";
+  const unsigned char* pSunBlock = mpRenderer->GetDirectionalLightBlock();
+  EXPECT_EQ(Int32At(pSunBlock, 464), static_cast<int32_t>(sun.mlFirstInstanceRow));
+  EXPECT_EQ(Int32At(pSunBlock, 468), static_cast<int32_t>(sun.mlRowsPerLight));
+  EXPECT_NE(sun.mlFirstInstanceRow, vBatches[1]->mlFirstInstanceRow);
+  // The rest of its first 480 bytes is the light-pass block.
+  EXPECT_EQ(std::memcmp(pSunBlock, pPass, 464), 0);
+  EXPECT_EQ(std::memcmp(pSunBlock + 472, pPass + 472, 8), 0);
+  mpWorld->SetDirectionalLightActive(false);
+}
+
 TEST_F(RendererDeferredLightsTest, LightBatchesWithoutRoomForTheirRowsAreLeftOut) {
   for (int i = 0; i < 3; ++i) {
     cLightPoint* pLight = mpWorld->CreateLightPoint("p" + std::to_string(i), "", false);
