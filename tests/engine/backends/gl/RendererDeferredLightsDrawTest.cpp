@@ -1170,6 +1170,38 @@ cLightSpot* AddShadowedSpot(cWorld* apWorld, const cVector3f& avPos, float afRad
   return pSpot;
 }
 
+// Two equal shadow-casting spots that get shadow maps are drawn one batch each, each with its own
+// shadow job; a third that casts shadows but gets no map (it lies beyond its shadow range) is
+// drawn with the lights without shadow.
+TEST_F(RendererDeferredLightsTest, ShadowedSpotsGetABatchEachAndOneWithoutAMapDrawsUnshadowed) {
+  cLightSpot* pFirst = AddShadowedSpot(mpWorld.get(), cVector3f(-2, 8, 0), 12);
+  cLightSpot* pSecond = AddShadowedSpot(mpWorld.get(), cVector3f(-2, 8, 0), 12);
+  cLightSpot* pOutOfRange = AddShadowedSpot(mpWorld.get(), cVector3f(3, 8, 0), 12);
+  pOutOfRange->SetShadowFadeRange(0.5f);
+  mSettings.mbLog = true;
+  test::cLogCapture capture;
+  RenderFrame();
+  mSettings.mbLog = false;
+  const std::vector<cDeferredLightBatch*>& vShadowed = mpRenderer->GetLightBatchGroup(2);
+  ASSERT_EQ(vShadowed.size(), 2u);
+  std::set<const iLight*> setJobLights;
+  for (const cDeferredLightBatch* pBatch : vShadowed) {
+    EXPECT_EQ(pBatch->mlLightCount, 1);
+    ASSERT_NE(pBatch->mpShadowJob, nullptr);
+    setJobLights.insert(pBatch->mpShadowJob->mpLight);
+  }
+  EXPECT_EQ(setJobLights, (std::set<const iLight*>{pFirst, pSecond}));
+  const std::vector<cDeferredLightBatch*>& vPlain = mpRenderer->GetLightBatchGroup(1);
+  ASSERT_EQ(vPlain.size(), 1u);
+  EXPECT_EQ(vPlain[0]->mlLightCount, 1);
+  EXPECT_EQ(vPlain[0]->mpShadowJob, nullptr);
+  // Only the first number, the batch's light count, is fixed.
+  EXPECT_EQ(capture.CountContaining(" Rendering instanced lights with shadow: 1 / "), 2);
+  EXPECT_EQ(capture.CountContaining(" Rendering instanced lights: 1 / "), 1);
+  // The unshadowed spot still lights the floor under it.
+  EXPECT_GT(FloorPixel(3, 0).r, 0.01f);
+}
+
 // The sun's slices are set up after the shadowed spot lights' jobs, in the same frame: the spot's
 // map comes first in the shadow-map pass, then the four slices in order, and the spot's job
 // clearing its list does not lose the slices.
