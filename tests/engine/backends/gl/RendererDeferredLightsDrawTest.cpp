@@ -242,6 +242,31 @@ TEST_F(RendererDeferredLightsTest, LoadsItsProgramsMeshesAndShadowMaps) {
 // programs (the debug one in the complexity view); other lights get a generated variant. The
 // light volumes are ranges of the one merged buffer, in the order box, pyramid, spheres 5 x 5,
 // 7 x 7 and 12 x 12, each as long as its own mesh's indices; a directional light has none.
+// A renderer's data gone, its light meshes, shadow offset texture, directional shadow map and
+// box-light buffer are gone too, the textures given back to the graphics module.
+TEST_F(RendererDeferredLightsTest, DestroyingTheDataFreesTheLightDataAndClearsItsPointers) {
+  const size_t lTexturesBefore = gpDevice->mpGraphics->GetTextureNum();
+  auto pOwn = std::make_unique<cRendererDeferred>(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+  ASSERT_TRUE(pOwn->LoadData());
+  ASSERT_TRUE(pOwn->LoadRendererData());
+  ASSERT_NE(pOwn->GetLightMeshBuffer(), nullptr);
+  ASSERT_NE(pOwn->GetShadowOffsetTexture(), nullptr);
+  ASSERT_NE(pOwn->GetDirectionalShadowMap(), nullptr);
+  ASSERT_NE(pOwn->GetBoxLightTexture(), nullptr);
+  ASSERT_NE(pOwn->GetBoxLightFrameBuffer(), nullptr);
+  EXPECT_GT(gpDevice->mpGraphics->GetTextureNum(), lTexturesBefore);
+  pOwn->DestroyData();
+  EXPECT_EQ(pOwn->GetLightMeshBuffer(), nullptr);
+  EXPECT_EQ(pOwn->GetShadowOffsetTexture(), nullptr);
+  EXPECT_EQ(pOwn->GetDirectionalShadowMap(), nullptr);
+  EXPECT_EQ(pOwn->GetBoxLightTexture(), nullptr);
+  EXPECT_EQ(pOwn->GetBoxLightFrameBuffer(), nullptr);
+  EXPECT_EQ(gpDevice->mpGraphics->GetTextureNum(), lTexturesBefore);
+  // A second destruction finds nothing left to free.
+  pOwn->DestroyData();
+  EXPECT_EQ(gpDevice->mpGraphics->GetTextureNum(), lTexturesBefore);
+}
+
 TEST_F(RendererDeferredLightsTest, BoxLightProgramsAndLightShapesComeFromWhatTheLightDataLoaded) {
   cLightBox* pBox = mpWorld->CreateLightBox("box", false);
   std::set<iGpuProgram*> setBoxPrograms;
