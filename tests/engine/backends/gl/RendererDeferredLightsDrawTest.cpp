@@ -242,6 +242,31 @@ TEST_F(RendererDeferredLightsTest, LoadsItsProgramsMeshesAndShadowMaps) {
 // programs (the debug one in the complexity view); other lights get a generated variant. The
 // light volumes are ranges of the one merged buffer, in the order box, pyramid, spheres 5 x 5,
 // 7 x 7 and 12 x 12, each as long as its own mesh's indices; a directional light has none.
+// A renderer's data gone, its light meshes, shadow offset texture, directional shadow map and
+// box-light buffer are gone too, the textures given back to the graphics module.
+TEST_F(RendererDeferredLightsTest, DestroyingTheDataFreesTheLightDataAndClearsItsPointers) {
+  const size_t lTexturesBefore = gpDevice->mpGraphics->GetTextureNum();
+  auto pOwn = std::make_unique<cRendererDeferred>(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+  ASSERT_TRUE(pOwn->LoadData());
+  ASSERT_TRUE(pOwn->LoadRendererData());
+  ASSERT_NE(pOwn->GetLightMeshBuffer(), nullptr);
+  ASSERT_NE(pOwn->GetShadowOffsetTexture(), nullptr);
+  ASSERT_NE(pOwn->GetDirectionalShadowMap(), nullptr);
+  ASSERT_NE(pOwn->GetBoxLightTexture(), nullptr);
+  ASSERT_NE(pOwn->GetBoxLightFrameBuffer(), nullptr);
+  EXPECT_GT(gpDevice->mpGraphics->GetTextureNum(), lTexturesBefore);
+  pOwn->DestroyData();
+  EXPECT_EQ(pOwn->GetLightMeshBuffer(), nullptr);
+  EXPECT_EQ(pOwn->GetShadowOffsetTexture(), nullptr);
+  EXPECT_EQ(pOwn->GetDirectionalShadowMap(), nullptr);
+  EXPECT_EQ(pOwn->GetBoxLightTexture(), nullptr);
+  EXPECT_EQ(pOwn->GetBoxLightFrameBuffer(), nullptr);
+  EXPECT_EQ(gpDevice->mpGraphics->GetTextureNum(), lTexturesBefore);
+  // A second destruction finds nothing left to free.
+  pOwn->DestroyData();
+  EXPECT_EQ(gpDevice->mpGraphics->GetTextureNum(), lTexturesBefore);
+}
+
 TEST_F(RendererDeferredLightsTest, BoxLightProgramsAndLightShapesComeFromWhatTheLightDataLoaded) {
   cLightBox* pBox = mpWorld->CreateLightBox("box", false);
   std::set<iGpuProgram*> setBoxPrograms;
@@ -316,6 +341,18 @@ TEST_F(RendererDeferredLightsTest, WithoutLightsTheBufferHoldsOnlyItsMinimum) {
     EXPECT_NEAR(col.g, 1e-5f, 1e-5f);
     EXPECT_GE(col.r, 0.0f);
   }
+}
+
+// With no light at all, the box lights' resolve leaves black with an alpha of 0 and the minimum
+// then raises every channel of every pixel to 1e-5, no more (a half float's nearest value).
+TEST_F(RendererDeferredLightsTest, WithoutLightsEveryChannelEndsAtTheMinimum) {
+  RenderFrame();
+  ASSERT_FALSE(mvPixels.empty());
+  int lOff = 0;
+  float fFirstOff = 0;
+  for (float fChannel : mvPixels)
+    if (std::fabs(fChannel - 1e-5f) > 1e-7f && lOff++ == 0) fFirstOff = fChannel;
+  EXPECT_EQ(lOff, 0) << "first off: " << fFirstOff;
 }
 
 // The illumination pass adds a solid material's illumination texture (white here) times the
@@ -399,6 +436,57 @@ TEST_F(RendererDeferredLightsTest, EqualPointLightsDrawAsOneInstancedBatch) {
   for (float fX : {-4.0f, 0.0f, 4.0f}) EXPECT_GT(FloorPixel(fX, 0).r, 0.1f) << fX;
 }
 
+// Each batch gets a 480-byte block of its own in the settings uniform buffer, the directional light
+// one of 896; each block carries its batch's first instance row and rows per light at bytes 464
+// and 468.
+TEST_F(RendererDeferredLightsTest, EachLightBatchCarriesItsRowsInABlockOfItsOwn) {
+  cLightPoint* pPoint = mpWorld->CreateLightPoint("point", "", false);
+  pPoint->SetPosition(cVector3f(-3, 2, 0));
+  pPoint->SetRadius(3);
+  pPoint->SetDiffuseColor(cColor(1, 1, 1, 1));
+  cLightSpot* pSpot = mpWorld->CreateLightSpot("spot", "", false);
+  pSpot->SetPosition(cVector3f(3, 6, 0));
+  pSpot->SetRadius(10);
+  pSpot->SetDiffuseColor(cColor(1, 1, 1, 1));
+  mpWorld->SetDirectionalLightActive(true);
+  RenderFrame();
+  auto Int32At = [](const unsigned char* apBlock, int alByte) {
+    int32_t lValue = 0;
+    std::memcpy(&lValue, apBlock + alByte, sizeof(lValue));
+    return lValue;
+  };
+  const std::vector<cDeferredLightBatch*>& vBatches = mpRenderer->GetLightBatchGroup(1);
+  ASSERT_EQ(vBatches.size(), 2u);
+  std::set<uint32_t> setOffsets;
+  for (const cDeferredLightBatch* pBatch : vBatches) {
+    EXPECT_NE(pBatch->mpUniformBuffer, nullptr);
+    EXPECT_EQ(pBatch->mlUniformSize, 480u);
+    EXPECT_EQ(pBatch->mlLightCount, 1);
+    setOffsets.insert(pBatch->mlUniformOffset);
+  }
+  EXPECT_NE(vBatches[0]->mlFirstInstanceRow, vBatches[1]->mlFirstInstanceRow);
+  // The light-pass block last held the rows of the last batch written.
+  const unsigned char* pPass = mpRenderer->GetLightPassBlock();
+  EXPECT_EQ(Int32At(pPass, 464), static_cast<int32_t>(vBatches[1]->mlFirstInstanceRow));
+  EXPECT_EQ(Int32At(pPass, 468), static_cast<int32_t>(vBatches[1]->mlRowsPerLight));
+
+  const cDeferredLightBatch& sun = mpRenderer->GetDirectionalLightBatch();
+  ASSERT_NE(sun.mpProgram, nullptr);
+  EXPECT_NE(sun.mpUniformBuffer, nullptr);
+  EXPECT_EQ(sun.mlUniformSize, 896u);
+  EXPECT_EQ(sun.mlLightCount, 1);
+  setOffsets.insert(sun.mlUniformOffset);
+  EXPECT_EQ(setOffsets.size(), 3u) << "three blocks apart";
+  const unsigned char* pSunBlock = mpRenderer->GetDirectionalLightBlock();
+  EXPECT_EQ(Int32At(pSunBlock, 464), static_cast<int32_t>(sun.mlFirstInstanceRow));
+  EXPECT_EQ(Int32At(pSunBlock, 468), static_cast<int32_t>(sun.mlRowsPerLight));
+  EXPECT_NE(sun.mlFirstInstanceRow, vBatches[1]->mlFirstInstanceRow);
+  // The rest of its first 480 bytes is the light-pass block.
+  EXPECT_EQ(std::memcmp(pSunBlock, pPass, 464), 0);
+  EXPECT_EQ(std::memcmp(pSunBlock + 472, pPass + 472, 8), 0);
+  mpWorld->SetDirectionalLightActive(false);
+}
+
 TEST_F(RendererDeferredLightsTest, LightBatchesWithoutRoomForTheirRowsAreLeftOut) {
   for (int i = 0; i < 3; ++i) {
     cLightPoint* pLight = mpWorld->CreateLightPoint("p" + std::to_string(i), "", false);
@@ -443,6 +531,33 @@ TEST_F(RendererDeferredLightsTest, BoxLightFillsItsBoxWithTheSkyColour) {
   // The box lights' weights stay out of the lit image: its alpha holds only the buffer's minimum.
   EXPECT_NEAR(inside.a, 1e-5f, 1e-5f);
   EXPECT_NEAR(FloorPixel(7, 0).r, 0, kTol);
+}
+
+// Each box light's batch blends by its function: Replace with alpha, Add with modulate-add and
+// Blend with add, drawn Replace, Blend, Add; with the light-complexity view every one adds.
+TEST_F(RendererDeferredLightsTest, BoxLightBatchesBlendByTheirFunction) {
+  for (eLightBoxBlendFunc func : {eLightBoxBlendFunc_Add, eLightBoxBlendFunc_Replace, eLightBoxBlendFunc_Blend}) {
+    cLightBox* pBox = mpWorld->CreateLightBox("box" + std::to_string(static_cast<int>(func)), false);
+    pBox->SetPosition(cVector3f(2, 0, 0));
+    pBox->SetSize(cVector3f(6, 4, 6));
+    pBox->SetDiffuseColor(cColor(1, 1, 1, 1));
+    pBox->SetBlendFunc(func);
+  }
+  for (bool bComplexity : {false, true}) {
+    SCOPED_TRACE(bComplexity ? "complexity" : "plain");
+    cRendererDeferred::mbDebugRenderLightComplexity = bComplexity;
+    RenderFrame();
+    cRendererDeferred::mbDebugRenderLightComplexity = false;
+    const std::vector<cDeferredLightBatch*>& vBatches = mpRenderer->GetLightBatchGroup(0);
+    ASSERT_EQ(vBatches.size(), 3u);
+    const eMaterialBlendMode vOrder[] = {eMaterialBlendMode_Alpha, eMaterialBlendMode_Add,
+                                         eMaterialBlendMode_ModulateAdd};
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(vBatches[i]->mlLightCount, 1) << i;
+      EXPECT_EQ(vBatches[i]->mpShadowJob, nullptr) << i;
+      EXPECT_EQ(vBatches[i]->mBlendMode, bComplexity ? eMaterialBlendMode_Add : vOrder[i]) << i;
+    }
+  }
 }
 
 TEST_F(RendererDeferredLightsTest, DirectionalLightAddsItsDirectAndAmbientLight) {
@@ -1078,6 +1193,38 @@ cLightSpot* AddShadowedSpot(cWorld* apWorld, const cVector3f& avPos, float afRad
   pSpot->SetCastShadows(true);
   pSpot->SetShadowMapResolution(eShadowMapResolution_High);
   return pSpot;
+}
+
+// Two equal shadow-casting spots that get shadow maps are drawn one batch each, each with its own
+// shadow job; a third that casts shadows but gets no map (it lies beyond its shadow range) is
+// drawn with the lights without shadow.
+TEST_F(RendererDeferredLightsTest, ShadowedSpotsGetABatchEachAndOneWithoutAMapDrawsUnshadowed) {
+  cLightSpot* pFirst = AddShadowedSpot(mpWorld.get(), cVector3f(-2, 8, 0), 12);
+  cLightSpot* pSecond = AddShadowedSpot(mpWorld.get(), cVector3f(-2, 8, 0), 12);
+  cLightSpot* pOutOfRange = AddShadowedSpot(mpWorld.get(), cVector3f(3, 8, 0), 12);
+  pOutOfRange->SetShadowFadeRange(0.5f);
+  mSettings.mbLog = true;
+  test::cLogCapture capture;
+  RenderFrame();
+  mSettings.mbLog = false;
+  const std::vector<cDeferredLightBatch*>& vShadowed = mpRenderer->GetLightBatchGroup(2);
+  ASSERT_EQ(vShadowed.size(), 2u);
+  std::set<const iLight*> setJobLights;
+  for (const cDeferredLightBatch* pBatch : vShadowed) {
+    EXPECT_EQ(pBatch->mlLightCount, 1);
+    ASSERT_NE(pBatch->mpShadowJob, nullptr);
+    setJobLights.insert(pBatch->mpShadowJob->mpLight);
+  }
+  EXPECT_EQ(setJobLights, (std::set<const iLight*>{pFirst, pSecond}));
+  const std::vector<cDeferredLightBatch*>& vPlain = mpRenderer->GetLightBatchGroup(1);
+  ASSERT_EQ(vPlain.size(), 1u);
+  EXPECT_EQ(vPlain[0]->mlLightCount, 1);
+  EXPECT_EQ(vPlain[0]->mpShadowJob, nullptr);
+  // Only the first number, the batch's light count, is fixed.
+  EXPECT_EQ(capture.CountContaining(" Rendering instanced lights with shadow: 1 / "), 2);
+  EXPECT_EQ(capture.CountContaining(" Rendering instanced lights: 1 / "), 1);
+  // The unshadowed spot still lights the floor under it.
+  EXPECT_GT(FloorPixel(3, 0).r, 0.01f);
 }
 
 // The sun's slices are set up after the shadowed spot lights' jobs, in the same frame: the spot's
