@@ -87,6 +87,31 @@ TEST(Node3D, UpdateMatrixFoldsPendingTranslationAndRotationOnce) {
   EXPECT_EQ(node.GetPendingRotation(), cQuaternion_Identity);
 }
 
+// The pending rotation turns the node in its own frame (on the right of the local matrix) and
+// the pending translation is added unturned to the translation the node had: a quarter turn
+// about x taken under a quarter turn about y sends y to z, then z to x (the other side would
+// leave y at z).
+TEST(Node3D, PendingRotationTurnsTheNodeInItsOwnFrameAndTranslationIsAddedUnturned) {
+  const cQuaternion qX(kPif / 2, cVector3f(1, 0, 0));
+  const cMatrixf mtxStart = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(1, 2, 3)), cMath::MatrixRotateY(kPif / 2));
+  for (bool bAnim : {false, true}) {
+    SCOPED_TRACE(bAnim ? "with the animation matrices" : "plain");
+    cNode3D node("n", true);
+    node.SetMatrix(mtxStart);
+    node.AddRotation(qX);
+    node.AddTranslation(cVector3f(0, 0, 1));
+    if (bAnim)
+      node.UpdateMatrixWithAnimTransforms();
+    else
+      node.UpdateMatrix(true);
+    ExpectNear(cMath::MatrixMul3x3(node.GetLocalMatrix(), cVector3f(0, 1, 0)), cVector3f(1, 0, 0));
+    ExpectNear(cMath::MatrixMul3x3(node.GetLocalMatrix(), cVector3f(1, 0, 0)), cVector3f(0, 0, -1));
+    ExpectNear(node.GetLocalPosition(), cVector3f(1, 2, 4));
+    // The animation form leaves the world matrix to its caller.
+    ExpectNear(node.GetWorldPosition(), bAnim ? cVector3f(1, 2, 3) : cVector3f(1, 2, 4));
+  }
+}
+
 TEST(Node3D, UnnormalizedRotationSumsComposeWhenNormalized) {
   cNode3D node("n", true);
   const cQuaternion q(kPif / 2, cVector3f(0, 0, 1));
