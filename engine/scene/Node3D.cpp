@@ -67,6 +67,8 @@ void cNode3D::RemoveChild(cNode3D* apNode) {
   auto it = std::find(mlstNodes.begin(), mlstNodes.end(), apNode);
   if (it == mlstNodes.end()) return;
   mlstNodes.erase(it);
+  // A child no longer listed here must not keep naming this node: it would dangle once this
+  // node is deleted. A child listed twice keeps its link until its last entry goes.
   if (apNode->mpParent == this && std::find(mlstNodes.begin(), mlstNodes.end(), apNode) == mlstNodes.end())
     apNode->mpParent = nullptr;
 }
@@ -89,6 +91,7 @@ bool cNode3D::RemoveEntity(iEntity3D* apEntity) {
 }
 
 void cNode3D::ClearEntities() {
+  // The entities' back links are cleared too, so none names this node after it is deleted.
   for (iEntity3D* pEntity : mlstEntities)
     if (pEntity->mpParentNode == this) pEntity->mpParentNode = nullptr;
   mlstEntities.clear();

@@ -180,6 +180,9 @@ TEST(PhysicsClothTest, ALocalForcesDiscGrowsWithTheForceAndFollowsTheOffset) {
       {"impulse beyond the widest disc", 2, 2, cVector3f(0, 600, 0), cVector3f(0, 0, 0), fRMax},
       {"offset inside the grid", 1, 1, cVector3f(0, 1, 0), cVector3f(0.3f, 0, 0), fRMin},
       {"particle of another cloth", -1, -1, cVector3f(0, 1, 0), cVector3f(0, 0, 0), fRMin},
+      // On the last column or row the offset moves nothing: the disc stays on the particle.
+      {"offset on the last column", 4, 2, cVector3f(0, 1, 0), cVector3f(-0.6f, 0, 0.4f), fRMin},
+      {"offset on the last row", 2, 4, cVector3f(0, 1, 0), cVector3f(0.6f, 0, -0.4f), fRMin},
   };
   for (const cCase& c : vCases) {
     SCOPED_TRACE(c.msName);
@@ -187,6 +190,10 @@ TEST(PhysicsClothTest, ALocalForcesDiscGrowsWithTheForceAndFollowsTheOffset) {
     cVerletParticle* pBase = c.mlBx < 0 ? other.GetGridParticle(1, 1) : cloth.GetGridParticle(c.mlBx, c.mlBy);
     float fCx = 0, fCy = 0;
     if (c.mlBx >= 0) {
+      fCx = static_cast<float>(c.mlBx);
+      fCy = static_cast<float>(c.mlBy);
+    }
+    if (c.mlBx >= 0 && c.mlBx < 4 && c.mlBy < 4) {
       const cVector3f vP = pBase->GetPosition() + c.mvOffset;
       const float fO = c.mvOffset.Length();
       const float fFx = fO / ((cloth.GetGridParticle(c.mlBx + 1, c.mlBy)->GetPosition() - vP).Length() + fO);
@@ -207,6 +214,30 @@ TEST(PhysicsClothTest, ALocalForcesDiscGrowsWithTheForceAndFollowsTheOffset) {
     EXPECT_GT(lPushed, 1);
   }
   for (int i = 0; i < 25; ++i) EXPECT_EQ(other.GetParticle(i)->GetForce(), cVector3f(0, 0, 0));
+}
+
+// A sheet wider than the key search's sentinel (particles over 312.5 units from the reference
+// point) still lists every grid index once, nearest first.
+TEST(PhysicsClothTest, AHugeSheetStillSolvesEveryParticleOnceOutwards) {
+  const cVector3f vStart(10, 2, -30);
+  cCloth cloth(nullptr, 4, cVector2f(1500, 900), vStart);
+  const cVector3f vRef = vStart + cVector3f(750, 0, -450);
+  const std::vector<int>& vOrder = cloth.GetSolveOrder();
+  ASSERT_EQ(vOrder.size(), 16u);
+  std::vector<int> vSorted = vOrder;
+  std::sort(vSorted.begin(), vSorted.end());
+  for (int g = 0; g < 16; ++g) EXPECT_EQ(vSorted[static_cast<size_t>(g)], g);
+  auto key = [&](int g) {
+    const cVector3f vD = cloth.GetGridParticle(g % 4, g / 4)->GetPosition() - vRef;
+    return std::floor(1024.0 * static_cast<double>(vD.SqrLength()) + 0.5);
+  };
+  EXPECT_GE(key(vOrder.back()), 1e8) << "the far corner lies beyond the sentinel";
+  for (size_t i = 1; i < vOrder.size(); ++i) {
+    EXPECT_LE(key(vOrder[i - 1]), key(vOrder[i])) << i;
+    if (key(vOrder[i - 1]) == key(vOrder[i])) {
+      EXPECT_LT(vOrder[i - 1], vOrder[i]) << i;
+    }
+  }
 }
 
 // A cell whose twice-area is below the cap pushes by its whole area: a 5 x 5 sheet of size (1, 1)

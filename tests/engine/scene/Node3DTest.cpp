@@ -87,6 +87,31 @@ TEST(Node3D, UpdateMatrixFoldsPendingTranslationAndRotationOnce) {
   EXPECT_EQ(node.GetPendingRotation(), cQuaternion_Identity);
 }
 
+// The pending rotation turns the node in its own frame (on the right of the local matrix) and
+// the pending translation is added unturned to the translation the node had: a quarter turn
+// about x taken under a quarter turn about y sends y to z, then z to x (the other side would
+// leave y at z).
+TEST(Node3D, PendingRotationTurnsTheNodeInItsOwnFrameAndTranslationIsAddedUnturned) {
+  const cQuaternion qX(kPif / 2, cVector3f(1, 0, 0));
+  const cMatrixf mtxStart = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(1, 2, 3)), cMath::MatrixRotateY(kPif / 2));
+  for (bool bAnim : {false, true}) {
+    SCOPED_TRACE(bAnim ? "with the animation matrices" : "plain");
+    cNode3D node("n", true);
+    node.SetMatrix(mtxStart);
+    node.AddRotation(qX);
+    node.AddTranslation(cVector3f(0, 0, 1));
+    if (bAnim)
+      node.UpdateMatrixWithAnimTransforms();
+    else
+      node.UpdateMatrix(true);
+    ExpectNear(cMath::MatrixMul3x3(node.GetLocalMatrix(), cVector3f(0, 1, 0)), cVector3f(1, 0, 0));
+    ExpectNear(cMath::MatrixMul3x3(node.GetLocalMatrix(), cVector3f(1, 0, 0)), cVector3f(0, 0, -1));
+    ExpectNear(node.GetLocalPosition(), cVector3f(1, 2, 4));
+    // The animation form leaves the world matrix to its caller.
+    ExpectNear(node.GetWorldPosition(), bAnim ? cVector3f(1, 2, 3) : cVector3f(1, 2, 4));
+  }
+}
+
 TEST(Node3D, UnnormalizedRotationSumsComposeWhenNormalized) {
   cNode3D node("n", true);
   const cQuaternion q(kPif / 2, cVector3f(0, 0, 1));
@@ -427,6 +452,61 @@ TEST(Node3D, AParentNodeComesBeforeAParentEntity) {
   ExpectNear(node.GetWorldPosition(), cVector3f(3, 0, 1));
   owner.RemoveNodeChild(&node);
   parent.RemoveChild(&node);
+}
+
+// The world setters look at the parent node alone: without one the argument is the local
+// transform itself, even for a node that hangs under an entity (whose world is then applied on
+// top).
+TEST(Node3D, WorldSettersWithoutAParentNodeTakeTheArgumentAsTheLocalTransform) {
+  cPlainEntity owner("o");
+  owner.SetPosition(cVector3f(5, 0, 0));
+  struct cCase {
+    const char* msName;
+    bool mbUnderEntity;
+    cVector3f mvWorld;  // expected world position after each setter
+  };
+  const cCase vCases[] = {{"alone", false, cVector3f(1, 2, 3)}, {"under an entity", true, cVector3f(6, 2, 3)}};
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    cNode3D node("n", false);
+    if (c.mbUnderEntity) owner.AddNodeChild(&node);
+    node.SetWorldPosition(cVector3f(1, 2, 3));
+    ExpectNear(node.GetLocalPosition(), cVector3f(1, 2, 3));
+    ExpectNear(node.GetWorldPosition(), c.mvWorld);
+    const cMatrixf mtxWorld = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(1, 2, 3)), cMath::MatrixRotateY(kPif / 2));
+    node.SetWorldMatrix(mtxWorld);
+    EXPECT_EQ(node.GetLocalMatrix(), mtxWorld);
+    ExpectNear(node.GetWorldPosition(), c.mvWorld);
+    if (c.mbUnderEntity) owner.RemoveNodeChild(&node);
+  }
+}
+
+// An entity taken off its node falls back to its own matrix at once; a child node taken off its
+// parent's list stops naming it as its parent, so a later deletion of either leaves nothing
+// dangling; one that the list never held keeps its parent.
+TEST(Node3D, AnEntityOrChildTakenOffANodeLetsGoOfIt) {
+  cNode3D node("n", false);
+  node.SetPosition(cVector3f(4, 0, 0));
+  cPlainEntity entity("e");
+  entity.SetPosition(cVector3f(0, 1, 0));
+  ASSERT_TRUE(node.AddEntity(&entity));
+  ExpectNear(entity.GetWorldPosition(), cVector3f(4, 1, 0));
+  ASSERT_TRUE(node.RemoveEntity(&entity));
+  ExpectNear(entity.GetWorldPosition(), cVector3f(0, 1, 0));
+  EXPECT_TRUE(node.GetEntities().empty());
+  node.SetPosition(cVector3f(8, 0, 0));
+  ExpectNear(entity.GetWorldPosition(), cVector3f(0, 1, 0));
+
+  auto pChild = std::make_unique<cNode3D>("c", false);
+  pChild->SetParent(&node);
+  cNode3D stranger("s", false);
+  stranger.RemoveChild(pChild.get());
+  EXPECT_EQ(pChild->GetParent(), &node);
+  node.RemoveChild(pChild.get());
+  EXPECT_EQ(node.GetChildNum(), 0);
+  EXPECT_EQ(pChild->GetParent(), nullptr);
+  pChild->SetPosition(cVector3f(0, 0, 2));
+  ExpectNear(pChild->GetWorldPosition(), cVector3f(0, 0, 2));
 }
 
 }  // namespace

@@ -583,6 +583,27 @@ TEST_F(PhysicsScriptApiTest, ClothCallsWithTheirDefaultArgumentsLeftOut) {
   }
 }
 
+// A wind a script sets is the cloth's own: read back by script and engine, and it pushes the
+// flat sheet's particles up along the cells' normal.
+TEST_F(PhysicsScriptApiTest, AClothsWindSetByAScriptIsReadBackAndPushesTheSheet) {
+  asIScriptModule* pModule = Build("cloth_wind", R"(
+    tString Blow(iPhysicsCloth@ c) {
+      tString s = c.GetWindForce().y + " ";
+      c.SetWindForce(cVector3f(0, 6, 0));
+      return s + c.GetWindForce().x + " " + c.GetWindForce().y + " " + c.GetClothSize().y;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  iPhysicsCloth* pCloth = mpWorld->CreateCloth("windy", cVector3f(0, 0, 0), cVector2f(2, 3), 3);
+  ASSERT_NE(pCloth, nullptr);
+  EXPECT_EQ(Text(pModule, "tString Blow(iPhysicsCloth@)", {pCloth}), "0 0 6 3");
+  EXPECT_EQ(pCloth->GetWindForce(), cVector3f(0, 6, 0));
+  pCloth->UpdateWind();
+  // Each cell's twice-area (3 here) is capped at |size| / n; the centre particle has four cells.
+  const float fCell = std::sqrt(13.0f) / 3;
+  EXPECT_NEAR(pCloth->GetGridParticle(1, 1)->GetForce().y, 4 * 6 * fCell, 1e-3f);
+}
+
 // The three length-constraint forms a script picks by its arguments: two particles of equal
 // mass 3 apart on x, held to length 1, each move half the excess of 2 towards the other (scaled
 // by the stiffness); held between 1 and 2 they move half the excess over 2; inside the range, not.
