@@ -256,6 +256,35 @@ TEST_F(cMeshEntityTest, ASubMeshEntityAnswersTheRendererFromItsSubMeshOrItsCopy)
   EXPECT_TRUE(pSkin->GetGpuSkinning());
 }
 
+// A sub-mesh entity given a node hangs under it and follows it; the answer is the node's own, so
+// a node for an entity already hung elsewhere, or no node at all, is refused.
+TEST(SubMeshEntityNodes, ALocalNodeTakesTheEntityAndSaysWhetherItDid) {
+  auto* pBuffer = new cCopyableTestVertexBuffer();
+  test::FillSkinnedVertexBuffer(pBuffer);
+  cMesh mesh("node.msh", u"/node.msh", nullptr, nullptr);
+  cSubMesh* pSubMesh = mesh.CreateSubMesh("body");
+  pSubMesh->SetVertexBuffer(pBuffer, 0, 3);
+  cNode3D node("part", false);
+  cNode3D other("other", false);
+  node.SetPosition(cVector3f(1, 2, 3));
+  cSubMeshEntity sub("sub", nullptr, pSubMesh, nullptr);
+  EXPECT_EQ(sub.GetLocalNode(), nullptr);
+  EXPECT_TRUE(sub.SetLocalNode(&node));
+  EXPECT_EQ(sub.GetLocalNode(), &node);
+  ASSERT_EQ(node.GetEntities().size(), 1u);
+  EXPECT_EQ(node.GetEntities().front(), &sub);
+  ExpectNear(sub.GetWorldMatrix().GetTranslation(), cVector3f(1, 2, 3));
+  node.SetPosition(cVector3f(-4, 0, 2));
+  ExpectNear(sub.GetWorldMatrix().GetTranslation(), cVector3f(-4, 0, 2));
+
+  EXPECT_FALSE(sub.SetLocalNode(&other));
+  EXPECT_TRUE(other.GetEntities().empty());
+  EXPECT_EQ(node.GetEntities().size(), 1u);
+  EXPECT_FALSE(sub.SetLocalNode(nullptr));
+  EXPECT_EQ(sub.GetLocalNode(), nullptr);
+  node.RemoveEntity(&sub);
+}
+
 // A copy with more vertices than the sub-mesh has skin influences is not skinned: the frame is
 // counted as done, but nothing is written or uploaded.
 TEST(MeshEntityCpuSkinning, TooFewInfluencesForTheCopyLeaveItUnskinned) {
