@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetFrame.h"
@@ -250,7 +251,9 @@ TEST_F(WidgetTabFrameTest, ANewSizeReachesEveryTabTheArrowsAndTheLabelRow) {
     for (int i = 0; i < 5; ++i) {
       cWidgetTab* pTab = pFrame->GetTab(i);
       EXPECT_EQ(pTab->IsLabelVisible(), i <= pFrame->GetLastVisibleTab()) << i;
-      if (pTab->IsLabelVisible()) EXPECT_LE(pTab->GetLabelRect().x + pTab->GetLabelRect().w, c.mvSize.x - 2 * (fButton + 1)) << i;
+      if (pTab->IsLabelVisible()) {
+        EXPECT_LE(pTab->GetLabelRect().x + pTab->GetLabelRect().w, c.mvSize.x - 2 * (fButton + 1)) << i;
+      }
     }
   }
   // Drawn at the narrow width, the right arrow stands at the frame's new right end.
@@ -632,6 +635,27 @@ TEST_F(WidgetTabFrameTest, AFrameDeletedAloneTakesItsArrowsAndItsTabsOnlyWhenThe
   for (iWidget* pWidget : {static_cast<iWidget*>(pOnly), static_cast<iWidget*>(pPage),
                            static_cast<iWidget*>(pOnPage), static_cast<iWidget*>(pArrow)})
     EXPECT_FALSE(mpSet->IsValidWidget(pWidget));
+}
+
+// When the set lets go of all its widgets at once, a tab frame leaves its arrows and tabs to it:
+// each widget goes exactly once, and the set takes new frames afterwards.
+TEST_F(WidgetTabFrameTest, ASetDestroyingAllItsWidgetsTakesEachOfAFramesPartsOnce) {
+  cWidgetTabFrame* pFrame = MakeFrame(150);
+  for (const char16_t* sCaption : {u"Alpha", u"Beta", u"Gamma", u"Delta", u"Epsilon"}) pFrame->AddTab(sCaption);
+  std::vector<iWidget*> vParts = {pFrame, pFrame->GetLeftArrow(), pFrame->GetRightArrow()};
+  for (int i = 0; i < pFrame->GetTabNum(); ++i) {
+    vParts.push_back(pFrame->GetTab(i));
+    vParts.push_back(pFrame->GetTab(i)->GetContentFrame());
+  }
+  vParts.push_back(mpSet->CreateWidgetButton(cVector3f(0, 0, 0), cVector2f(10, 10), u"", pFrame->GetTab(1)));
+  mpSet->DestroyAllWidgets();
+  for (iWidget* pWidget : vParts) EXPECT_FALSE(mpSet->IsValidWidget(pWidget));
+
+  cWidgetTabFrame* pAgain = MakeFrame(300);
+  cWidgetTab* pTab = pAgain->AddTab(u"Again");
+  EXPECT_EQ(pAgain->GetFocusedTab(), pTab);
+  EXPECT_TRUE(pTab->GetContentFrame()->IsVisible());
+  EXPECT_TRUE(pTab->IsLabelVisible());
 }
 
 }  // namespace
