@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetFrame.h"
@@ -208,6 +209,58 @@ TEST_F(WidgetTabFrameTest, FiveTabsThatDoNotFitShowArrowsThatScrollTheRowByOneTa
   pWide->AddTab(u"Beta");
   EXPECT_FALSE(pWide->GetLeftArrow()->IsVisible());
   EXPECT_EQ(pWide->GetLastVisibleTab(), 1);
+}
+
+// A frame given a new size hands it to every tab, moves its arrows to the new right end in front
+// of the focused tab, and lays the label row out again: the arrows come and go with the width.
+TEST_F(WidgetTabFrameTest, ANewSizeReachesEveryTabTheArrowsAndTheLabelRow) {
+  cWidgetTabFrame* pFrame = MakeFrame(400);
+  for (const char16_t* sCaption : {u"Alpha", u"Beta", u"Gamma", u"Delta", u"Epsilon"}) pFrame->AddTab(sCaption);
+  const float fButton = mpSkin->GetAttribute(eGuiSkinAttribute_TabFrameButtonSize).x;
+  const float fOffset = mpSkin->GetAttribute(eGuiSkinAttribute_FirstTabOffset).x;
+  const float fSeparation = mpSkin->GetAttribute(eGuiSkinAttribute_TabSeparation).x;
+  float fRow = fOffset;
+  for (int i = 0; i < 5; ++i) fRow += pFrame->GetTab(i)->GetLabelRect().w + (i < 4 ? fSeparation : 0);
+  ASSERT_LE(fRow, 400 - 2 * (fButton + 1));
+  ASSERT_EQ(pFrame->GetLastVisibleTab(), 4);
+  ASSERT_FALSE(pFrame->GetRightArrow()->IsVisible());
+
+  const cVector2f vLU = ActiveSize(eGuiSkinGfx_TabCornerLU), vRU = ActiveSize(eGuiSkinGfx_TabCornerRU);
+  const cVector2f vRD = ActiveSize(eGuiSkinGfx_TabCornerRD);
+  struct tCase {
+    cVector2f mvSize;
+    bool mbArrows;
+  };
+  for (const tCase& c : {tCase{{150, 120}, true}, tCase{{400, 180}, false}}) {
+    SCOPED_TRACE(c.mvSize.x);
+    pFrame->SetSize(c.mvSize);
+    for (int i = 0; i < 5; ++i) {
+      cWidgetTab* pTab = pFrame->GetTab(i);
+      EXPECT_EQ(pTab->GetSize(), c.mvSize) << i;
+      const float fH = pTab->GetLabelRect().h;
+      EXPECT_FLOAT_EQ(pTab->GetContentFrame()->GetSize().x, c.mvSize.x - vRU.x - vLU.x) << i;
+      EXPECT_FLOAT_EQ(pTab->GetContentFrame()->GetSize().y, c.mvSize.y - vRD.y - vLU.y - fH) << i;
+    }
+    EXPECT_EQ(pFrame->GetLeftArrow()->GetLocalPosition(),
+              cVector3f(c.mvSize.x - 2 * (fButton + 2), 0, pFrame->GetForegroundZ() + 0.5f));
+    EXPECT_EQ(pFrame->GetRightArrow()->GetLocalPosition(),
+              cVector3f(c.mvSize.x - (fButton + 2), 0, pFrame->GetForegroundZ() + 0.5f));
+    EXPECT_EQ(pFrame->GetRightArrow()->IsVisible(), c.mbArrows);
+    EXPECT_EQ(pFrame->GetLeftArrow()->IsVisible(), c.mbArrows);
+    EXPECT_EQ(pFrame->GetLastVisibleTab() < 4, c.mbArrows);
+    for (int i = 0; i < 5; ++i) {
+      cWidgetTab* pTab = pFrame->GetTab(i);
+      EXPECT_EQ(pTab->IsLabelVisible(), i <= pFrame->GetLastVisibleTab()) << i;
+      if (pTab->IsLabelVisible()) {
+        EXPECT_LE(pTab->GetLabelRect().x + pTab->GetLabelRect().w, c.mvSize.x - 2 * (fButton + 1)) << i;
+      }
+    }
+  }
+  // Drawn at the narrow width, the right arrow stands at the frame's new right end.
+  pFrame->SetSize(cVector2f(150, 120));
+  Shot();
+  const cColor button = SkinColor(eGuiSkinGfx_ButtonUpBackground);
+  EXPECT_TRUE(PixelIs(static_cast<int>(10 + 150 - (fButton + 2) + fButton * 0.5f), 20 + 3, button));
 }
 
 // A caption names the first tab that has it; the frame and its tabs name their classes and
@@ -582,6 +635,27 @@ TEST_F(WidgetTabFrameTest, AFrameDeletedAloneTakesItsArrowsAndItsTabsOnlyWhenThe
   for (iWidget* pWidget : {static_cast<iWidget*>(pOnly), static_cast<iWidget*>(pPage),
                            static_cast<iWidget*>(pOnPage), static_cast<iWidget*>(pArrow)})
     EXPECT_FALSE(mpSet->IsValidWidget(pWidget));
+}
+
+// When the set lets go of all its widgets at once, a tab frame leaves its arrows and tabs to it:
+// each widget goes exactly once, and the set takes new frames afterwards.
+TEST_F(WidgetTabFrameTest, ASetDestroyingAllItsWidgetsTakesEachOfAFramesPartsOnce) {
+  cWidgetTabFrame* pFrame = MakeFrame(150);
+  for (const char16_t* sCaption : {u"Alpha", u"Beta", u"Gamma", u"Delta", u"Epsilon"}) pFrame->AddTab(sCaption);
+  std::vector<iWidget*> vParts = {pFrame, pFrame->GetLeftArrow(), pFrame->GetRightArrow()};
+  for (int i = 0; i < pFrame->GetTabNum(); ++i) {
+    vParts.push_back(pFrame->GetTab(i));
+    vParts.push_back(pFrame->GetTab(i)->GetContentFrame());
+  }
+  vParts.push_back(mpSet->CreateWidgetButton(cVector3f(0, 0, 0), cVector2f(10, 10), u"", pFrame->GetTab(1)));
+  mpSet->DestroyAllWidgets();
+  for (iWidget* pWidget : vParts) EXPECT_FALSE(mpSet->IsValidWidget(pWidget));
+
+  cWidgetTabFrame* pAgain = MakeFrame(300);
+  cWidgetTab* pTab = pAgain->AddTab(u"Again");
+  EXPECT_EQ(pAgain->GetFocusedTab(), pTab);
+  EXPECT_TRUE(pTab->GetContentFrame()->IsVisible());
+  EXPECT_TRUE(pTab->IsLabelVisible());
 }
 
 }  // namespace

@@ -256,6 +256,75 @@ TEST_F(cMeshEntityTest, ASubMeshEntityAnswersTheRendererFromItsSubMeshOrItsCopy)
   EXPECT_TRUE(pSkin->GetGpuSkinning());
 }
 
+// A sub-mesh entity given a node hangs under it and follows it; the answer is the node's own, so
+// a node for an entity already hung elsewhere, or no node at all, is refused.
+TEST(SubMeshEntityNodes, ALocalNodeTakesTheEntityAndSaysWhetherItDid) {
+  auto* pBuffer = new cCopyableTestVertexBuffer();
+  test::FillSkinnedVertexBuffer(pBuffer);
+  cMesh mesh("node.msh", u"/node.msh", nullptr, nullptr);
+  cSubMesh* pSubMesh = mesh.CreateSubMesh("body");
+  pSubMesh->SetVertexBuffer(pBuffer, 0, 3);
+  cNode3D node("part", false);
+  cNode3D other("other", false);
+  node.SetPosition(cVector3f(1, 2, 3));
+  cSubMeshEntity sub("sub", nullptr, pSubMesh, nullptr);
+  EXPECT_EQ(sub.GetLocalNode(), nullptr);
+  EXPECT_TRUE(sub.SetLocalNode(&node));
+  EXPECT_EQ(sub.GetLocalNode(), &node);
+  ASSERT_EQ(node.GetEntities().size(), 1u);
+  EXPECT_EQ(node.GetEntities().front(), &sub);
+  ExpectNear(sub.GetWorldMatrix().GetTranslation(), cVector3f(1, 2, 3));
+  node.SetPosition(cVector3f(-4, 0, 2));
+  ExpectNear(sub.GetWorldMatrix().GetTranslation(), cVector3f(-4, 0, 2));
+
+  EXPECT_FALSE(sub.SetLocalNode(&other));
+  EXPECT_TRUE(other.GetEntities().empty());
+  EXPECT_EQ(node.GetEntities().size(), 1u);
+  EXPECT_FALSE(sub.SetLocalNode(nullptr));
+  EXPECT_EQ(sub.GetLocalNode(), nullptr);
+  node.RemoveEntity(&sub);
+}
+
+// A source buffer whose arrays were let go after upload (kept on the GPU only) is read back before
+// the copy is skinned from it, and the copy then uploads its positions, normals and tangents.
+TEST(MeshEntityCpuSkinning, ASourceKeptOnlyOnTheGpuIsReadBackBeforeSkinning) {
+  class cReleasingBuffer : public cCopyableTestVertexBuffer {
+   public:
+    void DestroyCpuData() override {
+      for (int e = 0; e < eVertexBufferElement_LastEnum; ++e) mvGpuFloats[e] = std::move(mvElements[e].mvFloats);
+      for (Element& element : mvElements) element.mvFloats.clear();
+    }
+    void ReadBackGpuData(int, bool) override {
+      ++mlReadBacks;
+      for (int e = 0; e < eVertexBufferElement_LastEnum; ++e)
+        if (mvElements[e].mvFloats.empty()) mvElements[e].mvFloats = mvGpuFloats[e];
+    }
+    std::vector<float> mvGpuFloats[eVertexBufferElement_LastEnum];
+    int mlReadBacks = 0;
+  };
+  auto* pBuffer = new cReleasingBuffer();
+  auto pMesh = test::MakeSkinnedMesh(pBuffer);
+  pMesh->AddAnimation(test::MakePoseAnimation("bend", cVector3f(1, 0, 0), kPi / 4));
+  cMeshEntity entity("actor", pMesh.get(), nullptr, nullptr, nullptr);
+  entity.SetSoftwareSkinning(true);
+  cSubMeshEntity* pSub = entity.GetSubMeshEntity(0);
+  auto* pCopy = static_cast<cCopyableTestVertexBuffer*>(pSub->GetDynVertexBuffer());
+  ASSERT_NE(pCopy, nullptr);
+  entity.PlayName("bend", true, true);
+  Step(entity, 0);
+  pBuffer->DestroyCpuData();
+  ASSERT_EQ(pBuffer->GetFloatArray(eVertexBufferElement_Position), nullptr);
+  const int lReadBacks = pBuffer->mlReadBacks;
+
+  pSub->UpdateGraphicsForFrame(0);
+  EXPECT_GT(pBuffer->mlReadBacks, lReadBacks);
+  ExpectNear(pCopy->Position(1), TipPosed(kvSkinnedBindPositions[1], cVector3f(1, 0, 0), kPi / 4));
+  EXPECT_EQ(pCopy->mlUpdateCalls, 1);
+  for (eVertexBufferElement element :
+       {eVertexBufferElement_Position, eVertexBufferElement_Normal, eVertexBufferElement_Tangent})
+    EXPECT_NE(pCopy->mlLastUpdateMask & GetElementBit(element), 0) << element;
+}
+
 // A copy with more vertices than the sub-mesh has skin influences is not skinned: the frame is
 // counted as done, but nothing is written or uploaded.
 TEST(MeshEntityCpuSkinning, TooFewInfluencesForTheCopyLeaveItUnskinned) {
