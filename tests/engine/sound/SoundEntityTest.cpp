@@ -686,5 +686,47 @@ TEST_F(SoundEntityTest, DestroyingAPlayingEntitySilencesItsEntryAtOnceAndRelease
   EXPECT_FALSE(mBed.Handler()->IsValid(pEntry, lId));
 }
 
+// Each source's operations leave an entity of another source as it was: a data-file entity gets no file settings
+// and no parameters, and its data-file start is untouched.
+TEST_F(SoundEntityTest, OperationsOfAnotherSourceLeaveTheEntityAsItWas) {
+  cSoundEntity* pEntity = mpWorld->CreateSoundEntity("d", "near.snt", false);
+  ASSERT_NE(pEntity, nullptr);
+  ASSERT_EQ(pEntity->GetDataType(), eSoundEntityDataType_SoundEntityData);
+  pEntity->SetupSoundFile("click.wav");
+  pEntity->SetSoundFileLoop(true);
+  pEntity->SetSoundFile3D(true);
+  pEntity->SetSoundFileStream(true);
+  pEntity->SetSoundFileBlockable(true);
+  pEntity->SetSoundFileBlockMul(0.3f);
+  pEntity->SetSoundFilePriority(9);
+  pEntity->SetSoundFileEntryType(eSoundEntryType_Gui);
+  pEntity->SetupSoundEvent(nullptr, false);
+  EXPECT_EQ(pEntity->GetSoundFile(), "");
+  EXPECT_FALSE(pEntity->GetSoundFileLoop());
+  EXPECT_FALSE(pEntity->GetSoundFile3D());
+  EXPECT_FALSE(pEntity->GetSoundFileStream());
+  EXPECT_FALSE(pEntity->GetSoundFileBlockable());
+  EXPECT_EQ(pEntity->GetSoundFileBlockMul(), 0.0f);
+  EXPECT_EQ(pEntity->GetSoundFilePriority(), 0);
+  EXPECT_EQ(pEntity->GetSoundFileEntryType(), static_cast<uint32_t>(eSoundEntryType_World));
+  pEntity->SetParam(0, 1.0f);
+  pEntity->SetParam("p", 1.0f);
+  pEntity->SetParamHash(cString::GetHash("p"), 1.0f);
+  EXPECT_EQ(pEntity->GetParamNum(), 0);
+  EXPECT_EQ(pEntity->GetParam(0), 0.0f);
+  EXPECT_EQ(pEntity->GetParam("p"), 0.0f);
+  // Still the data file's sound and distances.
+  EXPECT_FLOAT_EQ(pEntity->GetMinDistance(), 2);
+  EXPECT_FLOAT_EQ(pEntity->GetMaxDistance(), 50);
+
+  // A sound-file entity takes no data file.
+  cSoundEntity* pFile = FileEntity("hum.wav", true, 0, 10);
+  pFile->SetSoundEntityData(pEntity->GetSoundEntityData(), false);
+  EXPECT_EQ(pFile->GetSoundEntityData(), nullptr);
+  EXPECT_FLOAT_EQ(pFile->GetMaxDistance(), 10);
+  EXPECT_FALSE(pFile->IsOneShot());
+  EXPECT_EQ(pFile->GetSoundFile(), "hum.wav");
+}
+
 }  // namespace
 }  // namespace vyke
