@@ -364,6 +364,48 @@ TEST(PhysicsControllerTest, EachInputIsMeasuredInTheBodysFrameBeforeItsAxisIsTak
   }
 }
 
+// The output is pushed along the chosen axis of the body's own frame and turned into the world
+// before it is applied; the body's position plays no part. A body turned a quarter about z has its
+// own x along world y and its own y along world -x.
+TEST(PhysicsControllerTest, TheOutputIsTurnedFromTheBodysFrameIntoTheWorld) {
+  struct cCase {
+    const char* msName;
+    ePhysicsControllerOutput mOutput;
+    ePhysicsControllerAxis mAxis;
+    bool mbMulMass;
+    cVector3f mvForce, mvTorque;
+  };
+  const cVector3f vZero(0, 0, 0);
+  // Spring with P 1 at rest towards 3: output 3, times the mass 2 when asked.
+  const cCase vCases[] = {
+      {"force along own x", ePhysicsControllerOutput_Force, ePhysicsControllerAxis_X, false, cVector3f(0, 3, 0), vZero},
+      {"torque along own y, by mass", ePhysicsControllerOutput_Torque, ePhysicsControllerAxis_Y, true, vZero,
+       cVector3f(-6, 0, 0)},
+      {"force along own z", ePhysicsControllerOutput_Force, ePhysicsControllerAxis_Z, false, cVector3f(0, 0, 3), vZero},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    cRecordingBody body(2);
+    body.SetMatrix(cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(5, 6, 7)),
+                                    cMath::MatrixRotateZ(std::acos(-1.0f) / 2)));
+    cController ctrl;
+    ctrl.SetBody(&body);
+    ctrl.SetType(ePhysicsControllerType_Spring);
+    ctrl.SetPidP(1);
+    ctrl.SetDestValue(3);
+    ctrl.SetMulMassWithOutput(c.mbMulMass);
+    ctrl.SetInputType(ePhysicsControllerInput_LinearSpeed, ePhysicsControllerAxis_X);
+    ctrl.SetOutputType(c.mOutput, c.mAxis);
+    ctrl.SetActive(true);
+    ctrl.Update(kStep);
+    const std::vector<cVector3f>& vGot = c.mOutput == ePhysicsControllerOutput_Force ? body.mvForces : body.mvTorques;
+    const cVector3f& vWant = c.mOutput == ePhysicsControllerOutput_Force ? c.mvForce : c.mvTorque;
+    ASSERT_EQ(vGot.size(), 1u);
+    ASSERT_EQ(body.mvForces.size() + body.mvTorques.size(), 1u);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(vGot[0][i], vWant[i], 1e-5f) << i;
+  }
+}
+
 // The PID type sets the controller's gains and takes its output: p e + i (sum of e dt over the
 // history) + d (change of e over dt), the derivative from the second step on.
 TEST(PhysicsControllerTest, ThePidTypeTakesItsGainsAndRemembersItsErrors) {
