@@ -16,6 +16,7 @@
 #include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsJoint.h"
+#include "engine/physics/PhysicsRope.h"
 #include "engine/system/Math.h"
 #include "engine/system/SavedClassData.h"
 #include "tests/support/LogCapture.h"
@@ -468,6 +469,29 @@ TEST(PhysicsControllerTest, AnUnknownNextControllerIsPassedOverInSilenceAndNothi
   ctrl.SaveScriptableVars(&data, lstVars, 0);
   EXPECT_EQ(data.FindVar("msName"), nullptr);
   EXPECT_EQ(data.FindSubClass("mPidController"), nullptr);
+}
+
+// In the world's step the controllers push first, the ropes after them: a body held by a rope
+// gets the controller's force before the rope's.
+TEST(PhysicsControllerBulletTest, ControllersActBeforeTheRopesInTheWorldsStep) {
+  cRecordingBody body(1);
+  cLowLevelPhysicsNewton lowLevel;
+  std::unique_ptr<cPhysicsWorldNewton> pWorld(static_cast<cPhysicsWorldNewton*>(lowLevel.CreateWorld(false)));
+  iPhysicsRope* pRope = pWorld->CreateRope("rope", cVector3f(0, 5, 0), cVector3f(2, 5, 0));
+  ASSERT_NE(pRope, nullptr);
+  pRope->SetAttachedStartBody(&body);
+  iPhysicsController* pCtrl = pWorld->CreateController("push");
+  pCtrl->SetBody(&body);
+  pCtrl->SetType(ePhysicsControllerType_Spring);
+  pCtrl->SetPidP(1);
+  pCtrl->SetDestValue(3);
+  pCtrl->SetInputType(ePhysicsControllerInput_LinearSpeed, ePhysicsControllerAxis_X);
+  pCtrl->SetOutputType(ePhysicsControllerOutput_Force, ePhysicsControllerAxis_X);
+  pCtrl->SetActive(true);
+  pWorld->PostUpdate(kStep);
+  ASSERT_GE(body.mvForces.size(), 2u) << "both the controller and the rope push";
+  EXPECT_EQ(body.mvForces[0], cVector3f(3, 0, 0));
+  pWorld->DestroyRope(pRope);
 }
 
 TEST(PhysicsControllerBulletTest, APidControllerDrivesABodyToItsDestinationSpeed) {
