@@ -54,7 +54,8 @@ TEST(PhysicsControllerTest, OutputsAreLimitedOnlyByAPositiveMaximum) {
     float mfMax, mfRaw, mfOut;
   };
   // Spring output error * P: dest - 0 with P 1 gives the destination itself.
-  const cCase vCases[] = {{10, 12, 10}, {10, -12, -10}, {10, 5, 5}, {10, -10, -10}, {0, 12, 12}, {-1, -40, -40}};
+  const cCase vCases[] = {{10, 12, 10}, {10, -12, -10}, {10, 5, 5}, {10, -10, -10}, {10, 10, 10},
+                            {10, -5, -5},  {10, 0, 0},     {0, 12, 12}, {-1, -40, -40}};
   for (const cCase& c : vCases) {
     cRecordingBody body(1);
     cController ctrl;
