@@ -728,5 +728,38 @@ TEST_F(SoundEntityTest, OperationsOfAnotherSourceLeaveTheEntityAsItWas) {
   EXPECT_EQ(pFile->GetSoundFile(), "hum.wav");
 }
 
+// With an entry playing, the fades and the elapsed time go to the entry: a volume fade is not kept for a later
+// start, a speed fade is, and the elapsed time is the entry's own.
+TEST_F(SoundEntityTest, WhileAnEntryPlaysTheFadesAndTheElapsedTimeGoToIt) {
+  cSoundEntity* pEntity = FileEntity("hum.wav", true, 5, 20);
+  Frames(2);
+  cSoundEntry* pEntry = pEntity->GetSoundEntry(true);
+  ASSERT_NE(pEntry, nullptr);
+  pEntity->FadeVolumeMul(0.5f, 1000);
+  pEntity->FadeSpeedMul(1.5f, 1000);
+  pEntity->SetElapsedTime(0.5f);
+  EXPECT_NEAR(pEntity->GetElapsedTime(), 0.5f, 0.02f);
+  Frames(1);
+  EXPECT_FLOAT_EQ(pEntry->GetVolumeMul(), 0.5f);
+  EXPECT_FLOAT_EQ(pEntry->GetSpeedMul(), 1.5f);
+  cScriptClassInfo* pInfo = RegisterScriptClassInfo("cSoundEntity");
+  cSavedClassData data("e", "cSoundEntity", 0, "");
+  pInfo->Save(pEntity, &data);
+  const struct {
+    const char* msName;
+    float mfValue;
+  } vCases[] = {{"mfFadeVolumeMul", 1}, {"mfFadeVolumeMulSpeed", 1}, {"mfFadeSpeedMul", 1.5f},
+                {"mfFadeSpeedMulSpeed", 1000}};
+  for (const auto& c : vCases) {
+    float f = -1;
+    ASSERT_TRUE(data.GetVar(c.msName, eSavedVarType_Float, &f)) << c.msName;
+    EXPECT_FLOAT_EQ(f, c.mfValue) << c.msName;
+  }
+  // The entry's position, as saving takes it.
+  float fElapsed = -1;
+  ASSERT_TRUE(data.GetVar("mfStartElapsedTime", eSavedVarType_Float, &fElapsed));
+  EXPECT_NEAR(fElapsed, 0.5f + kStep, 0.02f);
+}
+
 }  // namespace
 }  // namespace vyke
