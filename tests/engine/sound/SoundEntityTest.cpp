@@ -761,5 +761,25 @@ TEST_F(SoundEntityTest, WhileAnEntryPlaysTheFadesAndTheElapsedTimeGoToIt) {
   EXPECT_NEAR(fElapsed, 0.5f + kStep, 0.02f);
 }
 
+// A loop that leaves the listener's range waits to come back, unless it was fading out: then it stops for good.
+TEST_F(SoundEntityTest, ALoopLeavingTheRangeWhileFadingOutStopsForGood) {
+  for (bool bFading : {false, true}) {
+    SCOPED_TRACE(bFading ? "fading out" : "playing");
+    cSoundEntity* pEntity = FileEntity("hum.wav", true, 5, 20);
+    Frames(2);
+    ASSERT_NE(pEntity->GetSoundEntry(true), nullptr);
+    if (bFading) pEntity->FadeOut(0.01f);
+    pEntity->SetPosition(cVector3f(100, 0, 0));
+    Frames(1);
+    EXPECT_EQ(pEntity->GetSoundEntry(false), nullptr);
+    EXPECT_EQ(pEntity->IsStopped(), bFading);
+    pEntity->SetPosition(cVector3f(5, 0, 0));
+    Frames(2);
+    EXPECT_EQ(pEntity->GetSoundEntry(true) != nullptr, !bFading);
+    mpWorld->DestroySoundEntity(pEntity);
+    Frames(2);
+  }
+}
+
 }  // namespace
 }  // namespace vyke
