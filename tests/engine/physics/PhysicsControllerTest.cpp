@@ -16,6 +16,7 @@
 #include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsJoint.h"
+#include "engine/physics/PhysicsRope.h"
 #include "engine/system/Math.h"
 #include "engine/system/SavedClassData.h"
 #include "tests/support/LogCapture.h"
@@ -53,7 +54,8 @@ TEST(PhysicsControllerTest, OutputsAreLimitedOnlyByAPositiveMaximum) {
     float mfMax, mfRaw, mfOut;
   };
   // Spring output error * P: dest - 0 with P 1 gives the destination itself.
-  const cCase vCases[] = {{10, 12, 10}, {10, -12, -10}, {10, 5, 5}, {10, -10, -10}, {0, 12, 12}, {-1, -40, -40}};
+  const cCase vCases[] = {{10, 12, 10}, {10, -12, -10}, {10, 5, 5}, {10, -10, -10}, {10, 10, 10},
+                            {10, -5, -5},  {10, 0, 0},     {0, 12, 12}, {-1, -40, -40}};
   for (const cCase& c : vCases) {
     cRecordingBody body(1);
     cController ctrl;
@@ -364,6 +366,48 @@ TEST(PhysicsControllerTest, EachInputIsMeasuredInTheBodysFrameBeforeItsAxisIsTak
   }
 }
 
+// The output is pushed along the chosen axis of the body's own frame and turned into the world
+// before it is applied; the body's position plays no part. A body turned a quarter about z has its
+// own x along world y and its own y along world -x.
+TEST(PhysicsControllerTest, TheOutputIsTurnedFromTheBodysFrameIntoTheWorld) {
+  struct cCase {
+    const char* msName;
+    ePhysicsControllerOutput mOutput;
+    ePhysicsControllerAxis mAxis;
+    bool mbMulMass;
+    cVector3f mvForce, mvTorque;
+  };
+  const cVector3f vZero(0, 0, 0);
+  // Spring with P 1 at rest towards 3: output 3, times the mass 2 when asked.
+  const cCase vCases[] = {
+      {"force along own x", ePhysicsControllerOutput_Force, ePhysicsControllerAxis_X, false, cVector3f(0, 3, 0), vZero},
+      {"torque along own y, by mass", ePhysicsControllerOutput_Torque, ePhysicsControllerAxis_Y, true, vZero,
+       cVector3f(-6, 0, 0)},
+      {"force along own z", ePhysicsControllerOutput_Force, ePhysicsControllerAxis_Z, false, cVector3f(0, 0, 3), vZero},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    cRecordingBody body(2);
+    body.SetMatrix(cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(5, 6, 7)),
+                                    cMath::MatrixRotateZ(std::acos(-1.0f) / 2)));
+    cController ctrl;
+    ctrl.SetBody(&body);
+    ctrl.SetType(ePhysicsControllerType_Spring);
+    ctrl.SetPidP(1);
+    ctrl.SetDestValue(3);
+    ctrl.SetMulMassWithOutput(c.mbMulMass);
+    ctrl.SetInputType(ePhysicsControllerInput_LinearSpeed, ePhysicsControllerAxis_X);
+    ctrl.SetOutputType(c.mOutput, c.mAxis);
+    ctrl.SetActive(true);
+    ctrl.Update(kStep);
+    const std::vector<cVector3f>& vGot = c.mOutput == ePhysicsControllerOutput_Force ? body.mvForces : body.mvTorques;
+    const cVector3f& vWant = c.mOutput == ePhysicsControllerOutput_Force ? c.mvForce : c.mvTorque;
+    ASSERT_EQ(vGot.size(), 1u);
+    ASSERT_EQ(body.mvForces.size() + body.mvTorques.size(), 1u);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(vGot[0][i], vWant[i], 1e-5f) << i;
+  }
+}
+
 // The PID type sets the controller's gains and takes its output: p e + i (sum of e dt over the
 // history) + d (change of e over dt), the derivative from the second step on.
 TEST(PhysicsControllerTest, ThePidTypeTakesItsGainsAndRemembersItsErrors) {
@@ -426,6 +470,29 @@ TEST(PhysicsControllerTest, AnUnknownNextControllerIsPassedOverInSilenceAndNothi
   ctrl.SaveScriptableVars(&data, lstVars, 0);
   EXPECT_EQ(data.FindVar("msName"), nullptr);
   EXPECT_EQ(data.FindSubClass("mPidController"), nullptr);
+}
+
+// In the world's step the controllers push first, the ropes after them: a body held by a rope
+// gets the controller's force before the rope's.
+TEST(PhysicsControllerBulletTest, ControllersActBeforeTheRopesInTheWorldsStep) {
+  cRecordingBody body(1);
+  cLowLevelPhysicsNewton lowLevel;
+  std::unique_ptr<cPhysicsWorldNewton> pWorld(static_cast<cPhysicsWorldNewton*>(lowLevel.CreateWorld(false)));
+  iPhysicsRope* pRope = pWorld->CreateRope("rope", cVector3f(0, 5, 0), cVector3f(2, 5, 0));
+  ASSERT_NE(pRope, nullptr);
+  pRope->SetAttachedStartBody(&body);
+  iPhysicsController* pCtrl = pWorld->CreateController("push");
+  pCtrl->SetBody(&body);
+  pCtrl->SetType(ePhysicsControllerType_Spring);
+  pCtrl->SetPidP(1);
+  pCtrl->SetDestValue(3);
+  pCtrl->SetInputType(ePhysicsControllerInput_LinearSpeed, ePhysicsControllerAxis_X);
+  pCtrl->SetOutputType(ePhysicsControllerOutput_Force, ePhysicsControllerAxis_X);
+  pCtrl->SetActive(true);
+  pWorld->PostUpdate(kStep);
+  ASSERT_GE(body.mvForces.size(), 2u) << "both the controller and the rope push";
+  EXPECT_EQ(body.mvForces[0], cVector3f(3, 0, 0));
+  pWorld->DestroyRope(pRope);
 }
 
 TEST(PhysicsControllerBulletTest, APidControllerDrivesABodyToItsDestinationSpeed) {

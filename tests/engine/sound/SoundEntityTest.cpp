@@ -686,5 +686,100 @@ TEST_F(SoundEntityTest, DestroyingAPlayingEntitySilencesItsEntryAtOnceAndRelease
   EXPECT_FALSE(mBed.Handler()->IsValid(pEntry, lId));
 }
 
+// Each source's operations leave an entity of another source as it was: a data-file entity gets no file settings
+// and no parameters, and its data-file start is untouched.
+TEST_F(SoundEntityTest, OperationsOfAnotherSourceLeaveTheEntityAsItWas) {
+  cSoundEntity* pEntity = mpWorld->CreateSoundEntity("d", "near.snt", false);
+  ASSERT_NE(pEntity, nullptr);
+  ASSERT_EQ(pEntity->GetDataType(), eSoundEntityDataType_SoundEntityData);
+  pEntity->SetupSoundFile("click.wav");
+  pEntity->SetSoundFileLoop(true);
+  pEntity->SetSoundFile3D(true);
+  pEntity->SetSoundFileStream(true);
+  pEntity->SetSoundFileBlockable(true);
+  pEntity->SetSoundFileBlockMul(0.3f);
+  pEntity->SetSoundFilePriority(9);
+  pEntity->SetSoundFileEntryType(eSoundEntryType_Gui);
+  pEntity->SetupSoundEvent(nullptr, false);
+  EXPECT_EQ(pEntity->GetSoundFile(), "");
+  EXPECT_FALSE(pEntity->GetSoundFileLoop());
+  EXPECT_FALSE(pEntity->GetSoundFile3D());
+  EXPECT_FALSE(pEntity->GetSoundFileStream());
+  EXPECT_FALSE(pEntity->GetSoundFileBlockable());
+  EXPECT_EQ(pEntity->GetSoundFileBlockMul(), 0.0f);
+  EXPECT_EQ(pEntity->GetSoundFilePriority(), 0);
+  EXPECT_EQ(pEntity->GetSoundFileEntryType(), static_cast<uint32_t>(eSoundEntryType_World));
+  pEntity->SetParam(0, 1.0f);
+  pEntity->SetParam("p", 1.0f);
+  pEntity->SetParamHash(cString::GetHash("p"), 1.0f);
+  EXPECT_EQ(pEntity->GetParamNum(), 0);
+  EXPECT_EQ(pEntity->GetParam(0), 0.0f);
+  EXPECT_EQ(pEntity->GetParam("p"), 0.0f);
+  // Still the data file's sound and distances.
+  EXPECT_FLOAT_EQ(pEntity->GetMinDistance(), 2);
+  EXPECT_FLOAT_EQ(pEntity->GetMaxDistance(), 50);
+
+  // A sound-file entity takes no data file.
+  cSoundEntity* pFile = FileEntity("hum.wav", true, 0, 10);
+  pFile->SetSoundEntityData(pEntity->GetSoundEntityData(), false);
+  EXPECT_EQ(pFile->GetSoundEntityData(), nullptr);
+  EXPECT_FLOAT_EQ(pFile->GetMaxDistance(), 10);
+  EXPECT_FALSE(pFile->IsOneShot());
+  EXPECT_EQ(pFile->GetSoundFile(), "hum.wav");
+}
+
+// With an entry playing, the fades and the elapsed time go to the entry: a volume fade is not kept for a later
+// start, a speed fade is, and the elapsed time is the entry's own.
+TEST_F(SoundEntityTest, WhileAnEntryPlaysTheFadesAndTheElapsedTimeGoToIt) {
+  cSoundEntity* pEntity = FileEntity("hum.wav", true, 5, 20);
+  Frames(2);
+  cSoundEntry* pEntry = pEntity->GetSoundEntry(true);
+  ASSERT_NE(pEntry, nullptr);
+  pEntity->FadeVolumeMul(0.5f, 1000);
+  pEntity->FadeSpeedMul(1.5f, 1000);
+  pEntity->SetElapsedTime(0.5f);
+  EXPECT_NEAR(pEntity->GetElapsedTime(), 0.5f, 0.02f);
+  Frames(1);
+  EXPECT_FLOAT_EQ(pEntry->GetVolumeMul(), 0.5f);
+  EXPECT_FLOAT_EQ(pEntry->GetSpeedMul(), 1.5f);
+  cScriptClassInfo* pInfo = RegisterScriptClassInfo("cSoundEntity");
+  cSavedClassData data("e", "cSoundEntity", 0, "");
+  pInfo->Save(pEntity, &data);
+  const struct {
+    const char* msName;
+    float mfValue;
+  } vCases[] = {{"mfFadeVolumeMul", 1}, {"mfFadeVolumeMulSpeed", 1}, {"mfFadeSpeedMul", 1.5f},
+                {"mfFadeSpeedMulSpeed", 1000}};
+  for (const auto& c : vCases) {
+    float f = -1;
+    ASSERT_TRUE(data.GetVar(c.msName, eSavedVarType_Float, &f)) << c.msName;
+    EXPECT_FLOAT_EQ(f, c.mfValue) << c.msName;
+  }
+  // The entry's position, as saving takes it.
+  float fElapsed = -1;
+  ASSERT_TRUE(data.GetVar("mfStartElapsedTime", eSavedVarType_Float, &fElapsed));
+  EXPECT_NEAR(fElapsed, 0.5f + kStep, 0.02f);
+}
+
+// A loop that leaves the listener's range waits to come back, unless it was fading out: then it stops for good.
+TEST_F(SoundEntityTest, ALoopLeavingTheRangeWhileFadingOutStopsForGood) {
+  for (bool bFading : {false, true}) {
+    SCOPED_TRACE(bFading ? "fading out" : "playing");
+    cSoundEntity* pEntity = FileEntity("hum.wav", true, 5, 20);
+    Frames(2);
+    ASSERT_NE(pEntity->GetSoundEntry(true), nullptr);
+    if (bFading) pEntity->FadeOut(0.01f);
+    pEntity->SetPosition(cVector3f(100, 0, 0));
+    Frames(1);
+    EXPECT_EQ(pEntity->GetSoundEntry(false), nullptr);
+    EXPECT_EQ(pEntity->IsStopped(), bFading);
+    pEntity->SetPosition(cVector3f(5, 0, 0));
+    Frames(2);
+    EXPECT_EQ(pEntity->GetSoundEntry(true) != nullptr, !bFading);
+    mpWorld->DestroySoundEntity(pEntity);
+    Frames(2);
+  }
+}
+
 }  // namespace
 }  // namespace vyke
