@@ -291,6 +291,25 @@ TEST(MshWriter, ElementRecordsGoInTypeOrderAndAnUnwritableFormatKeepsOnlyItsHead
   EXPECT_EQ(IntAt(vBytes, lPos + 12), 0);
 }
 
+// An element array that holds no components per vertex is not written: only the positions after
+// it in the buffer's own order of creation make a record.
+TEST(MshWriter, AnElementOfNoComponentsIsLeftOut) {
+  cMesh mesh("z", u"", nullptr, nullptr);
+  auto* pVtx = new cTestVertexBuffer();
+  pVtx->CreateElementArray(eVertexBufferElement_Normal, eVertexBufferElementFormat_Float, 0);
+  pVtx->SetFloats(eVertexBufferElement_Position, 3, {1, 2, 3});
+  pVtx->CreateElementArray(eVertexBufferElement_Color1, eVertexBufferElementFormat_Byte, 0);
+  mesh.CreateSubMesh("s")->SetVertexBuffer(pVtx);
+  cBinaryBuffer buffer;
+  ASSERT_TRUE(cMeshWriterMSH::WriteMesh(&mesh, buffer));
+  const auto vBytes = Bytes(buffer);
+  const size_t lVertexCount = 25 + 2 + 1 + 64 + 12 + 1 + 4 + 4;  // as in the test above
+  ASSERT_EQ(vBytes.size(), lVertexCount + 8 + 12 + 3 * 4 + 12 + 4);
+  EXPECT_EQ(IntAt(vBytes, lVertexCount), 1);
+  EXPECT_EQ(IntAt(vBytes, lVertexCount + 4), 1);
+  EXPECT_EQ(vBytes[lVertexCount + 8], eVertexBufferElement_Position);
+}
+
 TEST(MshWriter, TinyValuesAndNaNsBecomeZeroAndNaNsAreClearedInTheMesh) {
   EXPECT_EQ(cMeshWriterMSH::CleanFloat(1e-8f), 0.0f);
   EXPECT_EQ(cMeshWriterMSH::CleanFloat(1e-6f), 1e-6f);
