@@ -1078,6 +1078,25 @@ TEST_F(ColladaDocumentTest, AnimationsMergePerNodeAndTracksKeyEveryTime) {
   EXPECT_EQ(anim.GetTrackNum(), 1);
 }
 
+// A track asked for without an animation to hold it, of a record that would make one, is refused
+// with its own error line and nothing else.
+TEST_F(ColladaDocumentTest, TrackWithoutAnAnimationIsRefusedWithItsLine) {
+  const std::string sLib =
+      "<library_animations><animation id=\"move\"><source id=\"t\"><float_array count=\"2\">0 1</float_array>"
+      "</source><source id=\"v\"><float_array count=\"2\">1 2</float_array></source><sampler id=\"s\">"
+      "<input semantic=\"INPUT\" source=\"#t\"/><input semantic=\"OUTPUT\" source=\"#v\"/></sampler>"
+      "<channel source=\"#s\" target=\"box/trans.X\"/></animation></library_animations>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene("<node id=\"box\"><translate sid=\"trans\">0 5 0"
+                                                             "</translate></node>"))));
+  ASSERT_EQ(mSet->mvAnimations.size(), 1u);
+  cAnimation anim("a", u"", "a");
+  ASSERT_NE(mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[0], mSet->mScene), nullptr);
+  test::cLogCapture log;
+  EXPECT_EQ(mLoader.CreateAnimationTrack(nullptr, nullptr, mSet->mvAnimations[0], mSet->mScene), nullptr);
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{"ERROR: No animation given for the track of node 'box'\n"});
+  EXPECT_EQ(log.LabelsContaining("No animation given"), std::vector<int>{36});
+}
+
 TEST_F(ColladaDocumentTest, SourceArraysMissingTheirPartsAreReportedAndLeaveTheArrayAsItWas) {
   cXmlDocumentTiny doc;
   const struct {
