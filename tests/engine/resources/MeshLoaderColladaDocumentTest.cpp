@@ -1078,6 +1078,21 @@ TEST_F(ColladaDocumentTest, AnimationsMergePerNodeAndTracksKeyEveryTime) {
   EXPECT_EQ(anim.GetTrackNum(), 1);
 }
 
+// An animation source's numbers are read across line breaks, tabs and runs of blanks as a
+// document's writer lays them out, with none lost or made up at either end.
+TEST_F(ColladaDocumentTest, AnimationSourceNumbersAreReadAcrossAnyWhiteSpace) {
+  const std::string sLib =
+      "<library_animations><animation id=\"move\"><source id=\"t\"><float_array count=\"3\">\n\t 0\t0.5\r\n"
+      "  2 \n</float_array></source><source id=\"v\"><float_array count=\"3\">1\n\n-2\t\t3.25</float_array>"
+      "</source><channel source=\"#s\" target=\"box/trans.X\"/></animation></library_animations>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene("<node id=\"box\"/>"))));
+  ASSERT_EQ(mSet->mvAnimations.size(), 1u);
+  const cColladaAnimation& record = mSet->mvAnimations[0];
+  ASSERT_EQ(record.mvSources.size(), 2u);
+  EXPECT_EQ(record.mvSources[0].mvValues, (tFloatVec{0, 0.5f, 2}));
+  EXPECT_EQ(record.mvSources[1].mvValues, (tFloatVec{1, -2, 3.25f}));
+}
+
 // A track asked for without an animation to hold it, of a record that would make one, is refused
 // with its own error line and nothing else.
 TEST_F(ColladaDocumentTest, TrackWithoutAnAnimationIsRefusedWithItsLine) {
