@@ -1093,6 +1093,26 @@ TEST_F(ColladaDocumentTest, AnimationSourceNumbersAreReadAcrossAnyWhiteSpace) {
   EXPECT_EQ(record.mvSources[1].mvValues, (tFloatVec{1, -2, 3.25f}));
 }
 
+// The node of a record is found by its name as well as by its id, and the first node of the
+// scene that answers to it is taken: here one named "door" before one whose id is "door".
+TEST_F(ColladaDocumentTest, TrackNodeIsTheFirstWhoseIdOrNameIsTheTarget) {
+  const std::string sLib =
+      "<library_animations><animation id=\"open\"><source id=\"t\"><float_array count=\"1\">0</float_array>"
+      "</source><source id=\"v\"><float_array count=\"1\">1</float_array></source><sampler id=\"s\">"
+      "<input semantic=\"INPUT\" source=\"#t\"/><input semantic=\"OUTPUT\" source=\"#v\"/></sampler>"
+      "<channel source=\"#s\" target=\"door/t.X\"/></animation></library_animations>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene("<node id=\"n1\" name=\"door\"><translate sid=\"t\">"
+                                                             "0 2 3</translate></node><node id=\"door\" name=\"d\">"
+                                                             "<translate sid=\"t\">0 7 8</translate></node>"))));
+  ASSERT_EQ(mSet->mvAnimations.size(), 1u);
+  cAnimation anim("a", u"", "a");
+  cAnimationTrack* pTrack = mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[0], mSet->mScene);
+  ASSERT_NE(pTrack, nullptr);
+  EXPECT_EQ(pTrack->GetName(), "door");
+  ASSERT_EQ(pTrack->GetKeyFrameNum(), 1);
+  ExpectVec(pTrack->GetKeyFrame(0)->mvTrans, 1, 2, 3);
+}
+
 // A track asked for without an animation to hold it, of a record that would make one, is refused
 // with its own error line and nothing else.
 TEST_F(ColladaDocumentTest, TrackWithoutAnAnimationIsRefusedWithItsLine) {
