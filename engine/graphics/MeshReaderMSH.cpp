@@ -359,6 +359,16 @@ bool ReadHeader(cMshCursor& aCur, const tWString& asPath, int32_t alVersion) {
   return true;
 }
 
+bool NoMesh() {
+  Error(kLogMask, "No mesh given to read as MSH!\n");
+  return false;
+}
+
+bool NoAnimation() {
+  Error(kLogMask, "No animation given to read as MSH!\n");
+  return false;
+}
+
 void LogRefused(const tWString& asPath, const tString& asName, const cMshCursor& aCur) {
   Error(kLogMask, "MSH data of '%s' (%s) is refused: %s!\n", asName.c_str(), cString::To8Char(asPath).c_str(),
         aCur.GetError());
@@ -412,7 +422,7 @@ void cMeshReaderMSH::SetSubMeshCallbacks(tMshSubMeshRead aOnSubMesh, tMshSubMesh
 }
 
 bool cMeshReaderMSH::ReadMesh(cBinaryBuffer& aBuffer, cMesh* apMesh, bool* apBroken) {
-  if (apMesh == nullptr) return false;
+  if (apMesh == nullptr) return NoMesh();
   cMshBufferSource source(aBuffer);
   cMshCursor cur(source);
   if (!ReadHeader(cur, aBuffer.GetFilePath(), kMshMeshVersion)) return false;
@@ -420,13 +430,13 @@ bool cMeshReaderMSH::ReadMesh(cBinaryBuffer& aBuffer, cMesh* apMesh, bool* apBro
 }
 
 bool cMeshReaderMSH::ReadMeshFile(const tWString& asFile, cMesh* apMesh, int alChunkSize, bool* apBroken) {
-  if (apMesh == nullptr) return false;
+  if (apMesh == nullptr) return NoMesh();
   cFileReader reader(asFile, alChunkSize);
   return ReadMeshFile(reader, asFile, apMesh, apBroken);
 }
 
 bool cMeshReaderMSH::ReadMeshFile(cFileReader& aReader, const tWString& asFile, cMesh* apMesh, bool* apBroken) {
-  if (apMesh == nullptr) return false;
+  if (apMesh == nullptr) return NoMesh();
   const tString sFile = cString::To8Char(asFile);
   if (aReader.GetLength() < 0) {
     Error(eLogLabel_Resources, "Could not open binary file '%s'\n", sFile.c_str());
@@ -445,7 +455,7 @@ bool cMeshReaderMSH::ReadMeshFile(cFileReader& aReader, const tWString& asFile, 
 }
 
 bool cMeshReaderMSH::ReadAnimation(cBinaryBuffer& aBuffer, cAnimation* apAnimation) {
-  if (apAnimation == nullptr) return false;
+  if (apAnimation == nullptr) return NoAnimation();
   cMshBufferSource source(aBuffer);
   cMshCursor cur(source);
   if (!ReadHeader(cur, aBuffer.GetFilePath(), kMshAnimationVersion)) return false;
@@ -453,6 +463,7 @@ bool cMeshReaderMSH::ReadAnimation(cBinaryBuffer& aBuffer, cAnimation* apAnimati
 }
 
 bool cMeshReaderMSH::ReadAnimationRecord(cBinaryBuffer& aBuffer, cAnimation* apAnimation) {
+  if (apAnimation == nullptr) return NoAnimation();
   cMshBufferSource source(aBuffer);
   cMshCursor cur(source);
   if (ReadAnimationFields(cur, apAnimation)) return true;
@@ -461,6 +472,7 @@ bool cMeshReaderMSH::ReadAnimationRecord(cBinaryBuffer& aBuffer, cAnimation* apA
 }
 
 bool cMeshReaderMSH::ReadMeshBody(cBinaryBuffer& aBuffer, cMesh* apMesh, bool* apBroken) {
+  if (apMesh == nullptr) return NoMesh();
   cMshBufferSource source(aBuffer);
   cMshCursor cur(source);
   if (ReadBody(cur, apMesh, mVertexBufferCreator, apBroken, mOnSubMesh, mOnSubMeshesRead)) return true;

@@ -170,6 +170,10 @@ bool cMeshWriterMSH::WriteAnimation(cAnimation* apAnimation, cBinaryBuffer& aBuf
 }
 
 void cMeshWriterMSH::WriteAnimationRecord(cAnimation* apAnimation, cBinaryBuffer& aBuffer) {
+  if (apAnimation == nullptr) {
+    Error(kLogMask, "No animation given to write as MSH!\n");
+    return;
+  }
   aBuffer.AddString(apAnimation->GetName());
   aBuffer.AddFloat32(apAnimation->GetLength());
   aBuffer.AddInt32(apAnimation->GetTrackNum());

@@ -112,6 +112,10 @@ cVector3f cMeshLoaderCollada::ConvertKeyTranslation(const cAnimationTrack* apTra
 cAnimationTrack* cMeshLoaderCollada::CreateAnimationTrack(cAnimation* apAnimation, cSkeleton* apSkeleton,
                                                           const cColladaAnimation& aAnim,
                                                           const cColladaScene& aScene) {
+  if (apAnimation == nullptr) {
+    Error(kLogMask, "No animation given for the track of node '%s'\n", aAnim.msTargetNode.c_str());
+    return nullptr;
+  }
   const cColladaNode* pNode = nullptr;
   for (const cColladaNode* pCandidate : aScene.mlstNodes) {
     if (pCandidate->msId == aAnim.msTargetNode || pCandidate->msName == aAnim.msTargetNode) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/scene/Node3D.h"
 #include "engine/scene/Skeleton.h"
 #include "engine/system/BinaryBuffer.h"
+#include "engine/system/FileReader.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Mutex.h"
 #include "engine/system/System.h"
@@ -287,6 +289,25 @@ TEST(MshWriter, ElementRecordsGoInTypeOrderAndAnUnwritableFormatKeepsOnlyItsHead
   EXPECT_EQ(IntAt(vBytes, lPos), 1);
   EXPECT_EQ(IntAt(vBytes, lPos + 4), 0);
   EXPECT_EQ(IntAt(vBytes, lPos + 12), 0);
+}
+
+// An element array that holds no components per vertex is not written: only the positions after
+// it in the buffer's own order of creation make a record.
+TEST(MshWriter, AnElementOfNoComponentsIsLeftOut) {
+  cMesh mesh("z", u"", nullptr, nullptr);
+  auto* pVtx = new cTestVertexBuffer();
+  pVtx->CreateElementArray(eVertexBufferElement_Normal, eVertexBufferElementFormat_Float, 0);
+  pVtx->SetFloats(eVertexBufferElement_Position, 3, {1, 2, 3});
+  pVtx->CreateElementArray(eVertexBufferElement_Color1, eVertexBufferElementFormat_Byte, 0);
+  mesh.CreateSubMesh("s")->SetVertexBuffer(pVtx);
+  cBinaryBuffer buffer;
+  ASSERT_TRUE(cMeshWriterMSH::WriteMesh(&mesh, buffer));
+  const auto vBytes = Bytes(buffer);
+  const size_t lVertexCount = 25 + 2 + 1 + 64 + 12 + 1 + 4 + 4;  // as in the test above
+  ASSERT_EQ(vBytes.size(), lVertexCount + 8 + 12 + 3 * 4 + 12 + 4);
+  EXPECT_EQ(IntAt(vBytes, lVertexCount), 1);
+  EXPECT_EQ(IntAt(vBytes, lVertexCount + 4), 1);
+  EXPECT_EQ(vBytes[lVertexCount + 8], eVertexBufferElement_Position);
 }
 
 TEST(MshWriter, TinyValuesAndNaNsBecomeZeroAndNaNsAreClearedInTheMesh) {
@@ -594,6 +615,57 @@ TEST(MshFormat, MissingOrEmptyFileIsRefusedWithItsMessage) {
   EXPECT_EQ(log.CountContaining("Could not open binary file '"), 1);
   EXPECT_FALSE(MakeReader().ReadMeshFile(folder.Write("empty.msh"), &mesh, 0));
   EXPECT_EQ(log.CountContaining("is 0-byte sized"), 1);
+}
+
+// Every public reading and writing call given no mesh or animation refuses it with one line of
+// category 36 and touches neither the buffer nor anything else; the body and record readers the
+// loaders call after their own header check included.
+TEST(MshFormat, NoMeshOrAnimationGivenIsRefusedWithItsLineByEveryCall) {
+  test::cTempFolder folder;
+  const std::vector<unsigned char> vFile = WriteFullMesh();
+  const tWString sPath = folder.Write("full.msh", std::string(vFile.begin(), vFile.end()));
+  struct sCase {
+    const char* msName;
+    const char* msLine;
+    std::function<bool(cBinaryBuffer&)> mCall;
+  };
+  const char* sReadMesh = "ERROR: No mesh given to read as MSH!\n";
+  const char* sReadAnim = "ERROR: No animation given to read as MSH!\n";
+  const char* sWriteAnim = "ERROR: No animation given to write as MSH!\n";
+  const std::vector<sCase> vCases = {
+      {"ReadMesh", sReadMesh, [](cBinaryBuffer& b) { return MakeReader().ReadMesh(b, nullptr); }},
+      {"ReadMeshBody", sReadMesh, [](cBinaryBuffer& b) { return MakeReader().ReadMeshBody(b, nullptr); }},
+      {"ReadMeshFile", sReadMesh, [&](cBinaryBuffer&) { return MakeReader().ReadMeshFile(sPath, nullptr, 0); }},
+      {"ReadMeshFile reader", sReadMesh,
+       [&](cBinaryBuffer&) {
+         cFileReader reader(sPath, 0);
+         return MakeReader().ReadMeshFile(reader, sPath, nullptr);
+       }},
+      {"ReadAnimation", sReadAnim, [](cBinaryBuffer& b) { return MakeReader().ReadAnimation(b, nullptr); }},
+      {"ReadAnimationRecord", sReadAnim,
+       [](cBinaryBuffer& b) { return MakeReader().ReadAnimationRecord(b, nullptr); }},
+      {"WriteMesh", "ERROR: No mesh given to write as MSH!\n",
+       [](cBinaryBuffer& b) { return cMeshWriterMSH::WriteMesh(nullptr, b); }},
+      {"WriteAnimation", sWriteAnim, [](cBinaryBuffer& b) { return cMeshWriterMSH::WriteAnimation(nullptr, b); }},
+      {"WriteAnimationRecord", sWriteAnim,
+       [](cBinaryBuffer& b) {
+         cMeshWriterMSH::WriteAnimationRecord(nullptr, b);
+         return false;
+       }},
+  };
+  for (const sCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    const bool bWriter = std::string(c.msName).rfind("Write", 0) == 0;
+    cBinaryBuffer buffer;
+    if (!bWriter) Fill(buffer, vFile);
+    test::cLogCapture log;
+    EXPECT_FALSE(c.mCall(buffer));
+    EXPECT_EQ(log.Count(c.msLine), 1);
+    EXPECT_EQ(log.LabelsContaining("given to"), std::vector<int>{36});
+    if (bWriter) {
+      EXPECT_EQ(buffer.GetSize(), 0u);
+    }
+  }
 }
 
 // Offsets into the file of MakeFullMesh, counted from its layout.

@@ -1078,6 +1078,60 @@ TEST_F(ColladaDocumentTest, AnimationsMergePerNodeAndTracksKeyEveryTime) {
   EXPECT_EQ(anim.GetTrackNum(), 1);
 }
 
+// An animation source's numbers are read across line breaks, tabs and runs of blanks as a
+// document's writer lays them out, with none lost or made up at either end.
+TEST_F(ColladaDocumentTest, AnimationSourceNumbersAreReadAcrossAnyWhiteSpace) {
+  const std::string sLib =
+      "<library_animations><animation id=\"move\"><source id=\"t\"><float_array count=\"3\">\n\t 0\t0.5\r\n"
+      "  2 \n</float_array></source><source id=\"v\"><float_array count=\"3\">1\n\n-2\t\t3.25</float_array>"
+      "</source><channel source=\"#s\" target=\"box/trans.X\"/></animation></library_animations>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene("<node id=\"box\"/>"))));
+  ASSERT_EQ(mSet->mvAnimations.size(), 1u);
+  const cColladaAnimation& record = mSet->mvAnimations[0];
+  ASSERT_EQ(record.mvSources.size(), 2u);
+  EXPECT_EQ(record.mvSources[0].mvValues, (tFloatVec{0, 0.5f, 2}));
+  EXPECT_EQ(record.mvSources[1].mvValues, (tFloatVec{1, -2, 3.25f}));
+}
+
+// The node of a record is found by its name as well as by its id, and the first node of the
+// scene that answers to it is taken: here one named "door" before one whose id is "door".
+TEST_F(ColladaDocumentTest, TrackNodeIsTheFirstWhoseIdOrNameIsTheTarget) {
+  const std::string sLib =
+      "<library_animations><animation id=\"open\"><source id=\"t\"><float_array count=\"1\">0</float_array>"
+      "</source><source id=\"v\"><float_array count=\"1\">1</float_array></source><sampler id=\"s\">"
+      "<input semantic=\"INPUT\" source=\"#t\"/><input semantic=\"OUTPUT\" source=\"#v\"/></sampler>"
+      "<channel source=\"#s\" target=\"door/t.X\"/></animation></library_animations>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene("<node id=\"n1\" name=\"door\"><translate sid=\"t\">"
+                                                             "0 2 3</translate></node><node id=\"door\" name=\"d\">"
+                                                             "<translate sid=\"t\">0 7 8</translate></node>"))));
+  ASSERT_EQ(mSet->mvAnimations.size(), 1u);
+  cAnimation anim("a", u"", "a");
+  cAnimationTrack* pTrack = mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[0], mSet->mScene);
+  ASSERT_NE(pTrack, nullptr);
+  EXPECT_EQ(pTrack->GetName(), "door");
+  ASSERT_EQ(pTrack->GetKeyFrameNum(), 1);
+  ExpectVec(pTrack->GetKeyFrame(0)->mvTrans, 1, 2, 3);
+}
+
+// A track asked for without an animation to hold it, of a record that would make one, is refused
+// with its own error line and nothing else.
+TEST_F(ColladaDocumentTest, TrackWithoutAnAnimationIsRefusedWithItsLine) {
+  const std::string sLib =
+      "<library_animations><animation id=\"move\"><source id=\"t\"><float_array count=\"2\">0 1</float_array>"
+      "</source><source id=\"v\"><float_array count=\"2\">1 2</float_array></source><sampler id=\"s\">"
+      "<input semantic=\"INPUT\" source=\"#t\"/><input semantic=\"OUTPUT\" source=\"#v\"/></sampler>"
+      "<channel source=\"#s\" target=\"box/trans.X\"/></animation></library_animations>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene("<node id=\"box\"><translate sid=\"trans\">0 5 0"
+                                                             "</translate></node>"))));
+  ASSERT_EQ(mSet->mvAnimations.size(), 1u);
+  cAnimation anim("a", u"", "a");
+  ASSERT_NE(mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[0], mSet->mScene), nullptr);
+  test::cLogCapture log;
+  EXPECT_EQ(mLoader.CreateAnimationTrack(nullptr, nullptr, mSet->mvAnimations[0], mSet->mScene), nullptr);
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{"ERROR: No animation given for the track of node 'box'\n"});
+  EXPECT_EQ(log.LabelsContaining("No animation given"), std::vector<int>{36});
+}
+
 TEST_F(ColladaDocumentTest, SourceArraysMissingTheirPartsAreReportedAndLeaveTheArrayAsItWas) {
   cXmlDocumentTiny doc;
   const struct {

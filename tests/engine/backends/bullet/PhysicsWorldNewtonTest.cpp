@@ -1066,6 +1066,56 @@ TEST_F(PhysicsWorldNewtonTest, AHeightFieldContactTakesTheMaterialOfItsCell) {
   }
 }
 
+// Within one pair, a cell without a material next to one with a material, in either order: each
+// contact is set from its own cell alone (none carried over from the contact before), and the
+// record takes the last contact's material, none included.
+TEST_F(PhysicsWorldNewtonTest, AHeightFieldCellWithoutAMaterialNextToOneWithTakesOnlyItsOwn) {
+  iPhysicsMaterial* pGrass = mpWorld->CreateMaterial("grass");
+  iPhysicsMaterial* pSand = mpWorld->CreateMaterial("sand");
+  pGrass->SetElasticity(0.9f), pGrass->SetStaticFriction(0.6f), pGrass->SetKineticFriction(0.4f);
+  pSand->SetElasticity(0.1f), pSand->SetStaticFriction(1.0f), pSand->SetKineticFriction(0.8f);
+  cHeightMap map;
+  map.SetSize(cVector2l(2, 2));
+  map.Fill(0);
+  cVector3f vOffset;
+  iPhysicsBody* pGround = mpWorld->CreateBody("ground", mpWorld->CreateHeightMapShape(&map, 1, 1, {}, vOffset), 0);
+  iPhysicsBody* pCrate = Box("crate", 1);
+  pCrate->SetMaterial(pGrass);
+  struct cExpected {
+    float mfElasticity, mfStatic, mfKinetic;  // -1: the library's own value stays
+  };
+  const cExpected kNone = {-1, -1, -1}, kGrass = {0.9f, 0.6f, 0.4f};
+  const cExpected kSand = {(0.1f + 0.9f) / 2, (1.0f + 0.6f) / 2, (0.8f + 0.4f) / 2};
+  const struct {
+    std::vector<int> mvCells;
+    std::vector<cExpected> mvContacts;
+    iPhysicsMaterial* mpRecordA;
+  } vCases[] = {
+      {{pGrass->GetId(), -1}, {kGrass, kNone}, nullptr},
+      {{-1, pSand->GetId()}, {kNone, kSand}, pSand},
+      {{pSand->GetId(), -1, pGrass->GetId()}, {kSand, kNone, kGrass}, pGrass},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(::testing::PrintToString(c.mvCells));
+    mLibrary.mvScriptedPairs.clear();
+    ScriptPair(pGround, pCrate, c.mvCells);
+    mpWorld->Simulate(1.0f / 60);
+    ASSERT_EQ(mpWorld->GetContacts().size(), 1u);
+    EXPECT_EQ(mpWorld->GetContacts()[0].mpMaterialA, c.mpRecordA);
+    EXPECT_EQ(mpWorld->GetContacts()[0].mpMaterialB, pGrass);
+    EXPECT_EQ(mpWorld->GetContacts()[0].mlContactNum, static_cast<int>(c.mvCells.size()));
+    ASSERT_EQ(mLibrary.mvScriptedPairs[0].mvContacts.size(), c.mvContacts.size());
+    for (size_t i = 0; i < c.mvContacts.size(); ++i) {
+      const FakeMaterial& contact = mLibrary.mvScriptedPairs[0].mvContacts[i];
+      EXPECT_FLOAT_EQ(contact.mfElasticity, c.mvContacts[i].mfElasticity) << i;
+      for (int d = 0; d < 2; ++d) {
+        EXPECT_FLOAT_EQ(contact.mvStatic[d], c.mvContacts[i].mfStatic) << i << " direction " << d;
+        EXPECT_FLOAT_EQ(contact.mvKinetic[d], c.mvContacts[i].mfKinetic) << i << " direction " << d;
+      }
+    }
+  }
+}
+
 // The height field as the second body of the pair: its cell replaces the second material and the
 // first keeps the body's own; a cell without a material leaves the contact to the library.
 TEST_F(PhysicsWorldNewtonTest, AHeightFieldAsTheSecondBodyReplacesTheSecondMaterial) {
