@@ -38,6 +38,7 @@
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetImage.h"
 #include "engine/gui/WidgetLabel.h"
+#include "engine/gui/WidgetTextBox.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderHandler.h"
 #include "engine/resources/Resources.h"
@@ -321,6 +322,131 @@ TEST_F(EdWindowTerrainHeightmapTest, EachPreviewReplacesItsTextureAndElementAndT
   EXPECT_EQ(pGraphics->GetTextureNum(), lTextures);
   EXPECT_EQ(pGraphics->GetHeightMapNum(), lMaps);
   EXPECT_EQ(mpSet->GetWidgetList().size(), lWidgets);
+}
+
+// The inputs of each group as made: their labels, steps, bounds and places, and the noise defaults
+// of a default noise; the first preview is the flat group's at height 0; "Octave Mul" reaches the
+// noise, and "Use Abs results" switched back off sums the signed noise again.
+TEST_F(EdWindowTerrainHeightmapTest, EachGroupsInputsAreMadeAsListedAndEachReachesThePreview) {
+  cEdWindowTerrainHeightmapGenerate* pWindow = OpenGenerate();
+  ASSERT_NE(pWindow->GetTypeInput(), nullptr);
+  cHeightMap* pPreview = pWindow->GetPreviewHeightMap();
+  const int lN = mpTerrain->GetHeightMapSize();
+  // The first preview: "Flat" selected, its group alone shown, every texel at the height 0.
+  EXPECT_EQ(pWindow->GetTypeInput()->GetValue(), 0);
+  EXPECT_TRUE(pWindow->GetGroup(0)->IsVisible());
+  EXPECT_FALSE(pWindow->GetGroup(1)->IsVisible());
+  ASSERT_NE(pWindow->GetPreviewImage()->GetImage(), nullptr);
+  EXPECT_FLOAT_EQ(pWindow->GetHeightInput()->GetValue(), 0);
+  for (const cVector2l& v : {cVector2l(0, 0), cVector2l(lN / 2, 3), cVector2l(lN - 1, lN - 1)})
+    EXPECT_EQ(pPreview->GetValue(v.x, v.y), 0.0f) << v.x << "," << v.y;
+
+  struct Case {
+    cEdInputNumber* pInput;
+    const char16_t* sLabel;
+    float fStep;  // 0: no up/down buttons
+    float fDefault;
+    float fLow, fHigh;  // the value kept for -5 and for 5
+    int lGroup;
+  };
+  const Case vCases[] = {
+      {pWindow->GetHeightInput(), u"Height", 0.1f, 0, 0, 1, 0},
+      {pWindow->GetOctavesInput(), u"Octaves", 1, 8, -5, 5, 1},
+      {pWindow->GetOctaveMulInput(), u"Octave Mul", 0.1f, 2, 0.1f, 5, 1},
+      {pWindow->GetStartFreqInput(), u"Start Freq", 0.1f, 1, -5, 5, 1},
+      {pWindow->GetStartAmplInput(), u"Start Ampl", 0.1f, 1, 0, 1, 1},
+      {pWindow->GetSineInput(0, 0), u"1st Freq", 0, 0.05f, -5, 5, 2},
+      {pWindow->GetSineInput(0, 1), u"1st Amp", 0, 0.5f, -5, 5, 2},
+      {pWindow->GetSineInput(1, 0), u"2nd Freq", 0, 0.1f, -5, 5, 2},
+      {pWindow->GetSineInput(1, 1), u"2nd Amp", 0, 0.25f, -5, 5, 2},
+      {pWindow->GetSineInput(2, 0), u"3rd Freq", 0, 0.2f, -5, 5, 2},
+      {pWindow->GetSineInput(2, 1), u"3rd Amp", 0, 0.125f, -5, 5, 2},
+  };
+  for (const Case& c : vCases) {
+    SCOPED_TRACE(cString::To8Char(c.sLabel));
+    ASSERT_NE(c.pInput, nullptr);
+    ASSERT_NE(c.pInput->GetLabelWidget(), nullptr);
+    EXPECT_EQ(c.pInput->GetLabelWidget()->GetText(), c.sLabel);
+    EXPECT_EQ(c.pInput->GetHandle()->GetParent(), pWindow->GetGroup(c.lGroup));
+    EXPECT_FLOAT_EQ(c.pInput->GetValue(), c.fDefault);
+    auto* pBox = static_cast<cWidgetTextBox*>(c.pInput->GetInputWidget(0));
+    EXPECT_FLOAT_EQ(pBox->GetNumericAdd(), c.fStep);
+    EXPECT_EQ(pBox->GetShowButtons(), c.fStep != 0);
+    c.pInput->SetValue(-5, true);
+    EXPECT_FLOAT_EQ(c.pInput->GetValue(), c.fLow);
+    c.pInput->SetValue(5, true);
+    EXPECT_FLOAT_EQ(c.pInput->GetValue(), c.fHigh);
+    c.pInput->SetValue(c.fDefault, true);
+  }
+  // A height over 1 is held to 1, and the whole preview follows.
+  pWindow->GetHeightInput()->SetValue(5, true);
+  EXPECT_EQ(pPreview->GetValue(lN - 1, 0), 1.0f);
+  // The other two noise inputs, by label and default.
+  EXPECT_EQ(pWindow->GetNoiseTypeInput()->GetLabelWidget()->GetText(), u"Noise Type");
+  EXPECT_EQ(pWindow->GetUseAbsInput()->GetLabelWidget()->GetText(), u"Use Abs results");
+  EXPECT_FALSE(pWindow->GetUseAbsInput()->GetValue());
+  EXPECT_EQ(pWindow->GetTypeInput()->GetLabelWidget()->GetText(), u"Generation Type");
+
+  // Places: "Generation Type" at (10, 30), the groups on the window's root 10 under it at x = 10;
+  // "Octave Mul" right of "Octaves", "Start Freq" under it, "Start Ampl" right of that, the check
+  // box under "Start Freq"; each sine row a frequency with its amplitude to the right.
+  const iWidget* pType = pWindow->GetTypeInput()->GetHandle();
+  EXPECT_EQ(pType->GetLocalPosition().x, 10);
+  EXPECT_EQ(pType->GetLocalPosition().y, 30);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(pWindow->GetGroup(i)->GetParent(), pWindow->GetBGWidget()) << i;
+    EXPECT_EQ(pWindow->GetGroup(i)->GetLocalPosition().x, 10) << i;
+    EXPECT_FLOAT_EQ(pWindow->GetGroup(i)->GetLocalPosition().y, 30 + pType->GetSize().y + 10) << i;
+  }
+  auto RightOf = [](iEdInput* apA, iEdInput* apB) {
+    const iWidget* a = apA->GetHandle();
+    const iWidget* b = apB->GetHandle();
+    return b->GetLocalPosition().y == a->GetLocalPosition().y &&
+           b->GetLocalPosition().x >= a->GetLocalPosition().x + a->GetSize().x;
+  };
+  auto Under = [](iEdInput* apA, iEdInput* apB) {
+    const iWidget* a = apA->GetHandle();
+    const iWidget* b = apB->GetHandle();
+    return b->GetLocalPosition().x == a->GetLocalPosition().x &&
+           b->GetLocalPosition().y >= a->GetLocalPosition().y + a->GetSize().y;
+  };
+  EXPECT_TRUE(Under(pWindow->GetNoiseTypeInput(), pWindow->GetOctavesInput()));
+  EXPECT_TRUE(RightOf(pWindow->GetOctavesInput(), pWindow->GetOctaveMulInput()));
+  EXPECT_TRUE(Under(pWindow->GetOctavesInput(), pWindow->GetStartFreqInput()));
+  EXPECT_TRUE(RightOf(pWindow->GetStartFreqInput(), pWindow->GetStartAmplInput()));
+  EXPECT_TRUE(Under(pWindow->GetStartFreqInput(), pWindow->GetUseAbsInput()));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(RightOf(pWindow->GetSineInput(i, 0), pWindow->GetSineInput(i, 1))) << i;
+    if (i > 0) {
+      EXPECT_TRUE(Under(pWindow->GetSineInput(i - 1, 0), pWindow->GetSineInput(i, 0))) << i;
+    }
+  }
+  EXPECT_EQ(pWindow->GetApplyButton()->GetSize(), cVector2f(250, 25));
+  EXPECT_EQ(pWindow->GetApplyButton()->GetText(), u"Apply to Terrain");
+
+  // "Octave Mul" 3, then "Use Abs results" on and off again: each preview is the generate
+  // module's noise with those parameters.
+  pWindow->GetTypeInput()->SetValue(1, true);
+  auto ExpectNoise = [&](const cFractalNoiseParams& aParams) {
+    for (const cVector2l& v : {cVector2l(0, 0), cVector2l(13, 41), cVector2l(lN - 1, 3)}) {
+      const float fNoise = mpEngine->GetGenerate()->FractalNoise2D(
+          cVector2f(static_cast<float>(v.x), static_cast<float>(v.y)) * (1.0f / 60.0f), aParams);
+      EXPECT_NEAR(pPreview->GetValue(v.x, v.y), std::clamp(fNoise * 0.5f + 0.5f, 0.0f, 1.0f), 1e-6f)
+          << v.x << "," << v.y;
+    }
+  };
+  cFractalNoiseParams params;
+  params.mfOctaveMul = 3;
+  params.mfStartAmplitude = 0.5f;
+  pWindow->GetStartAmplInput()->SetValue(0.5f, true);
+  pWindow->GetOctaveMulInput()->SetValue(3, true);
+  ExpectNoise(params);
+  pWindow->GetUseAbsInput()->SetValue(true, true);
+  params.mbUseAbsResult = true;
+  ExpectNoise(params);
+  pWindow->GetUseAbsInput()->SetValue(false, true);
+  params.mbUseAbsResult = false;
+  ExpectNoise(params);
 }
 
 // ---- Import ----

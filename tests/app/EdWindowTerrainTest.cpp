@@ -111,12 +111,17 @@ TEST_F(EdWindowTerrainTest, YesMakesTheNewTerrainAndEmptiesTheUndoHistoryNoKeeps
   cEdPopUpTerrainSetup* pSetup = OpenSetup();
   pSetup->GetHeightMapSizeInput()->SetValueByUserValue(128, true);
   pSetup->GetUnitSizeInput()->SetValue(2, true);
+  pSetup->GetTexturePatchSizeInput()->SetValueByUserValue(64, true);
+  pSetup->GetMaxHeightInput()->SetValue(12.5f, true);
   pSetup->OnConfirmCreate(0);
   EXPECT_FALSE(mpEditor->GetActionHandler()->CanUndo());
   EXPECT_EQ(pTerrain->GetHeightMapSize(), 128);
   EXPECT_EQ(pTerrain->GetHeightMapLayer()->GetSize(), 128);
   EXPECT_EQ(pTerrain->GetUnitSize(), 2.0f);
   EXPECT_EQ(pTerrain->GetGeometryPatchSize(), 32);
+  // The texture patch and the height chosen reach the new terrain too.
+  EXPECT_EQ(pTerrain->GetTexturePatchSize(), 64);
+  EXPECT_FLOAT_EQ(pTerrain->GetMaxHeight(), 12.5f);
 }
 
 
@@ -146,6 +151,15 @@ TEST_F(EdWindowTerrainTest, TheSetupStartsFromTheTerrainAndHandlesOnlyItsOwnInpu
   const iWidget* pMax = pSetup->GetMaxHeightInput()->GetHandle();
   EXPECT_FLOAT_EQ(pMax->GetLocalPosition().x, pUnit->GetLocalPosition().x + pUnit->GetSize().x + 10);
   EXPECT_FLOAT_EQ(pMax->GetLocalPosition().y, pUnit->GetLocalPosition().y);
+  // Every power of two from 16 to 4096 is offered, each written as its side twice; the geometry
+  // row under the numbers, the texture patch to its right.
+  EXPECT_EQ(Sizes(pSetup->GetHeightMapSizeInput()), (std::vector<int>{16, 32, 64, 128, 256, 512, 1024, 2048, 4096}));
+  EXPECT_EQ(pSetup->GetHeightMapSizeInput()->GetValueString(4), u"256x256");
+  const iWidget* pGeometry = pSetup->GetGeometryPatchSizeInput()->GetHandle();
+  const iWidget* pTexture = pSetup->GetTexturePatchSizeInput()->GetHandle();
+  EXPECT_GE(pGeometry->GetLocalPosition().y, pUnit->GetLocalPosition().y + pUnit->GetSize().y);
+  EXPECT_FLOAT_EQ(pTexture->GetLocalPosition().y, pGeometry->GetLocalPosition().y);
+  EXPECT_GE(pTexture->GetLocalPosition().x, pGeometry->GetLocalPosition().x + pGeometry->GetSize().x);
   for (cEdInputNumber* pInput : {pSetup->GetUnitSizeInput(), pSetup->GetMaxHeightInput()}) {
     pInput->SetValue(-3, true);
     EXPECT_FLOAT_EQ(pInput->GetValue(), 0.001f);

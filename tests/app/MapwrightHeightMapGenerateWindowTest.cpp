@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "editor/framework/EdActionHandler.h"
+#include "editor/framework/EdInputNumber.h"
 #include "editor/framework/EdInputValues.h"
 #include "editor/framework/EdUndoContext.h"
 #include "editor/framework/EdWindowHandler.h"
@@ -26,6 +28,9 @@
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetImage.h"
 #include "engine/scene/HeightMap.h"
+#include "engine/system/FractalNoiseParams.h"
+#include "engine/system/Generate.h"
+#include "engine/setup/Engine.h"
 #include "tests/app/TerrainLiveEditorFixture.h"
 
 namespace vyke {
@@ -126,6 +131,87 @@ TEST_F(MapwrightHeightMapGenerateWindowTest, GenerateOpensThePopUpWhoseApplyAdds
     // The strokes stay, each its own step.
     EXPECT_EQ(UndoNum(), mlSteps + 2);
   });
+  RunScript();
+}
+
+// The inputs driven from the window: "Fractal Noise" chosen, "Use Abs results" clicked on and
+// off, each click making a preview of the generate module's noise with the flag as it is; then
+// "Flat" chosen and 0.3 typed into "Height", which fills the preview with 0.3 as it is.
+TEST_F(MapwrightHeightMapGenerateWindowTest, TheNoiseFlagBothWaysAndATypedHeightRemakeThePreview) {
+  ClickWidget(SidebarButton(mpMode));
+  Frames(3);
+  Click([this] {
+    auto* pPane = dynamic_cast<cHeightMapSubModePane*>(mpMode->GetSubMode(0)->GetWindow());
+    return Centre(pPane->GetGenerateButton());
+  });
+  Frames(3);
+  auto ChooseType = [this](int alRow) {
+    Click([this] {
+      iWidget* pBox = Window()->GetTypeInput()->GetInputWidget();
+      return cVector2f(pBox->GetGlobalPosition().x + pBox->GetSize().x - 8,
+                       pBox->GetGlobalPosition().y + pBox->GetSize().y / 2);
+    });
+    Click([this, alRow] {
+      iWidget* pBox = Window()->GetTypeInput()->GetInputWidget();
+      const float fRow = pBox->GetDefaultFontSize().y + 2;
+      return cVector2f(pBox->GetGlobalPosition().x + 20,
+                       pBox->GetGlobalPosition().y + pBox->GetSize().y + 9 + fRow * (alRow + 0.5f));
+    });
+    Frames(3);
+  };
+  // Whether the preview is the noise of the default parameters with the flag given, at a few texels.
+  auto IsNoise = [this](bool abAbs) {
+    const cHeightMap* pPreview = Window()->GetPreviewHeightMap();
+    cFractalNoiseParams params;
+    params.mbUseAbsResult = abAbs;
+    const int lN = pPreview->GetSize().x;
+    for (const cVector2l& v : {cVector2l(0, 0), cVector2l(13, 41), cVector2l(lN - 1, 3), cVector2l(30, 50)}) {
+      const float fNoise = mpEngine->GetGenerate()->FractalNoise2D(
+          cVector2f(static_cast<float>(v.x), static_cast<float>(v.y)) * (1.0f / 60.0f), params);
+      if (std::fabs(pPreview->GetValue(v.x, v.y) - std::clamp(fNoise * 0.5f + 0.5f, 0.0f, 1.0f)) > 1e-6f) return false;
+    }
+    return true;
+  };
+  ChooseType(1);
+  Do([this, IsNoise] {
+    ASSERT_EQ(Windows().size(), 1u);
+    ASSERT_EQ(Window()->GetTypeInput()->GetValue(), 1);
+    EXPECT_TRUE(Window()->GetGroup(1)->IsVisible());
+    EXPECT_FALSE(Window()->GetUseAbsInput()->GetValue());
+    EXPECT_TRUE(IsNoise(false));
+    EXPECT_FALSE(IsNoise(true)) << "the signed and the absolute noise must differ at the texels read";
+  });
+  for (bool bAbs : {true, false}) {
+    Click([this] {
+      iWidget* pBox = Window()->GetUseAbsInput()->GetInputWidget();
+      return cVector2f(pBox->GetGlobalPosition().x + 6, pBox->GetGlobalPosition().y + pBox->GetSize().y / 2);
+    });
+    Frames(2);
+    Do([this, bAbs, IsNoise] {
+      EXPECT_EQ(Window()->GetUseAbsInput()->GetValue(), bAbs);
+      EXPECT_TRUE(IsNoise(bAbs)) << "the flag clicked to " << bAbs;
+    });
+  }
+  ChooseType(0);
+  Click([this] {
+    iWidget* pBox = Window()->GetHeightInput()->GetInputWidget();
+    return cVector2f(pBox->GetGlobalPosition().x + 4, pBox->GetGlobalPosition().y + pBox->GetSize().y / 2);
+  });
+  for (int i = 0; i < 8; ++i) Press(XK_BackSpace);
+  for (int i = 0; i < 8; ++i) Press(XK_Delete);
+  Type("0.3");
+  Press(XK_Return);
+  Frames(2);
+  Do([this] {
+    ASSERT_EQ(Window()->GetTypeInput()->GetValue(), 0);
+    EXPECT_FLOAT_EQ(Window()->GetHeightInput()->GetValue(), 0.3f);
+    const cHeightMap* pPreview = Window()->GetPreviewHeightMap();
+    const int lN = pPreview->GetSize().x;
+    for (int y = 0; y < lN; ++y)
+      for (int x = 0; x < lN; ++x) ASSERT_FLOAT_EQ(pPreview->GetValue(x, y), 0.3f) << x << "," << y;
+    Window()->SetActive(false);
+  });
+  Frames(3);
   RunScript();
 }
 

@@ -211,5 +211,66 @@ TEST_F(MapwrightTerrainSetupWindowTest, CreateTerrainOpensOneSetupAndEitherAnswe
   RunScript();
 }
 
+// The window's switch and chooser as the user meets them: "Create Terrain" at (10, 10), 100 x 25,
+// and "Visible" at (115, 18); the check box clicked on and off shows and hides the terrain, a row
+// of the chooser makes its sub-mode current, and an editor reset hides the terrain again, clears
+// the check box and makes the first sub-mode current.
+TEST_F(MapwrightTerrainSetupWindowTest, TheVisibleSwitchAndTheChooserWorkFromTheWindowAndAResetUndoesBoth) {
+  ClickWidget(SidebarButton(mpMode));
+  Frames(3);
+  Do([this] {
+    cEdWindowTerrain* pWindow = Window();
+    ASSERT_NE(pWindow, nullptr);
+    ASSERT_EQ(mpEditor->GetActiveEditMode(), mpMode);
+    EXPECT_EQ(pWindow->GetCreateButton()->GetLocalPosition().x, 10);
+    EXPECT_EQ(pWindow->GetCreateButton()->GetLocalPosition().y, 10);
+    EXPECT_EQ(pWindow->GetCreateButton()->GetSize(), cVector2f(100, 25));
+    EXPECT_EQ(pWindow->GetVisibleInput()->GetHandle()->GetLocalPosition().x, 115);
+    EXPECT_EQ(pWindow->GetVisibleInput()->GetHandle()->GetLocalPosition().y, 18);
+    // Start from a hidden terrain the check box shows as such.
+    pWindow->GetVisibleInput()->SetValue(false, true);
+    ASSERT_FALSE(Terrain()->IsActive());
+  });
+  auto CheckBox = [this] {
+    iWidget* pBox = Window()->GetVisibleInput()->GetInputWidget();
+    return cVector2f(pBox->GetGlobalPosition().x + 6, pBox->GetGlobalPosition().y + pBox->GetSize().y / 2);
+  };
+  for (bool bVisible : {true, false, true}) {
+    Click(CheckBox);
+    Frames(2);
+    Do([this, bVisible] {
+      EXPECT_EQ(Window()->GetVisibleInput()->GetValue(), bVisible);
+      EXPECT_EQ(Terrain()->IsActive(), bVisible) << "the check box clicked to " << bVisible;
+    });
+  }
+  // The chooser's third row, opened by its arrow.
+  Click([this] {
+    iWidget* pBox = Window()->GetSubModeInput()->GetInputWidget();
+    return cVector2f(pBox->GetGlobalPosition().x + pBox->GetSize().x - 8,
+                     pBox->GetGlobalPosition().y + pBox->GetSize().y / 2);
+  });
+  Click([this] {
+    iWidget* pBox = Window()->GetSubModeInput()->GetInputWidget();
+    const cVector3f vPos = pBox->GetGlobalPosition();
+    const float fRow = pBox->GetDefaultFontSize().y + 2;
+    return cVector2f(vPos.x + 20, vPos.y + pBox->GetSize().y + 9 + fRow * 2.5f);
+  });
+  Frames(2);
+  Do([this] {
+    EXPECT_EQ(Window()->GetSubModeInput()->GetValue(), 2);
+    EXPECT_EQ(mpMode->GetCurrentSubMode(), mpMode->GetSubMode(2));
+    ASSERT_TRUE(Terrain()->IsActive());
+    mpEditor->Reset();
+  });
+  Frames(3);
+  Do([this] {
+    EXPECT_FALSE(Terrain()->IsActive()) << "the reset leaves the terrain shown";
+    EXPECT_FALSE(Window()->GetVisibleInput()->GetValue());
+    EXPECT_EQ(Window()->GetSubModeInput()->GetValue(), 0);
+    EXPECT_EQ(mpMode->GetCurrentSubMode(), mpMode->GetSubMode(0));
+  });
+  RunScript();
+}
+
 }  // namespace
 }  // namespace vyke

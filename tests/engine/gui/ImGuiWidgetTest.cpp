@@ -2959,6 +2959,47 @@ TEST_F(ImGuiWidgetTest, OfTwoSlidersOnlyTheFocusedOneStepsAndEachHasItsOwnTimer)
   mpImGui->End();
 }
 
+// A slider reads the newest mouse position, not the one before it: moved from x 20 to x 70 before
+// the frame, a press on a 100 long track without a knob gives 70; the hover picture over a knob
+// follows the newest position too, shown for a mouse moved onto the knob and not for one moved off.
+TEST_F(ImGuiWidgetTest, SliderReadsTheNewestMousePosition) {
+  cImGuiSliderData plain;
+  plain.mbUseButtonGfx = false;
+  mpImGui->SendMouseVirtualPosition(cVector2f(20, 5), cVector2f(1, 1));
+  mpImGui->SendMouseVirtualPosition(cVector2f(70, 5), cVector2f(50, 0));
+  ASSERT_EQ(mpImGui->GetMousePosition3D().x, 20);  // the position before the newest
+  Action(eImGuiAction_MouseLeft, true, true);
+  mpImGui->Begin(kStep);
+  EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("n", 0, 0, 100, 1, plain, cVector3f(0, 0, 0), cVector2f(100, 10)), 70);
+  mpImGui->End();
+  Action(eImGuiAction_MouseLeft, false, false);
+  mpImGui->ClearStates();
+
+  // A 10 long knob holding 0 stands from x 0 to 10.
+  cImGuiSliderData data;
+  data.mvButtonSize = cVector2f(10, -1);
+  data.mbUseButtonInFocusGfx = true;
+  data.mGfxButtonInFocus.SetFile("pics/b42.tga");
+  cGuiGfxElement* pHover = mpImGui->GetGfxElement(data.mGfxButtonInFocus);
+  struct tCase {
+    float mfFrom, mfTo;
+    bool mbHover;
+  };
+  const tCase vCases[] = {{50, 5, true}, {5, 50, false}};
+  for (const tCase& c : vCases) {
+    mpImGui->SendMouseVirtualPosition(cVector2f(c.mfFrom, 5), cVector2f(1, 1));
+    mpImGui->SendMouseVirtualPosition(cVector2f(c.mfTo, 5), cVector2f(c.mfTo - c.mfFrom, 0));
+    mpImGui->SetFocus("k");
+    mpImGui->Begin(kStep);
+    mpImGui->DoSliderHorizontal("k", 0, 0, 100, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10));
+    ASSERT_TRUE(mpImGui->PrevInFocus()) << c.mfTo;
+    bool bHover = false;
+    for (const cImGuiGfxObject& o : mpImGui->GetGfxObjects()) bHover |= o.mpElement == pHover;
+    EXPECT_EQ(bHover, c.mbHover) << c.mfFrom << " to " << c.mfTo;
+    mpImGui->End();
+  }
+}
+
 // A step size of 0 or below, not only -1, takes the data's default step.
 TEST_F(ImGuiWidgetTest, AStepOfZeroOrBelowTakesTheDefaultStep) {
   mpImGui->SetShowMouse(false);
