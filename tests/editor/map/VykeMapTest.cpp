@@ -10,6 +10,7 @@
 #include "editor/framework/EdPreferences.h"
 #include "editor/framework/Editor.h"
 #include "editor/map/VykeMap.h"
+#include "editor/world/EdEnvParticlesSettings.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectIdPool.h"
 #include "engine/system/SHA1.h"
@@ -62,6 +63,25 @@ TEST_F(VykeMap, AfterAResetTheCurrentUserIsTheOnlyRegisteredOneWithTimestampZero
   ASSERT_EQ(pMap->GetRegisteredUsers().size(), 1u);
   EXPECT_EQ(pMap->GetRegisteredUsers().front()->GetName(), Me());
   EXPECT_EQ(pMap->GetMainObjectContainer()->GetIDPoolNum(), 1u);
+}
+
+// The map's environment particles exist from its set-up on and a new map puts them back to
+// their reset values.
+TEST_F(VykeMap, ANewMapResetsTheEnvironmentParticles) {
+  cVykeMap* pMap = StartMap();
+  cEdEnvParticlesSettings* pParticles = pMap->GetEnvParticles();
+  ASSERT_NE(pParticles, nullptr);
+  EXPECT_FLOAT_EQ(pParticles->GetBoxDistance(), 2);
+  pParticles->SetActive(true);
+  pParticles->SetFloat(cEdEnvParticlesSettings::eFloat_BoxDistance, 12);
+  pParticles->SetParticleNum(250);
+  pParticles->SetColor(cColor(0.5f, 0.5f, 0.5f, 1));
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  ASSERT_EQ(pMap->GetEnvParticles(), pParticles) << "the same object, reset";
+  EXPECT_FALSE(pParticles->IsActive());
+  EXPECT_FLOAT_EQ(pParticles->GetBoxDistance(), 2);
+  EXPECT_EQ(pParticles->GetParticleNum(), 100);
+  EXPECT_EQ(pParticles->GetColor(), cColor(1, 1, 1, 1));
 }
 
 TEST_F(VykeMap, RegisteringSortsByTimestampKeepsTiesInOrderAndKeepsAKnownName) {

@@ -372,6 +372,64 @@ TEST_F(EdScnWorldSettingsTest, EnvironmentParticlesLoadBuildOnceAndTakeTheirDefa
   EXPECT_FALSE(Engine()->GetEnvParticlesActive());
 }
 
+// Each of the five values the particles are built from rebuilds them at once when it changes,
+// switched off or not, and not when it is set to what it holds; a reset puts them back unbuilt.
+TEST_F(EdScnWorldSettingsTest, EachBuildValueRebuildsOnlyWhenItChanges) {
+  using S = cEdEnvParticlesSettings;
+  cEdEnvParticlesSettings settings(mpWorld);
+  ASSERT_FALSE(settings.IsActive());
+  struct tCase {
+    const char* msWhat;
+    std::function<void()> mSetSame;
+    std::function<void()> mSetNew;
+    std::function<bool()> mIsNew;
+  };
+  const std::vector<tCase> vCases = {
+      {"box size", [&] { settings.SetFloat(S::eFloat_BoxSize, 30); }, [&] { settings.SetFloat(S::eFloat_BoxSize, 20); },
+       [&] { return settings.GetBoxSize() == 20 && settings.GetEngineParticles()->GetBoxSize() == 20; }},
+      {"particle count", [&] { settings.SetParticleNum(100); }, [&] { settings.SetParticleNum(7); },
+       [&] { return settings.GetParticleNum() == 7 && settings.GetEngineParticles()->GetParticleNum() == 7; }},
+      {"particle size", [&] { settings.SetVec2(S::eVec2_ParticleSize, cVector2f(1, 1)); },
+       [&] { settings.SetVec2(S::eVec2_ParticleSize, cVector2f(0.5f, 2)); },
+       [&] {
+         cVector2f v;
+         return settings.GetVec2(S::eVec2_ParticleSize, v) && v == cVector2f(0.5f, 2);
+       }},
+      // 1.9 truncates to the 1 it holds already.
+      {"UV subdivision", [&] { settings.SetVec2(S::eVec2_SubDivUV, cVector2f(1.9f, 1.2f)); },
+       [&] { settings.SetVec2(S::eVec2_SubDivUV, cVector2f(4, 1)); },
+       [&] { return settings.GetSubDivUV() == cVector2l(4, 1); }},
+      {"affected by light", [&] { settings.SetBool(S::eBool_AffectedByLight, false); },
+       [&] { settings.SetBool(S::eBool_AffectedByLight, true); },
+       [&] {
+         bool b = false;
+         return settings.GetBool(S::eBool_AffectedByLight, b) && b;
+       }},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msWhat);
+    const int lSetups = settings.GetSetupCount();
+    c.mSetSame();
+    EXPECT_EQ(settings.GetSetupCount(), lSetups);
+    EXPECT_FALSE(c.mIsNew());
+    c.mSetNew();
+    EXPECT_EQ(settings.GetSetupCount(), lSetups + 1);
+    EXPECT_TRUE(c.mIsNew());
+    EXPECT_TRUE(settings.GetEngineParticles()->IsSetUp());
+    c.mSetNew();
+    EXPECT_EQ(settings.GetSetupCount(), lSetups + 1) << "the same value again builds nothing";
+  }
+  EXPECT_FALSE(Engine()->GetEnvParticlesActive()) << "building does not switch them on";
+
+  const int lSetups = settings.GetSetupCount();
+  settings.Reset();
+  EXPECT_EQ(settings.GetSetupCount(), lSetups) << "a reset builds nothing";
+  for (const tCase& c : vCases) EXPECT_FALSE(c.mIsNew()) << c.msWhat;
+  EXPECT_FLOAT_EQ(settings.GetBoxSize(), 30);
+  EXPECT_EQ(settings.GetParticleNum(), 100);
+  EXPECT_EQ(settings.GetSubDivUV(), cVector2l(1, 1));
+}
+
 TEST_F(EdScnWorldSettingsTest, EnvironmentParticleActionsApplyTruncateAndTellTheModules) {
   cEdEnvParticlesSettings settings(mpWorld);
   cEdActionHandler* pHandler = mpEditor->GetActionHandler();

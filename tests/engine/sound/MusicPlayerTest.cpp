@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "engine/resources/SoundManager.h"
 #include "engine/sound/SoundChannel.h"
 #include "engine/sound/SoundData.h"
+#include "engine/sound/SoundEntry.h"
+#include "engine/sound/SoundHandler.h"
 #include "engine/system/System.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SoundTestBed.h"
@@ -359,6 +362,55 @@ TEST_F(MusicPlayerTest, AStopBeforeTheChannelExistsStillMakesTheResumeEntryOfIts
   Channel()->SetElapsedTime(2);
   M()->StopMusic(0.25f);
   EXPECT_NEAR(M()->GetResumeTime("theme.ogg"), 2 + 1 / 0.25, 0.002);
+}
+
+// Music goes straight to its channels: the sound handler's silence and global volumes leave it
+// at its own volume.
+TEST_F(MusicPlayerTest, TheHandlersSilenceAndGlobalVolumesLeaveMusicAlone) {
+  ASSERT_TRUE(Play("theme.ogg", 1, 100));
+  Frames(2);
+  mBed.Handler()->SetSilent(true);
+  mBed.Handler()->SetGlobalVolume(0.1f, eSoundEntryType_All, 0);
+  Frames(12);
+  ASSERT_NE(Channel(), nullptr);
+  EXPECT_TRUE(Channel()->IsPlaying());
+  EXPECT_FLOAT_EQ(Channel()->GetVolume(), 1);
+  EXPECT_NEAR(Rms(), SineRms(1), 0.02f * SineRms(1));
+}
+
+// A player that goes away stops its voices and gives back every stream: the current track, the
+// fading one and the data of a start still pending.
+TEST_F(MusicPlayerTest, DestroyingThePlayerStopsItsTracksAndGivesBackTheirData) {
+  for (bool bPending : {false, true}) {
+    SCOPED_TRACE(bPending);
+    auto pPlayer = std::make_unique<cMusicPlayer>(mBed.BackEnd(), mBed.Resources());
+    ASSERT_TRUE(pPlayer->PlayMusic("theme.ogg", 1, 100, 1, 0, true, false));
+    for (int i = 0; i < 2000 && pPlayer->GetCurrentTrack()->mpChannel == nullptr; ++i) {
+      cSystem::Sleep(1);
+      pPlayer->Update(0);
+    }
+    ASSERT_NE(pPlayer->GetCurrentTrack()->mpChannel, nullptr);
+    pPlayer->Update(kStep);
+    mBed.Step(kStep);
+    fmod::System::setHoldBackgroundOpens(bPending);
+    ASSERT_TRUE(pPlayer->PlayMusic("other.ogg", 1, 0.5f, 1, 0, true, false));
+    fmod::System::setHoldBackgroundOpens(false);
+    if (!bPending) {
+      for (int i = 0; i < 2000 && pPlayer->GetCurrentTrack()->mpChannel == nullptr; ++i) {
+        cSystem::Sleep(1);
+        pPlayer->Update(0);
+      }
+      ASSERT_NE(pPlayer->GetCurrentTrack()->mpChannel, nullptr);
+    } else {
+      ASSERT_EQ(pPlayer->GetCurrentTrack()->mpChannel, nullptr);
+    }
+    ASSERT_EQ(pPlayer->GetFadingTracks().size(), 1u);
+    ASSERT_EQ(Streams(), 2u);
+    pPlayer.reset();
+    mBed.Step(kStep);
+    EXPECT_EQ(Streams(), 0u);
+    EXPECT_EQ(mBed.System()->getPlayingVoiceCount(), 0);
+  }
 }
 
 }  // namespace
