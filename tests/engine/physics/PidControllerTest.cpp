@@ -83,6 +83,54 @@ TEST(PidControllerTest, ResetAndResizingKeepWhatTheyShould) {
   EXPECT_EQ(d.Output(5, 0), 0);
 }
 
+// Each case leaves the ring part-way round (write index 2 of 3), where resizing must keep both
+// indices and resetting must clear both histories as well as the indices.
+TEST(PidControllerTest, ResizingKeepsTheIndicesAndResetClearsTheRing) {
+  // Default construction: no history, no last error, nothing summed; saved and held once.
+  cPidControllerf fresh;
+  EXPECT_EQ(fresh.GetErrorNum(), 0);
+  EXPECT_EQ(fresh.GetLastError(), 0);
+  EXPECT_EQ(fresh.GetLastIntegral(), 0);
+  EXPECT_EQ(fresh.GetLastDerivative(), 0);
+  EXPECT_TRUE(fresh.GetScriptableIsSaved());
+  EXPECT_EQ(fresh.GetRefCount(), 1);
+
+  // Errors 2 (step 1) and 4 (step 0.5) sit at indices 0 and 1; growing to 5 keeps the next write
+  // at index 2 and the last error (4) for the derivative: (6 - 4) / 0.25.
+  cPidControllerf grown(0, 1, 1, 3);
+  grown.Output(2, 1);
+  grown.Output(4, 0.5f);
+  grown.SetErrorNum(5);
+  EXPECT_EQ(grown.GetLastError(), 4);
+  EXPECT_FLOAT_EQ(grown.Output(6, 0.25f), (2 * 1 + 4 * 0.5f + 6 * 0.25f) + (6 - 4) / 0.25f);
+  // Indices 3 and 4 are the two added entries: filled before anything is replaced.
+  grown.Output(1, 1);
+  grown.Output(1, 1);
+  EXPECT_FLOAT_EQ(grown.GetLastIntegral(), 2 + 2 + 1.5f + 1 + 1);
+  grown.Output(0, 1);  // the ring wraps to index 0 and replaces the 2
+  EXPECT_FLOAT_EQ(grown.GetLastIntegral(), 0 + 2 + 1.5f + 1 + 1);
+
+  // Reset part-way round: the old errors and steps are gone and writing starts at index 0 again,
+  // so the third step after it replaces nothing and the fourth replaces the first.
+  cPidControllerf reset(0, 1, 0, 3);
+  reset.Output(8, 1);
+  reset.Output(8, 1);
+  reset.Reset();
+  EXPECT_FLOAT_EQ(reset.Output(1, 0.5f), 0.5f);
+  EXPECT_FLOAT_EQ(reset.Output(2, 0.5f), 0.5f + 1);
+  EXPECT_FLOAT_EQ(reset.Output(4, 0.5f), 0.5f + 1 + 2);
+  EXPECT_FLOAT_EQ(reset.Output(0, 0.5f), 0 + 1 + 2);
+  // The first write after a reset lands at index 0: shrinking to two entries keeps it as the last
+  // error, so the next step has the derivative (3 - 1) / 1.
+  cPidControllerf restart(0, 0, 1, 3);
+  restart.Output(8, 1);
+  restart.Output(8, 1);
+  restart.Reset();
+  restart.Output(1, 1);
+  restart.SetErrorNum(2);
+  EXPECT_FLOAT_EQ(restart.Output(3, 1), 2);
+}
+
 TEST(PidControllerTest, SavedAndCopiedControllersKeepGainsAndCountButStartWithAnEmptyHistory) {
   cScriptClassInfo* pInfo = RegisterScriptClassInfo("cPidController<T>");
   cPidControllerf pid(1.5f, 0.25f, 3, 7);
@@ -108,6 +156,13 @@ TEST(PidControllerTest, SavedAndCopiedControllersKeepGainsAndCountButStartWithAn
   EXPECT_EQ(copy.GetErrorNum(), 7);
   EXPECT_EQ(copy.GetLastError(), 0);
   EXPECT_EQ(copy.GetLastIntegral(), 0);
+  // The target's histories took the copied count: seven steps of 1 x 1 fill the window, the
+  // eighth replaces the first. Its first step has no derivative (d is 3 here).
+  EXPECT_FLOAT_EQ(copy.Output(1, 1), 1.5f + 0.25f);
+  for (int k = 0; k < 6; ++k) copy.Output(1, 1);
+  EXPECT_FLOAT_EQ(copy.GetLastIntegral(), 7);
+  copy.Output(1, 1);
+  EXPECT_FLOAT_EQ(copy.GetLastIntegral(), 7);
 
   // A saved count no controller could hold is refused.
   int32_t lHuge = 1 << 30;

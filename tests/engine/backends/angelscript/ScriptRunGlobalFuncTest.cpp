@@ -330,6 +330,23 @@ TEST_F(ScriptRunGlobalFuncTest, ANestedCallSeesWithTheInnermostRunningScriptsCon
   }
 }
 
+// The caller is found by walking the first pool while its contexts run: with the first context
+// reserved but idle, a script running on the second one calls as from outside any script, so an
+// object of another active context id is seen.
+TEST_F(ScriptRunGlobalFuncTest, TheCallerWalkStopsAtTheFirstIdleContext) {
+  cScriptObjectAS* pCaller = Add("caller", "cCaller");
+  pCaller->SetContextId(5);
+  Add("target", "cDoor")->SetContextId(3);
+  mpScript->AddActiveContextId(3);
+  mpScript->AddActiveContextId(5);
+  mpScript->GetContextPool(0).front()->SetReserved(true);
+  test::cLogCapture log;
+  EXPECT_TRUE(mpScript->RunGlobalFunc("caller", "", "Open"));
+  EXPECT_EQ(TakeCalls(), "caller;target;");
+  EXPECT_EQ(log.CountContaining("ERROR: "), 0);
+  mpScript->GetContextPool(0).front()->SetReserved(false);
+}
+
 // The module owns what is registered with it: its shut-down deletes every object, which lets go
 // of its script instance.
 TEST_F(ScriptRunGlobalFuncTest, ShutDownDeletesTheRegisteredObjects) {

@@ -1523,6 +1523,12 @@ TEST_F(PhysicsWorldNewtonTest, AShapeTestAgainstTheWorldSkipsTheBodiesItsArgumen
   std::sort(vWanted.begin(), vWanted.end());
   EXPECT_EQ(vBoth, vWanted);
   EXPECT_EQ(heard.vPoints, (std::vector<int>{1, 1}));
+  // A normal whose x is not a number drops the whole point, its other axes too; a normal facing
+  // away from the probe (the contact lies at the origin, the probe's centre at x = -1) is turned
+  // back towards it before it pushes: only (-1, 0, 0) x 0.5 remains.
+  mLibrary.mvCollideScript = {{0.25f, std::nanf(""), -1, 0}, {0.5f, 1, 0, 0}};
+  EXPECT_TRUE(mpWorld->CheckShapeWorldCollision(&vPush, pProbe, mtxProbe, nullptr, false, false, nullptr, true, 0, -1, 0));
+  EXPECT_EQ(vPush, cVector3f(-0.5f, 0, 0));
   heard.vBodies.clear();
   mLibrary.mvCollideScript = {{0.25f, -1, 0, 0}, {0.5f, 0, -1, 0}};
   EXPECT_TRUE(mpWorld->CheckShapeWorldCollision(nullptr, pProbe, mtxProbe, nullptr, false, false, &heard, true, 0, -1, 0));
