@@ -567,15 +567,32 @@ TEST(MshFormat, ContentFlagsZeroReadsWithoutAnimationsAndIsBrokenWithOne) {
   EXPECT_TRUE(bOk);
   EXPECT_TRUE(bBroken);
   EXPECT_EQ(pMesh->GetAnimationNum(), 0);
+  // What comes before the animations is read as ever.
+  EXPECT_EQ(pMesh->GetNodeNum(), 3);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetName(), "body");
 
+  // Without animations the flags 0 do not matter: the mesh reads whole, not broken.
   cMesh plain("p", u"", nullptr, nullptr);
+  plain.GetRootNode()->CreateChild("n", true)->SetCustomFlags(4);
+  auto* pVtx = new cTestVertexBuffer();
+  pVtx->SetFloats(eVertexBufferElement_Position, 3, {1, 2, 3});
+  pVtx->mvIndices = {0};
+  plain.CreateSubMesh("s")->SetVertexBuffer(pVtx);
   cBinaryBuffer buffer;
   cMeshWriterMSH::WriteMesh(&plain, buffer);
   auto vPlain = Bytes(buffer);
   std::memset(&vPlain[8], 0, 4);
-  ReadBytes(vPlain, &bOk, &bBroken);
+  auto pPlain = ReadBytes(vPlain, &bOk, &bBroken);
   EXPECT_TRUE(bOk);
   EXPECT_FALSE(bBroken);
+  ASSERT_EQ(pPlain->GetNodeNum(), 1);
+  EXPECT_EQ(pPlain->GetNode(0)->GetCustomFlags(), 4);
+  ASSERT_EQ(pPlain->GetSubMeshNum(), 1);
+  auto* pReadVtx = static_cast<cTestVertexBuffer*>(pPlain->GetSubMesh(0)->GetVertexBuffer());
+  ASSERT_NE(pReadVtx, nullptr);
+  EXPECT_EQ(pReadVtx->mvElements[eVertexBufferElement_Position].mvFloats, (std::vector<float>{1, 2, 3}));
+  EXPECT_EQ(pReadVtx->mvIndices, (std::vector<uint32_t>{0}));
 }
 
 // The animation count is written twice, after the sub-mesh count and before the animations; only
