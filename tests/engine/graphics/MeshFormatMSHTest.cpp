@@ -651,6 +651,21 @@ TEST(MshFormat, WrongMagicOrVersionIsRefused) {
   Fill(meshAsAnim, vBytes);
   cAnimation anim("a", u"", "a");
   EXPECT_FALSE(MakeReader().ReadAnimation(meshAsAnim, &anim));
+  EXPECT_EQ(log.CountContaining("does not have right MSH version!"), 2);
+
+  // An animation file is held to the same magic number, and nothing of a refused one is read.
+  cAnimation written("w", u"", "w");
+  written.SetLength(1);
+  written.CreateTrack("t", 3)->CreateKeyFrame(0.5f);
+  cBinaryBuffer out;
+  ASSERT_TRUE(cMeshWriterMSH::WriteAnimation(&written, out));
+  auto vAnim = Bytes(out);
+  vAnim[3] = 0;
+  cBinaryBuffer wrongMagic;
+  Fill(wrongMagic, vAnim);
+  EXPECT_FALSE(MakeReader().ReadAnimation(wrongMagic, &anim));
+  EXPECT_EQ(log.CountContaining("does not have right MSH magic number! Invalid header!"), 2);
+  EXPECT_EQ(anim.GetTrackNum(), 0);
 }
 
 // Read in pieces, the file reader pauses a millisecond after each piece, which a busy machine
