@@ -159,7 +159,71 @@ TEST(MshWriter, EmptyMeshIsHeaderCountsAndNothingElse) {
   EXPECT_EQ(IntAt(vBytes, 16), 0);  // animations
   EXPECT_EQ(vBytes[20], 0);         // no skeleton
   EXPECT_EQ(IntAt(vBytes, 21), 0);  // no nodes
-  EXPECT_EQ(IntAt(vBytes, vBytes.size() - 4), 0);
+  // The one sub-mesh record, without vertex buffer: "s", an empty material name, its matrix and
+  // scale, the collide flag 0, no colliders, no pairs, no vertices, no element arrays and one
+  // empty index set; then the animation count 0, and nothing after it.
+  const size_t lSub = 25;
+  ASSERT_EQ(vBytes.size(), lSub + 3 + 64 + 12 + 1 + 4 * 7 + 4);
+  EXPECT_EQ(vBytes[lSub], 's');
+  EXPECT_EQ(vBytes[lSub + 1], 0);
+  EXPECT_EQ(vBytes[lSub + 2], 0);
+  const size_t lFlag = lSub + 3 + 64 + 12;
+  EXPECT_EQ(vBytes[lFlag], 0);
+  const int32_t vCounts[] = {0, 0, 0, 0, 1, 0};  // colliders, pairs, vertices, elements, sets, indices
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(IntAt(vBytes, lFlag + 1 + 4 * i), vCounts[i]) << i;
+  float fSetFloat = 1;
+  std::memcpy(&fSetFloat, &vBytes[lFlag + 1 + 24], 4);
+  EXPECT_EQ(fSetFloat, 0.0f);
+  EXPECT_EQ(IntAt(vBytes, lFlag + 1 + 28), 0);
+}
+
+// The numbers the file gives the element types and formats are fixed: 0 normals, 1 positions,
+// 2 and 3 colours, 4 tangents, 7 to 15 texture coordinates; formats 0 float, 1 int32, 2 byte
+// (one byte a value). The bone streams 5 and 6 never appear.
+TEST(MshWriter, ElementTypesAndFormatsCarryTheirFileNumbers) {
+  cMesh mesh("n", u"", nullptr, nullptr);
+  auto* pVtx = new cTestVertexBuffer();
+  pVtx->SetFloats(eVertexBufferElement_TexCoord8, 1, {8});
+  pVtx->SetFloats(eVertexBufferElement_TexCoord1, 2, {1, 2});
+  pVtx->SetFloats(eVertexBufferElement_TexCoord0, 2, {3, 4});
+  pVtx->SetFloats(eVertexBufferElement_Tangent, 4, {1, 0, 0, 1});
+  pVtx->CreateElementArray(eVertexBufferElement_Color1, eVertexBufferElementFormat_Int, 1, 0);
+  pVtx->mvElements[eVertexBufferElement_Color1].mvInts = {-5};
+  pVtx->CreateElementArray(eVertexBufferElement_Color0, eVertexBufferElementFormat_Byte, 4, 0);
+  pVtx->mvElements[eVertexBufferElement_Color0].mvBytes = {1, 2, 3, 4};
+  pVtx->SetFloats(eVertexBufferElement_Position, 3, {1, 2, 3});
+  pVtx->SetFloats(eVertexBufferElement_Normal, 3, {0, 0, 1});
+  pVtx->SetFloats(eVertexBufferElement_BoneWeight, 4, {1, 0, 0, 0});
+  pVtx->SetFloats(eVertexBufferElement_BoneIndices, 4, {0, 0, 0, 0});
+  mesh.CreateSubMesh("s")->SetVertexBuffer(pVtx);
+  cBinaryBuffer buffer;
+  ASSERT_TRUE(cMeshWriterMSH::WriteMesh(&mesh, buffer));
+
+  const auto vBytes = Bytes(buffer);
+  const size_t lVertexCount = 25 + 2 + 1 + 64 + 12 + 1 + 4 + 4;
+  ASSERT_GT(vBytes.size(), lVertexCount + 8);
+  EXPECT_EQ(IntAt(vBytes, lVertexCount), 1);
+  ASSERT_EQ(IntAt(vBytes, lVertexCount + 4), 8);
+  struct tRecord {
+    int mlType, mlFormat, mlComponents, mlValueSize;
+  };
+  const tRecord vExpected[] = {{0, 0, 3, 4}, {1, 0, 3, 4}, {2, 2, 4, 1}, {3, 1, 1, 4},
+                               {4, 0, 4, 4}, {7, 0, 2, 4}, {8, 0, 2, 4}, {15, 0, 1, 4}};
+  size_t lPos = lVertexCount + 8;
+  for (const tRecord& r : vExpected) {
+    ASSERT_LE(lPos + 12 + r.mlComponents * r.mlValueSize, vBytes.size()) << r.mlType;
+    EXPECT_EQ(vBytes[lPos] | (vBytes[lPos + 1] << 8), r.mlType);
+    EXPECT_EQ(vBytes[lPos + 2] | (vBytes[lPos + 3] << 8), r.mlFormat) << r.mlType;
+    EXPECT_EQ(IntAt(vBytes, lPos + 8), r.mlComponents) << r.mlType;
+    lPos += 12 + r.mlComponents * r.mlValueSize;
+  }
+  // The colours' values as written: four single bytes, and one int32.
+  const size_t lColor0 = lVertexCount + 8 + 2 * (12 + 12) + 12;
+  EXPECT_EQ((std::vector<unsigned char>(vBytes.begin() + lColor0, vBytes.begin() + lColor0 + 4)),
+            (std::vector<unsigned char>{1, 2, 3, 4}));
+  EXPECT_EQ(IntAt(vBytes, lColor0 + 4 + 12), -5);
+  // Then the one index set, empty, and no animations.
+  ASSERT_EQ(vBytes.size(), lPos + 12 + 4);
 }
 
 // A buffer whose vertices live on the device alone: writing reads them back first and lets
@@ -503,15 +567,32 @@ TEST(MshFormat, ContentFlagsZeroReadsWithoutAnimationsAndIsBrokenWithOne) {
   EXPECT_TRUE(bOk);
   EXPECT_TRUE(bBroken);
   EXPECT_EQ(pMesh->GetAnimationNum(), 0);
+  // What comes before the animations is read as ever.
+  EXPECT_EQ(pMesh->GetNodeNum(), 3);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetName(), "body");
 
+  // Without animations the flags 0 do not matter: the mesh reads whole, not broken.
   cMesh plain("p", u"", nullptr, nullptr);
+  plain.GetRootNode()->CreateChild("n", true)->SetCustomFlags(4);
+  auto* pVtx = new cTestVertexBuffer();
+  pVtx->SetFloats(eVertexBufferElement_Position, 3, {1, 2, 3});
+  pVtx->mvIndices = {0};
+  plain.CreateSubMesh("s")->SetVertexBuffer(pVtx);
   cBinaryBuffer buffer;
   cMeshWriterMSH::WriteMesh(&plain, buffer);
   auto vPlain = Bytes(buffer);
   std::memset(&vPlain[8], 0, 4);
-  ReadBytes(vPlain, &bOk, &bBroken);
+  auto pPlain = ReadBytes(vPlain, &bOk, &bBroken);
   EXPECT_TRUE(bOk);
   EXPECT_FALSE(bBroken);
+  ASSERT_EQ(pPlain->GetNodeNum(), 1);
+  EXPECT_EQ(pPlain->GetNode(0)->GetCustomFlags(), 4);
+  ASSERT_EQ(pPlain->GetSubMeshNum(), 1);
+  auto* pReadVtx = static_cast<cTestVertexBuffer*>(pPlain->GetSubMesh(0)->GetVertexBuffer());
+  ASSERT_NE(pReadVtx, nullptr);
+  EXPECT_EQ(pReadVtx->mvElements[eVertexBufferElement_Position].mvFloats, (std::vector<float>{1, 2, 3}));
+  EXPECT_EQ(pReadVtx->mvIndices, (std::vector<uint32_t>{0}));
 }
 
 // The animation count is written twice, after the sub-mesh count and before the animations; only
@@ -570,6 +651,21 @@ TEST(MshFormat, WrongMagicOrVersionIsRefused) {
   Fill(meshAsAnim, vBytes);
   cAnimation anim("a", u"", "a");
   EXPECT_FALSE(MakeReader().ReadAnimation(meshAsAnim, &anim));
+  EXPECT_EQ(log.CountContaining("does not have right MSH version!"), 2);
+
+  // An animation file is held to the same magic number, and nothing of a refused one is read.
+  cAnimation written("w", u"", "w");
+  written.SetLength(1);
+  written.CreateTrack("t", 3)->CreateKeyFrame(0.5f);
+  cBinaryBuffer out;
+  ASSERT_TRUE(cMeshWriterMSH::WriteAnimation(&written, out));
+  auto vAnim = Bytes(out);
+  vAnim[3] = 0;
+  cBinaryBuffer wrongMagic;
+  Fill(wrongMagic, vAnim);
+  EXPECT_FALSE(MakeReader().ReadAnimation(wrongMagic, &anim));
+  EXPECT_EQ(log.CountContaining("does not have right MSH magic number! Invalid header!"), 2);
+  EXPECT_EQ(anim.GetTrackNum(), 0);
 }
 
 // Read in pieces, the file reader pauses a millisecond after each piece, which a busy machine
