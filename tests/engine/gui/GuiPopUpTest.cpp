@@ -463,5 +463,34 @@ TEST_F(GuiPopUpTest, AllWidgetsGoingAtOnceTakeWaitingAndOpenPopUpsOnce) {
   EXPECT_EQ(mpSet->GetAttentionWidget(), nullptr);
 }
 
+// A saved attention widget destroyed while the pop-up was open gives no attention back, and
+// attention and navigation requests naming widgets destroyed before the pop-up goes are skipped:
+// the set is left holding none of them.
+TEST_F(GuiPopUpTest, DestroyedAttentionWidgetsAndRequestsAreNotHandedBack) {
+  cTestWidget* pSaved = cTestWidget::Create(mpSet.get(), cVector3f(10, 10, 0), cVector2f(20, 20));
+  mpSet->SetAttentionWidget(pSaved, true);
+  auto* pPopUp = new cTestPopUp(mpSet.get(), false);
+  EXPECT_EQ(mpSet->GetAttentionWidget(), pPopUp->GetWindow());
+  mpSet->DestroyWidget(pSaved);
+  pPopUp->SelfDestruct();
+  mpSet->Update(0.01f);
+  EXPECT_EQ(mpSet->GetAttentionWidget(), nullptr);
+
+  cTestWidget* pAttention = cTestWidget::Create(mpSet.get(), cVector3f(10, 10, 0), cVector2f(20, 20));
+  cTestWidget* pNavigation = cTestWidget::Create(mpSet.get(), cVector3f(40, 10, 0), cVector2f(20, 20));
+  cRequester requester{mpSet.get(), pAttention, pNavigation};
+  mpSet->SetFocusedWidget(mpBefore);
+  mpSet->SetDefaultFocusNavWidget(mpBefore);
+  pPopUp = new cTestPopUp(mpSet.get(), false);
+  pPopUp->Run(&requester, cRequester::Move, nullptr, true);
+  mpSet->DestroyWidget(pAttention);
+  mpSet->DestroyWidget(pNavigation);
+  pPopUp->SelfDestruct();
+  mpSet->Update(0.01f);
+  EXPECT_EQ(mpSet->GetAttentionWidget(), nullptr);
+  EXPECT_EQ(mpSet->GetFocusedWidget(), mpBefore);
+  EXPECT_EQ(mpSet->GetDefaultFocusNavWidget(), mpBefore);
+}
+
 }  // namespace
 }  // namespace vyke
