@@ -337,7 +337,8 @@ TEST_F(GuiPopUpTest, ThePopUpBaseMakesItsWindowRunsCallbacksAndClosesThroughItsH
     // A destroy callback missing a part is not called (the counter's function would count a null object).
     pPopUp->SetDestroyCallback(bClose ? &mDestroyed : nullptr, bClose ? nullptr : cMessageCounter::Count);
     // Closing the window runs the hook once and ends the pop-up at the next update only.
-    pWindow->ProcessMessage(eGuiMessage_WindowClose, cGuiMessageData());
+    // The hook answers the message as handled.
+    EXPECT_TRUE(pWindow->ProcessMessage(eGuiMessage_WindowClose, cGuiMessageData()));
     EXPECT_EQ(pPopUp->mlClosed, 1);
     EXPECT_EQ(mpSet->GetPopUpCount(), 1);
     EXPECT_TRUE(pWindow->IsVisible());
