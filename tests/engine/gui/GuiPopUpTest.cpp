@@ -337,7 +337,8 @@ TEST_F(GuiPopUpTest, ThePopUpBaseMakesItsWindowRunsCallbacksAndClosesThroughItsH
     // A destroy callback missing a part is not called (the counter's function would count a null object).
     pPopUp->SetDestroyCallback(bClose ? &mDestroyed : nullptr, bClose ? nullptr : cMessageCounter::Count);
     // Closing the window runs the hook once and ends the pop-up at the next update only.
-    pWindow->ProcessMessage(eGuiMessage_WindowClose, cGuiMessageData());
+    // The hook answers the message as handled.
+    EXPECT_TRUE(pWindow->ProcessMessage(eGuiMessage_WindowClose, cGuiMessageData()));
     EXPECT_EQ(pPopUp->mlClosed, 1);
     EXPECT_EQ(mpSet->GetPopUpCount(), 1);
     EXPECT_TRUE(pWindow->IsVisible());
@@ -384,6 +385,112 @@ TEST_F(GuiPopUpTest, ThePopUpBaseMakesItsWindowRunsCallbacksAndClosesThroughItsH
     mpSet->Update(0.01f);
     EXPECT_EQ(mpSet->GetFocusedWidget(), bCancel ? static_cast<iWidget*>(mpBefore) : pNavigation);
   }
+}
+
+// Settings changed after the set-up hold from then on: Escape turned off leaves the pop-up open,
+// turned on again ends it; a close button made to disable its window after the set-up hides the
+// window and gives up the attention at once, and the pop-up still ends, once, at the next update.
+TEST_F(GuiPopUpTest, ClosingSettingsChangedAfterTheSetUpHold) {
+  cGuiPopUpCustom* pPopUp =
+      mpSet->CreatePopUpCustom(mpSet->CreateWidgetWindow(1, cVector3f(0, 0, 0), cVector2f(100, 80), u"Late"));
+  pPopUp->SetDestroyCallback(&mDestroyed, cMessageCounter::Count);
+  cWidgetWindow* pWindow = pPopUp->GetWindow();
+  EXPECT_TRUE(pPopUp->GetKillOnEscapeKey());
+  pPopUp->SetKillOnEscapeKey(false);
+  EXPECT_FALSE(pPopUp->GetKillOnEscapeKey());
+  test::KeyPress(mpSet.get(), eKey_Escape);
+  mpSet->Update(0.01f);
+  EXPECT_EQ(mpSet->GetPopUpCount(), 1);
+  EXPECT_TRUE(mpSet->IsValidWidget(pWindow));
+  EXPECT_EQ(mDestroyed.mlCount, 0);
+  pPopUp->SetKillOnEscapeKey(true);
+  EXPECT_TRUE(pWindow->GetEscapeKeyClosesWindow());
+  test::KeyPress(mpSet.get(), eKey_Escape);
+  mpSet->Update(0.01f);
+  EXPECT_EQ(mpSet->GetPopUpCount(), 0);
+  EXPECT_EQ(mDestroyed.mlCount, 1);
+  // The destroy callback gets a null sender and default message data.
+  EXPECT_EQ(mDestroyed.mpLastSender, nullptr);
+  EXPECT_EQ(mDestroyed.mLastData.mlVal, cGuiMessageData().mlVal);
+  EXPECT_EQ(mpSet->GetFocusedWidget(), mpBefore);
+
+  pPopUp = mpSet->CreatePopUpCustom(mpSet->CreateWidgetWindow(1, cVector3f(0, 0, 0), cVector2f(100, 80), u"Hides"));
+  pPopUp->SetDestroyCallback(&mDestroyed, cMessageCounter::Count);
+  pWindow = pPopUp->GetWindow();
+  pWindow->SetCloseButtonDisablesWindow(true);
+  // This set has no skin, so the button gets its size here.
+  pWindow->GetCloseButton()->SetSize(cVector2f(10, 10));
+  const cVector3f vClose = pWindow->GetCloseButton()->GetGlobalPosition();
+  test::MoveMouse(mpSet.get(), cVector2f(vClose.x + 1, vClose.y + 1));
+  test::MouseDown(mpSet.get(), eGuiMouseButton_Left);
+  test::MouseUp(mpSet.get(), eGuiMouseButton_Left);
+  EXPECT_FALSE(pWindow->IsVisible());
+  EXPECT_NE(mpSet->GetAttentionWidget(), pWindow);
+  EXPECT_EQ(mpSet->GetPopUpCount(), 1);
+  mpSet->Update(0.01f);
+  mpSet->Update(0.01f);
+  EXPECT_EQ(mpSet->GetPopUpCount(), 0);
+  EXPECT_EQ(mDestroyed.mlCount, 2);
+  EXPECT_FALSE(mpSet->IsValidWidget(pWindow));
+  EXPECT_EQ(mpSet->GetWidgetList().size(), 1u);
+}
+
+// The set destroying all its widgets at once, with one pop-up waiting for its deletion under
+// another still open, deletes each once; the set's next update finds nothing left to delete
+// (the sanitizer builds see a second delete), and a pop-up opened afterwards works as before.
+TEST_F(GuiPopUpTest, AllWidgetsGoingAtOnceTakeWaitingAndOpenPopUpsOnce) {
+  cGuiPopUpMessageBox* pLower = OpenBox(u"No", &mResults, cMessageCounter::Count);
+  OpenBox(u"No", &mResults, cMessageCounter::Count);
+  pLower->SelfDestruct();
+  EXPECT_EQ(mpSet->GetPopUpCount(), 2);
+  mpSet->DestroyAllWidgets();
+  EXPECT_EQ(mDestroyed.mlCount, 2);
+  EXPECT_EQ(mResults.mlCount, 0);
+  EXPECT_EQ(mpSet->GetPopUpCount(), 0);
+  EXPECT_EQ(mpSet->GetAttentionWidget(), nullptr);
+  EXPECT_EQ(mpSet->GetFocusedWidget(), nullptr);
+  EXPECT_EQ(mpSet->GetDefaultFocusNavWidget(), nullptr);
+  EXPECT_TRUE(mpSet->GetWidgetList().empty());
+  mpSet->Update(0.01f);
+  EXPECT_EQ(mDestroyed.mlCount, 2);
+
+  cGuiPopUpMessageBox* pAfter = OpenBox(u"", &mResults, cMessageCounter::Count);
+  EXPECT_EQ(mpSet->GetAttentionWidget(), pAfter->GetWindow());
+  Click(pAfter->GetButton(0));
+  mpSet->Update(0.01f);
+  EXPECT_EQ(mResults.mlCount, 1);
+  EXPECT_EQ(mDestroyed.mlCount, 3);
+  EXPECT_EQ(mpSet->GetPopUpCount(), 0);
+  EXPECT_EQ(mpSet->GetAttentionWidget(), nullptr);
+}
+
+// A saved attention widget destroyed while the pop-up was open gives no attention back, and
+// attention and navigation requests naming widgets destroyed before the pop-up goes are skipped:
+// the set is left holding none of them.
+TEST_F(GuiPopUpTest, DestroyedAttentionWidgetsAndRequestsAreNotHandedBack) {
+  cTestWidget* pSaved = cTestWidget::Create(mpSet.get(), cVector3f(10, 10, 0), cVector2f(20, 20));
+  mpSet->SetAttentionWidget(pSaved, true);
+  auto* pPopUp = new cTestPopUp(mpSet.get(), false);
+  EXPECT_EQ(mpSet->GetAttentionWidget(), pPopUp->GetWindow());
+  mpSet->DestroyWidget(pSaved);
+  pPopUp->SelfDestruct();
+  mpSet->Update(0.01f);
+  EXPECT_EQ(mpSet->GetAttentionWidget(), nullptr);
+
+  cTestWidget* pAttention = cTestWidget::Create(mpSet.get(), cVector3f(10, 10, 0), cVector2f(20, 20));
+  cTestWidget* pNavigation = cTestWidget::Create(mpSet.get(), cVector3f(40, 10, 0), cVector2f(20, 20));
+  cRequester requester{mpSet.get(), pAttention, pNavigation};
+  mpSet->SetFocusedWidget(mpBefore);
+  mpSet->SetDefaultFocusNavWidget(mpBefore);
+  pPopUp = new cTestPopUp(mpSet.get(), false);
+  pPopUp->Run(&requester, cRequester::Move, nullptr, true);
+  mpSet->DestroyWidget(pAttention);
+  mpSet->DestroyWidget(pNavigation);
+  pPopUp->SelfDestruct();
+  mpSet->Update(0.01f);
+  EXPECT_EQ(mpSet->GetAttentionWidget(), nullptr);
+  EXPECT_EQ(mpSet->GetFocusedWidget(), mpBefore);
+  EXPECT_EQ(mpSet->GetDefaultFocusNavWidget(), mpBefore);
 }
 
 }  // namespace

@@ -3743,4 +3743,53 @@ TEST_F(ColladaDocumentTest, ABareHashUrlInstancesTheLightOfNoIdAndANodeWithoutIn
   }
 }
 
+// A matrix element fills the rows from its numbers in document order (every entry read back); a
+// rotate turns by its angle in degrees about any axis; a second scale replaces the kept scale and
+// multiplies the matrix again; a light url naming another file is not a light of the collection.
+TEST_F(ColladaDocumentTest, MatrixRowsOtherAxesRepeatedScalesAndLightsInOtherFilesFollowTheirRules) {
+  const std::string sNodes =
+      "<node id=\"m\"><matrix>1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16</matrix></node>"
+      "<node id=\"y\"><rotate>0 1 0 -90</rotate></node>"
+      "<node id=\"twice\"><scale>2 2 2</scale><scale>3 4 5</scale></node>"
+      "<node id=\"far\"><instance_light url=\"lights.dae#light1\"/><scale>2 2 2</scale></node>";
+  const std::string sLights = "<library_lights><light id=\"light1\"><technique_common><point/></technique_common>"
+                              "</light></library_lights>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLights + DaeScene(sNodes))));
+  const cMatrixf& mtx = Node("m")->m_mtxTransform;
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(mtx.m[r][c], static_cast<float>(4 * r + c + 1)) << r << "," << c;
+  }
+  // About y by -90 degrees: x goes to +z, z to -x.
+  ExpectVec(cMath::MatrixMul3x3(Node("y")->m_mtxTransform, cVector3f(1, 0, 0)), 0, 0, 1);
+  ExpectVec(cMath::MatrixMul3x3(Node("y")->m_mtxTransform, cVector3f(0, 0, 1)), -1, 0, 0);
+  ExpectVec(Node("twice")->mvScale, 3, 4, 5);
+  ExpectVec(cMath::MatrixMul3x3(Node("twice")->m_mtxTransform, cVector3f(1, 1, 1)), 6, 8, 10);
+  EXPECT_TRUE(Node("far")->mbSourceIsFile);
+  EXPECT_EQ(Node("far")->msSource, "lights.dae#light1");
+  EXPECT_FLOAT_EQ(Node("far")->m_mtxTransform.m[0][0], 2);
+}
+
+// Every child of a bone is made local in turn, and each hands its own matrix to its children: a
+// root without a mark at T(1, 0, 0) over two marked bones, bind at (1, 2, 0) and (1, 0, 3), the
+// second over a marked bone with bind (1, 0, 5). The two become (0, 2, 0) and (0, 0, 3), and the
+// grandchild is made local to its parent's bind matrix: (0, 0, 2).
+TEST_F(ColladaDocumentTest, EveryChildOfABoneIsMadeLocalInOrderWithItsParentsMatrix) {
+  cSkeleton skeleton;
+  cBone* pRoot = skeleton.GetRootBone()->CreateChildBone("R", "R");
+  cBone* pFirst = pRoot->CreateChildBone("A", "A");
+  cBone* pSecond = pRoot->CreateChildBone("B", "B");
+  cBone* pGrand = pSecond->CreateChildBone("C", "C");
+  pRoot->SetTransform(cMath::MatrixTranslate(cVector3f(1, 0, 0)));
+  pFirst->SetTransform(cMath::MatrixTranslate(cVector3f(1, 2, 0)));
+  pSecond->SetTransform(cMath::MatrixTranslate(cVector3f(1, 0, 3)));
+  pGrand->SetTransform(cMath::MatrixTranslate(cVector3f(1, 0, 5)));
+  for (cBone* pBone : {pFirst, pSecond, pGrand}) pBone->SetBindPoseMark(1);
+  for (cBone* pBone : skeleton.GetRootBone()->GetChildren()) cMeshLoaderCollada::MakeBonesLocal(pBone, cMatrixf_Identity);
+  ExpectVec(pRoot->GetLocalTransform().GetTranslation(), 1, 0, 0);
+  ExpectVec(pFirst->GetLocalTransform().GetTranslation(), 0, 2, 0);
+  ExpectVec(pSecond->GetLocalTransform().GetTranslation(), 0, 0, 3);
+  ExpectVec(pGrand->GetLocalTransform().GetTranslation(), 0, 0, 2);
+  ExpectVec(pGrand->GetWorldTransform().GetTranslation(), 1, 0, 5);
+}
+
 }  // namespace vyke
