@@ -372,6 +372,21 @@ TEST(Scene, RenderDrawsVisibleViewportsInOrderAndFreesDestroyedOnesAfterThePass)
   EXPECT_FALSE(pScene->ViewportExists(pLast));
   EXPECT_EQ(pScene->GetViewports().size(), 2u);
   EXPECT_EQ(pScene->GetRenderedFrameCount(), lFramesBefore + 3);
+
+  // A viewport made while a frame is drawn is not drawn in that frame, only from the next one.
+  vLog.clear();
+  cActionCallback late(&vLog, "late");
+  bool bMade = false;
+  front.mAction = [&]() {
+    if (bMade) return;
+    bMade = true;
+    pScene->CreateViewport(nullptr, nullptr, true)->AddViewportCallback(&late);
+  };
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  EXPECT_EQ(vLog, (std::vector<std::string>{"front:pre", "front:post"}));
+  vLog.clear();
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  EXPECT_EQ(vLog, (std::vector<std::string>{"front:pre", "front:post", "late:pre", "late:post"}));
 }
 
 TEST(Scene, RenderersAndTheSceneCountFramesWithOneCounter) {
