@@ -372,6 +372,21 @@ TEST(Scene, RenderDrawsVisibleViewportsInOrderAndFreesDestroyedOnesAfterThePass)
   EXPECT_FALSE(pScene->ViewportExists(pLast));
   EXPECT_EQ(pScene->GetViewports().size(), 2u);
   EXPECT_EQ(pScene->GetRenderedFrameCount(), lFramesBefore + 3);
+
+  // A viewport made while a frame is drawn is not drawn in that frame, only from the next one.
+  vLog.clear();
+  cActionCallback late(&vLog, "late");
+  bool bMade = false;
+  front.mAction = [&]() {
+    if (bMade) return;
+    bMade = true;
+    pScene->CreateViewport(nullptr, nullptr, true)->AddViewportCallback(&late);
+  };
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  EXPECT_EQ(vLog, (std::vector<std::string>{"front:pre", "front:post"}));
+  vLog.clear();
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  EXPECT_EQ(vLog, (std::vector<std::string>{"front:pre", "front:post", "late:pre", "late:post"}));
 }
 
 TEST(Scene, RenderersAndTheSceneCountFramesWithOneCounter) {
@@ -829,6 +844,67 @@ TEST(Scene, AViewportWithoutACameraMakesItsTargetCurrentAndDrawsOnlyItsFlatGuiSe
   scene.Render(0.016f, eSceneRenderFlag_Gui);
   EXPECT_EQ(device.mvTargets.size(), 1u);
   EXPECT_EQ(vOrder, (std::vector<const iGuiSetRenderSource*>{&flat}));
+}
+
+// The renderer draws a viewport only with all three of a renderer, a world and a camera; lacking
+// any of them the scene makes the viewport's target current itself. 3D sets need only the camera,
+// flat sets nothing.
+TEST(Scene, AViewportIsDrawnByItsRendererOnlyWithARendererAWorldAndACamera) {
+  std::vector<const iGuiSetRenderSource*> vOrder;
+  test::cTestGuiSource flat, solid;
+  flat.mpOrder = solid.mpOrder = &vOrder;
+  solid.mbIs3D = true;
+  cFrameRenderer renderer;
+  cTargetRecordingDevice device;
+  cGraphics graphics(&device, nullptr);
+  test::cLogCapture log;  // a graphics module that was never started has no post effect types
+  cScene scene(&graphics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cWorld* pWorld = scene.CreateWorld("w");
+  cCamera* pCamera = scene.CreateCamera(eCameraMoveMode_Fly);
+  struct tCase {
+    const char* mpWhat;
+    bool mbCamera, mbWorld, mbRenderer;
+    bool mbRendered, mb3DDrawn;
+  };
+  const tCase vCases[] = {
+      {"all three", true, true, true, true, true},
+      {"no world", true, false, true, false, true},
+      {"no renderer", true, true, false, false, true},
+      {"no camera", false, true, true, false, false},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.mpWhat);
+    cViewport* pViewport = scene.CreateViewport(c.mbCamera ? pCamera : nullptr, c.mbWorld ? pWorld : nullptr, true);
+    pViewport->SetRenderer(c.mbRenderer ? &renderer : nullptr);
+    pViewport->SetPosition(cVector2l(3, 4));
+    pViewport->SetSize(cVector2l(50, 60));
+    pViewport->AddGuiSet(&solid);
+    pViewport->AddGuiSet(&flat);
+    renderer.mvFrames.clear();
+    device.mvTargets.clear();
+    vOrder.clear();
+
+    scene.Render(0.016f, eSceneRenderFlag_All);
+    ASSERT_EQ(renderer.mvFrames.size(), c.mbRendered ? 1u : 0u);
+    if (c.mbRendered) {
+      EXPECT_EQ(renderer.mvFrames[0].mpWorld, pWorld);
+      EXPECT_EQ(renderer.mvFrames[0].mpFrustum, pCamera->GetFrustum());
+      EXPECT_EQ(renderer.mvFrames[0].mTarget.mvPos, cVector2l(3, 4));
+    }
+    ASSERT_EQ(device.mvTargets.size(), c.mbRendered ? 0u : 1u);
+    if (!c.mbRendered) {
+      EXPECT_EQ(device.mvTargets[0].mvPos, cVector2l(3, 4));
+      EXPECT_EQ(device.mvTargets[0].mvSize, cVector2l(50, 60));
+    }
+    std::vector<const iGuiSetRenderSource*> vWant;
+    if (c.mb3DDrawn) vWant.push_back(&solid);
+    vWant.push_back(&flat);
+    EXPECT_EQ(vOrder, vWant);
+    if (c.mb3DDrawn) {
+      EXPECT_EQ(solid.mpLastFrustum, pCamera->GetFrustum());
+    }
+    scene.DestroyViewport(pViewport);
+  }
 }
 
 // A screen of 1600 x 900.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <type_traits>
+
 #include "engine/system/Math.h"
 
 using namespace vyke;
@@ -120,4 +123,40 @@ TEST(Skeleton, TheInverseWorldTransformUndoesScaleToo) {
   pScaled->SetTransform(cMatrixf_Identity);
   ExpectVectorNear(cMath::MatrixMul(pTurn->GetInvWorldTransform(), cVector3f(0, 1, 0)), cVector3f(1, 0, 0));
   ExpectVectorNear(cMath::MatrixMul(pScaled->GetInvWorldTransform(), cVector3f(0, 1, 0)), cVector3f(1, 0, 0));
+}
+
+// A bone without a parent takes its local transform as its world one: the root moved by (0, 0, 5)
+// carries its children along, and a bone made on its own (never given a parent) is where its
+// own transform puts it and owns the children made under it.
+TEST(Skeleton, ABoneWithoutAParentIsPlacedByItsOwnTransform) {
+  static_assert(std::is_base_of_v<iScriptableBaseClass, cSkeleton>);
+  static_assert(!std::is_polymorphic_v<cBone>);
+
+  cSkeleton skeleton;
+  cBone* pRoot = skeleton.GetRootBone();
+  cBone* pChild = pRoot->CreateChildBone("child", "c");
+  pChild->SetTransform(Translation(1, 0, 0));
+  EXPECT_EQ(skeleton.GetBoneIndexBySid("c"), 0);
+  ExpectVectorNear(pChild->GetWorldTransform().GetTranslation(), cVector3f(1, 0, 0));
+  pRoot->SetTransform(Translation(0, 0, 5));
+  ExpectVectorNear(pRoot->GetWorldTransform().GetTranslation(), cVector3f(0, 0, 5));
+  ExpectVectorNear(pChild->GetWorldTransform().GetTranslation(), cVector3f(1, 0, 5));
+  ExpectVectorNear(cMath::MatrixMul(pRoot->GetInvWorldTransform(), cVector3f(0, 0, 5)), cVector3f(0, 0, 0));
+
+  auto pLone = std::make_unique<cBone>("lone", "", &skeleton);
+  EXPECT_EQ(pLone->GetParent(), nullptr);
+  EXPECT_EQ(pLone->GetSkeleton(), &skeleton);
+  cMatrixf mtxLone = cMath::MatrixScale(cVector3f(2, 2, 2));
+  mtxLone.SetTranslation(cVector3f(0, 3, 0));
+  pLone->SetTransform(mtxLone);
+  EXPECT_EQ(pLone->GetWorldTransform(), mtxLone);
+  ExpectVectorNear(cMath::MatrixMul(pLone->GetInvWorldTransform(), cVector3f(2, 3, 0)), cVector3f(1, 0, 0));
+  cBone* pUnder = pLone->CreateChildBone("under", "");
+  EXPECT_EQ(pUnder->GetParent(), pLone.get());
+  EXPECT_EQ(skeleton.GetBoneByIndex(1), pUnder);
+  pUnder->SetTransform(Translation(1, 0, 0));
+  ExpectVectorNear(pUnder->GetWorldTransform().GetTranslation(), cVector3f(2, 3, 0));
+  // The lone bone deletes its child (the address sanitizer's leak check holds this); the
+  // skeleton's list must then not be read past its own tree.
+  pLone.reset();
 }
