@@ -56,6 +56,12 @@ class CharacterBodyNewtonTest : public ::testing::Test {
   }
   // Lets a character dropped a little above the floor come to rest.
   void Settle() { Run(60); }
+  // Starts again in an empty world with the usual gravity, for a case that must not meet the
+  // bodies of the case before.
+  void NewWorld() {
+    mpWorld.reset(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
+    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+  }
 
   cLowLevelPhysicsNewton mLowLevel;
   std::unique_ptr<cPhysicsWorldNewton> mpWorld{static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false))};
@@ -152,8 +158,7 @@ TEST_F(CharacterBodyNewtonTest, AWallAt45DegreesCutsTheSpeedInTheAirButOnGroundT
   };
   for (const cCase& c : {cCase{"in the air", false}, cCase{"on ground", true}}) {
     SCOPED_TRACE(c.msName);
-    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
-    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    NewWorld();
     iPhysicsBody* pWall = Box(cVector3f(20, 6, 1), cVector3f(0, 2, -3), cMath::MatrixRotateY(kPi / 4));
     const cVector3f vNormal = WallNormal(pWall);
     ASSERT_NEAR(vNormal.x, std::sqrt(0.5f), 1e-5f);
@@ -213,8 +218,7 @@ TEST_F(CharacterBodyNewtonTest, AStepBelowTheMaxStepSizeIsClimbedAtTheClimbSpeed
   for (const cCase& c :
        {cCase{0.3f, 0.4f, true}, cCase{0.5f, 0.4f, false}, cCase{0.02f, 0.4f, false}, cCase{0.3f, 0, false}}) {
     SCOPED_TRACE(testing::Message() << c.mfHeight << " " << c.mfMaxStep);
-    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
-    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    NewWorld();
     Floor();
     // The step's face at z = -2, its top at the step height.
     Box(cVector3f(10, c.mfHeight, 10), cVector3f(0, c.mfHeight / 2, -7));
@@ -251,8 +255,7 @@ TEST_F(CharacterBodyNewtonTest, AStepBelowTheMaxStepSizeIsClimbedAtTheClimbSpeed
 TEST_F(CharacterBodyNewtonTest, AccurateClimbingFindsAStepThatOnlyTheSideRaysReach) {
   for (bool bAccurate : {false, true}) {
     SCOPED_TRACE(bAccurate);
-    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
-    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    NewWorld();
     Floor();
     // A step of 0.3 whose face runs at 45° across the walk, to the front right, 2 from the start
     // along its normal n = (1, 0, -1) / sqrt 2. Touching it the character's centre is 0.5 from the
@@ -283,8 +286,7 @@ TEST_F(CharacterBodyNewtonTest, ASlopeOf30DegreesHoldsTheCharacterAndOneOf60Lets
   };
   for (const cCase& c : {cCase{30, false}, cCase{60, true}}) {
     SCOPED_TRACE(c.mfDegrees);
-    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
-    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    NewWorld();
     // A wide slab turned about x: its top rises towards -z and passes through the origin.
     const float fAngle = c.mfDegrees * kPi / 180;
     const cMatrixf mtxTurn = cMath::MatrixRotateX(fAngle);
@@ -456,8 +458,7 @@ TEST_F(CharacterBodyNewtonTest, AWalkIntoABodyPushesItByTheImpulseTimesItsMassUp
   };
   for (const cCase& c : vCases) {
     SCOPED_TRACE(c.mpName);
-    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
-    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    NewWorld();
     Floor();
     // A box of mass 10 whose near face touches the character's front.
     auto* pBox =
@@ -487,8 +488,7 @@ TEST_F(CharacterBodyNewtonTest, AWalkingCharacterPushesAnotherOnlyWhenItMayPushI
   };
   for (const cCase& c : {cCase{1, true}, cCase{0.5f, false}}) {
     SCOPED_TRACE(c.mfMaxPushMass);
-    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
-    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    NewWorld();
     Floor();
     iCharacterBody* pPusher = Character(cVector3f(0, 0.001f, 0), "pusher");
     iCharacterBody* pOther = Character(cVector3f(0, 0.001f, -1.2f), "other");
@@ -828,8 +828,7 @@ TEST_F(CharacterBodyNewtonTest, ACollisionStopsItsPartOfTheCarriedVelocity) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.mpName);
-    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
-    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    NewWorld();
     // Carried (2, 3, -1) off a platform, as above.
     iCharacterBody* pCharacter = Character(cVector3f(0, 1, 0));
     pCharacter->SetTestCollision(false);
@@ -873,8 +872,7 @@ TEST_F(CharacterBodyNewtonTest, TheFallTakesTheCustomGravityAndTheWholeVelocityI
                 {"custom gravity sideways", true, cVector3f(0, -6, 8)}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.mpName);
-    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
-    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    NewWorld();
     iCharacterBody* pCharacter = Character(cVector3f(0, 2000, 0));
     pCharacter->SetCustomGravityActive(c.mbCustom);
     pCharacter->SetCustomGravity(c.mbCustom ? c.mvGravity : cVector3f(0, 50, 0));
@@ -907,8 +905,7 @@ TEST_F(CharacterBodyNewtonTest, UnderAnUpwardCustomGravityATiltedCeilingHoldsOrL
   };
   for (const cCase& c : {cCase{30, false}, cCase{60, true}}) {
     SCOPED_TRACE(c.mfDegrees);
-    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
-    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    NewWorld();
     // A wide slab turned about x whose underside passes through (0, 2.3, 0).
     const cMatrixf mtxTurn = cMath::MatrixRotateX(c.mfDegrees * kPi / 180);
     const cVector3f vUnderNormal = cMath::MatrixMul3x3(mtxTurn, cVector3f(0, -1, 0));
@@ -940,8 +937,7 @@ TEST_F(CharacterBodyNewtonTest, InTheAirAStepIsClimbedByTheMaxStepSizeInAir) {
   };
   for (const cCase& c : {cCase{0, 0.4f, true}, cCase{0.4f, 0, false}}) {
     SCOPED_TRACE(testing::Message() << c.mfMaxStep << " " << c.mfMaxStepInAir);
-    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
-    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    NewWorld();
     // A step of 0.3, its face at z = -2; no floor, the character floats with its feet at 0.
     Box(cVector3f(10, 0.3f, 10), cVector3f(0, 0.15f, -7));
     iCharacterBody* pCharacter = Character(cVector3f(0, 0.001f, 0));
@@ -977,8 +973,7 @@ TEST_F(CharacterBodyNewtonTest, InTheAirAStepIsClimbedByTheMaxStepSizeInAir) {
 TEST_F(CharacterBodyNewtonTest, AStepWithoutRoomAboveIsNotClimbed) {
   for (const bool bCeiling : {false, true}) {
     SCOPED_TRACE(bCeiling);
-    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
-    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    NewWorld();
     Floor();
     Box(cVector3f(10, 0.3f, 10), cVector3f(0, 0.15f, -7));  // face at z = -2
     if (bCeiling) Box(cVector3f(10, 1, 10), cVector3f(0, 2.7f, -6));  // underside at 2.2 over z < -1
@@ -1026,8 +1021,7 @@ TEST_F(CharacterBodyNewtonTest, AStepIsTestedOncePerClimbIntervalUntilTheClimbSt
   std::vector<int> vStarts;  // the run's step of each climb's start
   for (int lPhase = 0; lPhase < 3; ++lPhase) {
     SCOPED_TRACE(lPhase);
-    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
-    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    NewWorld();
     Floor();
     Box(cVector3f(10, 0.5f, 10), cVector3f(0, 0.25f, -5.6f));  // face at z = -0.6
     iCharacterBody* pCharacter = Character(cVector3f(0, 0.001f, 0));
@@ -1078,8 +1072,7 @@ TEST_F(CharacterBodyNewtonTest, AGroundSteeperThanTheGroundAngleIsNotGround) {
   };
   for (const cCase& c : {cCase{89, true}, cCase{20, false}}) {
     SCOPED_TRACE(c.mfGroundAngle);
-    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
-    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    NewWorld();
     const cMatrixf mtxTurn = cMath::MatrixRotateX(30 * kPi / 180);
     Box(cVector3f(20, 1, 40), cMath::MatrixMul3x3(mtxTurn, cVector3f(0, 1, 0)) * -0.5f, mtxTurn);
     iCharacterBody* pCharacter = Character(cVector3f(0, 0.3f, 0));

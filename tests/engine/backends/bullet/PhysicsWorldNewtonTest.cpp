@@ -51,6 +51,14 @@ class PhysicsWorldNewtonTest : public ::testing::Test {
   iPhysicsBody* Box(const char* asName, float afMass) {
     return mpWorld->CreateBody(asName, mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr), afMass);
   }
+  // A static height field of 2 x 2 cells, all at height 0, with no cell materials; the map must
+  // outlive the body.
+  iPhysicsBody* FlatField(cHeightMap& aMap, const char* asName) {
+    aMap.SetSize(cVector2l(2, 2));
+    aMap.Fill(0);
+    cVector3f vOffset;
+    return mpWorld->CreateBody(asName, mpWorld->CreateHeightMapShape(&aMap, 1, 1, {}, vOffset), 0);
+  }
   // A touching pair with one contact on each given attribute.
   void ScriptPair(iPhysicsBody* a, iPhysicsBody* b, std::vector<int> avAttributes = {0}) {
     FakeJoint pair;
@@ -1002,10 +1010,7 @@ TEST_F(PhysicsWorldNewtonTest, EachHeightFieldContactTakesItsCellsPairAndTheReco
   pGrass->SetElasticity(0.9f), pGrass->SetStaticFriction(0.6f), pGrass->SetKineticFriction(0.4f);
   pSand->SetElasticity(0.1f), pSand->SetStaticFriction(1.0f), pSand->SetKineticFriction(0.8f);
   cHeightMap map;
-  map.SetSize(cVector2l(2, 2));
-  map.Fill(0);
-  cVector3f vOffset;
-  iPhysicsBody* pGround = mpWorld->CreateBody("ground", mpWorld->CreateHeightMapShape(&map, 1, 1, {}, vOffset), 0);
+  iPhysicsBody* pGround = FlatField(map, "ground");
   iPhysicsBody* pCrate = Box("crate", 1);
   pCrate->SetMaterial(pGrass);
   ScriptPair(pGround, pCrate, {pGrass->GetId(), pSand->GetId()});
@@ -1041,10 +1046,7 @@ TEST_F(PhysicsWorldNewtonTest, AHeightFieldContactTakesTheMaterialOfItsCell) {
   iPhysicsMaterial* pGrass = mpWorld->CreateMaterial("grass");
   pGrass->SetElasticity(0.9f);
   cHeightMap map;
-  map.SetSize(cVector2l(2, 2));
-  map.Fill(0);
-  cVector3f vOffset;
-  iPhysicsBody* pGround = mpWorld->CreateBody("ground", mpWorld->CreateHeightMapShape(&map, 1, 1, {}, vOffset), 0);
+  iPhysicsBody* pGround = FlatField(map, "ground");
   iPhysicsBody* pCrate = Box("crate", 1);
   pCrate->SetMaterial(pGrass);
 
@@ -1075,10 +1077,7 @@ TEST_F(PhysicsWorldNewtonTest, AHeightFieldCellWithoutAMaterialNextToOneWithTake
   pGrass->SetElasticity(0.9f), pGrass->SetStaticFriction(0.6f), pGrass->SetKineticFriction(0.4f);
   pSand->SetElasticity(0.1f), pSand->SetStaticFriction(1.0f), pSand->SetKineticFriction(0.8f);
   cHeightMap map;
-  map.SetSize(cVector2l(2, 2));
-  map.Fill(0);
-  cVector3f vOffset;
-  iPhysicsBody* pGround = mpWorld->CreateBody("ground", mpWorld->CreateHeightMapShape(&map, 1, 1, {}, vOffset), 0);
+  iPhysicsBody* pGround = FlatField(map, "ground");
   iPhysicsBody* pCrate = Box("crate", 1);
   pCrate->SetMaterial(pGrass);
   struct cExpected {
@@ -1124,10 +1123,7 @@ TEST_F(PhysicsWorldNewtonTest, AHeightFieldAsTheSecondBodyReplacesTheSecondMater
   pGrass->SetElasticity(0.9f), pGrass->SetStaticFriction(0.6f), pGrass->SetKineticFriction(0.4f);
   pSand->SetElasticity(0.1f), pSand->SetStaticFriction(1.0f), pSand->SetKineticFriction(0.8f);
   cHeightMap map;
-  map.SetSize(cVector2l(2, 2));
-  map.Fill(0);
-  cVector3f vOffset;
-  iPhysicsBody* pGround = mpWorld->CreateBody("ground", mpWorld->CreateHeightMapShape(&map, 1, 1, {}, vOffset), 0);
+  iPhysicsBody* pGround = FlatField(map, "ground");
   iPhysicsBody* pCrate = Box("crate", 1);
   pCrate->SetMaterial(pGrass);
 
@@ -1231,10 +1227,7 @@ TEST_F(PhysicsWorldNewtonTest, ContactSpeedsTakeTheLargestOfBothTangentDirection
   iPhysicsMaterial* pGrass = mpWorld->CreateMaterial("grass");
   ASSERT_EQ(pGrass->GetId(), 1);
   cHeightMap map;
-  map.SetSize(cVector2l(2, 2));
-  map.Fill(0);
-  cVector3f vOffset;
-  iPhysicsBody* pGround = mpWorld->CreateBody("ground", mpWorld->CreateHeightMapShape(&map, 1, 1, {}, vOffset), 0);
+  iPhysicsBody* pGround = FlatField(map, "ground");
   iPhysicsBody* pBox = Box("box", 0);
   iPhysicsBody* pCrate = Box("crate", 1);
   struct cCase {
@@ -1370,10 +1363,7 @@ TEST_F(PhysicsWorldNewtonTest, RayCastsReportHitsUntilTheCallbackStopsAndFieldId
   iPhysicsBody* pA = Box("a", 0);
   iPhysicsBody* pB = Box("b", 0);
   cHeightMap map;
-  map.SetSize(cVector2l(2, 2));
-  map.Fill(0);
-  cVector3f vOffset;
-  iPhysicsBody* pField = mpWorld->CreateBody("f", mpWorld->CreateHeightMapShape(&map, 1, 1, {}, vOffset), 0);
+  iPhysicsBody* pField = FlatField(map, "f");
   mLibrary.mvScriptedRayHits = {{Body(pA), {0, 1, 0}, 2, 0.25f}, {Body(pB), {0, 1, 0}, 2, 0.5f},
                                 {Body(pField), {0, 1, 0}, -3, 0.75f}};
   cCountingRay ray;

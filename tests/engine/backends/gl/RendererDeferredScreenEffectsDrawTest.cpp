@@ -41,6 +41,7 @@
 #include "tests/support/CoreGraphicsDevice.h"
 #include "tests/support/DeviceShapes.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PlainFrame.h"
 #include "tests/support/SixtyDegreeView.h"
 #include "tests/support/TestRenderable.h"
 
@@ -677,11 +678,9 @@ TEST_F(ScreenEffectsDrawTest, SSAOProgramsGetTheValuesOfTheirFormulas) {
     cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
                  nullptr, nullptr, nullptr, nullptr, nullptr);
     cFrustum frustum;
-    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
     cRenderTarget target;
-    target.mvSize = cVector2l(kWidth, kHeight);
     cRenderSettings settings;
-    settings.mbUseOcclusionCulling = false;
+    test::SetUpPlainFrame(frustum, target, settings, kWidth, kHeight);
     cRendererDeferred::mfSSAOTime = 0;
 
     auto uniform = [](iGpuProgram* apProgram, const char* asName, int alCount) {
@@ -946,11 +945,9 @@ TEST_F(ScreenEffectsDrawTest, SSAODrawsWithThePlainFullScreenState) {
     cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
                  nullptr, nullptr, nullptr, nullptr, nullptr);
     cFrustum frustum;
-    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
     cRenderTarget target;
-    target.mvSize = cVector2l(kWidth, kHeight);
     cRenderSettings settings;
-    settings.mbUseOcclusionCulling = false;
+    test::SetUpPlainFrame(frustum, target, settings, kWidth, kHeight);
     renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
     gpDevice->mpDevice->FlushRendering();
 
@@ -1109,11 +1106,9 @@ TEST_F(ScreenEffectsDrawTest, SSAOLogsItsStepsAndItsClockWraps) {
     cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
                  nullptr, nullptr, nullptr, nullptr, nullptr);
     cFrustum frustum;
-    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
     cRenderTarget target;
-    target.mvSize = cVector2l(kWidth, kHeight);
     cRenderSettings settings;
-    settings.mbUseOcclusionCulling = false;
+    test::SetUpPlainFrame(frustum, target, settings, kWidth, kHeight);
     settings.mbLog = true;
     const char* const vSteps[] = {"SSAO", "SSAO_Downsample", "SSAO_Render", "SSAO_Blur0", "SSAO_Blur1"};
     auto stepsOf = [&](const test::cLogCapture& aLog) {
@@ -1425,11 +1420,9 @@ TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldAndLocalReflectionProgramsGetTheVal
                  nullptr, nullptr, nullptr, nullptr, nullptr);
     world.SetDepthOfFieldActive(true);
     cFrustum frustum;
-    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
     cRenderTarget target;
-    target.mvSize = cVector2l(kWidth, kHeight);
     cRenderSettings settings;
-    settings.mbUseOcclusionCulling = false;
+    test::SetUpPlainFrame(frustum, target, settings, kWidth, kHeight);
 
     auto expectValues = [](iGpuProgram* apProgram, const char* asName, const std::vector<float>& avExpected) {
       std::vector<float> vValues(avExpected.size(), -12345.0f);
@@ -1488,11 +1481,9 @@ TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldMapsPixelsOntoTheFarPlaneAndBlursAc
                nullptr, nullptr, nullptr, nullptr, nullptr);
   world.SetDepthOfFieldActive(true);
   cFrustum frustum;
-  test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
   cRenderTarget target;
-  target.mvSize = cVector2l(kWidth, kHeight);
   cRenderSettings settings;
-  settings.mbUseOcclusionCulling = false;
+  test::SetUpPlainFrame(frustum, target, settings, kWidth, kHeight);
   renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
   gpDevice->mpDevice->FlushRendering();
 
@@ -1547,11 +1538,9 @@ TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldAndLocalReflectionDrawWithThePlainF
     world.SetDepthOfFieldActive(true);
     world.SetSkyBoxActive(true);
     cFrustum frustum;
-    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
     cRenderTarget target;
-    target.mvSize = cVector2l(kWidth, kHeight);
     cRenderSettings settings;
-    settings.mbUseOcclusionCulling = false;
+    test::SetUpPlainFrame(frustum, target, settings, kWidth, kHeight);
     renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
     gpDevice->mpDevice->FlushRendering();
 
@@ -1639,11 +1628,9 @@ TEST_F(ScreenEffectsDrawTest, TheLocalReflectionFollowsTheSkyBoxAndTheBlurRunsIn
     world.SetDepthOfFieldFocusStart(2);
     world.SetDepthOfFieldFocusEnd(6);
     cFrustum frustum;
-    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
     cRenderTarget target;
-    target.mvSize = cVector2l(kWidth, kHeight);
     cRenderSettings settings;
-    settings.mbUseOcclusionCulling = false;
+    test::SetUpPlainFrame(frustum, target, settings, kWidth, kHeight);
     settings.mbLog = true;
     const char* const vNames[] = {"BasicSkyBox", "LocalReflection", "Translucent", "DOF"};
     std::vector<std::string> vPasses;
@@ -1731,11 +1718,9 @@ TEST_F(ScreenEffectsDrawTest, TheLocalReflectionsCopyHasItsMipChainRebuilt) {
     cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
                  nullptr, nullptr, nullptr, nullptr, nullptr);
     cFrustum frustum;
-    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
     cRenderTarget target;
-    target.mvSize = cVector2l(kWidth, kHeight);
     cRenderSettings settings;
-    settings.mbUseOcclusionCulling = false;
+    test::SetUpPlainFrame(frustum, target, settings, kWidth, kHeight);
     renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
     gpDevice->mpDevice->FlushRendering();
     iTexture* pCopy = renderer.mpLocalReflectionCopyTexture;
@@ -2513,11 +2498,9 @@ TEST(ScreenEffectsNoFloatTest, SSAOIsSwitchedOffWithoutFloatTextures) {
     cWorld world("world", device.mpGraphics.get(), device.mpResources.get(), nullptr, nullptr, nullptr, nullptr,
                  nullptr, nullptr, nullptr, nullptr);
     cFrustum frustum;
-    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
     cRenderTarget target;
-    target.mvSize = cVector2l(kWidth, kHeight);
     cRenderSettings settings;
-    settings.mbUseOcclusionCulling = false;
+    test::SetUpPlainFrame(frustum, target, settings, kWidth, kHeight);
     settings.mbLog = true;
     ASSERT_TRUE(settings.mbSSAOActive);
     for (int lFrame = 0; lFrame < 2; ++lFrame)

@@ -23,6 +23,7 @@
 #include "tests/engine/backends/gl/TextureFloats.h"
 #include "tests/support/CoreGraphicsDevice.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PlainFrame.h"
 #include "tests/support/SixtyDegreeView.h"
 
 namespace vyke {
@@ -160,11 +161,9 @@ TEST_F(RendererDeferredTargetFailuresTest, ALocalReflectionCopyThatCannotBeFille
   cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
                nullptr, nullptr, nullptr, nullptr, nullptr);
   cFrustum frustum;
-  test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
   cRenderTarget target;
-  target.mvSize = cVector2l(kWidth, kHeight);
   cRenderSettings settings;
-  settings.mbUseOcclusionCulling = false;
+  test::SetUpPlainFrame(frustum, target, settings, kWidth, kHeight);
   settings.mbLog = true;
   const std::string sPassLine = "----------\n -- Start Rendering LocalReflection:\n----------\n";
   {
