@@ -237,6 +237,46 @@ TEST_F(EdWindowTerrainHeightmapTest, ApplyAddsOneUndoableStrokeEachTime) {
   EXPECT_TRUE(SameBits(HeightValues(), vBefore));
 }
 
+// The preview keeps the size of its first showing: applied to a terrain made anew at another size,
+// it is written from the corner (0, 0), cut where the terrain ends, and the rest of a larger
+// terrain keeps its heights; each apply is one step that undo takes back.
+TEST_F(EdWindowTerrainHeightmapTest, ApplyAfterTheTerrainChangedSizeWritesThePreviewFromTheCornerCutToTheTerrain) {
+  cEdWindowTerrainHeightmapGenerate* pWindow = OpenGenerate();
+  const int lN = mpTerrain->GetHeightMapSize();
+  ASSERT_GE(lN, 8);
+  // Sine with its defaults: (Sx + Sy) × 0.125 + 0.625, different at every texel read below.
+  pWindow->GetTypeInput()->SetValue(2, true);
+  auto S = [](float t) { return 0.5f * std::sin(0.05f * t) + 0.25f * std::cos(0.1f * t) + 0.125f * std::sin(0.2f * t + 1.5707964f); };
+  auto Expected = [&](int x, int y) { return (S(static_cast<float>(x)) + S(static_cast<float>(y))) * 0.125f + 0.625f; };
+
+  struct Case {
+    int lSize;
+    int lWritten;  // the side of the corner the preview covers
+  };
+  for (const Case& c : {Case{lN / 2, lN / 2}, Case{lN * 2, lN}}) {
+    SCOPED_TRACE(c.lSize);
+    mpTerrain->CreateNew(32, 32, c.lSize, 1, 10);
+    ASSERT_EQ(mpTerrain->GetHeightMapLayer()->GetSize(), c.lSize);
+    Ramp();
+    const std::vector<float> vBefore = HeightValues();
+    const size_t lSteps = Undo()->GetUndoNum();
+    pWindow->ApplyToTerrain();
+    ASSERT_EQ(Undo()->GetUndoNum(), lSteps + 1);
+    EXPECT_EQ(pWindow->GetPreviewHeightMap()->GetSize(), cVector2l(lN, lN));
+    ASSERT_EQ(Heights()->GetSize(), cVector2l(c.lSize, c.lSize));
+    for (int y = 0; y < c.lSize; ++y)
+      for (int x = 0; x < c.lSize; ++x) {
+        const bool bWritten = x < c.lWritten && y < c.lWritten;
+        const float fWant = bWritten ? Expected(x, y) : 0.001f * static_cast<float>(x + y);
+        ASSERT_NEAR(Heights()->GetValue(x, y), fWant, 1e-6f) << x << "," << y;
+      }
+    // The engine's terrain takes the same heights.
+    EXPECT_NEAR(mpTerrain->GetEngineTerrain()->mpHeightMap->GetValue(3, 5), Expected(3, 5), 1e-6f);
+    mpEditor->GetActionHandler()->Undo();
+    EXPECT_TRUE(SameBits(HeightValues(), vBefore));
+  }
+}
+
 // Every preview replaces the texture and the gui element before it; the preview keeps the size it
 // took at the first; the noise inputs each reach the noise; closing the window frees its height
 // map, texture, element and widgets.
@@ -257,6 +297,7 @@ TEST_F(EdWindowTerrainHeightmapTest, EachPreviewReplacesItsTextureAndElementAndT
   ASSERT_NE(pGfx, nullptr);
   ASSERT_NE(pGfx->GetTexture(0), nullptr);
   EXPECT_EQ(pGfx->GetTexture(0)->GetName(), "Generated heightmap preview");
+  EXPECT_EQ(pGfx->GetTexture(0)->GetType(), eTextureType_2D);
   ASSERT_EQ(pGfx->GetVertexVec().size(), 4u);
   cVector2f vMin(1e9f, 1e9f), vMax(-1e9f, -1e9f);
   for (const cVertex& v : pGfx->GetVertexVec()) {
