@@ -156,6 +156,29 @@ TEST_F(EdWindowTerrainHeightmapTest, GenerateShowsOneGroupAndItsPreviewInTheWind
   const cColor kButton = SkinColor(eGuiSkinGfx_ButtonUpBackground);
   EXPECT_TRUE(Near(Pixel(vOrigin.x + 206, vOrigin.y + 30 + 250 + 10 + 12), kButton, fIn));
   EXPECT_FALSE(Near(Pixel(vOrigin.x + 206, vOrigin.y + 30 + 250 + 5), kButton, fIn));
+
+  // "Sine" drawn: one wave, sin(0.1 t), the other amplitudes 0. The texel (x, y) of the N × N preview
+  // is seen at the pixel over its centre, row y from the top, in the grey of
+  // (Sx + Sy) × 0.125 + 0.625; the texels read differ from those mirrored top to bottom.
+  pWindow->GetTypeInput()->SetValue(2, true);
+  pWindow->GetSineInput(0, 0)->SetValue(0.1f, true);
+  pWindow->GetSineInput(0, 1)->SetValue(1, true);
+  pWindow->GetSineInput(1, 1)->SetValue(0, true);
+  pWindow->GetSineInput(2, 1)->SetValue(0, true);
+  Pass();
+  Shot();
+  const int lN = mpTerrain->GetHeightMapSize();
+  auto Grey = [](int x, int y) {
+    return (std::sin(0.1f * static_cast<float>(x)) + std::sin(0.1f * static_cast<float>(y))) * 0.125f + 0.625f;
+  };
+  for (const cVector2l& v : {cVector2l(2, 16), cVector2l(lN - 17, lN / 2 + 8), cVector2l(16, lN - 4), cVector2l(lN / 2, 5)}) {
+    const float fGrey = Grey(v.x, v.y);
+    ASSERT_GT(std::fabs(fGrey - Grey(v.x, lN - 1 - v.y)), 0.05f) << v.x << "," << v.y;
+    const float fX = std::floor(200 + (static_cast<float>(v.x) + 0.5f) * 250.0f / static_cast<float>(lN));
+    const float fY = std::floor(30 + (static_cast<float>(v.y) + 0.5f) * 250.0f / static_cast<float>(lN));
+    EXPECT_TRUE(Near(Pixel(vOrigin.x + fX, vOrigin.y + fY), cColor(fGrey, fGrey, fGrey, 1), 1.0f / 255 * 5))
+        << v.x << "," << v.y << " " << fGrey << " seen " << Pixel(vOrigin.x + fX, vOrigin.y + fY).r;
+  }
 }
 
 TEST_F(EdWindowTerrainHeightmapTest, GeneratedHeightsFollowTheGeneratorsAndStayInRange) {
