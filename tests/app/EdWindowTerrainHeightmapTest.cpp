@@ -230,9 +230,12 @@ TEST_F(EdWindowTerrainHeightmapTest, GeneratedHeightsFollowTheGeneratorsAndStayI
       const float f = pPreview->GetValue(x, y);
       ASSERT_TRUE(f >= 0 && f <= 1) << x << "," << y << " " << f;
     }
-  // No octave at all is flat zero noise.
-  pWindow->GetOctavesInput()->SetValue(0, true);
-  EXPECT_EQ(pPreview->GetValue(5, 5), 0.5f);
+  // No octave at all, or fewer than none, is flat zero noise: 0.5 at every texel.
+  for (float fOctaves : {0.0f, 0.9f, -3.0f}) {
+    pWindow->GetOctavesInput()->SetValue(fOctaves, true);
+    for (int y = 0; y < lN; ++y)
+      for (int x = 0; x < lN; ++x) ASSERT_EQ(pPreview->GetValue(x, y), 0.5f) << fOctaves << " " << x << "," << y;
+  }
 }
 
 TEST_F(EdWindowTerrainHeightmapTest, ApplyAddsOneUndoableStrokeEachTime) {
