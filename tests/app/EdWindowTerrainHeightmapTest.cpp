@@ -132,6 +132,11 @@ TEST_F(EdWindowTerrainHeightmapTest, GenerateShowsOneGroupAndItsPreviewInTheWind
   ASSERT_EQ(pWindow->GetTypeInput()->GetNumValues(), 3);
   for (int lType = 0; lType < 3; ++lType) {
     EXPECT_EQ(pWindow->GetTypeInput()->GetValueString(lType), vTypes[lType]);
+    // Each item carries its group, and the group its generator, of the item's kind.
+    ASSERT_EQ(pWindow->GetTypeInput()->GetValueUserData(lType), pWindow->GetGroup(lType));
+    const auto* pGenerator = static_cast<const iGenerator*>(pWindow->GetGroup(lType)->mpUserData);
+    ASSERT_NE(pGenerator, nullptr);
+    EXPECT_EQ(pGenerator->GetKind(), lType);
     pWindow->GetTypeInput()->SetValue(lType, true);
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(pWindow->GetGroup(i)->IsVisible(), i == lType) << lType << " " << i;
