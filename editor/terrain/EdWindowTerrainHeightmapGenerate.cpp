@@ -107,6 +107,8 @@ void cEdWindowTerrainHeightmapGenerate::OnCreateLayout() {
   const float fGroupY = 30 + mpType->GetHandle()->GetSize().y + 10;
   auto NewGroup = [&](const tWString& asItem, iGenerator* apGenerator) {
     cWidgetDummy* pGroup = pSet->CreateWidgetDummy(cVector3f(10, fGroupY, 0.1f), pBG);
+    // The group carries its generator; the window keeps ownership of it.
+    pGroup->mpUserData = apGenerator;
     mvGroups.push_back(pGroup);
     mvGenerators.emplace_back(apGenerator);
     mpType->AddValue(asItem, pGroup, apGenerator->GetKind());
@@ -189,7 +191,9 @@ bool cEdWindowTerrainHeightmapGenerate::OnInputValueChange(iEdInput* apInput) {
 void cEdWindowTerrainHeightmapGenerate::UpdatePreview() {
   if (mpType == nullptr || mpType->GetValue() < 0) return;
   cEngine* pEngine = GetEditor() ? GetEditor()->GetEngine() : nullptr;
-  iGenerator* pGenerator = mvGenerators[static_cast<size_t>(mpType->GetValue())].get();
+  auto* pGroup = static_cast<iWidget*>(mpType->GetSelectedUserData());
+  auto* pGenerator = pGroup ? static_cast<iGenerator*>(pGroup->mpUserData) : nullptr;
+  if (pGenerator == nullptr) return;
   if (mbSizePreview && mpTerrain) {
     mbSizePreview = false;
     const int lSize = mpTerrain->GetHeightMapSize();

@@ -132,6 +132,11 @@ TEST_F(EdWindowTerrainHeightmapTest, GenerateShowsOneGroupAndItsPreviewInTheWind
   ASSERT_EQ(pWindow->GetTypeInput()->GetNumValues(), 3);
   for (int lType = 0; lType < 3; ++lType) {
     EXPECT_EQ(pWindow->GetTypeInput()->GetValueString(lType), vTypes[lType]);
+    // Each item carries its group, and the group its generator, of the item's kind.
+    ASSERT_EQ(pWindow->GetTypeInput()->GetValueUserData(lType), pWindow->GetGroup(lType));
+    const auto* pGenerator = static_cast<const iGenerator*>(pWindow->GetGroup(lType)->mpUserData);
+    ASSERT_NE(pGenerator, nullptr);
+    EXPECT_EQ(pGenerator->GetKind(), lType);
     pWindow->GetTypeInput()->SetValue(lType, true);
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(pWindow->GetGroup(i)->IsVisible(), i == lType) << lType << " " << i;
@@ -156,6 +161,29 @@ TEST_F(EdWindowTerrainHeightmapTest, GenerateShowsOneGroupAndItsPreviewInTheWind
   const cColor kButton = SkinColor(eGuiSkinGfx_ButtonUpBackground);
   EXPECT_TRUE(Near(Pixel(vOrigin.x + 206, vOrigin.y + 30 + 250 + 10 + 12), kButton, fIn));
   EXPECT_FALSE(Near(Pixel(vOrigin.x + 206, vOrigin.y + 30 + 250 + 5), kButton, fIn));
+
+  // "Sine" drawn: one wave, sin(0.1 t), the other amplitudes 0. The texel (x, y) of the N × N preview
+  // is seen at the pixel over its centre, row y from the top, in the grey of
+  // (Sx + Sy) × 0.125 + 0.625; the texels read differ from those mirrored top to bottom.
+  pWindow->GetTypeInput()->SetValue(2, true);
+  pWindow->GetSineInput(0, 0)->SetValue(0.1f, true);
+  pWindow->GetSineInput(0, 1)->SetValue(1, true);
+  pWindow->GetSineInput(1, 1)->SetValue(0, true);
+  pWindow->GetSineInput(2, 1)->SetValue(0, true);
+  Pass();
+  Shot();
+  const int lN = mpTerrain->GetHeightMapSize();
+  auto Grey = [](int x, int y) {
+    return (std::sin(0.1f * static_cast<float>(x)) + std::sin(0.1f * static_cast<float>(y))) * 0.125f + 0.625f;
+  };
+  for (const cVector2l& v : {cVector2l(2, 16), cVector2l(lN - 17, lN / 2 + 8), cVector2l(16, lN - 4), cVector2l(lN / 2, 5)}) {
+    const float fGrey = Grey(v.x, v.y);
+    ASSERT_GT(std::fabs(fGrey - Grey(v.x, lN - 1 - v.y)), 0.05f) << v.x << "," << v.y;
+    const float fX = std::floor(200 + (static_cast<float>(v.x) + 0.5f) * 250.0f / static_cast<float>(lN));
+    const float fY = std::floor(30 + (static_cast<float>(v.y) + 0.5f) * 250.0f / static_cast<float>(lN));
+    EXPECT_TRUE(Near(Pixel(vOrigin.x + fX, vOrigin.y + fY), cColor(fGrey, fGrey, fGrey, 1), 1.0f / 255 * 5))
+        << v.x << "," << v.y << " " << fGrey << " seen " << Pixel(vOrigin.x + fX, vOrigin.y + fY).r;
+  }
 }
 
 TEST_F(EdWindowTerrainHeightmapTest, GeneratedHeightsFollowTheGeneratorsAndStayInRange) {
@@ -207,9 +235,12 @@ TEST_F(EdWindowTerrainHeightmapTest, GeneratedHeightsFollowTheGeneratorsAndStayI
       const float f = pPreview->GetValue(x, y);
       ASSERT_TRUE(f >= 0 && f <= 1) << x << "," << y << " " << f;
     }
-  // No octave at all is flat zero noise.
-  pWindow->GetOctavesInput()->SetValue(0, true);
-  EXPECT_EQ(pPreview->GetValue(5, 5), 0.5f);
+  // No octave at all, or fewer than none, is flat zero noise: 0.5 at every texel.
+  for (float fOctaves : {0.0f, 0.9f, -3.0f}) {
+    pWindow->GetOctavesInput()->SetValue(fOctaves, true);
+    for (int y = 0; y < lN; ++y)
+      for (int x = 0; x < lN; ++x) ASSERT_EQ(pPreview->GetValue(x, y), 0.5f) << fOctaves << " " << x << "," << y;
+  }
 }
 
 TEST_F(EdWindowTerrainHeightmapTest, ApplyAddsOneUndoableStrokeEachTime) {
@@ -237,6 +268,46 @@ TEST_F(EdWindowTerrainHeightmapTest, ApplyAddsOneUndoableStrokeEachTime) {
   EXPECT_TRUE(SameBits(HeightValues(), vBefore));
 }
 
+// The preview keeps the size of its first showing: applied to a terrain made anew at another size,
+// it is written from the corner (0, 0), cut where the terrain ends, and the rest of a larger
+// terrain keeps its heights; each apply is one step that undo takes back.
+TEST_F(EdWindowTerrainHeightmapTest, ApplyAfterTheTerrainChangedSizeWritesThePreviewFromTheCornerCutToTheTerrain) {
+  cEdWindowTerrainHeightmapGenerate* pWindow = OpenGenerate();
+  const int lN = mpTerrain->GetHeightMapSize();
+  ASSERT_GE(lN, 8);
+  // Sine with its defaults: (Sx + Sy) × 0.125 + 0.625, different at every texel read below.
+  pWindow->GetTypeInput()->SetValue(2, true);
+  auto S = [](float t) { return 0.5f * std::sin(0.05f * t) + 0.25f * std::cos(0.1f * t) + 0.125f * std::sin(0.2f * t + 1.5707964f); };
+  auto Expected = [&](int x, int y) { return (S(static_cast<float>(x)) + S(static_cast<float>(y))) * 0.125f + 0.625f; };
+
+  struct Case {
+    int lSize;
+    int lWritten;  // the side of the corner the preview covers
+  };
+  for (const Case& c : {Case{lN / 2, lN / 2}, Case{lN * 2, lN}}) {
+    SCOPED_TRACE(c.lSize);
+    mpTerrain->CreateNew(32, 32, c.lSize, 1, 10);
+    ASSERT_EQ(mpTerrain->GetHeightMapLayer()->GetSize(), c.lSize);
+    Ramp();
+    const std::vector<float> vBefore = HeightValues();
+    const size_t lSteps = Undo()->GetUndoNum();
+    pWindow->ApplyToTerrain();
+    ASSERT_EQ(Undo()->GetUndoNum(), lSteps + 1);
+    EXPECT_EQ(pWindow->GetPreviewHeightMap()->GetSize(), cVector2l(lN, lN));
+    ASSERT_EQ(Heights()->GetSize(), cVector2l(c.lSize, c.lSize));
+    for (int y = 0; y < c.lSize; ++y)
+      for (int x = 0; x < c.lSize; ++x) {
+        const bool bWritten = x < c.lWritten && y < c.lWritten;
+        const float fWant = bWritten ? Expected(x, y) : 0.001f * static_cast<float>(x + y);
+        ASSERT_NEAR(Heights()->GetValue(x, y), fWant, 1e-6f) << x << "," << y;
+      }
+    // The engine's terrain takes the same heights.
+    EXPECT_NEAR(mpTerrain->GetEngineTerrain()->mpHeightMap->GetValue(3, 5), Expected(3, 5), 1e-6f);
+    mpEditor->GetActionHandler()->Undo();
+    EXPECT_TRUE(SameBits(HeightValues(), vBefore));
+  }
+}
+
 // Every preview replaces the texture and the gui element before it; the preview keeps the size it
 // took at the first; the noise inputs each reach the noise; closing the window frees its height
 // map, texture, element and widgets.
@@ -257,6 +328,7 @@ TEST_F(EdWindowTerrainHeightmapTest, EachPreviewReplacesItsTextureAndElementAndT
   ASSERT_NE(pGfx, nullptr);
   ASSERT_NE(pGfx->GetTexture(0), nullptr);
   EXPECT_EQ(pGfx->GetTexture(0)->GetName(), "Generated heightmap preview");
+  EXPECT_EQ(pGfx->GetTexture(0)->GetType(), eTextureType_2D);
   ASSERT_EQ(pGfx->GetVertexVec().size(), 4u);
   cVector2f vMin(1e9f, 1e9f), vMax(-1e9f, -1e9f);
   for (const cVertex& v : pGfx->GetVertexVec()) {

@@ -65,6 +65,7 @@ class MapwrightHeightMapGenerateWindowTest : public test::cTerrainLiveEditorFixt
 
   size_t mlWidgets = 0, mlTextures = 0, mlMaps = 0, mlSteps = 0;
   cGuiGfxElement* mpLastGfx = nullptr;
+  cEdWindowTerrainHeightmapGenerate* mpFirst = nullptr;
 };
 
 TEST_F(MapwrightHeightMapGenerateWindowTest, GenerateOpensThePopUpWhoseApplyAddsAStrokeEachClickAndWhoseCloseFreesIt) {
@@ -131,6 +132,62 @@ TEST_F(MapwrightHeightMapGenerateWindowTest, GenerateOpensThePopUpWhoseApplyAdds
     // The strokes stay, each its own step.
     EXPECT_EQ(UndoNum(), mlSteps + 2);
   });
+  RunScript();
+}
+
+// A click on "Generate" while its pop-up is open is refused: the one "Generate Heightmap" stays,
+// with its preview, and the refused one leaves no height map, texture or widget behind; once it
+// is closed, the next click opens a new one.
+TEST_F(MapwrightHeightMapGenerateWindowTest, AClickOnGenerateWhileItsPopUpIsOpenIsRefusedAndAfterTheCloseOpensANewOne) {
+  ClickWidget(SidebarButton(mpMode));
+  Frames(3);
+  auto ClickGenerate = [this] {
+    Click([this] {
+      auto* pPane = dynamic_cast<cHeightMapSubModePane*>(mpMode->GetSubMode(0)->GetWindow());
+      return Centre(pPane->GetGenerateButton());
+    });
+    Frames(3);
+  };
+  ClickGenerate();
+  Do([this] {
+    ASSERT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(Window()->GetName(), u"Generate Heightmap");
+    mpFirst = Window();
+    // The second click reaches the pane's button, not the pop-up over it.
+    auto* pPane = dynamic_cast<cHeightMapSubModePane*>(mpMode->GetSubMode(0)->GetWindow());
+    const cVector2f vButton = Centre(pPane->GetGenerateButton());
+    iWidget* pBG = Window()->GetBGWidget();
+    const cVector3f vAt = pBG->GetGlobalPosition();
+    EXPECT_FALSE(vButton.x >= vAt.x && vButton.x < vAt.x + pBG->GetSize().x && vButton.y >= vAt.y &&
+                 vButton.y < vAt.y + pBG->GetSize().y);
+    mpLastGfx = Window()->GetPreviewImage()->GetImage();
+    mlWidgets = mpSet->GetWidgetList().size();
+    mlTextures = mpEngine->GetGraphics()->GetTextureNum();
+    mlMaps = mpEngine->GetGraphics()->GetHeightMapNum();
+  });
+  ClickGenerate();
+  Do([this] {
+    ASSERT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(Window(), mpFirst);
+    EXPECT_TRUE(Window()->IsActive());
+    EXPECT_TRUE(mpEngine->GetGui()->IsGfxLive(mpLastGfx));
+    EXPECT_EQ(Window()->GetPreviewImage()->GetImage(), mpLastGfx);
+    EXPECT_EQ(mpEngine->GetGraphics()->GetTextureNum(), mlTextures);
+    EXPECT_EQ(mpEngine->GetGraphics()->GetHeightMapNum(), mlMaps);
+    EXPECT_EQ(mpSet->GetWidgetList().size(), mlWidgets);
+    Window()->SetActive(false);
+  });
+  Frames(3);
+  Do([this] { EXPECT_TRUE(Windows().empty()); });
+  ClickGenerate();
+  Do([this] {
+    ASSERT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(Window()->GetName(), u"Generate Heightmap");
+    EXPECT_EQ(mpEngine->GetGraphics()->GetTextureNum(), mlTextures);
+    EXPECT_EQ(mpEngine->GetGraphics()->GetHeightMapNum(), mlMaps);
+    Window()->SetActive(false);
+  });
+  Frames(3);
   RunScript();
 }
 
