@@ -37,6 +37,7 @@
 #include "engine/graphics/RenderableContainer.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/scene/World.h"
+#include "engine/system/BoundingVolume.h"
 #include "engine/system/Frustum.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialType.h"
@@ -1334,6 +1335,67 @@ TEST_F(RendererDeferredLightsTest, LightsBeyondOpaqueFogAreNeitherDrawnNorShadow
   EXPECT_FALSE(vLights[0]->GetBeyondFogFlag());
   mpWorld->SetFogActive(false);
   for (iLight* pLight : vLights) mpWorld->DestroyLight(pLight);
+}
+
+// Shadowed spot lights at growing distances below the camera: within 10 the light's own
+// resolution, within 20 one step smaller, within 40 the smallest maps, and beyond 40 (or beyond
+// the light's own shadow range) no map at all, so the light is drawn with those without shadow.
+// Each light's cached camera distance is its distance rounded to a whole unit.
+TEST_F(RendererDeferredLightsTest, ShadowMapSizeFollowsTheLightsCameraDistance) {
+  mpRenderer->mbOcclusionQueryShadowLights = false;
+  mSettings.mbUseOcclusionCulling = false;
+  struct tCase {
+    float mfX, mfY;
+    float mfRange;  // the light's own shadow distance, -1 for none
+  };
+  // Radius 2 a light, all in the camera's view and within its far plane (y = -40).
+  const tCase vCases[] = {{0, 14, -1}, {-3, 3, -1}, {0, -10, -1}, {3, -26, -1}, {6, 3, 5}};
+  std::vector<cLightSpot*> vSpots;
+  for (size_t i = 0; i < std::size(vCases); ++i) {
+    cLightSpot* pSpot = AddShadowedSpot(mpWorld.get(), cVector3f(vCases[i].mfX, vCases[i].mfY, 0), 2);
+    pSpot->SetShadowFadeRange(vCases[i].mfRange);
+    pSpot->SetLiquidAmount(0);
+    vSpots.push_back(pSpot);
+  }
+  RenderFrame();
+
+  const cVector3f vCamera(0, kCameraHeight, 0);
+  std::set<const iLight*> setShadowed;
+  for (const cDeferredLightBatch* pBatch : mpRenderer->GetLightBatchGroup(2))
+    for (const cShadowMapJob* pJob : mpRenderer->GetShadowJobs())
+      if (pBatch->mpShadowJob == pJob) setShadowed.insert(pJob->mpLight);
+  for (size_t i = 0; i < vSpots.size(); ++i) {
+    cBoundingVolume* pBV = vSpots[i]->GetBoundingVolume();
+    const float fDist =
+        std::max(0.0f, cMath::Vector3Dist(vCamera, pBV->GetWorldCenter()) - pBV->GetRadius() * std::sqrt(0.5f));
+    int lExpected = fDist > 20 ? 0 : fDist > 10 ? 1 : 2;
+    if (fDist > 40 || (vCases[i].mfRange >= 0 && fDist > vCases[i].mfRange)) lExpected = 4;
+    EXPECT_EQ(vSpots[i]->GetLiquidAmount(), std::floor(fDist + 0.5f)) << i;
+
+    const cShadowMapJob* pFound = nullptr;
+    for (const cShadowMapJob* pJob : mpRenderer->GetShadowJobs())
+      if (pJob->mpLight == vSpots[i]) pFound = pJob;
+    if (lExpected == 4) {
+      EXPECT_EQ(pFound, nullptr) << i << " at " << fDist;
+      EXPECT_EQ(setShadowed.count(vSpots[i]), 0u) << i;
+    } else {
+      ASSERT_NE(pFound, nullptr) << i << " at " << fDist;
+      EXPECT_EQ(pFound->mlSizeIndex, lExpected) << i << " at " << fDist;
+    }
+  }
+  // The cases cover every band: one light beyond 40 and one beyond its own range.
+  EXPECT_EQ(mpRenderer->GetShadowJobs().size(), 3u);
+
+  // Destroyed lights leave no pooled map naming them: a light made later at a freed address
+  // must draw its own map, not take the destroyed light's image as current.
+  std::set<const void*> setGone;
+  for (cLightSpot* pSpot : vSpots) {
+    setGone.insert(static_cast<const iLight*>(pSpot));
+    mpWorld->DestroyLight(pSpot);
+  }
+  for (int lPool = 0; lPool < iRenderer::kShadowMapPoolNum; ++lPool)
+    for (const cShadowMapRecord* pRecord : mpRenderer->GetShadowMapPool(lPool))
+      EXPECT_EQ(setGone.count(static_cast<const void*>(pRecord->mpLight)), 0u) << "pool " << lPool;
 }
 
 // Ten shadowed spot lights that stand still: the first frame renders every new map, after that
