@@ -19,6 +19,8 @@
 
 #include "engine/graphics/DeferredLightBatch.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/RenderCounters.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/RendererDeferred.h"
@@ -237,6 +239,35 @@ TEST_F(RendererDeferredLightsTest, LoadsItsProgramsMeshesAndShadowMaps) {
   ASSERT_NE(mpRenderer->GetShadowOffsetTexture(), nullptr);
   EXPECT_EQ(mpRenderer->GetShadowOffsetTexture()->GetWidth(), 32);
   EXPECT_EQ(mpRenderer->GetShadowOffsetTexture()->GetHeight(), 32 * mpRenderer->GetShadowJitterSamples() / 2);
+
+  // The pool sizes kept as floats, the maps' depth textures compared against the depth read and
+  // clamped, each map's frame buffer and texture named after it, and the offset texture's
+  // samples following the shader model (16 on model 4, else 4), repeated and unfiltered.
+  for (int p = 0; p < 3; ++p) EXPECT_EQ(mpRenderer->GetShadowMapPoolSize(p), static_cast<float>(vSizes[p])) << p;
+  std::vector<const cShadowMapRecord*> vMaps = {mpRenderer->GetShadowMapPool(1)[3], mpRenderer->GetDirectionalShadowMap()};
+  const tString vNames[2] = {"ShadowMap512x512_3", "DirectionalShadowMap"};
+  for (size_t i = 0; i < vMaps.size(); ++i) {
+    const iTexture* pDepth = vMaps[i]->mpDepthTexture;
+    EXPECT_EQ(pDepth->GetName(), vNames[i] + "_Texture");
+    ASSERT_NE(vMaps[i]->mpFrameBuffer, nullptr);
+    EXPECT_EQ(vMaps[i]->mpFrameBuffer->GetName(), vNames[i] + "_Buffer");
+    EXPECT_EQ(pDepth->GetCompareMode(), eTextureCompareMode_RToTexture) << i;
+    EXPECT_EQ(pDepth->GetCompareFunc(), eTextureCompareFunc_LessOrEqual) << i;
+    EXPECT_EQ(pDepth->GetFilter(), eTextureFilter_Nearest) << i;
+    EXPECT_EQ(pDepth->GetWrapS(), eTextureWrap_ClampToEdge) << i;
+    EXPECT_EQ(pDepth->GetWrapT(), eTextureWrap_ClampToEdge) << i;
+    // No colour texture unless asked for (or the old fragment-shader path needs one).
+    if (!gpDevice->mpGraphics->GetLowLevel()->GetCaps(eGraphicCaps_OGL_ATIFragmentShader)) {
+      EXPECT_EQ(vMaps[i]->mpColorTexture, nullptr) << i;
+    }
+  }
+  const bool bModel4 = gpDevice->mpGraphics->GetLowLevel()->GetCaps(eGraphicCaps_ShaderModel_4) != 0;
+  EXPECT_EQ(mpRenderer->GetShadowJitterSize(), 32);
+  EXPECT_EQ(mpRenderer->GetShadowJitterSamples(), bModel4 ? 16 : 4);
+  EXPECT_EQ(mpRenderer->GetShadowOffsetTexture()->GetName(), "ShadowOffset");
+  EXPECT_EQ(mpRenderer->GetShadowOffsetTexture()->GetFilter(), eTextureFilter_Nearest);
+  EXPECT_EQ(mpRenderer->GetShadowOffsetTexture()->GetWrapS(), eTextureWrap_Repeat);
+  EXPECT_EQ(mpRenderer->GetShadowOffsetTexture()->GetWrapT(), eTextureWrap_Repeat);
 }
 
 // A box light's program is picked by its harmonics and blend function among the six box
