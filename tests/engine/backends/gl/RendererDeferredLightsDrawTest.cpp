@@ -1386,6 +1386,9 @@ TEST_F(RendererDeferredLightsTest, ShadowMapSizeFollowsTheLightsCameraDistance) 
     cLightSpot* pSpot = AddShadowedSpot(mpWorld.get(), cVector3f(vCases[i].mfX, vCases[i].mfY, 0), 2);
     pSpot->SetShadowFadeRange(vCases[i].mfRange);
     pSpot->SetLiquidAmount(0);
+    pSpot->SetShadowMapBiasMul(1.5f + i);
+    pSpot->SetShadowMapSlopeScaleBiasMul(0.25f * i);
+    pSpot->SetCastTerrainShadow(i == 1);
     vSpots.push_back(pSpot);
   }
   RenderFrame();
@@ -1412,6 +1415,22 @@ TEST_F(RendererDeferredLightsTest, ShadowMapSizeFollowsTheLightsCameraDistance) 
     } else {
       ASSERT_NE(pFound, nullptr) << i << " at " << fDist;
       EXPECT_EQ(pFound->mlSizeIndex, lExpected) << i << " at " << fDist;
+      // A new map in the light's pool, rendered as a must-render, filled from its light.
+      ASSERT_NE(pFound->mpShadowMap, nullptr) << i;
+      const std::vector<cShadowMapRecord*>& vPool = mpRenderer->GetShadowMapPool(lExpected);
+      EXPECT_NE(std::find(vPool.begin(), vPool.end(), pFound->mpShadowMap), vPool.end()) << i;
+      EXPECT_EQ(pFound->mlPriority, 100000000) << i;
+      EXPECT_TRUE(pFound->mbRender) << i;
+      EXPECT_EQ(pFound->mpDepthTexture, pFound->mpShadowMap->mpDepthTexture) << i;
+      EXPECT_EQ(pFound->mpFrameBuffer, pFound->mpShadowMap->mpFrameBuffer) << i;
+      EXPECT_EQ(pFound->mpShadowMap->mpLight, vSpots[i]) << i;
+      EXPECT_EQ(pFound->mpFrustum, vSpots[i]->GetFrustum()) << i;
+      EXPECT_FLOAT_EQ(pFound->mfBiasMul, 1.5f + i) << i;
+      EXPECT_FLOAT_EQ(pFound->mfSlopeScaleBiasMul, 0.25f * i) << i;
+      EXPECT_EQ(pFound->mbCastTerrainShadow, i == 1) << i;
+      EXPECT_TRUE(pFound->mbClear) << i;
+      EXPECT_EQ(pFound->mpViewport, nullptr) << i;
+      EXPECT_EQ(pFound->mlTerrainShadowIndex, -1) << i;  // the world has no terrain
     }
   }
   // The cases cover every band: one light beyond 40 and one beyond its own range.
