@@ -1500,6 +1500,34 @@ TEST_F(RendererDeferredLightsTest, StillShadowMapsAreRenderedByAgeWithinTheBudge
   for (cLightSpot* pSpot : vSpots) mpWorld->DestroyLight(pSpot);
 }
 
+// With the light volumes' queries, a light not yet counted goes on only when its cached camera
+// distance is within the middle shadow distance (20): in their first frame the near light's map
+// is rendered and the one about 28 away is not, though the budget (three) has room for it.
+TEST_F(RendererDeferredLightsTest, AnUncountedShadowedLightBeyondTheMiddleDistanceWaits) {
+  mpRenderer->mbOcclusionQueryShadowLights = true;
+  mSettings.mbUseOcclusionCulling = false;
+  mSettings.mbUseDelayedOcclusionQueries = true;
+  cLightSpot* pNear = AddShadowedSpot(mpWorld.get(), cVector3f(-3, 3, 0), 2);
+  cLightSpot* pFar = AddShadowedSpot(mpWorld.get(), cVector3f(3, -10, 0), 2);
+  RenderFrame();
+  ASSERT_EQ(mpRenderer->GetLightBatchGroup(2).size(), 2u);
+  EXPECT_LE(pNear->GetLiquidAmount(), 20.0f);
+  EXPECT_GT(pFar->GetLiquidAmount(), 20.0f);
+  ASSERT_EQ(mpRenderer->GetShadowJobs().size(), 1u);
+  EXPECT_EQ(mpRenderer->GetShadowJobs()[0]->mpLight, pNear);
+  // Both keep their batch's job and map; only the near one is drawn into.
+  for (const cDeferredLightBatch* pBatch : mpRenderer->GetLightBatchGroup(2)) {
+    ASSERT_NE(pBatch->mpShadowJob, nullptr);
+    EXPECT_NE(pBatch->mpShadowJob->mpShadowMap, nullptr);
+    EXPECT_EQ(pBatch->mpShadowJob->mbRender, pBatch->mpShadowJob->mpLight == pNear);
+    if (pBatch->mpShadowJob->mpLight == pFar) {
+      EXPECT_EQ(pBatch->mpShadowJob->mlPriority, -1);
+    }
+  }
+  mpWorld->DestroyLight(pNear);
+  mpWorld->DestroyLight(pFar);
+}
+
 // With the light volumes' queries: a shadowed spot light hidden under a slab counts 0 samples and
 // its map is not rendered while it stays hidden, frame after frame, so its volume is queried again
 // each frame (a frame without a query would answer -1, and a near light with -1 goes on). One in
