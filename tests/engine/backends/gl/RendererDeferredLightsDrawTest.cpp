@@ -1500,6 +1500,41 @@ TEST_F(RendererDeferredLightsTest, StillShadowMapsAreRenderedByAgeWithinTheBudge
   for (cLightSpot* pSpot : vSpots) mpWorld->DestroyLight(pSpot);
 }
 
+// 33 near shadowed spot lights want the largest maps: the 4 of that pool, then the 12 and 16 of
+// the smaller pools go round, and the last light is left with no map, not rendered, at priority -1.
+TEST_F(RendererDeferredLightsTest, ALightLeftWithoutAFreeShadowMapIsNotRendered) {
+  mpRenderer->mbOcclusionQueryShadowLights = false;
+  mSettings.mbUseOcclusionCulling = false;
+  std::vector<cLightSpot*> vSpots;
+  for (int i = 0; i < 33; ++i)
+    vSpots.push_back(AddShadowedSpot(mpWorld.get(), cVector3f(-3.0f + (i % 6) * 1.2f, 12, -3.0f + (i / 6) * 1.2f), 1));
+  RenderFrame();
+
+  int lRendered = 0;
+  std::vector<const cShadowMapJob*> vWithout;
+  for (const cDeferredLightBatch* pBatch : mpRenderer->GetLightBatchGroup(2))
+    if (pBatch->mpShadowJob && pBatch->mpShadowJob->mpShadowMap == nullptr) vWithout.push_back(pBatch->mpShadowJob);
+  for (const cShadowMapJob* pJob : mpRenderer->GetShadowJobs()) {
+    EXPECT_EQ(pJob->mlSizeIndex, 2);
+    EXPECT_NE(pJob->mpShadowMap, nullptr);
+    ++lRendered;
+  }
+  EXPECT_EQ(lRendered, 32);
+  // Every pool gave all its maps, each to one light.
+  std::set<const cShadowMapRecord*> setMaps;
+  for (const cShadowMapJob* pJob : mpRenderer->GetShadowJobs()) setMaps.insert(pJob->mpShadowMap);
+  EXPECT_EQ(setMaps.size(), 32u);
+  for (int lPool = 0; lPool < 3; ++lPool)
+    for (const cShadowMapRecord* pRecord : mpRenderer->GetShadowMapPool(lPool))
+      EXPECT_EQ(setMaps.count(pRecord), 1u) << lPool;
+  // The one left over is not drawn into (its batch, if it keeps a job, holds no map).
+  for (const cShadowMapJob* pJob : vWithout) {
+    EXPECT_FALSE(pJob->mbRender);
+    EXPECT_EQ(pJob->mlPriority, -1);
+  }
+  for (cLightSpot* pSpot : vSpots) mpWorld->DestroyLight(pSpot);
+}
+
 // With the light volumes' queries, a light not yet counted goes on only when its cached camera
 // distance is within the middle shadow distance (20): in their first frame the near light's map
 // is rendered and the one about 28 away is not, though the budget (three) has room for it.
