@@ -1604,11 +1604,15 @@ TEST_F(RendererDeferredLightsTest, AShadowedLightWhoseVolumeCountsNoSamplesIsNot
 // error names the map, nothing is returned, and the pool it was meant for keeps its maps.
 TEST_F(RendererDeferredLightsTest, AShadowMapWhoseFrameBufferIsNotValidIsReportedAndNotPooled) {
   test::cLogCapture capture;
+  const size_t lTexturesBefore = gpDevice->mpGraphics->GetTextureNum();
   EXPECT_EQ(mpRenderer->CreateShadowMap("Broken", cVector3l(64, 64, 1), ePixelFormat_RGBA), nullptr);
+  // The failed map's textures went back to the graphics module.
+  EXPECT_EQ(gpDevice->mpGraphics->GetTextureNum(), lTexturesBefore);
   EXPECT_EQ(capture.CountContaining("Shadow map frame buffer 'Broken' is not valid!"), 1);
   const size_t lBefore = mpRenderer->GetShadowMapPool(1).size();
   EXPECT_FALSE(cShadowPoolAccess::Add(mpRenderer, 1, cVector3l(64, 64, 1), ePixelFormat_RGBA));
   EXPECT_EQ(mpRenderer->GetShadowMapPool(1).size(), lBefore);
+  EXPECT_EQ(gpDevice->mpGraphics->GetTextureNum(), lTexturesBefore);
   EXPECT_EQ(capture.CountContaining("Shadow map frame buffer 'ShadowMap64x64_" + std::to_string(lBefore) +
                                     "' is not valid!"),
             1);
