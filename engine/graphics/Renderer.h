@@ -317,6 +317,9 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   cShadowMapRecord* GetShadowMapFromPool(int alSizeIndex, iLight* apLight, bool abExclusive);
   // True when the record's shadow map must be drawn again; it then remembers the light as it is.
   bool ShadowMapNeedsUpdate(iLight* apLight, cShadowMapRecord* apRecord);
+  // Lets go of the pooled maps that last held the light's shadow, for a light that is destroyed:
+  // a new light made at the same address would otherwise take the old light's image as its own.
+  void ForgetShadowMapLight(const iLight* apLight);
   void DestroyShadowMapRecord(cShadowMapRecord* apRecord);
   static int LimitShadowMapSizeIndex(int alSizeIndex, eShadowMapResolution aResolution);
   std::vector<cShadowMapRecord*>& GetShadowMapPool(int alIdx) { return mvShadowMapPools[alIdx]; }

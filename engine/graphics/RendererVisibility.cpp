@@ -308,6 +308,16 @@ bool iRenderer::ShadowMapNeedsUpdate(iLight* apLight, cShadowMapRecord* apRecord
   return true;
 }
 
+void iRenderer::ForgetShadowMapLight(const iLight* apLight) {
+  if (apLight == nullptr) return;
+  for (std::vector<cShadowMapRecord*>& vPool : mvShadowMapPools)
+    for (cShadowMapRecord* pRecord : vPool)
+      if (pRecord->mpLight == apLight) {
+        pRecord->mpLight = nullptr;
+        pRecord->mlTransformCount = -1;
+      }
+}
+
 void iRenderer::DestroyShadowMapRecord(cShadowMapRecord* apRecord) {
   if (apRecord == nullptr) return;
   if (mpGraphics) {

@@ -574,6 +574,8 @@ class cWorld : public iScriptableBaseClass {
   void DestroyAllEntities(int alFlags);
 
  private:
+  // The renderers' pooled shadow maps stop naming the light as theirs (it is being destroyed).
+  void ForgetLightShadowMaps(iLight* apLight);
   // The terrain and its body in the physics world go; the flag stays.
   void DeleteTerrain();
   template <class T, class tObject>

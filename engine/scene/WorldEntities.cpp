@@ -6,8 +6,10 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/GraphicsTypes.h"
 #include "engine/graphics/RenderableContainer.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/graphics/Texture.h"
 #include "engine/resources/EntFile.h"
 #include "engine/resources/EntFileManager.h"
@@ -446,9 +448,16 @@ void cWorld::DestroyBillboardGroup(cBillboardGroup* apObject) {
   DestroyStandard(mlstBillboardGroups, apObject, kEntityCategory);
 }
 
+void cWorld::ForgetLightShadowMaps(iLight* apLight) {
+  if (mpGraphics == nullptr) return;
+  for (int i = 0; i < mpGraphics->GetRendererNum(); ++i)
+    if (iRenderer* pRenderer = mpGraphics->GetRenderer(i)) pRenderer->ForgetShadowMapLight(apLight);
+}
+
 void cWorld::DestroyLight(iLight* apObject) {
   if (apObject == nullptr || !IsInList(mlstLights, apObject, "light")) return;
   msetAwakeLights.erase(apObject);
+  ForgetLightShadowMaps(apObject);
   DestroyStandard(mlstLights, apObject, kLightCategory);
 }
 
@@ -567,6 +576,7 @@ void cWorld::DestroyAllEntities(int alFlags) {
       RemoveEntityID(pObject);
     }
   };
+  for (iLight* pLight : mlstLights) ForgetLightShadowMaps(pLight);
   unregister(mlstLights);
   unregister(mlstBillboardGroups);
   unregister(mlstBillboards);

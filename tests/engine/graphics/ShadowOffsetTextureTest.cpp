@@ -34,6 +34,43 @@ TEST(ShadowOffsetTextureTest, SamplesLieOnTheDiscLongestFirstInStackedTiles) {
   }
 }
 
+// Unsorted, 32 samples come from a 6 x 6 jittered grid stored row by row, picked at steps of
+// 1.125: sample i is grid cell (int) (i x 1.125), and its disc point gives back the cell's u (the
+// angle over a full turn) and v (the squared length). 16 samples use a 4 x 4 grid, all of it.
+TEST(ShadowOffsetTextureTest, UnsortedSamplesComeFromTheirGridCells) {
+  struct tCase {
+    int mlSamples, mlGrid;
+    float mfStep;
+  };
+  for (const tCase& c : {tCase{32, 6, 1.125f}, tCase{16, 4, 1.0f}}) {
+    const int lSize = 4;
+    std::vector<unsigned char> vData;
+    GenerateShadowOffsetData(lSize, c.mlSamples, false, vData);
+    ASSERT_EQ(vData.size(), static_cast<size_t>(lSize * lSize * c.mlSamples / 2 * 4)) << c.mlSamples;
+    const float fTol = 0.03f;
+    for (int lTexel = 0; lTexel < lSize * lSize; ++lTexel) {
+      float fPick = 0;
+      for (int i = 0; i < c.mlSamples; ++i, fPick += c.mfStep) {
+        const int lCell = static_cast<int>(fPick);
+        const int k = lCell % c.mlGrid, j = lCell / c.mlGrid;
+        const unsigned char* p =
+            &vData[(static_cast<size_t>(i / 2) * lSize * lSize + static_cast<size_t>(lTexel)) * 4 + (i % 2) * 2];
+        const float fX = Decode(p[0]), fY = Decode(p[1]);
+        const float fV = fX * fX + fY * fY;
+        EXPECT_GE(fV, static_cast<float>(j) / c.mlGrid - fTol) << c.mlSamples << " sample " << i;
+        EXPECT_LE(fV, static_cast<float>(j + 1) / c.mlGrid + fTol) << c.mlSamples << " sample " << i;
+        if (fV < 0.25f) continue;  // the angle of a short vector is too coarse after the bytes
+        float fU = std::atan2(fY, fX) / 6.2831855f;
+        if (fU < 0) fU += 1;
+        const float fLo = static_cast<float>(k) / c.mlGrid - fTol, fHi = static_cast<float>(k + 1) / c.mlGrid + fTol;
+        // A cell at the seam (u near 0 or 1) may read back on the other side of it.
+        const bool bIn = (fU >= fLo && fU <= fHi) || (fU - 1 >= fLo && fU - 1 <= fHi) || (fU + 1 >= fLo && fU + 1 <= fHi);
+        EXPECT_TRUE(bIn) << c.mlSamples << " sample " << i << " u " << fU << " cell " << k;
+      }
+    }
+  }
+}
+
 TEST(ShadowOffsetTextureDeathTest, NonPowerOfTwoIsFatal) {
   std::vector<unsigned char> vData;
   EXPECT_DEATH(GenerateShadowOffsetData(24, 16, true, vData), "OffsetTexture 2D size size non-pow2");

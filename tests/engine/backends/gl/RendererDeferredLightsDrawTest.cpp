@@ -19,6 +19,8 @@
 
 #include "engine/graphics/DeferredLightBatch.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/RenderCounters.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/RendererDeferred.h"
@@ -37,6 +39,7 @@
 #include "engine/graphics/RenderableContainer.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/scene/World.h"
+#include "engine/system/BoundingVolume.h"
 #include "engine/system/Frustum.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialType.h"
@@ -236,6 +239,35 @@ TEST_F(RendererDeferredLightsTest, LoadsItsProgramsMeshesAndShadowMaps) {
   ASSERT_NE(mpRenderer->GetShadowOffsetTexture(), nullptr);
   EXPECT_EQ(mpRenderer->GetShadowOffsetTexture()->GetWidth(), 32);
   EXPECT_EQ(mpRenderer->GetShadowOffsetTexture()->GetHeight(), 32 * mpRenderer->GetShadowJitterSamples() / 2);
+
+  // The pool sizes kept as floats, the maps' depth textures compared against the depth read and
+  // clamped, each map's frame buffer and texture named after it, and the offset texture's
+  // samples following the shader model (16 on model 4, else 4), repeated and unfiltered.
+  for (int p = 0; p < 3; ++p) EXPECT_EQ(mpRenderer->GetShadowMapPoolSize(p), static_cast<float>(vSizes[p])) << p;
+  std::vector<const cShadowMapRecord*> vMaps = {mpRenderer->GetShadowMapPool(1)[3], mpRenderer->GetDirectionalShadowMap()};
+  const tString vNames[2] = {"ShadowMap512x512_3", "DirectionalShadowMap"};
+  for (size_t i = 0; i < vMaps.size(); ++i) {
+    const iTexture* pDepth = vMaps[i]->mpDepthTexture;
+    EXPECT_EQ(pDepth->GetName(), vNames[i] + "_Texture");
+    ASSERT_NE(vMaps[i]->mpFrameBuffer, nullptr);
+    EXPECT_EQ(vMaps[i]->mpFrameBuffer->GetName(), vNames[i] + "_Buffer");
+    EXPECT_EQ(pDepth->GetCompareMode(), eTextureCompareMode_RToTexture) << i;
+    EXPECT_EQ(pDepth->GetCompareFunc(), eTextureCompareFunc_LessOrEqual) << i;
+    EXPECT_EQ(pDepth->GetFilter(), eTextureFilter_Nearest) << i;
+    EXPECT_EQ(pDepth->GetWrapS(), eTextureWrap_ClampToEdge) << i;
+    EXPECT_EQ(pDepth->GetWrapT(), eTextureWrap_ClampToEdge) << i;
+    // No colour texture unless asked for (or the old fragment-shader path needs one).
+    if (!gpDevice->mpGraphics->GetLowLevel()->GetCaps(eGraphicCaps_OGL_ATIFragmentShader)) {
+      EXPECT_EQ(vMaps[i]->mpColorTexture, nullptr) << i;
+    }
+  }
+  const bool bModel4 = gpDevice->mpGraphics->GetLowLevel()->GetCaps(eGraphicCaps_ShaderModel_4) != 0;
+  EXPECT_EQ(mpRenderer->GetShadowJitterSize(), 32);
+  EXPECT_EQ(mpRenderer->GetShadowJitterSamples(), bModel4 ? 16 : 4);
+  EXPECT_EQ(mpRenderer->GetShadowOffsetTexture()->GetName(), "ShadowOffset");
+  EXPECT_EQ(mpRenderer->GetShadowOffsetTexture()->GetFilter(), eTextureFilter_Nearest);
+  EXPECT_EQ(mpRenderer->GetShadowOffsetTexture()->GetWrapS(), eTextureWrap_Repeat);
+  EXPECT_EQ(mpRenderer->GetShadowOffsetTexture()->GetWrapT(), eTextureWrap_Repeat);
 }
 
 // A box light's program is picked by its harmonics and blend function among the six box
@@ -1336,6 +1368,86 @@ TEST_F(RendererDeferredLightsTest, LightsBeyondOpaqueFogAreNeitherDrawnNorShadow
   for (iLight* pLight : vLights) mpWorld->DestroyLight(pLight);
 }
 
+// Shadowed spot lights at growing distances below the camera: within 10 the light's own
+// resolution, within 20 one step smaller, within 40 the smallest maps, and beyond 40 (or beyond
+// the light's own shadow range) no map at all, so the light is drawn with those without shadow.
+// Each light's cached camera distance is its distance rounded to a whole unit.
+TEST_F(RendererDeferredLightsTest, ShadowMapSizeFollowsTheLightsCameraDistance) {
+  mpRenderer->mbOcclusionQueryShadowLights = false;
+  mSettings.mbUseOcclusionCulling = false;
+  struct tCase {
+    float mfX, mfY;
+    float mfRange;  // the light's own shadow distance, -1 for none
+  };
+  // Radius 2 a light, all in the camera's view and within its far plane (y = -40).
+  const tCase vCases[] = {{0, 14, -1}, {-3, 3, -1}, {0, -10, -1}, {3, -26, -1}, {6, 3, 5}};
+  std::vector<cLightSpot*> vSpots;
+  for (size_t i = 0; i < std::size(vCases); ++i) {
+    cLightSpot* pSpot = AddShadowedSpot(mpWorld.get(), cVector3f(vCases[i].mfX, vCases[i].mfY, 0), 2);
+    pSpot->SetShadowFadeRange(vCases[i].mfRange);
+    pSpot->SetLiquidAmount(0);
+    pSpot->SetShadowMapBiasMul(1.5f + i);
+    pSpot->SetShadowMapSlopeScaleBiasMul(0.25f * i);
+    pSpot->SetCastTerrainShadow(i == 1);
+    vSpots.push_back(pSpot);
+  }
+  RenderFrame();
+
+  const cVector3f vCamera(0, kCameraHeight, 0);
+  std::set<const iLight*> setShadowed;
+  for (const cDeferredLightBatch* pBatch : mpRenderer->GetLightBatchGroup(2))
+    for (const cShadowMapJob* pJob : mpRenderer->GetShadowJobs())
+      if (pBatch->mpShadowJob == pJob) setShadowed.insert(pJob->mpLight);
+  for (size_t i = 0; i < vSpots.size(); ++i) {
+    cBoundingVolume* pBV = vSpots[i]->GetBoundingVolume();
+    const float fDist =
+        std::max(0.0f, cMath::Vector3Dist(vCamera, pBV->GetWorldCenter()) - pBV->GetRadius() * std::sqrt(0.5f));
+    int lExpected = fDist > 20 ? 0 : fDist > 10 ? 1 : 2;
+    if (fDist > 40 || (vCases[i].mfRange >= 0 && fDist > vCases[i].mfRange)) lExpected = 4;
+    EXPECT_EQ(vSpots[i]->GetLiquidAmount(), std::floor(fDist + 0.5f)) << i;
+
+    const cShadowMapJob* pFound = nullptr;
+    for (const cShadowMapJob* pJob : mpRenderer->GetShadowJobs())
+      if (pJob->mpLight == vSpots[i]) pFound = pJob;
+    if (lExpected == 4) {
+      EXPECT_EQ(pFound, nullptr) << i << " at " << fDist;
+      EXPECT_EQ(setShadowed.count(vSpots[i]), 0u) << i;
+    } else {
+      ASSERT_NE(pFound, nullptr) << i << " at " << fDist;
+      EXPECT_EQ(pFound->mlSizeIndex, lExpected) << i << " at " << fDist;
+      // A new map in the light's pool, rendered as a must-render, filled from its light.
+      ASSERT_NE(pFound->mpShadowMap, nullptr) << i;
+      const std::vector<cShadowMapRecord*>& vPool = mpRenderer->GetShadowMapPool(lExpected);
+      EXPECT_NE(std::find(vPool.begin(), vPool.end(), pFound->mpShadowMap), vPool.end()) << i;
+      EXPECT_EQ(pFound->mlPriority, 100000000) << i;
+      EXPECT_TRUE(pFound->mbRender) << i;
+      EXPECT_EQ(pFound->mpDepthTexture, pFound->mpShadowMap->mpDepthTexture) << i;
+      EXPECT_EQ(pFound->mpFrameBuffer, pFound->mpShadowMap->mpFrameBuffer) << i;
+      EXPECT_EQ(pFound->mpShadowMap->mpLight, vSpots[i]) << i;
+      EXPECT_EQ(pFound->mpFrustum, vSpots[i]->GetFrustum()) << i;
+      EXPECT_FLOAT_EQ(pFound->mfBiasMul, 1.5f + i) << i;
+      EXPECT_FLOAT_EQ(pFound->mfSlopeScaleBiasMul, 0.25f * i) << i;
+      EXPECT_EQ(pFound->mbCastTerrainShadow, i == 1) << i;
+      EXPECT_TRUE(pFound->mbClear) << i;
+      EXPECT_EQ(pFound->mpViewport, nullptr) << i;
+      EXPECT_EQ(pFound->mlTerrainShadowIndex, -1) << i;  // the world has no terrain
+    }
+  }
+  // The cases cover every band: one light beyond 40 and one beyond its own range.
+  EXPECT_EQ(mpRenderer->GetShadowJobs().size(), 3u);
+
+  // Destroyed lights leave no pooled map naming them: a light made later at a freed address
+  // must draw its own map, not take the destroyed light's image as current.
+  std::set<const void*> setGone;
+  for (cLightSpot* pSpot : vSpots) {
+    setGone.insert(static_cast<const iLight*>(pSpot));
+    mpWorld->DestroyLight(pSpot);
+  }
+  for (int lPool = 0; lPool < iRenderer::kShadowMapPoolNum; ++lPool)
+    for (const cShadowMapRecord* pRecord : mpRenderer->GetShadowMapPool(lPool))
+      EXPECT_EQ(setGone.count(static_cast<const void*>(pRecord->mpLight)), 0u) << "pool " << lPool;
+}
+
 // Ten shadowed spot lights that stand still: the first frame renders every new map, after that
 // the maps are their lights' own and only the budget of the default resolution (three) is
 // rendered a frame, the oldest first, so every map comes round in turn. Five lights that move
@@ -1388,6 +1500,69 @@ TEST_F(RendererDeferredLightsTest, StillShadowMapsAreRenderedByAgeWithinTheBudge
   for (cLightSpot* pSpot : vSpots) mpWorld->DestroyLight(pSpot);
 }
 
+// 33 near shadowed spot lights want the largest maps: the 4 of that pool, then the 12 and 16 of
+// the smaller pools go round, and the last light is left with no map, not rendered, at priority -1.
+TEST_F(RendererDeferredLightsTest, ALightLeftWithoutAFreeShadowMapIsNotRendered) {
+  mpRenderer->mbOcclusionQueryShadowLights = false;
+  mSettings.mbUseOcclusionCulling = false;
+  std::vector<cLightSpot*> vSpots;
+  for (int i = 0; i < 33; ++i)
+    vSpots.push_back(AddShadowedSpot(mpWorld.get(), cVector3f(-3.0f + (i % 6) * 1.2f, 12, -3.0f + (i / 6) * 1.2f), 1));
+  RenderFrame();
+
+  int lRendered = 0;
+  std::vector<const cShadowMapJob*> vWithout;
+  for (const cDeferredLightBatch* pBatch : mpRenderer->GetLightBatchGroup(2))
+    if (pBatch->mpShadowJob && pBatch->mpShadowJob->mpShadowMap == nullptr) vWithout.push_back(pBatch->mpShadowJob);
+  for (const cShadowMapJob* pJob : mpRenderer->GetShadowJobs()) {
+    EXPECT_EQ(pJob->mlSizeIndex, 2);
+    EXPECT_NE(pJob->mpShadowMap, nullptr);
+    ++lRendered;
+  }
+  EXPECT_EQ(lRendered, 32);
+  // Every pool gave all its maps, each to one light.
+  std::set<const cShadowMapRecord*> setMaps;
+  for (const cShadowMapJob* pJob : mpRenderer->GetShadowJobs()) setMaps.insert(pJob->mpShadowMap);
+  EXPECT_EQ(setMaps.size(), 32u);
+  for (int lPool = 0; lPool < 3; ++lPool)
+    for (const cShadowMapRecord* pRecord : mpRenderer->GetShadowMapPool(lPool))
+      EXPECT_EQ(setMaps.count(pRecord), 1u) << lPool;
+  // The one left over is not drawn into (its batch, if it keeps a job, holds no map).
+  for (const cShadowMapJob* pJob : vWithout) {
+    EXPECT_FALSE(pJob->mbRender);
+    EXPECT_EQ(pJob->mlPriority, -1);
+  }
+  for (cLightSpot* pSpot : vSpots) mpWorld->DestroyLight(pSpot);
+}
+
+// With the light volumes' queries, a light not yet counted goes on only when its cached camera
+// distance is within the middle shadow distance (20): in their first frame the near light's map
+// is rendered and the one about 28 away is not, though the budget (three) has room for it.
+TEST_F(RendererDeferredLightsTest, AnUncountedShadowedLightBeyondTheMiddleDistanceWaits) {
+  mpRenderer->mbOcclusionQueryShadowLights = true;
+  mSettings.mbUseOcclusionCulling = false;
+  mSettings.mbUseDelayedOcclusionQueries = true;
+  cLightSpot* pNear = AddShadowedSpot(mpWorld.get(), cVector3f(-3, 3, 0), 2);
+  cLightSpot* pFar = AddShadowedSpot(mpWorld.get(), cVector3f(3, -10, 0), 2);
+  RenderFrame();
+  ASSERT_EQ(mpRenderer->GetLightBatchGroup(2).size(), 2u);
+  EXPECT_LE(pNear->GetLiquidAmount(), 20.0f);
+  EXPECT_GT(pFar->GetLiquidAmount(), 20.0f);
+  ASSERT_EQ(mpRenderer->GetShadowJobs().size(), 1u);
+  EXPECT_EQ(mpRenderer->GetShadowJobs()[0]->mpLight, pNear);
+  // Both keep their batch's job and map; only the near one is drawn into.
+  for (const cDeferredLightBatch* pBatch : mpRenderer->GetLightBatchGroup(2)) {
+    ASSERT_NE(pBatch->mpShadowJob, nullptr);
+    EXPECT_NE(pBatch->mpShadowJob->mpShadowMap, nullptr);
+    EXPECT_EQ(pBatch->mpShadowJob->mbRender, pBatch->mpShadowJob->mpLight == pNear);
+    if (pBatch->mpShadowJob->mpLight == pFar) {
+      EXPECT_EQ(pBatch->mpShadowJob->mlPriority, -1);
+    }
+  }
+  mpWorld->DestroyLight(pNear);
+  mpWorld->DestroyLight(pFar);
+}
+
 // With the light volumes' queries: a shadowed spot light hidden under a slab counts 0 samples and
 // its map is not rendered while it stays hidden, frame after frame, so its volume is queried again
 // each frame (a frame without a query would answer -1, and a near light with -1 goes on). One in
@@ -1429,11 +1604,15 @@ TEST_F(RendererDeferredLightsTest, AShadowedLightWhoseVolumeCountsNoSamplesIsNot
 // error names the map, nothing is returned, and the pool it was meant for keeps its maps.
 TEST_F(RendererDeferredLightsTest, AShadowMapWhoseFrameBufferIsNotValidIsReportedAndNotPooled) {
   test::cLogCapture capture;
+  const size_t lTexturesBefore = gpDevice->mpGraphics->GetTextureNum();
   EXPECT_EQ(mpRenderer->CreateShadowMap("Broken", cVector3l(64, 64, 1), ePixelFormat_RGBA), nullptr);
+  // The failed map's textures went back to the graphics module.
+  EXPECT_EQ(gpDevice->mpGraphics->GetTextureNum(), lTexturesBefore);
   EXPECT_EQ(capture.CountContaining("Shadow map frame buffer 'Broken' is not valid!"), 1);
   const size_t lBefore = mpRenderer->GetShadowMapPool(1).size();
   EXPECT_FALSE(cShadowPoolAccess::Add(mpRenderer, 1, cVector3l(64, 64, 1), ePixelFormat_RGBA));
   EXPECT_EQ(mpRenderer->GetShadowMapPool(1).size(), lBefore);
+  EXPECT_EQ(gpDevice->mpGraphics->GetTextureNum(), lTexturesBefore);
   EXPECT_EQ(capture.CountContaining("Shadow map frame buffer 'ShadowMap64x64_" + std::to_string(lBefore) +
                                     "' is not valid!"),
             1);
