@@ -13,6 +13,7 @@
 #include "engine/sound/SoundEvent.h"
 #include "engine/sound/SoundEventData.h"
 #include "engine/sound/SoundEventProject.h"
+#include "engine/sound/SoundTypes.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "tests/support/LogCapture.h"
