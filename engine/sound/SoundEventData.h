@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/sound/SoundTypes.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/ScriptableBaseClass.h"
 #include "engine/system/SystemTypes.h"
@@ -32,16 +33,6 @@ struct cSoundEventParamInfo : public iScriptableBaseClass {
   int mlIndex = 0;
   float mfMin = 0;
   float mfMax = 0;
-};
-
-// What a new instance does when the event's playback limit is reached.
-enum eSoundMaxPlaybacksBehaviour {
-  eSoundMaxPlaybacksBehaviour_StealOldest = 0,
-  eSoundMaxPlaybacksBehaviour_StealNewest = 1,
-  eSoundMaxPlaybacksBehaviour_StealQuietest = 2,
-  eSoundMaxPlaybacksBehaviour_JustFail = 3,
-  eSoundMaxPlaybacksBehaviour_JustFailIfQuietest = 4,
-  eSoundMaxPlaybacksBehaviour_LastEnum = 5,
 };
 
 // The load states of GetLoadState.

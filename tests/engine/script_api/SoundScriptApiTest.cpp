@@ -133,11 +133,14 @@ class cSizedProject : public iSoundEventProject {
   explicit cSizedProject(size_t alBytes) : mlBytes(alBytes) {}
   const tString& GetName() const override { return msName; }
   size_t GetMemoryUsed() override { return mlBytes; }
-  tStringVec GetGroupNames(const tString&) override { return {}; }
-  tStringVec GetEventNames(const tString&) override { return {}; }
+  tStringVec GetGroupNames(const tString& asPath) override { return mmapGroups[asPath]; }
+  tStringVec GetEventNames(const tString& asPath) override { return mmapEvents[asPath]; }
 
   tString msName = "music";
   size_t mlBytes;
+  // None unless a test gives some.
+  std::map<tString, tStringVec> mmapGroups;
+  std::map<tString, tStringVec> mmapEvents;
 };
 
 // The data's own answer; a project's memory beyond the script's uint reads as its largest value.
@@ -471,6 +474,36 @@ TEST_F(SoundScriptApiTest, EventFunctionsReachTheEventSystem) {
   ASSERT_NE(pModule, nullptr);
   EXPECT_EQ(Script().Call<tString>(pModule, "tString Run()"), "false true false true 123456");
   EXPECT_EQ(backEnd.mEvents.msCalls, "project music;project none;data steps 1 0;data none 0 1;unused 3 2000 10;");
+  SetEngineScriptModules(cEngineScriptModules());
+}
+
+// The preload functions queue the project's events, which are then asked for with the
+// script's non-blocking choice.
+TEST_F(SoundScriptApiTest, PreloadFunctionsQueueTheEventsOfTheProjectOrGroup) {
+  cRecordingEventBackEnd backEnd;
+  backEnd.mEvents.mProject.mmapGroups = {{"", {"a"}}, {"a", {"deep"}}};
+  backEnd.mEvents.mProject.mmapEvents = {{"a", {"e1"}}, {"a/deep", {"e2"}}};
+  cSound sound(&backEnd);
+  sound.Init(nullptr, -1, 8, 8);
+  cEngineScriptModules modules;
+  modules.mpSound = &sound;
+  SetEngineScriptModules(modules);
+  asIScriptModule* pModule = Script().Build("eventpreload", R"(
+    void Run() {
+      cSound_PreloadProject("music", true);
+      cSound_PreloadGroup("music/a", false, false);
+      cSound_PreloadGroup("music/a", true, true);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  ASSERT_TRUE(Script().Run(pModule, "void Run()"));
+  EXPECT_EQ(backEnd.mEvents.msCalls, "project music;project music;project music;");
+  EXPECT_EQ(backEnd.mEvents.GetPreloadQueueSize(), 5u);
+  backEnd.mEvents.msCalls.clear();
+  for (int i = 0; i < 151 + 16 * 4; ++i) backEnd.mEvents.Update();
+  EXPECT_EQ(backEnd.mEvents.msCalls,
+            "data music/a/e1 1 1;data music/a/deep/e2 1 1;data music/a/e1 1 0;data music/a/e1 1 1;"
+            "data music/a/deep/e2 1 1;");
   SetEngineScriptModules(cEngineScriptModules());
 }
 

@@ -5,6 +5,7 @@
 #include "engine/resources/LowLevelResources.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/SoundManager.h"
+#include "engine/sound/SoundData.h"
 #include "engine/system/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SoundTestBed.h"
@@ -135,6 +136,72 @@ TEST_F(SoundEntityDataTest, PreloadingLoadsEverySoundUnlessTheDataStreams) {
   }
 }
 
+
+TEST_F(SoundEntityDataTest, PreloadedSoundsTakeTheLoopAnd3DFlagsOfTheData) {
+  struct tCase {
+    const char* msProps;
+    bool mbNonBlocking;
+    bool mbLoop;
+    bool mb3D;
+  };
+  const tCase vCases[] = {
+      {"Stream=\"false\" Loop=\"false\" Use3D=\"false\"", false, false, false},
+      {"Stream=\"false\"", true, true, true},
+      {"Stream=\"false\" Loop=\"true\" Use3D=\"false\"", false, true, false},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msProps);
+    test::cSoundTestBed bed;
+    bed.WriteConstant("a.wav", 0.5f, 441);
+    const tWString sPath = bed.mFolder.Write(
+        "sounds/d.snt",
+        std::string("<S><SOUNDS><Main><A File=\"a.wav\" /></Main></SOUNDS><PROPERTIES ") + c.msProps + " /></S>");
+    bed.Start();
+    cSoundEntityData data("d.snt", bed.Resources(), bed.Sound());
+    ASSERT_TRUE(data.CreateFromFile(sPath));
+    data.PreloadSounds(c.mbNonBlocking);
+    cSoundManager* pManager = bed.Resources()->GetSoundManager();
+    const size_t lLoaded = pManager->GetResourceNum();
+    // Asking again finds the preloaded data instead of opening the file anew.
+    iSoundData* pSound = pManager->CreateSoundData("a.wav", false, !c.mbLoop, !c.mb3D, false);
+    ASSERT_NE(pSound, nullptr);
+    EXPECT_EQ(pManager->GetResourceNum(), lLoaded);
+    EXPECT_FALSE(pSound->IsStream());
+    EXPECT_EQ(pSound->IsLooping(), c.mbLoop);
+    EXPECT_EQ(pSound->Is3D(), c.mb3D);
+    EXPECT_EQ(pSound->IsNonBlocking(), c.mbNonBlocking);
+  }
+}
+
+TEST_F(SoundEntityDataTest, UnloadAndDestroyKeepTheLoadedData) {
+  auto pData = Load("<S><SOUNDS><Main><A File=\"a.ogg\" /><B File=\"b.ogg\" /></Main></SOUNDS>"
+                    "<PROPERTIES Volume=\"0.5\" Priority=\"3\" Loop=\"false\" /></S>");
+  pData->Unload();
+  pData->Destroy();
+  EXPECT_FALSE(pData->Reload());
+  EXPECT_EQ(pData->GetMainSounds(), (tStringVec{"a.ogg", "b.ogg"}));
+  EXPECT_FLOAT_EQ(pData->GetVolume(), 0.5f);
+  EXPECT_EQ(pData->GetPriority(), 3);
+  EXPECT_FALSE(pData->GetLoop());
+  EXPECT_EQ(pData->GetFullPath(), mFolder.Path("data.snt"));
+}
+
+TEST_F(SoundEntityDataTest, APlainPickIsRememberedForTheNextPickThatAvoidsIt) {
+  auto pData = Load(WithSounds(3));
+  for (int i = 0; i < 200; ++i) {
+    const tString sPlain = pData->GetRandomSoundName(false);
+    EXPECT_NE(pData->GetRandomSoundName(true), sPlain);
+  }
+  // Without avoiding, three sounds may repeat.
+  bool bRepeated = false;
+  tString sLast = pData->GetRandomSoundName(false);
+  for (int i = 0; i < 300 && !bRepeated; ++i) {
+    const tString sPick = pData->GetRandomSoundName(false);
+    bRepeated = sPick == sLast;
+    sLast = sPick;
+  }
+  EXPECT_TRUE(bRepeated);
+}
 
 TEST_F(SoundEntityDataTest, EveryPropertyIsReadFromTheFirstElementsOnly) {
   const auto pFresh = std::make_unique<cSoundEntityData>("fresh.snt", &mResources, nullptr);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <set>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/sound/SoundEvent.h"
 #include "engine/sound/SoundEventData.h"
 #include "engine/sound/SoundEventProject.h"
+#include "engine/sound/SoundTypes.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "tests/support/LogCapture.h"
@@ -57,6 +59,7 @@ class cTestEventSystem : public iSoundEventSystem {
   iSoundEventData* CreateEventData(const tString& asName, int, bool) override {
     mvAsked.push_back(asName);
     mvLoadingMap.push_back(gbLoadingMapResources);
+    if (msetMissing.count(asName)) return nullptr;
     if (iSoundEventData* pData = FindEventData(asName)) return pData;
     auto* pData = new cTestEventData(asName, mpProject);
     pData->mlLoadState = mlNewLoadState;
@@ -80,6 +83,8 @@ class cTestEventSystem : public iSoundEventSystem {
   // The process-wide preloading flag at each CreateEventData.
   std::vector<bool> mvLoadingMap;
   int mlNewLoadState = eSoundEventLoadState_Ready;
+  // Events the back end has no data for.
+  std::set<tString> msetMissing;
 };
 
 TEST(SoundEventSystemTest, GroupsPreloadOneEventEverySixteenUpdatesAfterAQuietSpell) {
@@ -200,6 +205,84 @@ TEST(SoundEventSystemTest, UnusedDataIsReleasedSixUpdatesApartUnlessUsedAgain) {
   empty.DestroyUnusedData(0, -1, true, false);
   EXPECT_EQ(empty.GetProjectNum(), 0u);
   EXPECT_EQ(events.GetProjectNum(), 1u);
+}
+
+TEST(SoundEventSystemTest, APreloadThatFindsNoDataIsDroppedAndTheNextComesInItsTurn) {
+  cTestEventSystem events;
+  events.msetMissing = {"music/a/e1"};
+  events.PreloadGroup("music/a", false, false);
+  EXPECT_EQ(events.Run(151 + 32), (std::vector<int>{151, 167}));
+  EXPECT_EQ(events.mvAsked, (std::vector<tString>{"music/a/e1", "music/a/e2"}));
+  EXPECT_EQ(events.GetPreloadQueueSize(), 0u);
+  EXPECT_EQ(events.FindEventData("music/a/e1"), nullptr);
+  EXPECT_TRUE(events.FindEventData("music/a/e2")->IsInUse());
+}
+
+TEST(SoundEventSystemTest, ReleasingUnusedDataTouchesNothingItWasNotAskedTo) {
+  // No limit at all: the preload queue, the release queue and projects without data all stay.
+  cTestEventSystem events;
+  events.PreloadGroup("music/a", false, false);
+  events.DestroyUnusedData(-1, -1, true, true);
+  EXPECT_EQ(events.GetPreloadQueueSize(), 2u);
+  EXPECT_EQ(events.GetReleaseQueueSize(), 0u);
+  EXPECT_EQ(events.GetProjectNum(), 1u);
+  // One limit is enough for the queue to be emptied when preloaded data is to go.
+  events.DestroyUnusedData(-1, 5, false, true);
+  EXPECT_EQ(events.GetPreloadQueueSize(), 0u);
+  EXPECT_EQ(events.GetProjectNum(), 1u);
+
+  // Preloaded data of an earlier map load stays unless preloaded data is to go.
+  cTestEventSystem preloaded;
+  iSoundEventData* pData = preloaded.CreateEventData("music/b/e4", 1, false);
+  pData->SetInUse(true);
+  pData->SetUseStamp(glMapLoadGeneration);
+  ++glMapLoadGeneration;
+  preloaded.DestroyUnusedData(0, -1, false, false);
+  EXPECT_EQ(preloaded.GetReleaseQueueSize(), 0u);
+  preloaded.DestroyUnusedData(0, -1, false, true);
+  EXPECT_EQ(preloaded.GetReleaseQueueSize(), 1u);
+  --glMapLoadGeneration;
+
+  // An age limit beyond the running time keeps all data that was ever used.
+  cTestEventSystem aged;
+  aged.CreateEventData("music/a/e1", 1, false)->SetTimeStamp(1);
+  aged.CreateEventData("music/a/e2", 1, false);
+  aged.DestroyUnusedData(-1, std::numeric_limits<int>::max(), false, false);
+  EXPECT_EQ(aged.GetReleaseQueueSize(), 1u) << "only the never used one";
+  EXPECT_EQ(aged.Run(170), std::vector<int>{});
+  EXPECT_EQ(aged.FindEventData("music/a/e2"), nullptr);
+  EXPECT_NE(aged.FindEventData("music/a/e1"), nullptr);
+}
+
+TEST(SoundEventSystemTest, ReleasesWaitUntilNoPreloadIsDue) {
+  cTestEventSystem events;
+  events.CreateEventData("music/b/e4", 1, false);
+  events.DestroyUnusedData(0, -1, false, false);
+  ASSERT_EQ(events.GetReleaseQueueSize(), 1u);
+  events.PreloadGroup("music/a", false, false);
+  int lDeletedAt = 0;
+  for (int i = 1; i <= 200 && lDeletedAt == 0; ++i) {
+    events.Update();
+    if (events.FindEventData("music/b/e4") == nullptr) lDeletedAt = i;
+  }
+  // Preloads at 151 and 167; the release takes the next turn, 16 updates later.
+  EXPECT_EQ(lDeletedAt, 183);
+  EXPECT_EQ(events.mvAsked.size(), 3u);
+}
+
+TEST(SoundEventSystemTest, NewEventDataIsEmptyUnusedAndNeverReloaded) {
+  cTestProject project;
+  cTestEventData data("music/a/e1", &project);
+  EXPECT_EQ(data.GetName(), "music/a/e1");
+  EXPECT_EQ(data.GetProject(), &project);
+  EXPECT_EQ(data.GetParamNum(), 0);
+  EXPECT_EQ(data.GetParam(0), nullptr);
+  EXPECT_EQ(data.GetCategoryPath(), "");
+  EXPECT_FALSE(data.HasParamHashCollision());
+  EXPECT_EQ(data.GetUserCount(), 0);
+  EXPECT_EQ(data.GetReloadCount(), 0);
+  EXPECT_FALSE(data.IsInUse());
+  EXPECT_TRUE(project.HasData());
 }
 
 TEST(SoundEventSystemTest, ParametersAreFoundByNameWhenTheirHashesCollide) {
