@@ -160,3 +160,28 @@ TEST(Skeleton, ABoneWithoutAParentIsPlacedByItsOwnTransform) {
   // skeleton's list must then not be read past its own tree.
   pLone.reset();
 }
+
+// A bone whose creator never set its transform has the identity as its local one, so it sits
+// where its parent is: under a parent at (2, 0, 0) scaled by 3 it is at (2, 0, 0), maps (5, 0, 0)
+// back to (1, 0, 0), and its child at local (1, 0, 0) is at (5, 0, 0). Moving the parent later
+// moves the unset bone and its child with it.
+TEST(Skeleton, ABoneNeverGivenATransformSitsOnItsParent) {
+  cSkeleton skeleton;
+  cBone* pParent = skeleton.GetRootBone()->CreateChildBone("parent", "");
+  cMatrixf mtxParent = cMath::MatrixScale(cVector3f(3, 3, 3));
+  mtxParent.SetTranslation(cVector3f(2, 0, 0));
+  pParent->SetTransform(mtxParent);
+  cBone* pUnset = pParent->CreateChildBone("unset", "");
+  EXPECT_EQ(pUnset->GetLocalTransform(), cMatrixf_Identity);
+  EXPECT_EQ(pUnset->GetWorldTransform(), mtxParent);
+  ExpectVectorNear(cMath::MatrixMul(pUnset->GetInvWorldTransform(), cVector3f(5, 0, 0)), cVector3f(1, 0, 0));
+
+  cBone* pTip = pUnset->CreateChildBone("tip", "");
+  pTip->SetTransform(Translation(1, 0, 0));
+  ExpectVectorNear(pTip->GetWorldTransform().GetTranslation(), cVector3f(5, 0, 0));
+
+  pParent->SetTransform(Translation(0, 7, 0));
+  ExpectVectorNear(pUnset->GetWorldTransform().GetTranslation(), cVector3f(0, 7, 0));
+  ExpectVectorNear(pTip->GetWorldTransform().GetTranslation(), cVector3f(1, 7, 0));
+  ExpectVectorNear(cMath::MatrixMul(pTip->GetInvWorldTransform(), cVector3f(1, 7, 0)), cVector3f(0, 0, 0));
+}
