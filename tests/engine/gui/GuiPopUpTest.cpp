@@ -4,13 +4,21 @@
 #include "engine/gui/GuiPopUp.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <vector>
 
+#include "engine/gui/GuiPopUpColorPicker.h"
+#include "engine/gui/GuiPopUpFilePicker.h"
 #include "engine/gui/GuiPopUpMessageBox.h"
+#include "engine/gui/GuiPopUpUIKeyboard.h"
+#include "engine/gui/WidgetTextBox.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetWindow.h"
+#include "engine/system/System.h"
 #include "tests/engine/gui/WidgetTestSupport.h"
 
 namespace vyke {
@@ -491,6 +499,84 @@ TEST_F(GuiPopUpTest, DestroyedAttentionWidgetsAndRequestsAreNotHandedBack) {
   EXPECT_EQ(mpSet->GetAttentionWidget(), nullptr);
   EXPECT_EQ(mpSet->GetFocusedWidget(), mpBefore);
   EXPECT_EQ(mpSet->GetDefaultFocusNavWidget(), mpBefore);
+}
+
+// Each concrete pop-up answers with its own class name, and its window's close message ends it at
+// the next update with no result delivered: only its destroy callback is called, once.
+TEST_F(GuiPopUpTest, EachConcretePopUpNamesItsClassAndClosesWithOnlyItsDestroyCallback) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("vyke_popup_names_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const tWString sDir = cSystem::Utf8ToWide(dir.string()) + u"/";
+  tWString sSaveName = u"kept.vkm";
+  std::vector<tWString> vLoaded;
+  cColor color(1, 0, 0, 1);
+  cWidgetTextBox* pBox = mpSet->CreateWidgetTextBox(cVector3f(100, 60, 1), cVector2f(200, 30), u"abc");
+
+  struct cCase {
+    const char* msName;
+    iGuiPopUp* (*mpOpen)(cGuiSet*);
+  };
+  struct cArgs {
+    tWString* mpSave;
+    std::vector<tWString>* mpLoad;
+    const tWString* mpDir;
+    cColor* mpColor;
+    cWidgetTextBox* mpBox;
+    cMessageCounter* mpResults;
+  };
+  static cArgs gArgs;
+  gArgs = {&sSaveName, &vLoaded, &sDir, &color, pBox, &mResults};
+  const cCase vCases[] = {
+      {"cGuiPopUpMessageBox",
+       [](cGuiSet* apSet) -> iGuiPopUp* {
+         return apSet->CreatePopUpMessageBox(u"Warning", u"Sure?", u"Yes", u"No", gArgs.mpResults,
+                                             cMessageCounter::Count);
+       }},
+      {"cGuiPopUpFilePicker",
+       [](cGuiSet* apSet) -> iGuiPopUp* {
+         return apSet->CreatePopUpSaveFilePicker(*gArgs.mpSave, u"Maps", u"*.vkm", *gArgs.mpDir, false,
+                                                 gArgs.mpResults, cMessageCounter::Count);
+       }},
+      {"cGuiPopUpFilePicker",
+       [](cGuiSet* apSet) -> iGuiPopUp* {
+         return apSet->CreatePopUpLoadFilePicker(*gArgs.mpLoad, true, *gArgs.mpDir, false, gArgs.mpResults,
+                                                 cMessageCounter::Count);
+       }},
+      {"cGuiPopUpColorPicker",
+       [](cGuiSet* apSet) -> iGuiPopUp* {
+         return apSet->CreatePopUpColorPicker(gArgs.mpColor, gArgs.mpResults, cMessageCounter::Count, nullptr,
+                                              nullptr);
+       }},
+      {"cGuiPopUpUIKeyboard",
+       [](cGuiSet* apSet) -> iGuiPopUp* {
+         apSet->SetFocusedWidget(gArgs.mpBox);
+         return apSet->CreatePopUpUIKeyboard(gArgs.mpBox);
+       }},
+  };
+  int lDestroyed = 0;
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    iGuiPopUp* pPopUp = c.mpOpen(mpSet.get());
+    ASSERT_NE(pPopUp, nullptr);
+    EXPECT_EQ(pPopUp->GetScriptableClassName(), c.msName);
+    pPopUp->SetDestroyCallback(&mDestroyed, cMessageCounter::Count);
+    EXPECT_EQ(mpSet->GetAttentionWidget(), pPopUp->GetWindow());
+    mpSet->Update(0.01f);
+    EXPECT_TRUE(pPopUp->GetWindow()->ProcessMessage(eGuiMessage_WindowClose, cGuiMessageData()));
+    EXPECT_EQ(mpSet->GetPopUpCount(), 1);
+    EXPECT_EQ(mDestroyed.mlCount, lDestroyed);
+    mpSet->Update(0.01f);
+    mpSet->Update(0.01f);
+    EXPECT_EQ(mpSet->GetPopUpCount(), 0);
+    EXPECT_EQ(mDestroyed.mlCount, ++lDestroyed);
+    EXPECT_EQ(mDestroyed.mpLastSender, nullptr);
+    EXPECT_EQ(mResults.mlCount, 0);
+  }
+  // Nothing was picked, so nothing was written.
+  EXPECT_EQ(sSaveName, u"kept.vkm");
+  EXPECT_TRUE(vLoaded.empty());
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1138,6 +1138,36 @@ TEST_F(GuiScriptApiTest, PopUpsAndGfxElementsAnswerWithTheirEngineState) {
   mpGui->DestroyGfx(pGfx);
 }
 
+// A script sets each of a window's two closing settings on its own: each setter writes its own
+// flag, and the getters read back what the window holds.
+TEST_F(GuiScriptApiTest, WindowClosingSettingsAreWrittenAndReadOneByOne) {
+  auto* pModule = Build(R"(
+    int Set(cWidgetWindow@ w, bool abClose, bool abEscape) {
+      w.SetCloseButtonDisablesWindow(abClose);
+      w.SetEscapeKeyClosesWindow(abEscape);
+      return (w.GetCloseButtonDisablesWindow() ? 1 : 0) | (w.GetEscapeKeyClosesWindow() ? 2 : 0);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  cWidgetWindow* pWindow = mpSet->CreateWidgetWindow(1, cVector3f(0, 0, 0), cVector2f(100, 80), u"w");
+  struct cCase {
+    bool mbClose, mbEscape;
+  };
+  for (const cCase& c : {cCase{true, false}, cCase{false, true}, cCase{false, false}, cCase{true, true}}) {
+    SCOPED_TRACE(std::to_string(c.mbClose) + " " + std::to_string(c.mbEscape));
+    pCtx->Prepare(pModule->GetFunctionByDecl("int Set(cWidgetWindow@, bool, bool)"));
+    pCtx->SetArgObject(0, pWindow);
+    pCtx->SetArgByte(1, c.mbClose);
+    pCtx->SetArgByte(2, c.mbEscape);
+    ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+    EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), (c.mbClose ? 1 : 0) | (c.mbEscape ? 2 : 0));
+    EXPECT_EQ(pWindow->GetCloseButtonDisablesWindow(), c.mbClose);
+    EXPECT_EQ(pWindow->GetEscapeKeyClosesWindow(), c.mbEscape);
+  }
+  pCtx->Release();
+}
+
 TEST_F(GuiScriptApiTest, ImGuiDescriptionsAndTheirEmbeddedParts) {
   auto* pModule = Build(R"(
     int Made() {
