@@ -41,6 +41,11 @@ bool cUIPickMethodBox::Intersect(iEdScnObject* apObject) {
 
 bool cUIPickFilter::Passes(iEdScnObject* apObject) { return apObject && apObject->PassesPickFilter(this); }
 
+bool cUIPickFilter::PassesMainType(const iEdScnObject* apObject) const {
+  iEdObjectType* pType = apObject ? apObject->GetType() : nullptr;
+  return pType && GetTypeFilter(pType->GetMainType());
+}
+
 bool cUIPickFilter::GetTypeFilter(iEdObjectType* apType) const {
   if (mbAllPass) return true;
   auto it = mmapTypes.find(apType);

@@ -97,6 +97,8 @@ class cUIPickFilter : public iPickFilter {
   bool Passes(iEdScnObject* apObject) override;
 
   bool GetTypeFilter(iEdObjectType* apType) const;
+  // The type rule alone: whether the filter passes the object's main type.
+  bool PassesMainType(const iEdScnObject* apObject) const;
   void SetTypeFilter(iEdObjectType* apType, bool abX) { mmapTypes[apType] = abX; }
   void SetAllPass(bool abX) { mbAllPass = abX; }
   bool GetAllPass() const { return mbAllPass; }

@@ -87,8 +87,7 @@ iEdScnWorld* iEdScnObject::GetScnWorld() const {
 bool iEdScnObject::PassesPickFilter(cUIPickFilter* apFilter) {
   if (iEdScnWorld* pWorld = GetScnWorld()) return pWorld->PassesPickFilter(this, apFilter);
   // Outside a world there is no compound to pick whole: the filter's type rule alone.
-  iEdObjectType* pType = GetType();
-  return apFilter == nullptr || (pType && apFilter->GetTypeFilter(pType->GetMainType()));
+  return apFilter == nullptr || apFilter->PassesMainType(this);
 }
 
 iEdScnObject* iEdScnObject::GetSelectableObject() {

@@ -10,7 +10,6 @@
 #include "editor/world/EdClipPlane.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectIdPool.h"
-#include "editor/world/EdObjectType.h"
 #include "editor/world/EdPickMethod.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnObject.h"
@@ -257,9 +256,7 @@ iEdAction* iEdScnWorld::CreateSetDistanceCullFloatAction(int alKind, float afX) 
 bool iEdScnWorld::PassesPickFilter(iEdScnObject* apObject, cUIPickFilter* apFilter) {
   if (apObject == nullptr) return false;
   if (CompoundsSelectable() && apObject->GetAggregate()) return true;
-  if (apFilter == nullptr) return true;
-  iEdObjectType* pType = apObject->GetType();
-  return pType && apFilter->GetTypeFilter(pType->GetMainType());
+  return apFilter == nullptr || apFilter->PassesMainType(apObject);
 }
 
 }  // namespace vyke
