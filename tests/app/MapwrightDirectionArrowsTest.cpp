@@ -24,42 +24,17 @@
 #include "engine/scene/Camera.h"
 #include "engine/system/Math.h"
 #include "engine/system/XmlElement.h"
-#include "tests/app/ObjectPaneFixture.h"
+#include "tests/app/EnlargedFrontViewFixture.h"
 
 namespace vyke {
 namespace {
 
-class MapwrightDirectionArrowsTest : public test::cObjectPaneFixture {
+class MapwrightDirectionArrowsTest : public test::cEnlargedFrontViewFixture {
  protected:
   void AddFiles() override {
     // One small, long-lived particle: the system is made, and its particles hardly cover the view.
     mHome.Folder().Write("res/spark.ps", R"(<ParticleSystem Version="1"><ParticleEmitter MaxParticleNum="1" )"
                                          R"(MinLifeSpan="100" MaxLifeSpan="100" /></ParticleSystem>)");
-  }
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(cObjectPaneFixture::SetUp());
-    mpFront = mpEditor->GetMainViewports()[0];
-    mpFront->SetShowGrid(false);
-    mpFront->SetShowAxes(false);
-    // The front view enlarged with the lower toolbar's button, as the designer does, for a head
-    // wide enough to read.
-    mpEditor->SetFocusedViewport(mpFront);
-    cEdLowerToolbarLevel* pBar = nullptr;
-    for (iEdWindow* pWindow : mpEditor->GetWindowHandler()->GetLiveWindows())
-      if (auto* pLevelBar = dynamic_cast<cEdLowerToolbarLevel*>(pWindow)) pBar = pLevelBar;
-    ASSERT_NE(pBar, nullptr);
-    Click(pBar->GetEnlargeButton());
-    for (int i = 0; i < 3; ++i) Frame();
-    ASSERT_TRUE(mpEditor->IsViewportEnlarged());
-  }
-  // The window position of a world point in the orthographic front view.
-  cVector2f ToScreen(const cVector3f& avWorld) const {
-    cCamera* pCamera = mpFront->GetEngineCamera();
-    const cVector3f vView = cMath::MatrixMul(pCamera->GetViewMatrix(), avWorld);
-    const cVector2f vOrtho = pCamera->GetOrthoViewSize();
-    const cVector2f vSize = mpFront->GetGuiSize();
-    const cVector3f vOrigin = mpFront->GetImage()->GetGlobalPosition();
-    return cVector2f(vOrigin.x + (vView.x / vOrtho.x + 0.5f) * vSize.x, vOrigin.y + (0.5f - vView.y / vOrtho.y) * vSize.y);
   }
   // The view width in window units for one world unit.
   float PixelsPerUnit() const { return mpFront->GetGuiSize().x / mpFront->GetEngineCamera()->GetOrthoViewSize().x; }
@@ -79,7 +54,6 @@ class MapwrightDirectionArrowsTest : public test::cObjectPaneFixture {
     Enter(apPane, u"General", apPane->GetRotationInput(), asDegrees, alAxis);
   }
 
-  cEdMainEditionViewport* mpFront = nullptr;
 };
 
 TEST_F(MapwrightDirectionArrowsTest, ASelectedParticleSystemShowsAWhiteArrowOfConstantScreenSize) {
